@@ -1,0 +1,279 @@
+#include "accounts/postings.h"
+
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "toolkit/numbers.h"
+
+namespace osv {
+namespace {
+
+std::int32_t Narrow(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+double TurnoverOf(const std::vector<tPosting>& postings) {
+  double t = 0;
+  for (const auto& p : postings) t += p.Sum;
+  return t;
+}
+
+void Close(tDK& debit, tDK& credit) {
+  debit.Closing = debit.Opening + debit.Turnover - credit.Opening - credit.Turnover;
+  credit.Closing = credit.Opening + credit.Turnover - debit.Opening - debit.Turnover;
+}
+
+// An account reference cell, read once: the account and the object's row.
+struct Reference {
+  std::int64_t account;
+  std::int64_t row;
+};
+
+Reference ReadReference(std::string_view cell, bool with_row) {
+  return {TextToInt(FieldView(cell, 1, ' ')), with_row ? TextToInt(FieldView(cell, 2, ' ')) : 0};
+}
+
+struct ObjectKey {
+  std::int64_t account;
+  std::string_view name;
+  bool operator==(const ObjectKey&) const = default;
+};
+struct ObjectKeyHash {
+  std::size_t operator()(const ObjectKey& k) const {
+    return std::hash<std::string_view>()(k.name) * 31 + std::hash<std::int64_t>()(k.account);
+  }
+};
+
+}  // namespace
+
+std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
+  // Group the pairs of each number, keeping their order, then add each group
+  // as the original walk does: first, then the others from the last back.
+  std::unordered_map<std::int32_t, std::size_t> group_of;
+  std::vector<std::vector<double>> groups;
+  std::vector<std::int32_t> numbers;
+  for (const auto& [number, sum] : pairs) {
+    const auto [it, inserted] = group_of.try_emplace(number, groups.size());
+    if (inserted) {
+      groups.emplace_back();
+      numbers.push_back(number);
+    }
+    groups[it->second].push_back(sum);
+  }
+  std::vector<tPosting> result;
+  result.reserve(groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto& sums = groups[g];
+    double s = sums[0];
+    for (std::size_t j = sums.size() - 1; j >= 1; --j) s += sums[j];
+    result.push_back({numbers[g], s});
+  }
+  return result;
+}
+
+tDK CollectAccountSide(const Document& d, std::string_view account, std::string_view side) {
+  const std::int64_t n = TextToInt(account);
+  tDK dk;
+  for (int r = 1; r <= d.balance.DataRowCount(); ++r)
+    if (TextToInt(d.balance.Cell(balance_col::kAccount, r)) == n && d.balance.Cell(balance_col::kSide, r) == side)
+      dk.Opening += TextToFloat(d.balance.Cell(balance_col::kSum, r));
+  const int c = side == kCreditText ? journal_col::kCredit : journal_col::kDebit;
+  PostingPairs pairs;
+  for (int r = 1; r <= d.journal.DataRowCount(); ++r)
+    if (TextToInt(FieldView(d.journal.Cell(c, r), 1, ' ')) == n)
+      pairs.emplace_back(Narrow(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
+                         TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
+  dk.Postings = MergePostings(pairs);
+  dk.Turnover = TurnoverOf(dk.Postings);
+  return dk;
+}
+
+tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std::string_view side) {
+  const bool credit = side == kCreditText;
+  tDK dk;
+  for (int r = 1; r <= d.remainders.DataRowCount(); ++r)
+    if (TextToInt(d.remainders.Cell(remainders_col::kAccount, r)) == n && d.remainders.Cell(remainders_col::kObject, r) == m)
+      dk.Opening += TextToFloat(d.remainders.Cell(credit ? remainders_col::kCredit : remainders_col::kDebit, r));
+  const int c = credit ? journal_col::kCredit : journal_col::kDebit;
+  PostingPairs pairs;
+  for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+    const Reference ref = ReadReference(d.journal.Cell(c, r), true);
+    if (ref.row > 0 && ref.account == n && ref.row <= d.remainders.DataRowCount() &&
+        d.remainders.Cell(remainders_col::kObject, static_cast<int>(ref.row)) == m)
+      pairs.emplace_back(Narrow(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
+                         TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
+  }
+  dk.Postings = MergePostings(pairs);
+  dk.Turnover = TurnoverOf(dk.Postings);
+  return dk;
+}
+
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts) {
+  accounts.OpenedAccounts.clear();
+  accounts.AccountFigures.clear();
+
+  // One pass over each table gathers what every account needs; the figures
+  // then come out as the per-account scans would give them.
+  struct Gathered {
+    std::size_t index;
+    double opening[2] = {0, 0};
+    PostingPairs pairs[2];
+  };
+  std::unordered_map<std::int64_t, Gathered> by_number;
+  std::vector<Gathered*> in_order;
+  auto open = [&](std::string_view cell) -> Gathered& {
+    const std::string_view w = FieldView(cell, 1, ' ');
+    const std::int64_t n = TextToInt(w);
+    const auto [it, inserted] = by_number.try_emplace(n);
+    if (inserted) {
+      it->second.index = accounts.OpenedAccounts.size();
+      accounts.OpenedAccounts.emplace_back(w);
+      in_order.push_back(&it->second);
+    }
+    return it->second;
+  };
+
+  const DocumentTable& b = d.balance;
+  for (int r = 1; r <= b.DataRowCount(); ++r) open(b.Cell(balance_col::kAccount, r));
+  const DocumentTable& j = d.journal;
+  for (int r = 1; r <= j.DataRowCount(); ++r) {
+    Gathered& debit = open(j.Cell(journal_col::kDebit, r));
+    Gathered& credit = open(j.Cell(journal_col::kCredit, r));
+    const std::int32_t number = Narrow(TextToInt(j.Cell(journal_col::kNumber, r)));
+    const double amount = TextToFloat(j.Cell(journal_col::kAmount, r));
+    debit.pairs[0].emplace_back(number, amount);
+    credit.pairs[1].emplace_back(number, amount);
+  }
+
+  // Openings match the whole account cell, as opening an account reads only
+  // its first word; the two agree for every cell the program writes.
+  for (int r = 1; r <= b.DataRowCount(); ++r) {
+    const std::string& side = b.Cell(balance_col::kSide, r);
+    const int k = side == kDebitText ? 0 : side == kCreditText ? 1 : -1;
+    if (k < 0) continue;
+    const auto it = by_number.find(TextToInt(b.Cell(balance_col::kAccount, r)));
+    if (it != by_number.end()) it->second.opening[k] += TextToFloat(b.Cell(balance_col::kSum, r));
+  }
+
+  std::unordered_map<std::int64_t, const tScheta*> object_entry;
+  for (const tScheta& entry : objects.ObjectAccounts) object_entry[entry.Account] = &entry;  // a later one overrides
+
+  accounts.AccountFigures.resize(accounts.OpenedAccounts.size());
+  for (std::size_t i = 0; i < in_order.size(); ++i) {
+    Gathered& g = *in_order[i];
+    unit4::tSchet& s = accounts.AccountFigures[i];
+    tDK* sides[2] = {&s.Debit, &s.Credit};
+    for (int k = 0; k < 2; ++k) {
+      sides[k]->Opening = 0 + g.opening[k];
+      sides[k]->Postings = MergePostings(g.pairs[k]);
+      sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
+      PostingPairs().swap(g.pairs[k]);
+    }
+    Close(s.Debit, s.Credit);
+    if (const auto it = object_entry.find(TextToInt(accounts.OpenedAccounts[i])); it != object_entry.end())
+      ApplyObjectTotals(s, *it->second);
+  }
+}
+
+void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects) {
+  const std::int64_t n = TextToInt(account);
+  const tScheta* match = nullptr;
+  for (const tScheta& entry : objects.ObjectAccounts)
+    if (entry.Account == n) match = &entry;  // a later entry overrides
+  if (match) ApplyObjectTotals(accounts.AccountFigures[i], *match);
+}
+
+void ApplyObjectTotals(unit4::tSchet& s, const tScheta& entry) {
+  const tScheta* match = &entry;
+  double sums[4] = {0, 0, 0, 0};
+  for (const auto& o : match->Objects) {
+    const double v[4] = {o.Debit.Opening, o.Credit.Opening, o.Debit.Closing, o.Credit.Closing};
+    for (int k = 0; k < 4; ++k)
+      if (v[k] > 0) sums[k] += v[k];
+  }
+  s.Debit.Opening = sums[0];
+  s.Credit.Opening = sums[1];
+  s.Debit.Closing = sums[2];
+  s.Credit.Closing = sums[3];
+}
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects) {
+  const DocumentTable& rem = d.remainders;
+  const int rows = rem.DataRowCount();
+
+  std::vector<std::string> choices;
+  std::unordered_map<std::string_view, std::size_t> choice_of;
+  std::vector<std::vector<std::string_view>> names;  // distinct names per choice
+  std::vector<std::unordered_set<std::string_view>> seen_names;
+  std::unordered_map<ObjectKey, std::pair<double, double>, ObjectKeyHash> openings;
+  for (int r = 1; r <= rows; ++r) {
+    const std::string& t = rem.Cell(remainders_col::kAccount, r);
+    const std::string& name = rem.Cell(remainders_col::kObject, r);
+    auto& o = openings[ObjectKey{TextToInt(t), name}];
+    o.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
+    o.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
+    if (t.empty()) continue;
+    const auto [it, inserted] = choice_of.try_emplace(t, choices.size());
+    if (inserted) {
+      choices.push_back(t);
+      names.emplace_back();
+      seen_names.emplace_back();
+    }
+    if (seen_names[it->second].insert(name).second) names[it->second].push_back(name);
+  }
+
+  // Journal postings of each object: the reference's account, and the name
+  // that its row of table 2 holds now.
+  std::unordered_map<ObjectKey, PostingPairs, ObjectKeyHash> pairs[2];
+  if (!choices.empty()) {
+    const DocumentTable& j = d.journal;
+    for (int r = 1; r <= j.DataRowCount(); ++r) {
+      bool number_read = false;
+      std::int32_t number = 0;
+      double amount = 0;
+      for (int k = 0; k < 2; ++k) {
+        const Reference ref = ReadReference(j.Cell(k == 0 ? journal_col::kDebit : journal_col::kCredit, r), true);
+        if (ref.row <= 0 || ref.row > rows) continue;
+        if (!number_read) {
+          number = Narrow(TextToInt(j.Cell(journal_col::kNumber, r)));
+          amount = TextToFloat(j.Cell(journal_col::kAmount, r));
+          number_read = true;
+        }
+        pairs[k][ObjectKey{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))}].emplace_back(
+            number, amount);
+      }
+    }
+  }
+
+  objects.ObjectAccounts.assign(choices.size(), tScheta{});
+  for (std::size_t p = 0; p < choices.size(); ++p) {
+    tScheta& entry = objects.ObjectAccounts[p];
+    const std::int64_t account = TextToInt(choices[p]);
+    entry.Account = Narrow(account);
+    for (const std::string_view name : names[p]) {
+      unit3::tSchet o;
+      o.Name = std::string(name);
+      const ObjectKey key{account, name};
+      const auto& opening = openings[key];
+      o.Debit.Opening = 0 + opening.first;
+      o.Credit.Opening = 0 + opening.second;
+      tDK* sides[2] = {&o.Debit, &o.Credit};
+      for (int k = 0; k < 2; ++k) {
+        const auto it = pairs[k].find(key);
+        if (it != pairs[k].end()) sides[k]->Postings = MergePostings(it->second);
+        sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
+      }
+      Close(o.Debit, o.Credit);
+      entry.Objects.push_back(std::move(o));
+    }
+  }
+  return choices;
+}
+
+void ChooseObjectAccount(ObjectSet& objects, int index) {
+  objects.CurrentAccount = index;
+  objects.ObjectCount = (index >= 0 && static_cast<std::size_t>(index) < objects.ObjectAccounts.size())
+                            ? static_cast<int>(objects.ObjectAccounts[static_cast<std::size_t>(index)].Objects.size())
+                            : 0;
+}
+
+}  // namespace osv

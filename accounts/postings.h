@@ -1,0 +1,85 @@
+// Opening the accounts: opening balances, postings, turnovers and closing
+// balances of every account met in the tables, and of every object that
+// table 2 lists under an account.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "workbook/tables.h"
+
+namespace osv {
+
+struct tPosting {
+  std::int32_t Number = 0;
+  double Sum = 0;
+};
+
+// One side of an account or object.
+struct tDK {
+  double Opening = 0;
+  std::vector<tPosting> Postings;
+  double Turnover = 0;
+  double Closing = 0;
+};
+
+namespace unit4 {
+// One opened account.
+struct tSchet {
+  tDK Debit, Credit;
+};
+}  // namespace unit4
+
+namespace unit3 {
+// One object of an account.
+struct tSchet {
+  std::string Name;
+  tDK Debit, Credit;
+};
+}  // namespace unit3
+
+// One account that has objects.
+struct tScheta {
+  std::int32_t Account = 0;
+  std::vector<unit3::tSchet> Objects;
+};
+
+struct AccountSet {
+  std::vector<std::string> OpenedAccounts;
+  std::vector<unit4::tSchet> AccountFigures;
+};
+
+struct ObjectSet {
+  std::vector<tScheta> ObjectAccounts;
+  int CurrentAccount = 0;
+  int ObjectCount = 0;
+};
+
+using PostingPairs = std::vector<std::pair<std::int32_t, double>>;
+
+// One posting per operation number, in order of first occurrence; the later
+// pairs of a number are added from the last one back.
+std::vector<tPosting> MergePostings(const PostingPairs& pairs);
+
+// The side of one account, read from the tables (Closing stays 0).
+tDK CollectAccountSide(const Document& document, std::string_view account, std::string_view side);
+// The side of one object of account n (Closing stays 0).
+tDK CollectObjectSide(const Document& document, std::int64_t account, std::string_view object, std::string_view side);
+
+// Rebuilds the account set; the object set corrects the accounts it holds.
+void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts);
+// Replaces openings and closings of account i by the sums over its objects.
+void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
+
+// Openings and closings of an account as the sums over the objects of `entry`.
+void ApplyObjectTotals(unit4::tSchet& account, const tScheta& entry);
+
+// Rebuilds the object set; returns the account choice list.
+std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects);
+// Makes entry `index` the current account and counts its objects.
+void ChooseObjectAccount(ObjectSet& objects, int index);
+
+}  // namespace osv

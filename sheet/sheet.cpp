@@ -1,0 +1,81 @@
+#include "sheet/sheet.h"
+
+#include <algorithm>
+
+#include "toolkit/numbers.h"
+
+namespace osv {
+namespace {
+
+std::vector<std::string> Row(const std::string& label, const tDK& debit, const tDK& credit) {
+  return {label,
+          FormatSum(debit.Opening),
+          FormatSum(credit.Opening),
+          FormatSum(debit.Turnover),
+          FormatSum(credit.Turnover),
+          debit.Closing > 0 ? FormatSum(debit.Closing) : std::string(),
+          credit.Closing > 0 ? FormatSum(credit.Closing) : std::string()};
+}
+
+}  // namespace
+
+const std::vector<std::string>& AccountSheetHeaders() {
+  static const std::vector<std::string> h = {"Счет", "Дебет", "Кредит", "Дебет", "Кредит", "Дебет", "Кредит"};
+  return h;
+}
+
+const std::vector<std::string>& ObjectSheetHeaders() {
+  static const std::vector<std::string> h = {"Наименование объекта", "Дебет", "Кредит", "Дебет",
+                                             "Кредит", "Дебет", "Кредит"};
+  return h;
+}
+
+const std::vector<std::string>& SheetGroupHeadings() {
+  static const std::vector<std::string> h = {"Сальдо начальное", "Обороты", "Сальдо конечное"};
+  return h;
+}
+
+Sheet ComposeAccountSheet(const AccountSet& accounts) {
+  Sheet sheet;
+  sheet.reserve(accounts.OpenedAccounts.size() + 2);
+  sheet.push_back(AccountSheetHeaders());
+  for (std::size_t k = 0; k < accounts.OpenedAccounts.size(); ++k)
+    sheet.push_back(Row(accounts.OpenedAccounts[k], accounts.AccountFigures[k].Debit, accounts.AccountFigures[k].Credit));
+  sheet.emplace_back(kSheetColumns);
+  AddTotalsRow(sheet);
+  return sheet;
+}
+
+Sheet ComposeObjectSheet(const ObjectSet& objects) {
+  Sheet sheet;
+  sheet.push_back(ObjectSheetHeaders());
+  if (objects.CurrentAccount >= 0 && static_cast<std::size_t>(objects.CurrentAccount) < objects.ObjectAccounts.size()) {
+    const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
+    const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0)));
+    for (std::size_t k = 0; k < n; ++k) sheet.push_back(Row(list[k].Name, list[k].Debit, list[k].Credit));
+  }
+  sheet.emplace_back(kSheetColumns);
+  AddTotalsRow(sheet);
+  return sheet;
+}
+
+void AddTotalsRow(Sheet& sheet) {
+  if (sheet.size() < 2) return;
+  auto& totals = sheet.back();
+  totals.resize(kSheetColumns);
+  totals[0] = kTotalsText;
+  for (int c = 1; c < kSheetColumns; ++c) {
+    double t = 0;
+    for (std::size_t r = 1; r + 1 < sheet.size(); ++r) t += TextToFloat(sheet[r][static_cast<std::size_t>(c)]);
+    totals[static_cast<std::size_t>(c)] = FormatSum(t);
+  }
+}
+
+SheetCheck ComposeSheetCheck(const Document& d) {
+  double s = 0, j = 0;
+  for (int r = 1; r <= d.balance.DataRowCount(); ++r) s += TextToFloat(d.balance.Cell(balance_col::kSum, r));
+  for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+  return {"СБ     = " + FormatSum(s), "СБ/2 = " + FormatSum(s / 2), FormatSum(j)};
+}
+
+}  // namespace osv

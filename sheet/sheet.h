@@ -1,0 +1,36 @@
+// The turnover-balance sheet: one row per account (or object) with opening
+// balance, turnovers and closing balance, a totals row, and the check figures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "accounts/postings.h"
+#include "workbook/tables.h"
+
+namespace osv {
+
+inline constexpr int kSheetColumns = 7;
+inline constexpr const char* kTotalsText = "Итог";
+
+// Row 0 the headers, rows 1..n the accounts or objects, row n+1 the totals.
+using Sheet = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string>& AccountSheetHeaders();
+const std::vector<std::string>& ObjectSheetHeaders();
+// "Сальдо начальное", "Обороты", "Сальдо конечное".
+const std::vector<std::string>& SheetGroupHeadings();
+
+Sheet ComposeAccountSheet(const AccountSet& accounts);
+Sheet ComposeObjectSheet(const ObjectSet& objects);
+// Fills the last row from the texts of the rows above it.
+void AddTotalsRow(Sheet& sheet);
+
+struct SheetCheck {
+  std::string balance_total;     // "СБ     = ..."
+  std::string half_balance;      // "СБ/2 = ..."
+  std::string operations_total;  // the sum alone
+};
+SheetCheck ComposeSheetCheck(const Document& document);
+
+}  // namespace osv

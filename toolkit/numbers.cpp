@@ -1,0 +1,248 @@
+#include "toolkit/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "toolkit/hooks.h"
+#include "toolkit/locale.h"
+#include "toolkit/settings.h"
+#include "toolkit/text.h"
+
+namespace osv {
+namespace {
+
+constexpr std::string_view kBreak = "\r\n";
+constexpr std::string_view kTwoBreaks = "\r\n\r\n";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Converts a cleaned float text: optional minus, digits with at most one
+// separator, optional "E" with optional minus and digits.
+bool ConvertCleanFloat(std::string_view cleaned, const std::string& system_separator, double& value) {
+  const bool plain_separator = system_separator == "," || system_separator == ".";
+  std::string ascii;
+  ascii.reserve(cleaned.size());
+  for (const char c : cleaned) {
+    if (c == ',' || c == '.') {
+      if (!plain_separator || std::string_view(&c, 1) != system_separator) return false;
+      ascii += '.';
+    } else {
+      ascii += c;
+    }
+  }
+  const char* begin = ascii.data();
+  const char* end = begin + ascii.size();
+  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  if (result.ec == std::errc() && result.ptr == end) return std::isfinite(value);
+  if (result.ec != std::errc::result_out_of_range || result.ptr != end) return false;
+  // Out of range: too small rounds to zero, too large is a failure.
+  const std::size_t e = ascii.find('E');
+  const std::string_view mantissa = std::string_view(ascii).substr(0, e);
+  long long exponent = 0;
+  if (e != std::string::npos) {
+    const std::string_view exp = std::string_view(ascii).substr(e + 1);
+    const auto er = std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    if (er.ec == std::errc::result_out_of_range) exponent = exp.starts_with('-') ? -(1LL << 40) : (1LL << 40);
+  }
+  long long magnitude = 0;  // position of the first significant digit
+  const std::size_t point = mantissa.find('.');
+  const std::size_t int_end = point == std::string_view::npos ? mantissa.size() : point;
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) {
+    value = 0;
+    return true;
+  }
+  magnitude = first < int_end ? static_cast<long long>(int_end - first) : -static_cast<long long>(first - int_end - 1);
+  if (std::clamp(exponent, -(1LL << 40), 1LL << 40) + magnitude > 0) return false;
+  value = mantissa.starts_with('-') ? -0.0 : 0.0;
+  return true;
+}
+
+// Already-clean short texts ("1500", "-12,50") skip the general path.
+bool FastFloat(std::string_view text, const std::string& sep, double& value) {
+  if (text.empty() || text.size() > 32 || sep.size() != 1 || (sep[0] != ',' && sep[0] != '.')) return false;
+  char buf[40];
+  std::size_t i = 0, n = 0;
+  if (text[0] == '-') buf[n++] = text[i++];
+  std::size_t digits_before = 0, digits_after = 0;
+  bool seen_sep = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      (seen_sep ? digits_after : digits_before)++;
+      buf[n++] = c;
+    } else if ((c == ',' || c == '.') && !seen_sep) {
+      seen_sep = true;
+      buf[n++] = '.';
+    } else {
+      return false;
+    }
+  }
+  if (digits_before == 0 || (seen_sep && digits_after == 0)) return false;
+  return std::from_chars(buf, buf + n, value).ec == std::errc();
+}
+
+bool FastInt(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  std::int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  value = text[0] == '-' ? -v : v;
+  return true;
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto p : parts) out.append(p);
+  return out;
+}
+
+}  // namespace
+
+char EffectiveSeparator() {
+  const std::string& sep = SystemDecimalSeparator();
+  return (sep == "," || sep == ".") ? sep[0] : ',';
+}
+
+std::string CleanNumberText(std::string_view text, std::string_view allowed) {
+  const char sep = EffectiveSeparator();
+  std::string s;
+  s.reserve(text.size());
+  for (const char c : text)
+    if (allowed.find(c) != std::string_view::npos && static_cast<unsigned char>(c) < 0x80) s += c;
+  // A minus survives only in first place.
+  if (s.size() > 1) s.erase(std::remove(s.begin() + 1, s.end(), '-'), s.end());
+  const std::size_t p = s.find(sep);
+  if (p != std::string::npos) {
+    s.erase(std::remove(s.begin() + static_cast<std::ptrdiff_t>(p) + 1, s.end(), sep), s.end());
+    if (s.size() >= 2 && s[0] == '-' && s[1] == sep) s.erase(1, 1);
+    if (!s.empty() && s[0] == sep) s.erase(0, 1);
+    if (!s.empty() && s.back() == sep) s.pop_back();
+  }
+  if (s.empty() || s == "-") return "0";
+  return s;
+}
+
+double TextToFloat(std::string_view text) {
+  const std::string& system_separator = SystemDecimalSeparator();
+  double value = 0;
+  if (FastFloat(text, system_separator, value)) return value;
+
+  std::string t(text);
+  if (system_separator == "," || system_separator == ".")
+    for (char& c : t)
+      if (c == ',' || c == '.') c = system_separator[0];
+  std::size_t letter = t.find('e');
+  if (letter == std::string::npos) letter = t.find('E');
+  std::string converted;
+  if (letter == std::string::npos || letter == 0) {
+    converted = CleanNumberText(t, kFloatCharacters);
+  } else {
+    converted = CleanNumberText(std::string_view(t).substr(0, letter), kFloatCharacters) + "E" +
+                CleanNumberText(std::string_view(t).substr(letter + 1), kIntCharacters);
+  }
+  if (ConvertCleanFloat(converted, system_separator, value)) return value;
+  ShowConversionError(FloatErrorMessage(converted));
+  return 0;
+}
+
+std::int64_t TextToInt(std::string_view text) {
+  std::int64_t value = 0;
+  if (FastInt(text, value)) return value;
+  const std::string cleaned = CleanNumberText(text, kIntCharacters);
+  const auto result = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value);
+  if (result.ec == std::errc() && result.ptr == cleaned.data() + cleaned.size()) return value;
+  ShowConversionError(IntErrorMessage(cleaned));
+  return 0;
+}
+
+std::string NormalizeIntText(std::string_view text) {
+  const auto narrowed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)));
+  return std::to_string(narrowed);
+}
+
+std::string PadLeft(std::string_view text, std::uint8_t width, char fill) {
+  const std::size_t length = CharCount(text);
+  if (length >= width) return std::string(text);
+  return std::string(width - length, fill) + std::string(text);
+}
+
+std::string IntToZeroPadded(std::int64_t value, std::uint8_t width) {
+  return PadLeft(std::to_string(value), width, '0');
+}
+
+std::string TextToZeroPadded(std::string_view text, std::uint8_t width) {
+  return IntToZeroPadded(TextToInt(text), width);
+}
+
+std::string_view FieldView(std::string_view text, std::uint8_t index, char separator) {
+  unsigned wanted = index == 0 ? 1 : index;
+  std::size_t start = 0;
+  while (wanted > 1) {
+    const std::size_t next = text.find(separator, start);
+    if (next == std::string_view::npos) return {};
+    start = next + 1;
+    --wanted;
+  }
+  const std::size_t end = text.find(separator, start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string FieldOf(std::string_view text, std::uint8_t index, char separator) {
+  return std::string(FieldView(text, index, separator));
+}
+
+std::int32_t MaxOf(std::initializer_list<std::int32_t> values) {
+  std::int32_t result = *values.begin();
+  for (const auto v : values)
+    if (v > result) result = v;
+  return result;
+}
+
+std::int32_t MinOf(std::initializer_list<std::int32_t> values) {
+  std::int32_t result = *values.begin();
+  for (const auto v : values)
+    if (v < result) result = v;
+  return result;
+}
+
+bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list) {
+  bool found = false;
+  for (const auto v : list) found = found || v == value;
+  return found;
+}
+
+std::string FloatErrorMessage(std::string_view t) {
+  return Concat({"Программа \"", kApplicationTitle, "\" выдала ошибку:", kBreak, "'", t,
+                 "' is not a valid floating point value.", kTwoBreaks, "Перевод ошибки:", kBreak,
+                 "Не могу перевести '", t, "'в дробное десятичное число.", kTwoBreaks, "Возможные причины:", kBreak,
+                 "- Разделитель целой и дробной части, настроенный Вашей операционной системой: '",
+                 SystemDecimalSeparator(), "'. Попробуйте его заменить на ',' или '.'.", kBreak,
+                 "- Ваша операционная система работает не по-русски. Попробуйте установить операционную систему, "
+                 "которая понимает русский язык.",
+                 kBreak,
+                 "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
+                 kTwoBreaks, "С уважением, ", kAuthorName});
+}
+
+std::string IntErrorMessage(std::string_view t) {
+  return Concat({"Программа \"", kApplicationTitle, "\" выдала ошибку:", kBreak, "'", t,
+                 "' is not a valid integer value.", kTwoBreaks, "Перевод ошибки:", kBreak, "Не могу перевести '", t,
+                 "'в целое число.", kTwoBreaks, "Возможные причины:", kBreak,
+                 "- Неверно настроен формат отображения чисел. Попробуйте его отобразить правильно: удалите "
+                 "посторонные символы, оставьте только цифры от 0 до 9 и знак '-'.",
+                 kBreak,
+                 "- Ваша операционная система работает не по-русски. Попробуйте установить операционную систему, "
+                 "которая понимает русский язык.",
+                 kBreak,
+                 "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
+                 kTwoBreaks, "С уважением, ", kAuthorName});
+}
+
+}  // namespace osv

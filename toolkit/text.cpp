@@ -1,0 +1,207 @@
+#include "toolkit/text.h"
+
+#include <unicode/ucnv.h>
+
+#include <array>
+#include <cstdio>
+#include <mutex>
+
+namespace osv {
+namespace {
+
+// Length of the UTF-8 sequence starting at `i`, 1 for an invalid byte.
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t n) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (n == 1) return b;
+  char32_t cp = b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+template <typename Map>
+std::string MapLetters(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = SequenceLength(text, i);
+    if (n == 1 || n == 2) {
+      const char32_t cp = n == 1 ? static_cast<unsigned char>(text[i]) : DecodeAt(text, i, n);
+      const char32_t mapped = (n == 1 && cp >= 0x80) ? cp : map(cp);
+      if (mapped != cp) {
+        AppendUtf8(out, mapped);
+        i += n;
+        continue;
+      }
+    }
+    out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// The code page tables come from ICU once; the conversion itself is a table
+// lookup, which keeps large documents fast.
+struct Cp1251Tables {
+  std::array<char32_t, 256> to_unicode{};
+  std::array<std::string, 256> to_utf8;
+  // Unicode (BMP) to byte, 0 meaning "not in the code page" except for U+0000.
+  std::array<unsigned char, 0x10000> from_unicode{};
+  bool ok = false;
+};
+
+const Cp1251Tables& Tables() {
+  static const Cp1251Tables tables = [] {
+    Cp1251Tables t;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open("windows-1251", &status);
+    if (U_FAILURE(status)) return t;
+    t.ok = true;
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      UChar buf[4];
+      status = U_ZERO_ERROR;
+      const int32_t n = ucnv_toUChars(conv, buf, 4, &byte, 1, &status);
+      char32_t cp = (U_SUCCESS(status) && n == 1) ? buf[0] : 0xFFFD;
+      t.to_unicode[b] = cp;
+      AppendUtf8(t.to_utf8[b], cp);
+    }
+    for (int b = 1; b < 256; ++b) {
+      const char32_t cp = t.to_unicode[b];
+      if (cp < 0x10000 && cp != 0xFFFD) {
+        // Round trip check: only the code page's own mapping counts, never a fallback.
+        UChar u = static_cast<UChar>(cp);
+        char out[4];
+        status = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(conv, out, 4, &u, 1, &status);
+        if (U_SUCCESS(status) && n == 1 && static_cast<unsigned char>(out[0]) == b)
+          t.from_unicode[cp] = static_cast<unsigned char>(b);
+      }
+    }
+    ucnv_close(conv);
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); i += SequenceLength(text, i)) ++count;
+  return count;
+}
+
+std::string_view CharPrefix(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  while (i < text.size() && count > 0) {
+    i += SequenceLength(text, i);
+    --count;
+  }
+  return text.substr(0, i);
+}
+
+std::string LowerCaseRu(std::string_view text) {
+  return MapLetters(text, [](char32_t c) -> char32_t {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0x410 && c <= 0x42F) return c + 32;
+    if (c == 0x401) return 0x451;
+    return c;
+  });
+}
+
+std::string UpperCaseRu(std::string_view text) {
+  return MapLetters(text, [](char32_t c) -> char32_t {
+    if (c >= U'a' && c <= U'z') return c - 32;
+    if (c >= 0x430 && c <= 0x44F) return c - 32;
+    if (c == 0x451) return 0x401;
+    return c;
+  });
+}
+
+std::string DecodeCp1251(std::string_view bytes) {
+  const auto& t = Tables();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      out += t.to_utf8[b];
+  }
+  return out;
+}
+
+bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
+  const auto& t = Tables();
+  out.clear();
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += text[i++];
+      continue;
+    }
+    const std::size_t n = SequenceLength(text, i);
+    const char32_t cp = n == 1 ? 0xFFFD : DecodeAt(text, i, n);
+    const unsigned char mapped = (n > 1 && cp < 0x10000) ? t.from_unicode[cp] : 0;
+    if (mapped == 0) {
+      if (error) {
+        error->offset = i;
+        error->character = std::string(text.substr(i, n));
+        error->code_point = n == 1 ? b : cp;
+      }
+      return false;
+    }
+    out += static_cast<char>(mapped);
+    i += n;
+  }
+  return true;
+}
+
+std::optional<EncodeError> FirstUnencodable(std::string_view text) {
+  EncodeError error;
+  std::string scratch;
+  if (EncodeCp1251(text, scratch, &error)) return std::nullopt;
+  return error;
+}
+
+std::string DescribeCharacter(const EncodeError& error) {
+  char code[16];
+  const bool valid = error.character.size() > 1 && SequenceLength(error.character, 0) == error.character.size();
+  if (!valid) {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(error.code_point) & 0xFF);
+    return std::string("неверный байт ") + code;
+  }
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(error.code_point));
+  return "символ «" + error.character + "» (" + code + ")";
+}
+
+}  // namespace osv

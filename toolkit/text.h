@@ -1,0 +1,43 @@
+// Text in memory is UTF-8; files are Windows-1251. Character counts and case
+// changes work on code points, never on UTF-8 bytes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace osv {
+
+// Number of code points. Invalid bytes count as one character each.
+std::size_t CharCount(std::string_view text);
+
+// The first `count` characters of the text (all of it when shorter).
+std::string_view CharPrefix(std::string_view text, std::size_t count);
+
+// Latin A-Z, Russian А-Я and Ё lowered; nothing else changes.
+std::string LowerCaseRu(std::string_view text);
+// Latin a-z, Russian а-я and ё raised; nothing else changes.
+std::string UpperCaseRu(std::string_view text);
+
+// Windows-1251 bytes to UTF-8. Every byte maps (0x98 to U+0098), so any file
+// decodes and encodes back to the same bytes.
+std::string DecodeCp1251(std::string_view bytes);
+
+struct EncodeError {
+  std::size_t offset = 0;  // byte offset in the UTF-8 text
+  std::string character;   // the offending character, as UTF-8
+  char32_t code_point = 0;
+};
+
+// UTF-8 to Windows-1251. Fails on the first character the code page cannot
+// hold (or on invalid UTF-8), naming it.
+bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error = nullptr);
+
+// The first character of the text that Windows-1251 cannot hold, if any.
+std::optional<EncodeError> FirstUnencodable(std::string_view text);
+
+// "символ «X» (U+XXXX)": how messages name an unencodable character.
+std::string DescribeCharacter(const EncodeError& error);
+
+}  // namespace osv

@@ -1,0 +1,29 @@
+// The ".осв" document file: lines of text to the three tables and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/files.h"
+#include "workbook/tables.h"
+
+namespace osv {
+
+inline constexpr std::string_view kBalanceHeading = "[Баланс]";
+inline constexpr std::string_view kRemaindersHeading = "[Остатки]";
+inline constexpr std::string_view kJournalHeading = "[Журнал]";
+inline constexpr std::string_view kForeignFileMessage = "Извините, этот файл не соответствует программе!";
+inline constexpr std::string_view kDocumentExtension = ".осв";
+
+StringList WriteDocument(const Document& document);
+// Fills the (empty) tables from the lines; does not derive.
+void ReadDocument(const StringList& lines, Document& document);
+// The first-line test: line 1 must be exactly "[Баланс]".
+bool IsDocument(const StringList& lines);
+
+// Loads a file as the window program opens it: reads the lines, tests the
+// first one, reads the tables and derives. False for a missing, unreadable or
+// foreign file, and then `document` is untouched.
+bool OpenDocumentFile(std::string_view path, Document& document);
+
+}  // namespace osv

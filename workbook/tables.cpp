@@ -1,0 +1,201 @@
+#include "workbook/tables.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "toolkit/locale.h"
+#include "toolkit/numbers.h"
+#include "workbook/chart.h"
+
+namespace osv {
+
+DocumentTable::DocumentTable(std::vector<std::string> headers)
+    : columns_(static_cast<int>(headers.size())), cells_(std::move(headers)) {}
+
+void DocumentTable::SetCell(int column, int row, std::string text) {
+  std::string& cell = cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  if (cell == text) return;
+  cell = std::move(text);
+  if (listener_) listener_->CellChanged(column, row);
+}
+
+int DocumentTable::AppendRow() { return AppendRows(1); }
+
+int DocumentTable::AppendRows(int count) {
+  const int first = RowCount();
+  if (count <= 0) return first;
+  if (listener_) listener_->RowsAboutToBeAppended(first, first + count - 1);
+  cells_.resize(cells_.size() + static_cast<std::size_t>(count) * static_cast<std::size_t>(columns_));
+  if (listener_) listener_->RowsAppended();
+  return first;
+}
+
+void DocumentTable::DeleteRow(int row) {
+  if (row < 1 || row > DataRowCount()) return;
+  if (listener_) listener_->RowAboutToBeDeleted(row);
+  const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
+  cells_.erase(begin, begin + columns_);
+  if (listener_) listener_->RowDeleted();
+}
+
+void DocumentTable::Clear() {
+  if (DataRowCount() == 0) return;
+  if (listener_) listener_->AboutToClear();
+  cells_.resize(static_cast<std::size_t>(columns_));
+  if (listener_) listener_->Cleared();
+}
+
+void DocumentTable::Reserve(int data_rows) {
+  cells_.reserve(static_cast<std::size_t>(data_rows + 1) * static_cast<std::size_t>(columns_));
+}
+
+DocumentTable MakeBalanceTable() { return DocumentTable({"Операция", "Счет", "Наименование статьи", "Сумма, руб."}); }
+DocumentTable MakeRemaindersTable() { return DocumentTable({"Счет", "Наименование объектов", "Дебет", "Кредит"}); }
+DocumentTable MakeJournalTable() {
+  return DocumentTable({"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"});
+}
+
+const std::vector<int>& BalanceColumnWidths() {
+  static const std::vector<int> w = {55, 30, 150, 65};
+  return w;
+}
+const std::vector<int>& RemaindersColumnWidths() {
+  static const std::vector<int> w = {30, 194, 40, 40};
+  return w;
+}
+const std::vector<int>& JournalColumnWidths() {
+  static const std::vector<int> w = {24, 200, 70, 70, 40, 40};
+  return w;
+}
+
+void Document::Clear() {
+  balance.Clear();
+  remainders.Clear();
+  journal.Clear();
+}
+
+namespace {
+
+// Rounds the exact binary value to hundredths, exact ties away from zero.
+// A tie at the hundredths is exactly an odd multiple of 1/8, whose three
+// decimals print exactly; every other value prints correctly rounded.
+std::string FixedTwo(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  char buf[400];
+  const double eighths = x * 8;
+  const bool tie = std::isfinite(eighths) && std::floor(eighths) == eighths && std::fmod(eighths, 2.0) != 0;
+  std::string s;
+  if (!tie) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+    s.assign(buf, r.ptr);
+  } else {
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3);
+    const bool negative = buf[0] == '-';
+    std::string digits;
+    for (const char* p = buf + (negative ? 1 : 0); p < r.ptr - 1; ++p)  // the final 5 goes
+      if (*p != '.') digits += *p;
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
+    digits.insert(digits.size() - 2, ".");
+    s = (negative ? "-" : "") + digits;
+  }
+  // No minus in front of a value that rounds to zero.
+  if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
+  const std::string& sep = SystemDecimalSeparator();
+  const std::size_t point = s.find('.');
+  if (point != std::string::npos) s.replace(point, 1, sep);
+  return s;
+}
+
+}  // namespace
+
+std::string FormatSumFull(double value) { return FixedTwo(value); }
+
+std::string FormatSum(double value) {
+  if (value == 0) return {};
+  return FixedTwo(value);
+}
+
+std::string NormalizeSum(std::string_view text) { return FormatSum(TextToFloat(text)); }
+
+std::optional<int> DeriveBalanceRows(Document& document) {
+  const DocumentTable& remainders = document.remainders;
+  DocumentTable& balance = document.balance;
+
+  struct Sums {
+    double debit = 0, credit = 0;
+  };
+  std::vector<std::int64_t> order;
+  std::unordered_map<std::int64_t, Sums> sums;
+  for (int r = 1; r <= remainders.DataRowCount(); ++r) {
+    const std::int64_t a = TextToInt(remainders.Cell(remainders_col::kAccount, r));
+    auto [it, inserted] = sums.try_emplace(a);
+    if (inserted) order.push_back(a);
+    it->second.debit += TextToFloat(remainders.Cell(remainders_col::kDebit, r));
+    it->second.credit += TextToFloat(remainders.Cell(remainders_col::kCredit, r));
+  }
+  if (order.empty()) return std::nullopt;
+
+  // The first balance row of each account and side.
+  std::unordered_map<std::int64_t, int> first_debit, first_credit;
+  for (int r = 1; r <= balance.DataRowCount(); ++r) {
+    const std::string& side = balance.Cell(balance_col::kSide, r);
+    const bool debit = side == kDebitText;
+    if (!debit && side != kCreditText) continue;
+    const std::int64_t a = TextToInt(balance.Cell(balance_col::kAccount, r));
+    if (!sums.contains(a)) continue;
+    (debit ? first_debit : first_credit).try_emplace(a, r);
+  }
+
+  std::optional<int> written;
+  auto derive = [&](std::int64_t a, std::string_view side, double sum, std::unordered_map<std::int64_t, int>& first) {
+    if (sum == 0) return;
+    int row;
+    if (auto it = first.find(a); it != first.end()) {
+      row = it->second;
+    } else {
+      row = balance.AppendRow();
+      first.emplace(a, row);
+    }
+    balance.SetCell(balance_col::kSide, row, std::string(side));
+    balance.SetCell(balance_col::kAccount, row, IntToZeroPadded(a, 2));
+    balance.SetCell(balance_col::kName, row, ChartName(a));
+    balance.SetCell(balance_col::kSum, row, FormatSum(sum));
+    written = row;
+  };
+  for (const std::int64_t a : order) {
+    const Sums& s = sums[a];
+    derive(a, kDebitText, s.debit, first_debit);
+    derive(a, kCreditText, s.credit, first_credit);
+  }
+  return written;
+}
+
+void ComputeJournalTotals(DocumentTable& journal) {
+  const int n = journal.DataRowCount();
+  std::unordered_map<std::int64_t, int> entry_of_number;
+  entry_of_number.reserve(static_cast<std::size_t>(n));
+  std::vector<double> totals;
+  std::vector<int> entry_first_on_row(static_cast<std::size_t>(n) + 1, -1);
+  for (int r = 1; r <= n; ++r) {
+    const std::int64_t k = TextToInt(journal.Cell(journal_col::kNumber, r));
+    const auto [it, inserted] = entry_of_number.try_emplace(k, static_cast<int>(totals.size()));
+    if (inserted) {
+      totals.push_back(0.0);
+      entry_first_on_row[static_cast<std::size_t>(r)] = it->second;
+    }
+    totals[static_cast<std::size_t>(it->second)] += TextToFloat(journal.Cell(journal_col::kAmount, r));
+  }
+  for (int r = 1; r <= n; ++r) {
+    const int entry = entry_first_on_row[static_cast<std::size_t>(r)];
+    journal.SetCell(journal_col::kTotal, r, entry < 0 ? std::string() : FormatSum(totals[static_cast<std::size_t>(entry)]));
+  }
+}
+
+}  // namespace osv
