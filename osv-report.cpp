@@ -1,1 +1,134 @@
-int main() { return 0; }
+// osv-report: the turnover-balance sheet of a document on the terminal, for
+// teachers who check many exercises and for scripts.
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "accounts/postings.h"
+#include "sheet/report.h"
+#include "sheet/sheet.h"
+#include "toolkit/locale.h"
+#include "toolkit/numbers.h"
+#include "toolkit/text.h"
+#include "workbook/document.h"
+
+namespace {
+
+constexpr int kExitCheckFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitForeignFile = 3;
+
+const char* const kUsage =
+    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json] [--check]\n"
+    "                          [--decimal-separator C] ФАЙЛ\n"
+    "Печатает оборотно-сальдовую ведомость документа .осв.\n"
+    "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
+    "  --plain                 счета без поправки по объектам таблицы 2\n"
+    "  --format ФОРМАТ         text (по умолчанию), csv или json\n"
+    "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
+    "  --decimal-separator C   разделитель целой и дробной части\n";
+
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "osv-report: %s\n", message.c_str());
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp };
+  static const option options[] = {
+      {"objects", required_argument, nullptr, kObjects},
+      {"plain", no_argument, nullptr, kPlain},
+      {"format", required_argument, nullptr, kFormat},
+      {"check", no_argument, nullptr, kCheck},
+      {"decimal-separator", required_argument, nullptr, kSeparator},
+      {"help", no_argument, nullptr, kHelp},
+      {nullptr, 0, nullptr, 0},
+  };
+  std::optional<std::string> objects_account;
+  std::string format = "text";
+  bool plain = false, check = false;
+  opterr = 0;
+  int opt;
+  while ((opt = getopt_long(argc, argv, ":", options, nullptr)) != -1) {
+    switch (opt) {
+      case kObjects: objects_account = optarg; break;
+      case kPlain: plain = true; break;
+      case kFormat: format = optarg; break;
+      case kCheck: check = true; break;
+      case kSeparator:
+        if (osv::CharCount(optarg) != 1) return UsageError("разделитель должен быть одним символом");
+        osv::SetSystemDecimalSeparator(optarg);
+        break;
+      case kHelp: Write(kUsage); return 0;
+      case ':': return UsageError(std::string("у параметра ") + argv[optind - 1] + " нет значения");
+      default: return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
+    }
+  }
+  if (format != "text" && format != "csv" && format != "json")
+    return UsageError("неизвестный формат " + format);
+  if (optind != argc - 1) return UsageError(optind >= argc ? "не указан файл" : "лишние аргументы");
+  if (objects_account && plain) return UsageError("--objects и --plain несовместимы");
+  if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
+
+  osv::Document document;
+  if (!osv::OpenDocumentFile(argv[optind], document)) {
+    std::fprintf(stderr, "%s\n", std::string(osv::kForeignFileMessage).c_str());
+    return kExitForeignFile;
+  }
+
+  // The usual road: objects first when table 2 has rows, then the accounts
+  // corrected by them.
+  osv::ObjectSet objects;
+  std::vector<std::string> choices;
+  if (!plain && document.remainders.DataRowCount() > 0) {
+    choices = osv::OpenObjectAccounts(document, objects);
+    osv::ChooseObjectAccount(objects, 0);
+  }
+  osv::AccountSet accounts;
+  osv::OpenAccounts(document, objects, accounts);
+  const osv::SheetCheck sheet_check = osv::ComposeSheetCheck(document);
+
+  osv::Sheet sheet;
+  if (objects_account) {
+    int index = -1;
+    for (std::size_t i = 0; i < choices.size() && index < 0; ++i)
+      if (choices[i] == *objects_account) index = static_cast<int>(i);
+    // "6" finds the account written "06".
+    for (std::size_t i = 0; i < choices.size() && index < 0; ++i)
+      if (osv::TextToInt(choices[i]) == osv::TextToInt(*objects_account)) index = static_cast<int>(i);
+    if (index < 0) {
+      std::fprintf(stderr, "osv-report: у счета %s нет объектов в таблице 2\n", objects_account->c_str());
+      return kExitUsage;
+    }
+    osv::ChooseObjectAccount(objects, index);
+    sheet = osv::ComposeObjectSheet(objects);
+  } else {
+    sheet = osv::ComposeAccountSheet(accounts);
+  }
+
+  if (format == "json")
+    Write(osv::FormatReportJson(accounts, objects, choices, sheet, sheet_check));
+  else if (format == "csv")
+    Write(osv::FormatSheetCsv(sheet));
+  else
+    Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
+
+  if (!check) return 0;
+  bool all = true;
+  std::string lines = format == "text" ? "\n" : "";
+  for (const auto& result : osv::CheckAccountSheet(sheet, sheet_check)) {
+    lines += result.label + (result.holds ? " — сходится\n" : " — НЕ сходится\n");
+    all = all && result.holds;
+  }
+  // Machine-readable formats keep standard output clean.
+  std::fputs(lines.c_str(), format == "text" ? stdout : stderr);
+  return all ? 0 : kExitCheckFailed;
+}

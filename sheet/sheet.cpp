@@ -75,7 +75,7 @@ SheetCheck ComposeSheetCheck(const Document& d) {
   double s = 0, j = 0;
   for (int r = 1; r <= d.balance.DataRowCount(); ++r) s += TextToFloat(d.balance.Cell(balance_col::kSum, r));
   for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
-  return {"СБ     = " + FormatSum(s), "СБ/2 = " + FormatSum(s / 2), FormatSum(j)};
+  return {"СБ     = " + FormatSum(s), "СБ/2 = " + FormatSum(s / 2), FormatSum(j), s, j};
 }
 
 }  // namespace osv

@@ -30,6 +30,8 @@ struct SheetCheck {
   std::string balance_total;     // "СБ     = ..."
   std::string half_balance;      // "СБ/2 = ..."
   std::string operations_total;  // the sum alone
+  double balance_sum = 0;        // СБ
+  double operations_sum = 0;
 };
 SheetCheck ComposeSheetCheck(const Document& document);
 

@@ -1,0 +1,66 @@
+// Arbitrary bytes through everything a document file meets: loading,
+// reading, deriving, opening the accounts, composing the sheets, saving.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "accounts/postings.h"
+#include "sheet/report.h"
+#include "sheet/sheet.h"
+#include "toolkit/files.h"
+#include "toolkit/hooks.h"
+#include "workbook/document.h"
+
+namespace {
+
+const std::string& ScratchPath(const char* suffix) {
+  static std::string paths[2];
+  std::string& p = paths[suffix[0] == 'i' ? 0 : 1];
+  if (p.empty()) p = "/tmp/osv-fuzz-" + std::to_string(getpid()) + "-" + suffix + ".осв";
+  return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  osv::SetErrorDisplay([](const std::string&) {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& in = ScratchPath("in");
+  if (FILE* f = std::fopen(in.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  osv::StringList lines;
+  osv::LoadListFromFile(lines, in);
+
+  // Read whatever came, header or not: the reader must never trust its input.
+  osv::Document document;
+  osv::ReadDocument(lines, document);
+  osv::DeriveBalanceRows(document);
+  osv::ComputeJournalTotals(document.journal);
+
+  osv::ObjectSet objects;
+  const auto choices = osv::OpenObjectAccounts(document, objects);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    osv::ChooseObjectAccount(objects, static_cast<int>(i));
+    (void)osv::ComposeObjectSheet(objects);
+  }
+  osv::ChooseObjectAccount(objects, 0);
+  osv::AccountSet accounts;
+  osv::OpenAccounts(document, objects, accounts);
+  const osv::Sheet sheet = osv::ComposeAccountSheet(accounts);
+  const osv::SheetCheck check = osv::ComposeSheetCheck(document);
+  (void)osv::FormatSheetText(sheet, &check);
+  (void)osv::FormatSheetCsv(sheet);
+  (void)osv::FormatReportJson(accounts, objects, choices, sheet, check);
+  (void)osv::CheckAccountSheet(sheet, check);
+
+  osv::SaveListToFile(osv::WriteDocument(document), ScratchPath("out"));
+  return 0;
+}

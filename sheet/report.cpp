@@ -1,0 +1,172 @@
+#include "sheet/report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "toolkit/numbers.h"
+#include "toolkit/text.h"
+
+namespace osv {
+namespace {
+
+void Pad(std::string& out, const std::string& text, std::size_t width, bool right) {
+  const std::size_t n = CharCount(text);
+  const std::size_t fill = width > n ? width - n : 0;
+  if (right) out.append(fill, ' ');
+  out += text;
+  if (!right) out.append(fill, ' ');
+}
+
+std::string Centered(const std::string& text, std::size_t width) {
+  const std::size_t n = CharCount(text);
+  if (n >= width) return text;
+  const std::size_t left = (width - n) / 2;
+  return std::string(left, ' ') + text + std::string(width - n - left, ' ');
+}
+
+std::string QuoteCsv(const std::string& field) {
+  if (field.find_first_of(";\"\r\n") == std::string::npos) return field;
+  std::string out = "\"";
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void AppendJson(std::string& out, const nlohmann::json& value) {
+  out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void AppendSide(std::string& out, const tDK& side) {
+  out += "{\"opening\":";
+  AppendJson(out, side.Opening);
+  out += ",\"postings\":[";
+  for (std::size_t i = 0; i < side.Postings.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"number\":";
+    AppendJson(out, side.Postings[i].Number);
+    out += ",\"sum\":";
+    AppendJson(out, side.Postings[i].Sum);
+    out += '}';
+  }
+  out += "],\"turnover\":";
+  AppendJson(out, side.Turnover);
+  out += ",\"closing\":";
+  AppendJson(out, side.Closing);
+  out += '}';
+}
+
+}  // namespace
+
+std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
+  std::vector<std::size_t> width(kSheetColumns, 0);
+  for (const auto& row : sheet)
+    for (std::size_t c = 0; c < row.size() && c < width.size(); ++c) width[c] = std::max(width[c], CharCount(row[c]));
+  const auto& groups = SheetGroupHeadings();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::size_t need = CharCount(groups[g]);
+    const std::size_t have = width[1 + 2 * g] + 2 + width[2 + 2 * g];
+    if (need > have) width[2 + 2 * g] += need - have;
+  }
+  std::string out;
+  out.append(width[0], ' ');
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    out += "  ";
+    out += Centered(groups[g], width[1 + 2 * g] + 2 + width[2 + 2 * g]);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+  for (std::size_t r = 0; r < sheet.size(); ++r) {
+    std::string line;
+    for (std::size_t c = 0; c < width.size(); ++c) {
+      if (c) line += "  ";
+      const std::string& cell = c < sheet[r].size() ? sheet[r][c] : std::string();
+      // Headers and names read from the left, money from the right.
+      Pad(line, cell, width[c], c > 0 && r > 0);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  if (check) {
+    out += "\nПроверка:\n";
+    out += "Общая сумма баланса (табл. 1): " + check->balance_total + "\n";
+    out += "Итоговая сумма сальдо начальное (табл. ОСВ): " + check->half_balance + "\n";
+    out += "Общая сумма хозяйственных операций (табл. 3): " + check->operations_total + "\n";
+  }
+  return out;
+}
+
+std::string FormatSheetCsv(const Sheet& sheet) {
+  std::string out;
+  for (const auto& row : sheet) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c) out += ';';
+      out += QuoteCsv(row[c]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
+                             const std::vector<std::string>& object_choices, const Sheet& sheet,
+                             const SheetCheck& check) {
+  // Written as a stream: a document of 100 000 postings must not become a
+  // tree of 100 000 objects first.
+  std::string out = "{\"accounts\":[";
+  for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"account\":";
+    AppendJson(out, accounts.OpenedAccounts[i]);
+    out += ",\"debit\":";
+    AppendSide(out, accounts.AccountFigures[i].Debit);
+    out += ",\"credit\":";
+    AppendSide(out, accounts.AccountFigures[i].Credit);
+    out += '}';
+  }
+  out += "],\"objects\":[";
+  for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
+    const tScheta& entry = objects.ObjectAccounts[p];
+    if (p) out += ',';
+    out += "{\"account\":";
+    AppendJson(out, entry.Account);
+    out += ",\"text\":";
+    AppendJson(out, p < object_choices.size() ? object_choices[p] : std::string());
+    out += ",\"objects\":[";
+    for (std::size_t k = 0; k < entry.Objects.size(); ++k) {
+      if (k) out += ',';
+      out += "{\"name\":";
+      AppendJson(out, entry.Objects[k].Name);
+      out += ",\"debit\":";
+      AppendSide(out, entry.Objects[k].Debit);
+      out += ",\"credit\":";
+      AppendSide(out, entry.Objects[k].Credit);
+      out += '}';
+    }
+    out += "]}";
+  }
+  out += "],\"sheet\":";
+  AppendJson(out, sheet);
+  out += ",\"check\":";
+  AppendJson(out, std::vector<std::string>{check.balance_total, check.half_balance, check.operations_total});
+  out += "}\n";
+  return out;
+}
+
+std::vector<CheckResult> CheckAccountSheet(const Sheet& sheet, const SheetCheck& check) {
+  const auto& totals = sheet.back();
+  const std::string half = FormatSum(check.balance_sum / 2), operations = FormatSum(check.operations_sum);
+  auto shown = [](const std::string& t) { return t.empty() ? std::string("0") : t; };
+  return {
+      {"Сальдо начальное: дебет " + shown(totals[1]) + ", кредит " + shown(totals[2]) + ", СБ/2 " + shown(half),
+       totals[1] == totals[2] && totals[1] == half},
+      {"Обороты: дебет " + shown(totals[3]) + ", кредит " + shown(totals[4]) + ", операции " + shown(operations),
+       totals[3] == totals[4] && totals[3] == operations},
+      {"Сальдо конечное: дебет " + shown(totals[5]) + ", кредит " + shown(totals[6]), totals[5] == totals[6]},
+  };
+}
+
+}  // namespace osv

@@ -1,0 +1,28 @@
+// The sheets as osv-report prints them: an aligned text table, CSV and JSON.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "accounts/postings.h"
+#include "sheet/sheet.h"
+
+namespace osv {
+
+// The group headings above the column pairs, the sheet, then the check lines
+// when `check` is given.
+std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check);
+// One line per sheet row, fields separated by ";" and quoted when needed.
+std::string FormatSheetCsv(const Sheet& sheet);
+std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
+                             const std::vector<std::string>& object_choices, const Sheet& sheet,
+                             const SheetCheck& check);
+
+struct CheckResult {
+  std::string label;
+  bool holds;
+};
+// Compares the "Итог" row of the sheet of accounts with the check figures.
+std::vector<CheckResult> CheckAccountSheet(const Sheet& sheet, const SheetCheck& check);
+
+}  // namespace osv
