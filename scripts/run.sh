@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets everything up and starts the program with the bundled example open.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+exec build/osv "examples/romashka-january.осв" "$@"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the normal build, a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF >/dev/null
+ninja -C build-asan
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing (${OSV_FUZZ_SECONDS:-60} s)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOSV_FUZZ=ON -DOSV_GUI=OFF -DOSV_BENCH=OFF -DOSV_TESTS=OFF >/dev/null
+ninja -C build-fuzz osv_fuzz
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp examples/*.осв "$corpus"/
+find tests -name '*.осв' -exec cp {} "$corpus"/ \; 2>/dev/null || true
+build-fuzz/fuzz/osv_fuzz -max_total_time="${OSV_FUZZ_SECONDS:-60}" -max_len=200000 -timeout=20 \
+  -rss_limit_mb=4096 -print_final_stats=1 "$corpus"
+echo "== all tests passed"
