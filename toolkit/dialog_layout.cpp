@@ -1,0 +1,89 @@
+#include "toolkit/dialog_layout.h"
+
+#include <utility>
+
+#include "toolkit/numbers.h"
+
+namespace osv {
+
+ButtonCaptions SqueezeCaptions(std::string first, std::string second, std::string third) {
+  do {
+    if (first.empty()) {
+      first = std::move(second);
+      second = std::move(third);
+      third.clear();
+    }
+    if (second.empty()) {
+      second = std::move(third);
+      third.clear();
+    }
+    if (first.empty() && second.empty() && third.empty()) first = " ";
+  } while (first.empty());
+  return {std::move(first), std::move(second), std::move(third)};
+}
+
+MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second,
+                                  bool has_third) {
+  MessageLayout layout;
+  layout.text_left = kind == kPlain ? kDialogMargin : kDialogMargin + kIconSize + kDialogMargin;
+  layout.text_top = kDialogMargin;
+  layout.client_width = MaxOf({256, layout.text_left + text.width + kDialogMargin});
+  layout.button_top =
+      MaxOf({layout.text_top + text.height, kDialogMargin + kIconSize}) + kDialogMargin;
+
+  const std::int32_t w = button.width;
+  std::int32_t left = layout.client_width / 2 - w / 2;
+  if (has_second) left = left - w / 2 - 5;
+  if (has_third) left = left - w / 2 - 5;
+  layout.button_left[0] = left;
+  layout.button_left[1] = left + w + kDialogMargin;
+  layout.button_left[2] = layout.button_left[1] + w + kDialogMargin;
+
+  layout.client_height = layout.button_top + button.height + kDialogMargin;
+  return layout;
+}
+
+ListLayout LayoutListDialog(PixelSize prompt, std::int32_t combo_height, PixelSize button) {
+  ListLayout layout;
+  layout.prompt_left = kDialogMargin;
+  layout.prompt_top = kDialogMargin;
+  const std::int32_t w = MaxOf({256, prompt.width});
+  layout.client_width = w + 2 * kDialogMargin;
+  layout.combo_left = kDialogMargin;
+  layout.combo_top = layout.prompt_top + prompt.height + kDialogMargin;
+  layout.combo_width = w;
+  layout.button_top = layout.combo_top + combo_height + kDialogMargin;
+  layout.ok_left = (layout.client_width - kDialogMargin) / 2 - button.width;
+  layout.cancel_left = (layout.client_width + kDialogMargin) / 2;
+  layout.client_height = layout.button_top + button.height + kDialogMargin;
+  return layout;
+}
+
+std::int32_t DropDownLines(std::size_t entries) {
+  constexpr std::int32_t kMostLines = 20;
+  return entries >= static_cast<std::size_t>(kMostLines)
+             ? kMostLines
+             : MinOf({kMostLines, static_cast<std::int32_t>(entries)});
+}
+
+DialogIcon IconOfKind(DialogKind kind) {
+  switch (kind) {
+    case kCritical: return DialogIcon::kCritical;
+    case kError: return DialogIcon::kWarning;
+    case kInformation: return DialogIcon::kInformation;
+    case kQuestion: return DialogIcon::kQuestion;
+    default: return DialogIcon::kNone;
+  }
+}
+
+std::string_view SoundEventOfKind(DialogKind kind) {
+  switch (kind) {
+    case kCritical: return "dialog-error";
+    case kError: return "dialog-warning";
+    case kInformation: return "dialog-information";
+    case kQuestion: return "dialog-question";
+    default: return {};
+  }
+}
+
+}  // namespace osv

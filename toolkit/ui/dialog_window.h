@@ -1,0 +1,41 @@
+// What the toolkit's run-time dialogs share: the font, the fixed window that
+// only a button or the close box ends, and the word-wrapped text.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QKeyEvent;
+class QLabel;
+
+namespace osv::ui {
+
+// An 11-pixel sans-serif, the size the dialogs' layout numbers are made for.
+QFont DialogFont();
+
+// The size of `text` in `font` broken into lines at the dialogs' wrap width;
+// a single word wider than that keeps its width.
+QSize WrappedTextSize(const QFont& font, const QString& text);
+
+// A word-wrapped plain-text label at (left, top), exactly as large as its text.
+QLabel* AddWrappedText(QWidget* parent, const QString& text, int left, int top);
+
+// CR LF and lone CR as line breaks, since the engine's texts carry CR LF.
+QString WithPlainLineBreaks(QString text);
+
+class FixedDialog : public QDialog {
+ public:
+  explicit FixedDialog(const QString& caption);
+
+  // Fixes the client area at this size and centres the dialog on the screen.
+  void FixClientSize(int width, int height);
+
+ protected:
+  // Esc would close the dialog without a button, which the callers cannot tell
+  // from a deliberate answer; only the close box does that.
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace osv::ui

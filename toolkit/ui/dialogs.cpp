@@ -1,0 +1,125 @@
+#include "toolkit/ui/dialogs.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "toolkit/dialog_layout.h"
+#include "toolkit/settings.h"
+#include "toolkit/ui/dialog_window.h"
+#include "toolkit/ui/event_sound.h"
+#include "toolkit/ui/image_store.h"
+
+namespace osv::ui {
+namespace {
+
+bool message_dialog_open = false;
+
+class OpenFlag {
+ public:
+  explicit OpenFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~OpenFlag() { flag_ = false; }
+  OpenFlag(const OpenFlag&) = delete;
+  OpenFlag& operator=(const OpenFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+void FillArea(QPaintDevice& device, int width, int height, const QColor& colour) {
+  QPainter painter(&device);
+  painter.fillRect(QRect(0, 0, width, height), colour);
+}
+
+}  // namespace
+
+QString ApplicationTitle() { return QString::fromUtf8(kApplicationTitle); }
+
+int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
+               const QString& button3, DialogKind kind) {
+  const ButtonCaptions squeezed =
+      SqueezeCaptions(button1.toStdString(), button2.toStdString(), button3.toStdString());
+  if (message_dialog_open) return 3;
+  const OpenFlag open(message_dialog_open);
+
+  FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() : caption);
+
+  auto* icon = new QLabel(&dialog);
+  icon->setObjectName(QStringLiteral("icon"));
+  icon->setGeometry(kDialogMargin, kDialogMargin, kIconSize, kIconSize);
+  icon->setPixmap(StoreIcon(IconOfKind(kind)));
+
+  QLabel* label = AddWrappedText(&dialog, WithPlainLineBreaks(text), 0, 0);
+  label->setObjectName(QStringLiteral("text"));
+  const MessageLayout layout = LayoutMessageDialog(kind, {label->width(), label->height()}, kStandardButton,
+                                                   !squeezed.second.empty(), !squeezed.third.empty());
+  label->move(layout.text_left, layout.text_top);
+
+  int result = 3;
+  const std::string* captions[3] = {&squeezed.first, &squeezed.second, &squeezed.third};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(QString::fromStdString(*captions[i]), &dialog);
+    button->setObjectName(QStringLiteral("button%1").arg(i + 1));
+    button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width,
+                        kStandardButton.height);
+    button->setAutoDefault(false);
+    if (i == 0) {
+      button->setDefault(true);
+      button->setFocus();
+    } else if (captions[i]->empty()) {
+      button->hide();
+    }
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&result, &dialog, i] {
+      result = i + 1;
+      dialog.accept();
+    });
+  }
+  dialog.FixClientSize(layout.client_width, layout.client_height);
+
+  const std::uint32_t sound = PlayEventSound(SoundEventOfKind(kind));
+  dialog.exec();
+  StopEventSound(sound);
+  return result;
+}
+
+int AskYesNo(const QString& caption, const QString& text) {
+  return ShowDialog(caption, text, QStringLiteral("Да"), QStringLiteral("Нет"), QString(), kQuestion);
+}
+
+void ShowInfo(const QString& text) { ShowInfo(QString(), text); }
+
+void ShowInfo(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption,
+                  WithPlainLineBreaks(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void ShowErrorMessage(const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), WithPlainLineBreaks(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void DrawFrame(QWidget* control, const QColor& colour) {
+  if (!control) return;
+  if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
+    QPixmap picture = label->pixmap();
+    FillArea(picture, control->width(), control->height(), colour);
+    label->setPixmap(picture);
+    return;
+  }
+  QPalette palette = control->palette();
+  palette.setColor(control->backgroundRole(), colour);
+  control->setPalette(palette);
+  control->setAutoFillBackground(true);
+}
+
+void DrawFrame(QImage& image, const QColor& colour) { FillArea(image, image.width(), image.height(), colour); }
+
+void DrawFrame(QPixmap& image, const QColor& colour) { FillArea(image, image.width(), image.height(), colour); }
+
+}  // namespace osv::ui

@@ -1,0 +1,63 @@
+#include "toolkit/ui/event_sound.h"
+
+#include <canberra.h>
+
+#include <string>
+
+#include "toolkit/settings.h"
+
+namespace osv::ui {
+namespace {
+
+struct SoundContext {
+  ca_context* context = nullptr;
+  bool unavailable = false;
+  std::uint32_t last_handle = 0;
+};
+
+SoundContext& Sound() {
+  static SoundContext sound;
+  return sound;
+}
+
+// Opened on the first sound only, and given up for the run when no driver
+// opens, so that a machine without sound pays nothing on later dialogs.
+ca_context* Context() {
+  SoundContext& sound = Sound();
+  if (sound.context || sound.unavailable) return sound.context;
+  ca_context* context = nullptr;
+  if (ca_context_create(&context) != CA_SUCCESS) {
+    sound.unavailable = true;
+    return nullptr;
+  }
+  ca_context_change_props(context, CA_PROP_APPLICATION_NAME, kApplicationTitle, CA_PROP_APPLICATION_ID,
+                          "osv", nullptr);
+  if (ca_context_open(context) != CA_SUCCESS) {
+    ca_context_destroy(context);
+    sound.unavailable = true;
+    return nullptr;
+  }
+  sound.context = context;
+  return context;
+}
+
+}  // namespace
+
+std::uint32_t PlayEventSound(std::string_view event_id) {
+  if (event_id.empty()) return 0;
+  ca_context* context = Context();
+  if (!context) return 0;
+  SoundContext& sound = Sound();
+  std::uint32_t handle = ++sound.last_handle;
+  if (handle == 0) handle = ++sound.last_handle;  // 0 means "nothing plays"
+  const std::string id(event_id);
+  if (ca_context_play(context, handle, CA_PROP_EVENT_ID, id.c_str(), nullptr) != CA_SUCCESS) return 0;
+  return handle;
+}
+
+void StopEventSound(std::uint32_t handle) {
+  if (handle == 0 || !Sound().context) return;
+  ca_context_cancel(Sound().context, handle);
+}
+
+}  // namespace osv::ui

@@ -1,0 +1,16 @@
+// Sounds of the desktop sound theme, played while a dialog is open.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace osv::ui {
+
+// Starts the theme's sound for `event_id` without waiting for it and returns
+// a handle for StopEventSound; 0 when nothing plays. Without a sound device
+// or a theme it stays silent and says nothing.
+std::uint32_t PlayEventSound(std::string_view event_id);
+
+void StopEventSound(std::uint32_t handle);
+
+}  // namespace osv::ui

@@ -1,0 +1,22 @@
+#include "toolkit/ui/image_store.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
+namespace osv::ui {
+
+QPixmap StoreIcon(DialogIcon icon) {
+  QStyle::StandardPixmap standard;
+  switch (icon) {
+    case DialogIcon::kCritical: standard = QStyle::SP_MessageBoxCritical; break;
+    case DialogIcon::kWarning: standard = QStyle::SP_MessageBoxWarning; break;
+    case DialogIcon::kInformation: standard = QStyle::SP_MessageBoxInformation; break;
+    case DialogIcon::kQuestion: standard = QStyle::SP_MessageBoxQuestion; break;
+    case DialogIcon::kNone:
+    default: return {};
+  }
+  return QApplication::style()->standardIcon(standard).pixmap(QSize(kIconSize, kIconSize));
+}
+
+}  // namespace osv::ui

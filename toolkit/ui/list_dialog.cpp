@@ -1,0 +1,86 @@
+#include "toolkit/ui/list_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "toolkit/dialog_layout.h"
+#include "toolkit/ui/dialog_window.h"
+#include "toolkit/ui/dialogs.h"
+
+namespace osv::ui {
+namespace {
+
+bool list_dialog_open = false;
+
+// The entry whose text the field shows: after typing, the text rather than
+// the entry picked before decides, and a text that is no entry chooses nothing.
+int ShownEntry(const QComboBox& combo) {
+  const QString text = combo.currentText();
+  const int index = combo.currentIndex();
+  if (index >= 0 && combo.itemText(index) == text) return index;
+  if (text.isEmpty()) return -1;
+  return combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+}  // namespace
+
+int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list) {
+  if (list_dialog_open) return -1;
+  list_dialog_open = true;
+  struct Closed {
+    ~Closed() { list_dialog_open = false; }
+  } closed;
+
+  FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() + QStringLiteral(": Выбор элемента из списка")
+                                       : caption);
+
+  QLabel* label = AddWrappedText(
+      &dialog, WithPlainLineBreaks(prompt.isEmpty() ? QStringLiteral("Выберите элемент из списка:") : prompt),
+      kDialogMargin, kDialogMargin);
+  label->setObjectName(QStringLiteral("prompt"));
+
+  auto* combo = new QComboBox(&dialog);
+  combo->setObjectName(QStringLiteral("combo"));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  // The width is fixed below; measuring every entry would only cost time.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->addItems(list);
+  combo->setCurrentIndex(-1);
+  combo->setMaxVisibleItems(DropDownLines(static_cast<std::size_t>(list.size())));
+
+  const ListLayout layout =
+      LayoutListDialog({label->width(), label->height()}, combo->sizeHint().height(), kStandardButton);
+  label->move(layout.prompt_left, layout.prompt_top);
+  combo->setGeometry(layout.combo_left, layout.combo_top, layout.combo_width, combo->sizeHint().height());
+
+  int result = -1;
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setGeometry(layout.ok_left, layout.button_top, kStandardButton.width, kStandardButton.height);
+  ok->setAutoDefault(false);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    result = ShownEntry(*combo);
+    dialog.accept();
+  });
+
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
+  cancel->setObjectName(QStringLiteral("cancel"));
+  cancel->setGeometry(layout.cancel_left, layout.button_top, kStandardButton.width, kStandardButton.height);
+  cancel->setAutoDefault(false);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+  dialog.FixClientSize(layout.client_width, layout.client_height);
+  combo->setFocus();
+  dialog.exec();
+  return result;
+}
+
+QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) {
+  const int index = ChooseIndexFromList(caption, prompt, list);
+  return index >= 0 && index < list.size() ? list[index] : QString();
+}
+
+}  // namespace osv::ui

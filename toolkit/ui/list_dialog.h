@@ -1,0 +1,17 @@
+// A modal choice of one entry of a list of texts.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace osv::ui {
+
+// The position of the entry chosen with "OK", or -1 for "Отмена", the close
+// box, no choice, or a call while another list dialog is open. An empty
+// caption or prompt gets a standard one.
+int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list);
+
+// The chosen entry's text, or an empty text.
+QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list);
+
+}  // namespace osv::ui

@@ -1,0 +1,54 @@
+#include "toolkit/ui/prompts.h"
+
+#include <QFileDialog>
+
+#include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/list_dialog.h"
+
+namespace osv::ui {
+namespace {
+
+class RealPrompts final : public Prompts {
+ public:
+  void ShowInfo(const QString& caption, const QString& text) override { ui::ShowInfo(caption, text); }
+
+  int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
+                 const QString& button3, DialogKind kind) override {
+    return ui::ShowDialog(caption, text, button1, button2, button3, kind);
+  }
+
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) override {
+    return ui::ChooseFromList(caption, prompt, list);
+  }
+
+  QString GetOpenFileName(QWidget* parent, const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+  }
+
+  // The callers ask about overwriting themselves, when they want to.
+  QString GetSaveFileName(QWidget* parent, const QString& filter) override {
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  }
+
+  void ShowError(const QString& text) override { ShowErrorMessage(text); }
+};
+
+RealPrompts& Real() {
+  static RealPrompts real;
+  return real;
+}
+
+Prompts* installed = nullptr;
+
+}  // namespace
+
+Prompts& CurrentPrompts() { return installed ? *installed : Real(); }
+
+Prompts* SetPrompts(Prompts* prompts) {
+  Prompts* previous = &CurrentPrompts();
+  installed = prompts == &Real() ? nullptr : prompts;
+  return previous;
+}
+
+}  // namespace osv::ui
