@@ -59,4 +59,11 @@ using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_
 // Installs a write function (empty restores ::write); returns the previous one.
 WriteFunction SetWriteFunctionForTesting(WriteFunction write);
 
+// Test seam: the pause between two attempts on a file another process has
+// locked, in milliseconds (0 to 9). Lets tests count the retries and act
+// between them instead of waiting.
+using PauseFunction = std::function<void(int milliseconds)>;
+// Installs a pause function (empty restores sleeping); returns the previous one.
+PauseFunction SetPauseFunctionForTesting(PauseFunction pause);
+
 }  // namespace osv
