@@ -1,6 +1,7 @@
 #include "toolkit/ui/event_sound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -20,6 +21,20 @@ SoundContext& Sound() {
   return sound;
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card alsa-lib writes its complaints to standard error on
+// every attempt to play. canberra's ALSA driver has loaded the library by the
+// time the context is open; when another driver is in use it is not there.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+  dlclose(alsa);
+}
+
 // Opened on the first sound only, and given up for the run when no driver
 // opens, so that a machine without sound pays nothing on later dialogs.
 ca_context* Context() {
@@ -37,6 +52,7 @@ ca_context* Context() {
     sound.unavailable = true;
     return nullptr;
   }
+  QuietAlsa();
   sound.context = context;
   return context;
 }
