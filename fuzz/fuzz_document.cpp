@@ -12,15 +12,14 @@
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
 #include "toolkit/hooks.h"
+#include "toolkit/text.h"
 #include "workbook/document.h"
 
 namespace {
 
-const std::string& ScratchPath(const char* suffix) {
-  static std::string paths[2];
-  std::string& p = paths[suffix[0] == 'i' ? 0 : 1];
-  if (p.empty()) p = "/tmp/osv-fuzz-" + std::to_string(getpid()) + "-" + suffix + ".осв";
-  return p;
+const std::string& ScratchPath() {
+  static const std::string path = "/tmp/osv-fuzz-" + std::to_string(getpid()) + ".осв";
+  return path;
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& in = ScratchPath("in");
+  const std::string& in = ScratchPath();
   if (FILE* f = std::fopen(in.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -61,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)osv::FormatReportJson(accounts, objects, choices, sheet, check);
   (void)osv::CheckAccountSheet(sheet, check);
 
-  osv::SaveListToFile(osv::WriteDocument(document), ScratchPath("out"));
+  // Saving is encoding plus a rename; the encoding is what meets the data.
+  std::string bytes;
+  (void)osv::EncodeCp1251(osv::ListText(osv::WriteDocument(document)), bytes);
   return 0;
 }

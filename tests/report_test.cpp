@@ -1,0 +1,152 @@
+// osv-report as a user runs it: the binary, its output and exit status.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Report : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("osv-report-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Exec(const std::vector<std::string>& args) {
+    std::string cmd = "LC_ALL=ru_RU.UTF-8 " + Quote(OSV_REPORT_PATH);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string()) + " </dev/null";
+    Outcome r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadAll(dir_ / "out");
+    r.err = ReadAll(dir_ / "err");
+    return r;
+  }
+
+  // Writes a document given as UTF-8 lines; converts the Russian letters it
+  // uses to Windows-1251 by hand to stay independent of the code under test.
+  std::string WriteDocument(const std::string& name, const std::string& cp1251_bytes) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << cp1251_bytes;
+    return p.string();
+  }
+
+  fs::path dir_;
+};
+
+const std::string kExample = std::string(OSV_SOURCE_DIR) + "/examples/romashka-january.осв";
+
+TEST_F(Report, ExampleSheetBalancesAndEveryCheckHolds) {
+  const Outcome r = Exec({"--check", kExample});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Сальдо начальное"), std::string::npos);
+  EXPECT_NE(r.out.find("Итог"), std::string::npos);
+  EXPECT_NE(r.out.find("СБ     = 1300000,00"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("СБ/2 = 650000,00"), std::string::npos);
+  EXPECT_EQ(r.out.find("НЕ сходится"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(Report, JsonCarriesTheFullFiguresAndTheSheet) {
+  const Outcome r = Exec({"--format", "json", "--decimal-separator", ".", kExample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_TRUE(j.contains("accounts") && j.contains("objects") && j.contains("sheet") && j.contains("check"));
+  const auto& sheet = j["sheet"];
+  EXPECT_EQ(sheet.front()[0], "Счет");
+  EXPECT_EQ(sheet.back()[0], "Итог");
+  EXPECT_EQ(sheet.back()[1], "650000.00");
+  EXPECT_EQ(sheet.size(), j["accounts"].size() + 2);
+  // Account 60 has objects: its opening is the sum over them, postings come
+  // from the journal in order of first occurrence.
+  for (const auto& a : j["accounts"]) {
+    if (a["account"] != "60") continue;
+    EXPECT_EQ(a["credit"]["opening"].get<double>(), 47000.0);
+    EXPECT_EQ(a["debit"]["postings"][0]["number"], 1);
+    EXPECT_EQ(a["debit"]["postings"][0]["sum"].get<double>(), 22000.0);
+  }
+  ASSERT_FALSE(j["objects"].empty());
+  EXPECT_EQ(j["objects"][0]["text"], "60");
+  EXPECT_EQ(j["objects"][0]["objects"].size(), 3u);
+  EXPECT_EQ(j["check"][2], "652000.00");
+}
+
+TEST_F(Report, ObjectSheetOfOneAccount) {
+  const Outcome r = Exec({"--objects", "62", "--format", "csv", kExample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Header, two customers, totals; names with quotes are quoted as CSV does.
+  EXPECT_NE(r.out.find("Наименование объекта;Дебет;Кредит"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"ЗАО \"\"Уют\"\"\";25000,00;;96000,00;60000,00;61000,00;\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Итог;55000,00;"), std::string::npos);
+
+  const Outcome none = Exec({"--objects", "51", kExample});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("51"), std::string::npos);
+}
+
+TEST_F(Report, FailuresAndTheirExitStatus) {
+  const std::string foreign = WriteDocument("foreign.осв", "[\xE1\xE0\xEB\xE0\xED\xF1]\r\n");  // [баланс]
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"missing file", {(dir_ / "none.осв").string()}, 3, "Извините, этот файл не соответствует программе!"},
+      {"foreign file", {foreign}, 3, "Извините, этот файл не соответствует программе!"},
+      {"a folder", {dir_.string()}, 3, "Извините, этот файл не соответствует программе!"},
+      {"no file", {}, 2, "Использование"},
+      {"unknown option", {"--colour", kExample}, 2, "--colour"},
+      {"bad format", {"--format", "xml", kExample}, 2, "xml"},
+      {"two-character separator", {"--decimal-separator", "ab", kExample}, 2, "разделитель"},
+      {"missing option value", {kExample, "--format"}, 2, "--format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Exec(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST_F(Report, CheckFailsOnAnUnbalancedDocumentAndConversionMessagesGoToStandardError) {
+  // [Баланс] / Дебет|01|100 / [Журнал] / 1|x|1e999|01|02
+  const std::string doc = WriteDocument(
+      "bad.осв",
+      "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n\xC4\xE5\xE1\xE5\xF2|01|100\r\n[\xC6\xF3\xF0\xED\xE0\xEB]\r\n1|x|1e999|01|02\r\n");
+  const Outcome r = Exec({"--check", doc});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("НЕ сходится"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Итог"), std::string::npos);
+  EXPECT_NE(r.err.find("is not a valid floating point value"), std::string::npos) << r.err;
+}
+
+}  // namespace
