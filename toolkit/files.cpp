@@ -321,7 +321,7 @@ bool SaveBytes(const std::string& bytes, std::string_view path, SaveError* error
   const mode_t mode = existed ? (old.st_mode & 0777) : 0666;
   FileDescriptor temp(CreateTemporary(target, mode, temp_path, err));
   if (temp.get() < 0) {
-    SetReason(error, "Не удалось создать файл рядом с " + Quoted(given) + ": " + SystemReason(err));
+    SetReason(error, "Не удалось сохранить файл " + Quoted(given) + ": " + SystemReason(err));
     return false;
   }
   auto fail = [&](const std::string& what, int code) {
