@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "workbook/document.h"
+#include "workbook/tables.h"
+
+namespace osv {
+namespace {
+
+using testing::EngineTest;
+using V = std::vector<std::string>;
+
+class DocumentFile : public EngineTest {
+ protected:
+  static V Row(const DocumentTable& table, int row) {
+    V cells;
+    for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(c, row));
+    return cells;
+  }
+  void Read(const StringList& lines) { ReadDocument(lines, doc); }
+  Document doc;
+};
+
+TEST_F(DocumentFile, BalanceLines) {
+  struct {
+    std::string line;
+    V row;
+  } const cases[] = {
+      {"К|5|100", {"Кредит", "05", "Амортизация нематериальных активов", "100,00"}},
+      {"Кредит|80|50000,00", {"Кредит", "80", "Уставный капитал", "50000,00"}},
+      {"Кто-то|62|1.5", {"Кредит", "62", "Расчеты с покупателями и заказчиками", "1,50"}},
+      {"Дебет|150|1", {"Дебет", "99", "Прибыли и убытки", "1,00"}},
+      {"x|0|abc", {"Дебет", "01", "Основные средства", ""}},
+      {"K|5|1", {"Дебет", "05", "Амортизация нематериальных активов", "1,00"}},  // Latin K
+      {"|-7|", {"Дебет", "01", "Основные средства", ""}},
+      {"Дебет|06", {"Дебет", "06", "06", ""}},
+      {"   ", {"Дебет", "01", "Основные средства", ""}},
+      {"Дебет| 5 0 |0,125", {"Дебет", "50", "Касса", "0,13"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    doc.Clear();
+    Read({"[Баланс]", c.line});
+    ASSERT_EQ(doc.balance.DataRowCount(), 1);
+    EXPECT_EQ(Row(doc.balance, 1), c.row);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DocumentFile, RemaindersLines) {
+  struct {
+    std::string line;
+    V row;
+  } const cases[] = {
+      {"60|поставщик А||1200,00", {"60", "поставщик А", "", "1200,00"}},
+      {"60|поставщик А", {"60", "поставщик А", "", ""}},
+      {"7| имя с блоками |1.5|2,25", {"07", " имя с блоками ", "1,50", "2,25"}},
+      {"100||x|", {"99", "", "", ""}},
+      {"", {}},  // skipped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    doc.Clear();
+    Read({"[Баланс]", "[Остатки]", c.line});
+    if (c.row.empty()) {
+      EXPECT_EQ(doc.remainders.DataRowCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(doc.remainders.DataRowCount(), 1);
+    EXPECT_EQ(Row(doc.remainders, 1), c.row);
+  }
+}
+
+TEST_F(DocumentFile, JournalLines) {
+  struct {
+    std::string line;
+    V row;
+  } const cases[] = {
+      {"1|Оплата|1000|60 2|51", {"1", "Оплата", "1000,00", "", "60 2", "51"}},
+      {"007|a|0|5|6", {"7", "a", "", "", "05", "06"}},
+      {"|||", {"0", "", "", "", "01", "01"}},
+      {"4294967297|x|1|1|1", {"1", "x", "1,00", "", "01", "01"}},
+      {"1|x|1|7 abcdefghijkl|7 abc", {"1", "x", "1,00", "", "07 abcdefghi", "07 abc"}},
+      {"1|x|1|7 абвгдежзийкл|51 абвгдежзи", {"1", "x", "1,00", "", "07 абвгдежзи", "51 абвгдежзи"}},
+      {"1|x|1|60  2| 3", {"1", "x", "1,00", "", "60  2", "01 3"}},
+      {"1|x|1|600 2|5x 3", {"1", "x", "1,00", "", "99 2", "05 3"}},
+      {"1|x|1|62 3 4|62 ", {"1", "x", "1,00", "", "62 3 4", "62 "}},
+      {"1|a|b|100|60|51", {"1", "a", "", "", "99", "60"}},  // a "|" in the content shifts the fields
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    doc.Clear();
+    Read({"[Баланс]", "[Журнал]", c.line});
+    ASSERT_EQ(doc.journal.DataRowCount(), 1);
+    EXPECT_EQ(Row(doc.journal, 1), c.row);
+  }
+}
+
+TEST_F(DocumentFile, SectionsRepeatAndUnknownHeadingsMeanBalance) {
+  Read({"[Баланс]", "Дебет|01|1", "", "[Остатки]", "60|A||1", "[Журнал]", "1|x|1|60 1|51", "[Прочее]",
+        "Кредит|80|1", "[Остатки]", "62|B|2|", "[", "Дебет|50|3", "[Журнал]", "2|y|2|62 2|90", "[Баланс]",
+        "Дебет|10|4"});
+  ASSERT_EQ(doc.balance.DataRowCount(), 4);
+  EXPECT_EQ(doc.balance.Cell(1, 1), "01");
+  EXPECT_EQ(doc.balance.Cell(1, 2), "80");
+  EXPECT_EQ(doc.balance.Cell(1, 3), "50");
+  EXPECT_EQ(doc.balance.Cell(1, 4), "10");
+  ASSERT_EQ(doc.remainders.DataRowCount(), 2);
+  EXPECT_EQ(doc.remainders.Cell(1, 1), "A");
+  EXPECT_EQ(doc.remainders.Cell(1, 2), "B");
+  ASSERT_EQ(doc.journal.DataRowCount(), 2);
+  EXPECT_EQ(doc.journal.Cell(4, 2), "62 2");
+  EXPECT_EQ(doc.journal.Cell(3, 1), "") << "reading does not derive";
+}
+
+TEST_F(DocumentFile, ReadingDoesNotDerive) {
+  Read({"[Баланс]", "[Остатки]", "60|A||100", "[Журнал]", "1|x|5|60 1|51"});
+  EXPECT_EQ(doc.balance.DataRowCount(), 0);
+  EXPECT_EQ(doc.journal.Cell(3, 1), "");
+  DeriveBalanceRows(doc);
+  ComputeJournalTotals(doc.journal);
+  EXPECT_EQ(Row(doc.balance, 1), (V{"Кредит", "60", "Расчеты с поставщиками и подрядчиками", "100,00"}));
+  EXPECT_EQ(doc.journal.Cell(3, 1), "5,00");
+}
+
+TEST_F(DocumentFile, FirstLineTest) {
+  struct {
+    const char* name;
+    StringList lines;
+    bool accepted;
+  } const cases[] = {
+      {"Heading", {"[Баланс]"}, true},
+      {"HeadingThenMore", {"[Баланс]", "garbage"}, true},
+      {"NoLines", {}, false},
+      {"EmptyFirstLine", {"", "[Баланс]"}, false},
+      {"LowerCase", {"[баланс]"}, false},
+      {"LeadingBlank", {" [Баланс]"}, false},
+      {"TrailingBlank", {"[Баланс] "}, false},
+      {"ByteOrderMark", {"\xEF\xBB\xBF[Баланс]"}, false},
+      {"ByteOrderMarkReadAsCp1251", {"п»ї[Баланс]"}, false},
+      {"OtherHeading", {"[Остатки]"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsDocument(c.lines), c.accepted);
+  }
+}
+
+TEST_F(DocumentFile, WriteEmptyDocument) {
+  EXPECT_EQ(WriteDocument(doc), (StringList{"[Баланс]", "[Остатки]", "[Журнал]"}));
+}
+
+TEST_F(DocumentFile, WriteTakesCellsAsTheyStand) {
+  const int b = doc.balance.AppendRow();
+  doc.balance.SetCell(0, b, "Дебет");
+  doc.balance.SetCell(1, b, "01");
+  doc.balance.SetCell(2, b, "не пишется");
+  const int r = doc.remainders.AppendRow();
+  doc.remainders.SetCell(1, r, "a|b");
+  const int j = doc.journal.AppendRow();
+  doc.journal.SetCell(0, j, "1");
+  doc.journal.SetCell(2, j, "abc");
+  doc.journal.SetCell(3, j, "не пишется");
+  doc.journal.SetCell(4, j, "60 1");
+  EXPECT_EQ(WriteDocument(doc), (StringList{"[Баланс]", "Дебет|01|", "[Остатки]", "|a|b||", "[Журнал]",
+                                            "1||abc|60 1|"}));
+}
+
+TEST_F(DocumentFile, RoundTripGivesTheSameLines) {
+  const StringList lines = {
+      "[Баланс]",
+      "Дебет|01|50000,00",
+      "Кредит|80|50000,00",
+      "Кредит|60|1200,00",
+      "Дебет|62|",
+      "[Остатки]",
+      "60|поставщик А||1200,00",
+      "62|||",
+      "62| покупатель Б |0,50|",
+      "[Журнал]",
+      "1|Оплата поставщику|1200,00|60 1|51",
+      "1|Оплата поставщику|0,01|60 1|51",
+      "2|Продажа \"в кредит\"|300,00|62 3|90 абвгдежзи",
+      "0|||01|01",
+  };
+  Read(lines);
+  EXPECT_EQ(WriteDocument(doc), lines);
+  DeriveBalanceRows(doc);
+  ComputeJournalTotals(doc.journal);
+  StringList derived = lines;
+  derived[4] = "Дебет|62|0,50";
+  EXPECT_EQ(WriteDocument(doc), derived);
+  Document again;
+  ReadDocument(WriteDocument(doc), again);
+  EXPECT_EQ(WriteDocument(again), derived);
+}
+
+// Hostile input must be read without a crash or a hang; the content is
+// whatever the rules make of it.
+TEST_F(DocumentFile, HostileInput) {
+  std::mt19937 random(20240601);
+  StringList garbage = {"[Баланс]"};
+  for (int i = 0; i < 200; ++i) {
+    std::string line;
+    const int length = static_cast<int>(random() % 300);
+    for (int k = 0; k < length; ++k) line += static_cast<char>(random() % 256);
+    garbage.push_back(line);
+  }
+  Read(garbage);
+  doc.Clear();
+
+  std::string fields;
+  for (int i = 0; i < 200000; ++i) fields += "1|";
+  const std::string ten_mb(10 * 1024 * 1024, '7');
+  const std::string ten_mb_reference = "5 " + std::string(10 * 1024 * 1024, 'z');
+  const std::string nul = std::string("Дебет|6") + '\0' + "2|1" + '\0' + "0";
+  Read({"[Баланс]", nul, fields, ten_mb, "x|" + ten_mb, "x|1|" + ten_mb + ",5", "Дебет|1e999|1e999",
+        "Дебет|" + std::string(400, '9') + "|" + std::string(400, '9'), "[Журнал]", fields,
+        "1|" + ten_mb + "|1|" + ten_mb_reference + "|" + ten_mb_reference,
+        "1|x|" + std::string(400, '1') + "," + std::string(400, '1') + "|60|51", "[Остатки]", fields,
+        std::string(10 * 1024 * 1024, '|'), std::string(10 * 1024 * 1024, '['), "[Журнал]", "1|" + ten_mb});
+  EXPECT_EQ(doc.balance.DataRowCount(), 7);
+  EXPECT_EQ(doc.journal.DataRowCount(), 4);
+  EXPECT_EQ(doc.remainders.DataRowCount(), 2);
+  EXPECT_EQ(doc.journal.Cell(4, 2), "05 zzzzzzzzz");
+  EXPECT_EQ(doc.balance.Cell(1, 1), "62") << "the digits after the NUL still count";
+  EXPECT_EQ(doc.balance.Cell(3, 1), "10,00");
+  EXPECT_EQ(doc.balance.Cell(1, 2), "01");
+  EXPECT_EQ(doc.balance.Cell(3, 2), "1,00");
+  EXPECT_EQ(doc.balance.Cell(1, 6), "99");
+  EXPECT_EQ(doc.balance.Cell(3, 6), "") << "1e999 reads as 0";
+  EXPECT_EQ(doc.journal.Cell(2, 3), "");
+  EXPECT_FALSE(Messages().empty());
+  DeriveBalanceRows(doc);
+  ComputeJournalTotals(doc.journal);
+  WriteDocument(doc);
+}
+
+}  // namespace
+}  // namespace osv

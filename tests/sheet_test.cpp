@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "accounts/postings.h"
+#include "engine_fixture.h"
+#include "sheet/sheet.h"
+#include "workbook/tables.h"
+
+namespace osv {
+namespace {
+
+using testing::EngineTest;
+using Row = std::vector<std::string>;
+
+const Row kEmptyTotals = {"Итог", "", "", "", "", "", ""};
+
+struct Figures {
+  double debit_opening = 0, credit_opening = 0, debit_turnover = 0, credit_turnover = 0, debit_closing = 0,
+         credit_closing = 0;
+};
+
+unit4::tSchet Account(const Figures& f) {
+  unit4::tSchet s;
+  s.Debit.Opening = f.debit_opening;
+  s.Credit.Opening = f.credit_opening;
+  s.Debit.Turnover = f.debit_turnover;
+  s.Credit.Turnover = f.credit_turnover;
+  s.Debit.Closing = f.debit_closing;
+  s.Credit.Closing = f.credit_closing;
+  return s;
+}
+
+class SheetTest : public EngineTest {
+ protected:
+  void Add(const std::string& account, const Figures& f) {
+    accounts.OpenedAccounts.push_back(account);
+    accounts.AccountFigures.push_back(Account(f));
+  }
+  AccountSet accounts;
+};
+
+TEST_F(SheetTest, Headers) {
+  EXPECT_EQ(AccountSheetHeaders(), (Row{"Счет", "Дебет", "Кредит", "Дебет", "Кредит", "Дебет", "Кредит"}));
+  EXPECT_EQ(ObjectSheetHeaders(),
+            (Row{"Наименование объекта", "Дебет", "Кредит", "Дебет", "Кредит", "Дебет", "Кредит"}));
+  EXPECT_EQ(SheetGroupHeadings(), (Row{"Сальдо начальное", "Обороты", "Сальдо конечное"}));
+}
+
+TEST_F(SheetTest, NoAccountsGiveHeaderAndEmptyTotals) {
+  const Sheet sheet = ComposeAccountSheet(accounts);
+  ASSERT_EQ(sheet.size(), 2u);
+  EXPECT_EQ(sheet[0], AccountSheetHeaders());
+  EXPECT_EQ(sheet[1], kEmptyTotals);
+}
+
+TEST_F(SheetTest, RowsFollowTheAccountsUnsorted) {
+  Add("62", {.debit_opening = 5000, .credit_opening = 1000, .debit_closing = 4000, .credit_closing = -4000});
+  Add("05", {.debit_opening = -3.5, .credit_turnover = 0.125, .debit_closing = -0.001, .credit_closing = 0.001});
+  Add("1", {});
+  const Sheet sheet = ComposeAccountSheet(accounts);
+  ASSERT_EQ(sheet.size(), 5u);
+  EXPECT_EQ(sheet[0], AccountSheetHeaders());
+  EXPECT_EQ(sheet[1], (Row{"62", "5000,00", "1000,00", "", "", "4000,00", ""}));
+  EXPECT_EQ(sheet[2], (Row{"05", "-3,50", "", "", "0,13", "", "0,00"}))
+      << "openings show a minus; closings only when greater than 0";
+  EXPECT_EQ(sheet[3], (Row{"1", "", "", "", "", "", ""}));
+  EXPECT_EQ(sheet[4], (Row{"Итог", "4996,50", "1000,00", "", "0,13", "4000,00", ""}));
+}
+
+TEST_F(SheetTest, BothClosingColumnsOfACorrectedAccount) {
+  Add("62", {.debit_opening = 3000, .credit_opening = 1000, .debit_closing = 5000, .credit_closing = 1000});
+  const Sheet sheet = ComposeAccountSheet(accounts);
+  EXPECT_EQ(sheet[1], (Row{"62", "3000,00", "1000,00", "", "", "5000,00", "1000,00"}));
+}
+
+TEST_F(SheetTest, TotalsAddTheShownTexts) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;  // the debit turnovers of the rows
+    std::string total;
+  };
+  const Case cases[] = {
+      {"ShownAsZeroAddsZero", {0.004, 0.004, 0.004}, ""},
+      {"ShownRoundedUp", {0.005, 0.005}, "0,02"},
+      {"RowOrder", {1e16, 1, -1e16, 1}, "1,00"},
+      {"CancelsToEmpty", {10, -10}, ""},
+      {"Cents", {0.1, 0.2}, "0,30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    accounts = {};
+    for (double v : c.values) Add("10", {.debit_turnover = v});
+    const Sheet sheet = ComposeAccountSheet(accounts);
+    EXPECT_EQ(sheet.back()[3], c.total);
+  }
+}
+
+TEST_F(SheetTest, AddTotalsRowReadsTheTexts) {
+  Sheet sheet = {AccountSheetHeaders(),
+                 {"a", "1,005", "x", "", "1.5", "-2", "1e3"},
+                 {"b", "2,004", "", "", "", "", ""},
+                 Row(7)};
+  AddTotalsRow(sheet);
+  EXPECT_EQ(sheet[3], (Row{"Итог", "3,01", "", "", "1,50", "-2,00", "1000,00"}));
+}
+
+TEST_F(SheetTest, ObjectSheetShowsTheFirstObjectsOfTheCurrentAccount) {
+  ObjectSet objects;
+  objects.ObjectAccounts.resize(2);
+  objects.ObjectAccounts[0].Account = 60;
+  objects.ObjectAccounts[0].Objects.push_back({"не этот", {}, {}});
+  objects.ObjectAccounts[1].Account = 62;
+  for (const char* name : {"Альфа", "", "Гамма", "Дельта"}) {
+    unit3::tSchet o;
+    o.Name = name;
+    o.Debit.Opening = 100;
+    o.Debit.Closing = 100;
+    o.Credit.Closing = -100;
+    objects.ObjectAccounts[1].Objects.push_back(o);
+  }
+  objects.CurrentAccount = 1;
+  objects.ObjectCount = 3;
+  const Sheet sheet = ComposeObjectSheet(objects);
+  ASSERT_EQ(sheet.size(), 5u);
+  EXPECT_EQ(sheet[0], ObjectSheetHeaders());
+  EXPECT_EQ(sheet[1], (Row{"Альфа", "100,00", "", "", "", "100,00", ""}));
+  EXPECT_EQ(sheet[2][0], "");
+  EXPECT_EQ(sheet[3][0], "Гамма");
+  EXPECT_EQ(sheet[4], (Row{"Итог", "300,00", "", "", "", "300,00", ""}));
+}
+
+TEST_F(SheetTest, ObjectSheetOfNothing) {
+  ObjectSet objects;
+  ChooseObjectAccount(objects, 0);
+  EXPECT_EQ(objects.ObjectCount, 0);
+  const Sheet sheet = ComposeObjectSheet(objects);
+  ASSERT_EQ(sheet.size(), 2u);
+  EXPECT_EQ(sheet[0], ObjectSheetHeaders());
+  EXPECT_EQ(sheet[1], kEmptyTotals);
+}
+
+// ----------------------------------------------------------- check figures
+
+class SheetCheckTest : public EngineTest {
+ protected:
+  void Balance(const std::string& side, const std::string& account, const std::string& sum) {
+    const int r = doc.balance.AppendRow();
+    doc.balance.SetCell(0, r, side);
+    doc.balance.SetCell(1, r, account);
+    doc.balance.SetCell(3, r, sum);
+  }
+  void Journal(const std::string& number, const std::string& amount, const std::string& debit,
+               const std::string& credit) {
+    const int r = doc.journal.AppendRow();
+    doc.journal.SetCell(0, r, number);
+    doc.journal.SetCell(2, r, amount);
+    doc.journal.SetCell(4, r, debit);
+    doc.journal.SetCell(5, r, credit);
+  }
+  Document doc;
+};
+
+TEST_F(SheetCheckTest, Texts) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> balance_sums, journal_amounts;
+    std::string balance, half, operations;
+  };
+  const Case cases[] = {
+      {"Empty", {}, {}, "СБ     = ", "СБ/2 = ", ""},
+      {"Balanced", {"10000,00", "10000,00"}, {"3000,00", "4000,00"}, "СБ     = 20000,00", "СБ/2 = 10000,00",
+       "7000,00"},
+      {"HalfOfACent", {"0,01"}, {"0,004"}, "СБ     = 0,01", "СБ/2 = 0,01", "0,00"},
+      {"RowOrder", {"1e16", "1", "1", "-1e16"}, {"1e16", "1", "-1e16", "1"}, "СБ     = ", "СБ/2 = ", "1,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    for (const auto& s : c.balance_sums) Balance("Дебет", "01", s);
+    for (const auto& a : c.journal_amounts) Journal("1", a, "01", "02");
+    const SheetCheck check = ComposeSheetCheck(doc);
+    EXPECT_EQ(check.balance_total, c.balance);
+    EXPECT_EQ(check.half_balance, c.half);
+    EXPECT_EQ(check.operations_total, c.operations);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SheetCheckTest, UnreadableCellShowsTheMessageAndCountsZero) {
+  Balance("Дебет", "01", "1e999");
+  Balance("x", "01", "4");
+  const SheetCheck check = ComposeSheetCheck(doc);
+  EXPECT_EQ(check.balance_total, "СБ     = 4,00");
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+// The usual road: objects first, then the accounts corrected by them; the
+// totals row then agrees with the check figures.
+TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
+  Balance("Дебет", "01", "6000,00");
+  Balance("Дебет", "62", "4000,00");
+  Balance("Кредит", "80", "8000,00");
+  Balance("Кредит", "60", "2000,00");
+  for (const auto& [account, name, debit, credit] :
+       std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+           {"60", "Поставщик А", "", "1500,00"},
+           {"60", "Поставщик Б", "", "500,00"},
+           {"62", "Покупатель В", "4000,00", ""}}) {
+    const int r = doc.remainders.AppendRow();
+    doc.remainders.SetCell(0, r, account);
+    doc.remainders.SetCell(1, r, name);
+    doc.remainders.SetCell(2, r, debit);
+    doc.remainders.SetCell(3, r, credit);
+  }
+  Journal("1", "1500,00", "60 1", "51");
+  Journal("2", "2500,00", "51", "62 3");
+  Journal("2", "1000,00", "51", "62 3");
+  Journal("3", "2000,00", "10", "60 2");
+  ObjectSet objects;
+  OpenObjectAccounts(doc, objects);
+  ChooseObjectAccount(objects, 0);
+  AccountSet accounts;
+  OpenAccounts(doc, objects, accounts);
+
+  const Sheet sheet = ComposeAccountSheet(accounts);
+  const SheetCheck check = ComposeSheetCheck(doc);
+  EXPECT_EQ(check.balance_total, "СБ     = 20000,00");
+  EXPECT_EQ(check.half_balance, "СБ/2 = 10000,00");
+  EXPECT_EQ(check.operations_total, "7000,00");
+  const Row& totals = sheet.back();
+  EXPECT_EQ(totals[0], "Итог");
+  EXPECT_EQ(totals[1], "10000,00");
+  EXPECT_EQ(totals[2], "10000,00");
+  EXPECT_EQ(totals[3], "7000,00");
+  EXPECT_EQ(totals[4], "7000,00");
+  EXPECT_EQ(totals[5], totals[6]);
+
+  const Sheet object_sheet = ComposeObjectSheet(objects);
+  ASSERT_EQ(object_sheet.size(), 4u);
+  EXPECT_EQ(object_sheet[1], (Row{"Поставщик А", "", "1500,00", "1500,00", "", "", ""}));
+  EXPECT_EQ(object_sheet[2], (Row{"Поставщик Б", "", "500,00", "", "2000,00", "", "2500,00"}));
+  EXPECT_EQ(object_sheet[3], (Row{"Итог", "", "2000,00", "1500,00", "2000,00", "", "2500,00"}));
+}
+
+}  // namespace
+}  // namespace osv

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "toolkit/locale.h"
+#include "toolkit/numbers.h"
+#include "workbook/tables.h"
+
+namespace osv {
+namespace {
+
+using testing::EngineTest;
+using testing::EngineTestWithParam;
+
+// ------------------------------------------------------------------ FormatSum
+
+struct SumCase {
+  const char* name;
+  double value;
+  std::string text;  // with the comma
+};
+
+std::ostream& operator<<(std::ostream& os, const SumCase& c) { return os << c.name; }
+
+// Rounding works on the exact binary value: ties (exactly representable
+// halves) go away from zero, everything else to the nearest hundredth.
+const SumCase kSumCases[] = {
+    {"Zero", 0.0, ""},
+    {"NegativeZero", -0.0, ""},
+    {"TieUp", 0.125, "0,13"},
+    {"NegativeTieAwayFromZero", -0.125, "-0,13"},
+    {"TieOnOddHundredth", 0.375, "0,38"},
+    {"NegativeTieOnOddHundredth", -0.375, "-0,38"},
+    {"TieAboveOne", 1.125, "1,13"},
+    {"DoubleBelowTheHalf", 1.005, "1,00"},
+    {"DoubleBelowTheHalfToo", 2.675, "2,67"},
+    {"NegativeBelowTheHalf", -2.675, "-2,67"},
+    {"NineNinetyFiveIsBelow", 9.995, "9,99"},
+    {"NinetyNineNinetyFiveIsAbove", 99.995, "100,00"},
+    {"DoubleAboveTheHalf", 8.345, "8,35"},
+    {"FiveThousandthsIsAbove", 0.005, "0,01"},
+    {"FifteenThousandthsIsBelow", 0.015, "0,01"},
+    {"RoundsToZero", 0.001, "0,00"},
+    {"NegativeRoundsToZeroWithoutMinus", -0.001, "0,00"},
+    {"NegativeJustBelowHalfCent", -0.0049, "0,00"},
+    {"Whole", 1500, "1500,00"},
+    {"Negative", -3.5, "-3,50"},
+    {"NoGrouping", 1234567.895, "1234567,90"},
+    {"LargeTie", 1e15 + 0.125, "1000000000000000,13"},
+    {"LargeBelowHalf", 999999999999.995, "999999999999,99"},
+    {"TwoToFiftyThree", 9007199254740992.0, "9007199254740992,00"},
+    {"Huge", 1e22, "10000000000000000000000,00"},
+    {"Smallest", std::numeric_limits<double>::denorm_min(), "0,00"},
+    {"Largest", std::numeric_limits<double>::max(),
+     "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154045"
+     "89535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551339423"
+     "04583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368,00"},
+};
+
+class FormatSumCases : public EngineTestWithParam<SumCase> {};
+
+TEST_P(FormatSumCases, WithCommaAndPoint) {
+  const SumCase& c = GetParam();
+  EXPECT_EQ(FormatSum(c.value), c.text);
+  const std::string full = c.text.empty() ? "0,00" : c.text;
+  EXPECT_EQ(FormatSumFull(c.value), full);
+
+  SetSystemDecimalSeparator(".");
+  std::string pointed = c.text;
+  for (char& ch : pointed) {
+    if (ch == ',') ch = '.';
+  }
+  EXPECT_EQ(FormatSum(c.value), pointed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FormatSumCases, ::testing::ValuesIn(kSumCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MoneyText : public EngineTest {};
+
+TEST_F(MoneyText, InfinityAndNanAreVisible) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double big = std::numeric_limits<double>::max();
+  for (double v : {inf, -inf, big + big, std::nan(""), -std::nan("")}) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(FormatSum(v).empty());
+    EXPECT_FALSE(FormatSumFull(v).empty());
+    EXPECT_LT(FormatSum(v).size(), 32u);
+  }
+  EXPECT_NE(FormatSum(inf), FormatSum(-inf));
+}
+
+TEST_F(MoneyText, UsesTheSystemSeparatorEvenOutsideCommaAndPoint) {
+  SetSystemDecimalSeparator("٫");
+  EXPECT_EQ(FormatSum(1500), "1500٫00");
+  EXPECT_EQ(FormatSumFull(0), "0٫00");
+}
+
+TEST_F(MoneyText, IndependentOfTheProcessLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  bool switched = false;
+  for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      switched = true;
+      break;
+    }
+  }
+  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  SetSystemDecimalSeparator(".");
+  const std::string point = FormatSum(1234.5);
+  const std::string point_tie = FormatSum(0.125);
+  const std::string point_normalized = NormalizeSum("1 234.5");
+  SetSystemDecimalSeparator(",");
+  const std::string comma = FormatSum(1234.5);
+  const std::string comma_normalized = NormalizeSum("1234.5");
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(point, "1234.50");
+  EXPECT_EQ(point_tie, "0.13");
+  EXPECT_EQ(point_normalized, "1234.50");
+  EXPECT_EQ(comma, "1234,50");
+  EXPECT_EQ(comma_normalized, "1234,50");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MoneyText, NormalizeSum) {
+  struct {
+    std::string input, expected;
+  } const cases[] = {
+      {"", ""},          {"0", ""},           {"-0", ""},           {"abc", ""},
+      {"1 500,5", "1500,50"}, {"1500.5", "1500,50"}, {"0,125", "0,13"}, {"-,5", "-5,00"},
+      {"1e3", "1000,00"}, {"100", "100,00"},  {"0,001", "0,00"},     {"12,345 руб.", "12,35"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(NormalizeSum(c.input), c.expected);
+  }
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(NormalizeSum("1e999"), "");
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+// ------------------------------------------------------------ DocumentTable
+
+class RecordingListener : public TableListener {
+ public:
+  std::vector<std::string> events;
+  void RowsAboutToBeAppended(int first, int last) override {
+    events.push_back("append? " + std::to_string(first) + ".." + std::to_string(last));
+  }
+  void RowsAppended() override { events.push_back("appended"); }
+  void RowAboutToBeDeleted(int row) override { events.push_back("delete? " + std::to_string(row)); }
+  void RowDeleted() override { events.push_back("deleted"); }
+  void AboutToClear() override { events.push_back("clear?"); }
+  void Cleared() override { events.push_back("cleared"); }
+  void CellChanged(int column, int row) override {
+    events.push_back("cell " + std::to_string(column) + "," + std::to_string(row));
+  }
+};
+
+class Tables : public EngineTest {
+ protected:
+  static int AddRow(DocumentTable& table, const std::vector<std::string>& cells) {
+    const int row = table.AppendRow();
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) table.SetCell(c, row, cells[c]);
+    return row;
+  }
+  static std::vector<std::string> Row(const DocumentTable& table, int row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(c, row));
+    return cells;
+  }
+  Document doc;
+};
+
+TEST_F(Tables, HeadersAndWidths) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Row(doc.balance, 0), (V{"Операция", "Счет", "Наименование статьи", "Сумма, руб."}));
+  EXPECT_EQ(Row(doc.remainders, 0), (V{"Счет", "Наименование объектов", "Дебет", "Кредит"}));
+  EXPECT_EQ(Row(doc.journal, 0),
+            (V{"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}));
+  EXPECT_EQ(BalanceColumnWidths(), (std::vector<int>{55, 30, 150, 65}));
+  EXPECT_EQ(RemaindersColumnWidths(), (std::vector<int>{30, 194, 40, 40}));
+  EXPECT_EQ(JournalColumnWidths(), (std::vector<int>{24, 200, 70, 70, 40, 40}));
+  EXPECT_EQ(doc.balance.DataRowCount(), 0);
+}
+
+TEST_F(Tables, RowsArePositions) {
+  DocumentTable& t = doc.remainders;
+  EXPECT_EQ(AddRow(t, {"60", "A"}), 1);
+  EXPECT_EQ(AddRow(t, {"60", "B"}), 2);
+  EXPECT_EQ(AddRow(t, {"62", "C"}), 3);
+  EXPECT_EQ(t.Cell(2, 3), "") << "a new row's cells are empty";
+  t.DeleteRow(1);
+  EXPECT_EQ(t.DataRowCount(), 2);
+  EXPECT_EQ(t.Cell(1, 1), "B");
+  EXPECT_EQ(t.Cell(1, 2), "C");
+  EXPECT_EQ(t.AppendRows(3), 3);
+  EXPECT_EQ(t.DataRowCount(), 5);
+  t.Clear();
+  EXPECT_EQ(t.DataRowCount(), 0);
+  EXPECT_EQ(t.Cell(0, 0), "Счет");
+  doc.journal.AppendRow();
+  doc.Clear();
+  EXPECT_EQ(doc.journal.DataRowCount(), 0);
+  EXPECT_EQ(doc.journal.Cell(0, 0), "№");
+}
+
+TEST_F(Tables, ListenerHearsEveryChange) {
+  RecordingListener listener;
+  doc.balance.SetListener(&listener);
+  AddRow(doc.balance, {"Дебет", "01"});
+  doc.balance.SetCell(1, 1, "01");  // the same text: nothing to tell
+  doc.balance.AppendRows(2);
+  doc.balance.DeleteRow(2);
+  doc.balance.Clear();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(listener.events, (V{"append? 1..1", "appended", "cell 0,1", "cell 1,1", "append? 2..3", "appended",
+                                "delete? 2", "deleted", "clear?", "cleared"}));
+
+  listener.events.clear();
+  AddRow(doc.remainders, {"60", "A", "", "100,00"});
+  DeriveBalanceRows(doc);
+  EXPECT_EQ(listener.events,
+            (V{"append? 1..1", "appended", "cell 0,1", "cell 1,1", "cell 2,1", "cell 3,1"}));
+  doc.balance.SetListener(nullptr);
+}
+
+TEST_F(Tables, ListenerHearsJournalTotals) {
+  RecordingListener listener;
+  AddRow(doc.journal, {"1", "", "100"});
+  AddRow(doc.journal, {"1", "", "50"});
+  doc.journal.SetListener(&listener);
+  ComputeJournalTotals(doc.journal);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"cell 3,1"}));
+  doc.journal.SetListener(nullptr);
+}
+
+// --------------------------------------------------------- DeriveBalanceRows
+
+TEST_F(Tables, DeriveOnEmptyRemaindersChangesNothing) {
+  AddRow(doc.balance, {"Дебет", "01", "Основные средства", "5,00"});
+  EXPECT_EQ(DeriveBalanceRows(doc), std::nullopt);
+  EXPECT_EQ(doc.balance.DataRowCount(), 1);
+  EXPECT_EQ(doc.balance.Cell(3, 1), "5,00");
+}
+
+TEST_F(Tables, DeriveAppendsOnlyNonZeroSides) {
+  AddRow(doc.remainders, {"60", "объект А", "", "100,00"});
+  AddRow(doc.remainders, {"60", "объект Б", "", "50,00"});
+  EXPECT_EQ(DeriveBalanceRows(doc), 1);
+  ASSERT_EQ(doc.balance.DataRowCount(), 1);
+  EXPECT_EQ(Row(doc.balance, 1),
+            (std::vector<std::string>{"Кредит", "60", "Расчеты с поставщиками и подрядчиками", "150,00"}));
+}
+
+TEST_F(Tables, DeriveWritesTheFirstMatchingRow) {
+  AddRow(doc.balance, {"Дебет", "60", "", "1,00"});
+  AddRow(doc.balance, {"Кредит", "60", "", "2,00"});
+  AddRow(doc.balance, {"Кредит ", "60", "", "3,00"});  // not the side's text
+  AddRow(doc.balance, {"Кредит", "1", "", "4,00"});
+  AddRow(doc.balance, {"Кредит", "60", "", "5,00"});
+  AddRow(doc.remainders, {"060", "А", "", "70"});
+  EXPECT_EQ(DeriveBalanceRows(doc), 2);
+  EXPECT_EQ(doc.balance.DataRowCount(), 5);
+  EXPECT_EQ(Row(doc.balance, 2),
+            (std::vector<std::string>{"Кредит", "60", "Расчеты с поставщиками и подрядчиками", "70,00"}));
+  EXPECT_EQ(doc.balance.Cell(3, 1), "1,00") << "a zero debit sum leaves the debit row alone";
+  EXPECT_EQ(doc.balance.Cell(3, 3), "3,00");
+  EXPECT_EQ(doc.balance.Cell(3, 5), "5,00");
+}
+
+TEST_F(Tables, DeriveKeepsTheOldSumWhenRemaindersAreGone) {
+  AddRow(doc.remainders, {"60", "А", "", "100,00"});
+  DeriveBalanceRows(doc);
+  doc.remainders.SetCell(3, 1, "");
+  EXPECT_EQ(DeriveBalanceRows(doc), std::nullopt);
+  EXPECT_EQ(doc.balance.Cell(3, 1), "100,00");
+  doc.remainders.DeleteRow(1);
+  EXPECT_EQ(DeriveBalanceRows(doc), std::nullopt);
+  EXPECT_EQ(doc.balance.Cell(3, 1), "100,00");
+}
+
+TEST_F(Tables, DeriveOrderAccountsByFirstAppearanceDebitBeforeCredit) {
+  AddRow(doc.remainders, {"62", "покупатель", "10", ""});
+  AddRow(doc.remainders, {"5", "a", "", "5"});
+  AddRow(doc.remainders, {"62", "другой", "", "3"});
+  AddRow(doc.remainders, {"05", "b", "1", "-5"});  // credit of 5 adds up to zero
+  AddRow(doc.remainders, {"76", "c", "", ""});
+  EXPECT_EQ(DeriveBalanceRows(doc), 3) << "the row written last, not the last row";
+  using V = std::vector<std::string>;
+  ASSERT_EQ(doc.balance.DataRowCount(), 3);
+  EXPECT_EQ(Row(doc.balance, 1), (V{"Дебет", "62", "Расчеты с покупателями и заказчиками", "10,00"}));
+  EXPECT_EQ(Row(doc.balance, 2), (V{"Кредит", "62", "Расчеты с покупателями и заказчиками", "3,00"}));
+  EXPECT_EQ(Row(doc.balance, 3), (V{"Дебет", "05", "Амортизация нематериальных активов", "1,00"}));
+}
+
+TEST_F(Tables, DeriveSumsInRowOrder) {
+  // 0.1 + 0.2 + 0.3 and 0.3 + 0.2 + 0.1 differ in the last bit; only the
+  // texts show, so use values where the order shows in the hundredths.
+  AddRow(doc.remainders, {"60", "a", "1e16", ""});
+  AddRow(doc.remainders, {"60", "b", "1", ""});
+  AddRow(doc.remainders, {"60", "c", "1", ""});
+  AddRow(doc.remainders, {"60", "d", "-1e16", ""});
+  DeriveBalanceRows(doc);
+  EXPECT_EQ(doc.balance.DataRowCount(), 0) << "1e16 + 1 + 1 - 1e16 is exactly 0 in row order";
+}
+
+// ------------------------------------------------------- ComputeJournalTotals
+
+TEST_F(Tables, JournalTotals) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> rows;  // entry number, amount
+    std::vector<std::string> totals;
+  };
+  const Case cases[] = {
+      {"SharedNumberNotAdjacent", {{"1", "100"}, {"2", "50"}, {"1", "30"}}, {"130,00", "50,00", ""}},
+      {"ZeroTotalIsEmpty", {{"3", "100"}, {"3", "-100"}, {"4", ""}}, {"", "", ""}},
+      {"NumbersCompareAsIntegers", {{"01", "1"}, {"1", "2"}, {"", "4"}, {"0", "8"}}, {"3,00", "", "12,00", ""}},
+      {"HundredthsOfTheSum", {{"7", "0,004"}, {"7", "0,004"}}, {"0,01", ""}},
+      {"RowOrderOfTheSum", {{"5", "1e16"}, {"5", "1"}, {"5", "1"}, {"5", "-1e16"}}, {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.journal.Clear();
+    for (const auto& [number, amount] : c.rows) AddRow(doc.journal, {number, "", amount, "стало"});
+    ComputeJournalTotals(doc.journal);
+    std::vector<std::string> totals;
+    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) totals.push_back(doc.journal.Cell(3, r));
+    EXPECT_EQ(totals, c.totals);
+  }
+}
+
+}  // namespace
+}  // namespace osv

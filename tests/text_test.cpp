@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "toolkit/text.h"
+
+namespace osv {
+namespace {
+
+TEST(Cp1251, EveryByteDecodesAndEncodesBackUnchanged) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string decoded = DecodeCp1251(all);
+  EXPECT_EQ(CharCount(decoded), 256u) << "one character per byte";
+  std::string encoded;
+  EncodeError error;
+  ASSERT_TRUE(EncodeCp1251(decoded, encoded, &error)) << DescribeCharacter(error);
+  EXPECT_EQ(encoded, all);
+  EXPECT_EQ(FirstUnencodable(decoded), std::nullopt);
+
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::string one(1, static_cast<char>(b));
+    std::string back;
+    ASSERT_TRUE(EncodeCp1251(DecodeCp1251(one), back));
+    EXPECT_EQ(back, one);
+  }
+}
+
+TEST(Cp1251, KnownCharacters) {
+  struct {
+    unsigned char byte;
+    std::string utf8;
+  } const cases[] = {
+      {0x00, std::string(1, '\0')},
+      {0x41, "A"}, {0x7F, "\x7F"}, {0x80, "Ђ"}, {0x88, "€"}, {0x98, "\u0098"},
+      {0xA0, "\u00A0"}, {0xA8, "Ё"}, {0xB8, "ё"}, {0xB9, "№"}, {0xC0, "А"}, {0xDF, "Я"},
+      {0xE0, "а"}, {0xFF, "я"}, {0xAB, "«"}, {0xBB, "»"}, {0x96, "–"}, {0x97, "—"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    const std::string byte(1, static_cast<char>(c.byte));
+    const std::string& utf8 = c.utf8;
+    EXPECT_EQ(DecodeCp1251(byte), utf8);
+    std::string back;
+    ASSERT_TRUE(EncodeCp1251(utf8, back));
+    EXPECT_EQ(back, byte);
+  }
+  std::string encoded;
+  ASSERT_TRUE(EncodeCp1251("Счет 60 | Касса\r\n", encoded));
+  EXPECT_EQ(encoded, "\xD1\xF7\xE5\xF2 60 | \xCA\xE0\xF1\xF1\xE0\r\n");
+}
+
+TEST(Cp1251, UnencodableCharacterIsNamed) {
+  struct {
+    std::string text;
+    std::size_t offset;
+    std::string character;
+    char32_t code_point;
+  } const cases[] = {
+      {"Касса 日", 11, "日", 0x65E5},
+      {"Ω", 0, "Ω", 0x03A9},
+      {"ab\u0081", 2, "\u0081", 0x81},
+      {"€€😀", 6, "😀", 0x1F600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out;
+    EncodeError error;
+    EXPECT_FALSE(EncodeCp1251(c.text, out, &error));
+    EXPECT_EQ(error.offset, c.offset);
+    EXPECT_EQ(error.character, c.character);
+    EXPECT_EQ(error.code_point, c.code_point);
+    const auto first = FirstUnencodable(c.text);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->offset, c.offset);
+    EXPECT_EQ(first->code_point, c.code_point);
+    EXPECT_NE(DescribeCharacter(error).find(c.character), std::string::npos);
+  }
+  EncodeError error;
+  error.character = "日";
+  error.code_point = 0x65E5;
+  EXPECT_EQ(DescribeCharacter(error), "символ «日» (U+65E5)");
+}
+
+TEST(Cp1251, InvalidUtf8IsRefused) {
+  for (const std::string text : {"\xFF", "ab\xD0", "\xC0\x80", "\xED\xA0\x80"}) {
+    std::string out;
+    EXPECT_FALSE(EncodeCp1251(text, out));
+  }
+}
+
+TEST(CaseChange, RussianAndLatinOnly) {
+  struct {
+    std::string text, lower, upper;
+  } const cases[] = {
+      {"", "", ""},
+      {"ABC xyz 123", "abc xyz 123", "ABC XYZ 123"},
+      {"АБВ Эюя", "абв эюя", "АБВ ЭЮЯ"},
+      {"Ёлка ёж", "ёлка ёж", "ЁЛКА ЁЖ"},
+      {"Ää Ωω Її Ђђ", "Ää Ωω Її Ђђ", "Ää Ωω Її Ђђ"},
+      {"№ 5 «Касса»", "№ 5 «касса»", "№ 5 «КАССА»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LowerCaseRu(c.text), c.lower);
+    EXPECT_EQ(UpperCaseRu(c.text), c.upper);
+  }
+}
+
+TEST(CharCounting, CountsCodePointsNotBytes) {
+  EXPECT_EQ(CharCount(""), 0u);
+  EXPECT_EQ(CharCount("abc"), 3u);
+  EXPECT_EQ(CharCount("Касса"), 5u);
+  EXPECT_EQ(CharCount("日😀"), 2u);
+  EXPECT_EQ(CharCount("\xFF\xFE"), 2u);
+  EXPECT_EQ(CharPrefix("Касса", 3), "Кас");
+  EXPECT_EQ(CharPrefix("Касса", 0), "");
+  EXPECT_EQ(CharPrefix("Касса", 5), "Касса");
+  EXPECT_EQ(CharPrefix("Касса", 50), "Касса");
+  EXPECT_EQ(CharPrefix("a日b", 2), "a日");
+}
+
+}  // namespace
+}  // namespace osv
