@@ -83,11 +83,47 @@ TEST(Cp1251, UnencodableCharacterIsNamed) {
   EXPECT_EQ(DescribeCharacter(error), "символ «日» (U+65E5)");
 }
 
+// Overlong forms, surrogates and code points beyond U+10FFFF are not
+// characters: they must neither slip into a file as some other byte nor be
+// counted or case-changed as one character.
+struct InvalidUtf8 {
+  const char* name;
+  std::string bytes;
+};
+const InvalidUtf8 kInvalidUtf8[] = {
+    {"StrayByte", "\xFF"},
+    {"CutSequence", "\xD0"},
+    {"LoneContinuation", "\x80"},
+    {"OverlongNul", "\xC0\x80"},
+    {"OverlongLatinA", "\xC1\x81"},
+    {"OverlongThreeBytes", "\xE0\x81\x81"},
+    {"OverlongCyrillic", "\xE0\x90\x90"},
+    {"OverlongFourBytes", "\xF0\x80\x81\x81"},
+    {"Surrogate", "\xED\xA0\x80"},
+    {"BeyondUnicode", "\xF4\x90\x80\x80"},
+    {"FiveByteLead", "\xF8\x88\x80\x80\x80"},
+};
+
 TEST(Cp1251, InvalidUtf8IsRefused) {
-  for (const std::string text : {"\xFF", "ab\xD0", "\xC0\x80", "\xED\xA0\x80"}) {
+  for (const auto& c : kInvalidUtf8) {
+    SCOPED_TRACE(c.name);
     std::string out;
-    EXPECT_FALSE(EncodeCp1251(text, out));
+    EncodeError error;
+    EXPECT_FALSE(EncodeCp1251("ab" + c.bytes, out, &error));
+    EXPECT_EQ(error.offset, 2u);
   }
+}
+
+TEST(CharCounting, InvalidBytesCountOneEach) {
+  for (const auto& c : kInvalidUtf8) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CharCount(c.bytes), c.bytes.size());
+    EXPECT_EQ(CharPrefix(c.bytes + "x", 1), c.bytes.substr(0, 1));
+    EXPECT_EQ(LowerCaseRu(c.bytes), c.bytes);
+    EXPECT_EQ(UpperCaseRu(c.bytes), c.bytes);
+  }
+  EXPECT_EQ(CharCount("\xF4\x8F\xBF\xBF"), 1u) << "U+10FFFF is the last code point";
+  EXPECT_EQ(CharCount("\xED\x9F\xBF"), 1u) << "U+D7FF is just below the surrogates";
 }
 
 TEST(CaseChange, RussianAndLatinOnly) {

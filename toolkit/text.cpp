@@ -10,12 +10,22 @@ namespace osv {
 namespace {
 
 // Length of the UTF-8 sequence starting at `i`, 1 for an invalid byte.
+// Overlong forms, surrogates and values beyond U+10FFFF are invalid: decoded
+// loosely they would pass for other characters (C1 81 for "A").
 std::size_t SequenceLength(std::string_view s, std::size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  if (i + n > s.size()) return 1;
+  const std::size_t n = b < 0x80                   ? 1
+                        : (b >= 0xC2 && b <= 0xDF) ? 2
+                        : (b >> 4) == 0xE          ? 3
+                        : (b >= 0xF0 && b <= 0xF4) ? 4
+                                                   : 1;
+  if (n == 1 || i + n > s.size()) return 1;
   for (std::size_t k = 1; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  const auto second = static_cast<unsigned char>(s[i + 1]);
+  if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+      (b == 0xF4 && second > 0x8F))
+    return 1;
   return n;
 }
 
