@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Times `osv-report --format json` against `ledger balance` on the same
+# postings (documents of 1 000, 10 000 and 100 000 journal rows written by
+# gen_document.py), after checking that both give the same closing balance
+# for every account and object, and prints a table with both times, both
+# peak memories and the ratios.
+#
+#   bench/compare_ledger.sh [OSV_REPORT]     (default: build/osv-report)
+#
+# RUNS (default 10) sets the timed runs per command, SIZES the row counts.
+# Times are medians (hyperfine when installed, otherwise a loop of runs);
+# peak memory is the median of the maximum resident set size that GNU time
+# reports over 3 runs.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+osv_report=${1:-$root/build/osv-report}
+runs=${RUNS:-10}
+sizes=${SIZES:-"1000 10000 100000"}
+
+die() { echo "compare_ledger: $*" >&2; exit 2; }
+[[ -x $osv_report ]] || die "no osv-report at $osv_report (build it, or give its path)"
+command -v ledger >/dev/null || die "ledger is not installed: apt-get install ledger"
+[[ -x /usr/bin/time ]] && /usr/bin/time -f %M true 2>/dev/null ||
+  die "GNU time is needed for peak memory: apt-get install time"
+command -v python3 >/dev/null || die "python3 is needed to generate the documents"
+osv_report=$(realpath "$osv_report")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/osv-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Median of numbers, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Median wall time in seconds of a command (its output discarded).
+elapsed() {
+  local i start end
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $((end - start))
+  done | median | awk '{ printf "%.6f\n", $1 / 1e9 }'
+}
+
+# Median peak resident set size in KiB.
+peak_kib() {
+  local i
+  for i in 1 2 3; do
+    /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
+    tail -n 1 "$work/rss"
+  done | median
+}
+
+# Both programs must agree on every closing balance, or the timing compares
+# different work.
+check_same() {
+  local doc=$1 led=$2
+  "$osv_report" --format json "$doc" >"$work/osv.json"
+  ledger -f "$led" balance --flat --no-total \
+    --balance-format '%(account)\t%(quantity(scrub(display_total)))\n' >"$work/ledger.txt"
+  python3 - "$work/osv.json" "$work/ledger.txt" <<'EOF'
+import collections, decimal, json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+ledger = collections.defaultdict(decimal.Decimal)
+for line in open(sys.argv[2], encoding="utf-8"):
+    name, amount = line.rstrip("\n").split("\t")
+    parts = name.split(":")
+    ledger["Счет:" + parts[1]] += decimal.Decimal(amount)
+    if len(parts) > 2:
+        ledger[name] += decimal.Decimal(amount)
+def kopecks(x):
+    return round(decimal.Decimal(repr(x)) * 100)
+# The sheet's closing: each side shown only when greater than 0.
+def net(side_d, side_c):
+    return max(kopecks(side_d["closing"]), 0) - max(kopecks(side_c["closing"]), 0)
+ours = {}
+for a in report["accounts"]:
+    ours["Счет:" + a["account"]] = net(a["debit"], a["credit"])
+for entry in report["objects"]:
+    for o in entry["objects"]:
+        ours["Счет:%02d:%s" % (entry["account"], o["name"])] = net(o["debit"], o["credit"])
+bad = [k for k in sorted(set(ours) | set(ledger)) if ours.get(k, 0) != round(ledger.get(k, 0) * 100)]
+for k in bad[:10]:
+    print("  differs: %s osv %s ledger %s" % (k, ours.get(k), ledger.get(k)), file=sys.stderr)
+sys.exit(1 if bad else 0)
+EOF
+}
+
+use_hyperfine=0
+command -v hyperfine >/dev/null && use_hyperfine=1
+
+declare -A osv_t led_t osv_m led_m
+for n in $sizes; do
+  doc="$work/journal-$n.осв"
+  led="$work/journal-$n.ledger"
+  python3 "$here/gen_document.py" "$n" "$doc" --ledger "$led"
+  check_same "$doc" "$led" || die "osv-report and ledger disagree on $n rows"
+  if ((use_hyperfine)); then
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/h.json" \
+      "$osv_report --format json $doc" "ledger -f $led balance" >/dev/null
+    read -r osv_t[$n] led_t[$n] < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print(r[0]["median"], r[1]["median"])' "$work/h.json")
+  else
+    osv_t[$n]=$(elapsed "$osv_report" --format json "$doc")
+    led_t[$n]=$(elapsed ledger -f "$led" balance)
+  fi
+  osv_m[$n]=$(peak_kib "$osv_report" --format json "$doc")
+  led_m[$n]=$(peak_kib ledger -f "$led" balance)
+done
+
+echo "osv-report: $osv_report"
+echo "ledger:     $(ledger --version | head -n 1)"
+echo "timing:     $( ((use_hyperfine)) && echo "hyperfine, median of $runs runs" || echo "median of $runs runs")"
+echo
+printf '%8s | %12s %12s %9s | %12s %12s %12s\n' rows "osv-report" ledger faster "osv-report" ledger "of ledger's"
+printf '%8s | %12s %12s %9s | %12s %12s %12s\n' "" "time, ms" "time, ms" "×" "peak, MiB" "peak, MiB" "peak memory"
+for n in $sizes; do
+  awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v om="${osv_m[$n]}" -v lm="${led_m[$n]}" 'BEGIN {
+    printf "%8d | %12.1f %12.1f %9.1f | %12.1f %12.1f %11.1f%%\n", n, ot * 1000, lt * 1000, lt / ot, om / 1024, lm / 1024, 100 * om / lm
+  }'
+done
+last=${sizes##* }
+awk -v ot="${osv_t[$last]}" -v lt="${led_t[$last]}" -v om="${osv_m[$last]}" -v lm="${led_m[$last]}" -v n="$last" 'BEGIN {
+  speed = lt / ot >= 20; memory = om * 4 < lm
+  printf "\nGoal at %d rows: at least 20× faster (%s), under a quarter of the peak memory (%s)\n", n,
+    speed ? "met" : "MISSED", memory ? "met" : "MISSED"
+}'

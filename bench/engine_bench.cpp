@@ -1,0 +1,231 @@
+// The engine's steps on generated exercises of 1 000, 10 000 and 100 000
+// journal rows: reading a file, deriving, opening the accounts (with the
+// object set and without it) and composing the sheet, each timed alone, and
+// the whole road of `osv-report --format json` in one process.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "accounts/postings.h"
+#include "bench/generated_document.h"
+#include "sheet/report.h"
+#include "sheet/sheet.h"
+#include "toolkit/files.h"
+#include "toolkit/locale.h"
+#include "workbook/document.h"
+#include "workbook/tables.h"
+
+namespace {
+
+using namespace osv;
+
+// The generated file of each size, written once into a private temporary
+// folder that goes when the run ends.
+class GeneratedFiles {
+ public:
+  ~GeneratedFiles() {
+    for (const auto& [rows, path] : paths_) std::remove(path.c_str());
+    if (!dir_.empty()) ::rmdir(dir_.c_str());
+  }
+
+  const std::string& PathFor(int rows) {
+    if (auto it = paths_.find(rows); it != paths_.end()) return it->second;
+    if (dir_.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/osv-bench-XXXXXX";
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+      dir_ = pattern;
+    }
+    std::string path = dir_ + "/journal-" + std::to_string(rows) + ".осв";
+    if (!SaveListToFile(bench::GenerateDocumentLines(rows), path)) throw std::runtime_error("cannot write " + path);
+    return paths_.emplace(rows, std::move(path)).first->second;
+  }
+
+ private:
+  std::string dir_;
+  std::map<int, std::string> paths_;
+};
+
+GeneratedFiles& Files() {
+  static GeneratedFiles files;
+  return files;
+}
+
+// Read but not derived, as ReadDocument leaves it.
+const Document& ReadOnly(int rows) {
+  static std::map<int, std::unique_ptr<Document>> cache;
+  auto& d = cache[rows];
+  if (!d) {
+    d = std::make_unique<Document>();
+    ReadDocument(bench::GenerateDocumentLines(rows), *d);
+  }
+  return *d;
+}
+
+// Read and derived, as after opening the file.
+const Document& Opened(int rows) {
+  static std::map<int, std::unique_ptr<Document>> cache;
+  auto& d = cache[rows];
+  if (!d) {
+    d = std::make_unique<Document>(ReadOnly(rows));
+    DeriveBalanceRows(*d);
+    ComputeJournalTotals(d->journal);
+  }
+  return *d;
+}
+
+void Setup(const benchmark::State&) { SetSystemDecimalSeparator(","); }
+
+void Rows(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["journal_rows"] = static_cast<double>(state.range(0));
+}
+
+void BM_Read(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    StringList lines;
+    LoadListFromFile(lines, path);
+    Document d;
+    ReadDocument(lines, d);
+    benchmark::DoNotOptimize(d.journal.RowCount());
+  }
+  Rows(state);
+}
+
+void BM_Derive(benchmark::State& state) {
+  const Document& source = ReadOnly(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document d = source;  // the derived cells empty again, as after reading
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(DeriveBalanceRows(d));
+    ComputeJournalTotals(d.journal);
+    state.PauseTiming();
+    d = Document();  // freeing the copy is not the derivation's cost
+    state.ResumeTiming();
+  }
+  Rows(state);
+}
+
+// The usual road with table 2: the object set first, the accounts corrected by it.
+void BM_OpenAccountsWithObjects(benchmark::State& state) {
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ObjectSet objects;
+    const auto choices = OpenObjectAccounts(d, objects);
+    ChooseObjectAccount(objects, 0);
+    AccountSet accounts;
+    OpenAccounts(d, objects, accounts);
+    benchmark::DoNotOptimize(accounts.AccountFigures.data());
+    benchmark::DoNotOptimize(choices.data());
+  }
+  Rows(state);
+}
+
+void BM_OpenAccountsPlain(benchmark::State& state) {
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  const ObjectSet no_objects;
+  for (auto _ : state) {
+    AccountSet accounts;
+    OpenAccounts(d, no_objects, accounts);
+    benchmark::DoNotOptimize(accounts.AccountFigures.data());
+  }
+  Rows(state);
+}
+
+struct Opening {
+  ObjectSet objects;
+  std::vector<std::string> choices;
+  AccountSet accounts;
+};
+
+const Opening& OpenedAccounts(int rows) {
+  static std::map<int, std::unique_ptr<Opening>> cache;
+  auto& o = cache[rows];
+  if (!o) {
+    o = std::make_unique<Opening>();
+    const Document& d = Opened(rows);
+    o->choices = OpenObjectAccounts(d, o->objects);
+    ChooseObjectAccount(o->objects, 0);
+    OpenAccounts(d, o->objects, o->accounts);
+  }
+  return *o;
+}
+
+void BM_ComposeSheet(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const Document& d = Opened(rows);
+  const Opening& o = OpenedAccounts(rows);
+  for (auto _ : state) {
+    Sheet sheet = ComposeAccountSheet(o.accounts);
+    SheetCheck check = ComposeSheetCheck(d);
+    benchmark::DoNotOptimize(sheet.data());
+    benchmark::DoNotOptimize(check.balance_sum);
+  }
+  Rows(state);
+}
+
+// The sheet of the objects of account 60, the first of table 2.
+void BM_ComposeObjectSheet(benchmark::State& state) {
+  const Opening& o = OpenedAccounts(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Sheet sheet = ComposeObjectSheet(o.objects);
+    benchmark::DoNotOptimize(sheet.data());
+  }
+  Rows(state);
+}
+
+void BM_FormatReportJson(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const Opening& o = OpenedAccounts(rows);
+  const Sheet sheet = ComposeAccountSheet(o.accounts);
+  const SheetCheck check = ComposeSheetCheck(Opened(rows));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string json = FormatReportJson(o.accounts, o.objects, o.choices, sheet, check);
+    bytes = json.size();
+    benchmark::DoNotOptimize(json.data());
+  }
+  Rows(state);
+  state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+
+// Everything `osv-report --format json FILE` does but starting the process
+// and writing the output.
+void BM_WholeReportJson(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Document d;
+    OpenDocumentFile(path, d);
+    ObjectSet objects;
+    const auto choices = OpenObjectAccounts(d, objects);
+    ChooseObjectAccount(objects, 0);
+    AccountSet accounts;
+    OpenAccounts(d, objects, accounts);
+    const SheetCheck check = ComposeSheetCheck(d);
+    const Sheet sheet = ComposeAccountSheet(accounts);
+    const std::string json = FormatReportJson(accounts, objects, choices, sheet, check);
+    benchmark::DoNotOptimize(json.data());
+  }
+  Rows(state);
+}
+
+#define OSV_SIZES(bm) BENCHMARK(bm)->Setup(Setup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+
+OSV_SIZES(BM_Read);
+OSV_SIZES(BM_Derive);
+OSV_SIZES(BM_OpenAccountsWithObjects);
+OSV_SIZES(BM_OpenAccountsPlain);
+OSV_SIZES(BM_ComposeSheet);
+OSV_SIZES(BM_ComposeObjectSheet);
+OSV_SIZES(BM_FormatReportJson);
+OSV_SIZES(BM_WholeReportJson);
+
+}  // namespace
