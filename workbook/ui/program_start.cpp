@@ -1,0 +1,29 @@
+#include "workbook/ui/program_start.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "toolkit/settings.h"
+#include "toolkit/ui/prompts.h"
+#include "workbook/ui/window_layout.h"
+
+namespace osv::ui {
+
+void StartApplication(QApplication& app) {
+  // Only the name: a display name would be appended to every window's caption.
+  app.setApplicationName(QString::fromUtf8(kApplicationTitle));
+  app.setFont(WindowFont());
+}
+
+ErrorDisplay ErrorsThroughPrompts() {
+  return [](const std::string& message) { CurrentPrompts().ShowError(QString::fromStdString(message)); };
+}
+
+QStringList DocumentArguments(const QStringList& arguments, const QString& start_directory) {
+  QStringList rest = arguments.mid(1);
+  if (!rest.isEmpty() && !rest.front().isEmpty())
+    rest.front() = QDir::cleanPath(QDir(start_directory).absoluteFilePath(rest.front()));
+  return rest;
+}
+
+}  // namespace osv::ui

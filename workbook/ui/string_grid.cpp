@@ -1,0 +1,115 @@
+#include "workbook/ui/string_grid.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace osv::ui {
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setShowGrid(true);
+  setWordWrap(false);
+  // A cell too narrow for its text cuts it off, as a grid of cells does.
+  setTextElideMode(Qt::ElideNone);
+  setCornerButtonEnabled(false);
+  setTabKeyNavigation(false);
+  verticalHeader()->hide();
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TStringGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
+  model_ = new DocumentTableModel(table, this);
+  setModel(model_);
+
+  QHeaderView* rows = verticalHeader();
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(row_height);
+  // With one fixed height the view never measures a row: large tables stay cheap.
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+
+  QHeaderView* columns = horizontalHeader();
+  columns->setMinimumSectionSize(1);
+  columns->setFixedHeight(row_height);
+  for (int c = 0; c < static_cast<int>(column_widths.size()); ++c) columns->resizeSection(c, column_widths[c]);
+  columns->setSectionResizeMode(QHeaderView::Fixed);
+
+  // Connected after setModel, so this runs once the view and the selection
+  // model have followed the removal their own way.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &TStringGrid::RowsRemoved);
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { RowsInserted(first, last); });
+}
+
+int TStringGrid::Row() const {
+  if (!selectionModel()) return 0;
+  int top = -1;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes())
+    if (top < 0 || index.row() < top) top = index.row();
+  return top + 1;
+}
+
+void TStringGrid::SetRow(int row) {
+  if (!model_) return;
+  if (row < 1 || row > model_->rowCount()) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const int column = std::max(currentIndex().column(), 0);
+  selectionModel()->setCurrentIndex(model_->index(row - 1, column),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) emit Click();
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+  const int before = Row();
+  QTableView::mouseMoveEvent(event);
+  if (Row() != before) emit Click();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  const int before = Row();
+  QTableView::keyPressEvent(event);
+  if (Row() != before) emit Click();
+}
+
+// A click never toggles or extends: there is always one highlighted row.
+QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+  if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+// Runs before the selection model drops the rows, so the highlight is still there.
+void TStringGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  row_before_removal_ = Row();
+  QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TStringGrid::RowsRemoved() {
+  const int count = model_->rowCount();
+  if (count == 0 || row_before_removal_ == 0) {
+    selectionModel()->clear();
+    return;
+  }
+  SetRow(std::min(row_before_removal_, count));
+}
+
+void TStringGrid::RowsInserted(int first, int last) {
+  if (model_->rowCount() == last - first + 1) SetRow(1);
+}
+
+}  // namespace osv::ui

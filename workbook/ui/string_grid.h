@@ -1,0 +1,50 @@
+// A grid over one document table: a header row, fixed row height, no editing,
+// whole rows selected. Its selection is a position, as a grid of cells has:
+// deleting rows keeps the highlight where it was, not on the row it held.
+#pragma once
+
+#include <vector>
+
+#include <QTableView>
+
+#include "workbook/tables.h"
+#include "workbook/ui/table_model.h"
+
+namespace osv::ui {
+
+class TStringGrid final : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TStringGrid(QWidget* parent = nullptr);
+
+  void SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height);
+  DocumentTableModel* Model() const { return model_; }
+
+  // The highlighted table row: 1..N, or 0 when only the header row is there.
+  int Row() const;
+  // Moves the highlight without running the click reaction.
+  void SetRow(int row);
+
+ signals:
+  // The user selected a row, by mouse or keyboard; also a click on the row
+  // already highlighted.
+  void Click();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  void RowsRemoved();
+  void RowsInserted(int first, int last);
+
+  DocumentTableModel* model_ = nullptr;
+  int row_before_removal_ = 0;
+};
+
+}  // namespace osv::ui

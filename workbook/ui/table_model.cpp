@@ -1,0 +1,80 @@
+#include "workbook/ui/table_model.h"
+
+namespace osv::ui {
+
+DocumentTableModel::DocumentTableModel(DocumentTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
+  table_.SetListener(this);
+}
+
+DocumentTableModel::~DocumentTableModel() { table_.SetListener(nullptr); }
+
+int DocumentTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.DataRowCount();
+}
+
+int DocumentTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.ColumnCount();
+}
+
+QVariant DocumentTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return QString::fromStdString(table_.Cell(index.column(), index.row() + 1));
+}
+
+QVariant DocumentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= table_.ColumnCount()) return {};
+    return QString::fromStdString(table_.Cell(section, 0));
+  }
+  return section + 1;
+}
+
+Qt::ItemFlags DocumentTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+DocumentTableModel::BulkChange::BulkChange(DocumentTableModel& model) : model_(model) {
+  model_.beginResetModel();
+  model_.table_.SetListener(nullptr);
+}
+
+DocumentTableModel::BulkChange::~BulkChange() {
+  model_.table_.SetListener(&model_);
+  model_.endResetModel();
+}
+
+void DocumentTableModel::RowsAboutToBeAppended(int first, int last) { beginInsertRows({}, first - 1, last - 1); }
+
+void DocumentTableModel::RowsAppended() {
+  endInsertRows();
+  emit tableChanged();
+}
+
+void DocumentTableModel::RowAboutToBeDeleted(int row) { beginRemoveRows({}, row - 1, row - 1); }
+
+void DocumentTableModel::RowDeleted() {
+  endRemoveRows();
+  emit tableChanged();
+}
+
+void DocumentTableModel::AboutToClear() { beginResetModel(); }
+
+void DocumentTableModel::Cleared() {
+  endResetModel();
+  emit tableChanged();
+}
+
+void DocumentTableModel::CellChanged(int column, int row) {
+  if (row == 0) {
+    emit headerDataChanged(Qt::Horizontal, column, column);
+  } else {
+    const QModelIndex cell = index(row - 1, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+  }
+  emit tableChanged();
+}
+
+}  // namespace osv::ui
