@@ -473,6 +473,44 @@ TEST_F(Accounts, LaterObjectEntryOverridesEarlier) {
   EXPECT_EQ(Figures("05").Debit.Closing, 200);
 }
 
+TEST_F(Accounts, ApplyObjectBalancesMatchesByNumber) {
+  Balance("Дебет", "062", "10");
+  Balance("Дебет", "51", "10");
+  Remainder("62", "Альфа", "3000", "");
+  Remainder("62", "Бета", "", "1000");
+  Open();
+  OpenObjectAccounts(doc, objects);
+  ApplyObjectBalances(accounts, 0, "062", objects);
+  EXPECT_EQ(accounts.AccountFigures[0].Debit.Opening, 3000);
+  EXPECT_EQ(accounts.AccountFigures[0].Credit.Opening, 1000);
+  EXPECT_EQ(accounts.AccountFigures[0].Debit.Closing, 3000);
+  EXPECT_EQ(accounts.AccountFigures[0].Credit.Closing, 1000);
+  ApplyObjectBalances(accounts, 1, "51", objects);
+  EXPECT_EQ(accounts.AccountFigures[1].Debit.Opening, 10) << "an account without objects keeps its figures";
+  EXPECT_EQ(accounts.AccountFigures[1].Credit.Closing, -10);
+}
+
+TEST_F(Accounts, CollectObjectSide) {
+  Remainder("62", "Альфа", "100", "5");
+  Remainder("062", "Альфа", "20", "");
+  Remainder("62", "Бета", "7", "");
+  Journal("3", "1", "62 1", "62 2");
+  Journal("1", "2", "62 2", "51");
+  Journal("3", "4", "62 1", "51");
+  const tDK debit = CollectObjectSide(doc, 62, "Альфа", "Дебет");
+  EXPECT_EQ(debit.Opening, 120);
+  ASSERT_EQ(debit.Postings.size(), 2u);
+  EXPECT_EQ(debit.Postings[0].Number, 3);
+  EXPECT_EQ(debit.Postings[0].Sum, 5);
+  EXPECT_EQ(debit.Postings[1].Number, 1);
+  EXPECT_EQ(debit.Turnover, 7);
+  EXPECT_EQ(debit.Closing, 0);
+  const tDK credit = CollectObjectSide(doc, 62, "Альфа", "Кредит");
+  EXPECT_EQ(credit.Opening, 5);
+  EXPECT_EQ(credit.Turnover, 1) << "row 2 of table 2 is Альфа too";
+  EXPECT_EQ(CollectObjectSide(doc, 60, "Альфа", "Дебет").Turnover, 0);
+}
+
 // -------------------------------------------------- against the reference
 
 struct Generator {
@@ -486,14 +524,15 @@ struct Generator {
 
 Document RandomDocument(Generator& g) {
   static const char* const kSides[] = {"Дебет", "Кредит", "Дебет", "Кредит", "Дебет ", "x", ""};
-  static const char* const kAccounts[] = {"5", "05", "60", "62", "62", "1", "", "abc", "099"};
-  static const char* const kSums[] = {"",    "1e16", "1",    "-1e16", "0,1",   "0,2",  "0,3",
-                                      "100", "-50",  "1e-3", "2,675", "33,33", "1e308"};
-  static const char* const kObjectAccounts[] = {"60", "62", "062", "5", "05", ""};
-  static const char* const kNames[] = {"A", "B", "", "a", "A "};
-  static const char* const kNumbers[] = {"1", "2", "3", "01", "", "4294967297", "-1"};
-  static const char* const kRefAccounts[] = {"60", "62", "5", "05", "1", "", "062"};
-  static const char* const kRefTails[] = {"", "", " 1", " 2", " 3", " 7", " 0", "  1", " x", " 2 3"};
+  static const char* const kAccounts[] = {"5", "05", "60", "62", "62", "1", "", "abc", "099", "62 1", " 5", "5 "};
+  static const char* const kSums[] = {"",    "1e16", "1",    "-1e16", "0,1",   "0,2",   "0,3",  "100",
+                                      "-50", "1e-3", "2,675", "33,33", "1e308", "-1e308", "-0", "0,125"};
+  static const char* const kObjectAccounts[] = {"60", "62", "062", "5", "05", "", "62 "};
+  static const char* const kNames[] = {"A", "B", "", "a", "A ", "Б"};
+  static const char* const kNumbers[] = {"1",  "2",          "3",           "01",         "",
+                                         "-1", "4294967297", "2147483648", "-2147483648"};
+  static const char* const kRefAccounts[] = {"60", "62", "5", "05", "1", "", "062", " 62"};
+  static const char* const kRefTails[] = {"", "", " 1", " 2", " 3", " 7", " 0", "  1", " x", " 2 3", " -1"};
   Document doc;
   for (int i = g.Count(6); i > 0; --i) {
     const int r = doc.balance.AppendRow();

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "toolkit/files.h"
+#include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/tables.h"
 
@@ -197,6 +205,83 @@ TEST_F(DocumentFile, RoundTripGivesTheSameLines) {
   Document again;
   ReadDocument(WriteDocument(doc), again);
   EXPECT_EQ(WriteDocument(again), derived);
+}
+
+class DocumentOnDisk : public DocumentFile {
+ protected:
+  DocumentOnDisk() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "osv-document-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~DocumentOnDisk() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::string WriteBytes(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::string Cp1251(const std::string& utf8) {
+    std::string out;
+    EXPECT_TRUE(EncodeCp1251(utf8, out));
+    return out;
+  }
+  std::string dir_;
+};
+
+TEST_F(DocumentOnDisk, OpenReadsAndDerives) {
+  ASSERT_FALSE(dir_.empty());
+  const std::string path = WriteBytes(
+      "урок.осв", Cp1251("[Баланс]\r\nДебет|01|50000,00\r\nКредит|60|1,00\r\n[Остатки]\r\n"
+                         "60|поставщик А||1200,00\r\n[Журнал]\r\n1|Оплата|700|60 1|51\r\n1|Оплата|500|60 1|51\r\n"));
+  ASSERT_TRUE(OpenDocumentFile(path, doc));
+  EXPECT_EQ(Row(doc.balance, 2), (V{"Кредит", "60", "Расчеты с поставщиками и подрядчиками", "1200,00"}))
+      << "the derived sum replaces the file's";
+  EXPECT_EQ(doc.journal.Cell(3, 1), "1200,00");
+  EXPECT_EQ(doc.journal.Cell(3, 2), "");
+}
+
+TEST_F(DocumentOnDisk, ForeignOrMissingFileLeavesTheDocumentAlone) {
+  ASSERT_FALSE(dir_.empty());
+  const int r = doc.balance.AppendRow();
+  doc.balance.SetCell(1, r, "50");
+  const std::string cases[] = {
+      WriteBytes("lower.осв", Cp1251("[баланс]\r\nДебет|01|1\r\n")),
+      WriteBytes("blank.осв", Cp1251("\r\n[Баланс]\r\n")),
+      WriteBytes("bom.осв", "\xEF\xBB\xBF" + Cp1251("[Баланс]\r\n")),
+      WriteBytes("empty.осв", ""),
+      WriteBytes("utf8.осв", "[Баланс]\r\n"),  // the heading in UTF-8 is not the heading in Windows-1251
+      dir_ + "/missing.осв",
+      dir_,
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(OpenDocumentFile(path, doc));
+    ASSERT_EQ(doc.balance.DataRowCount(), 1);
+    EXPECT_EQ(doc.balance.Cell(1, 1), "50");
+  }
+}
+
+// A file written on Windows comes back byte for byte, whatever bytes its
+// free texts hold (0x98 included, which the code page leaves undefined).
+TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {
+  ASSERT_FALSE(dir_.empty());
+  std::string names;
+  for (int b = 0x20; b < 0x100; ++b) {
+    if (b != '|') names += static_cast<char>(b);
+  }
+  const std::string bytes = Cp1251("[Баланс]\r\n[Остатки]\r\n60|") + names + "||1,00\r\n" +
+                            Cp1251("[Журнал]\r\n1|") + names + "|1,00|60 1|51\r\n";
+  const std::string path = WriteBytes("bytes.осв", bytes);
+  ASSERT_TRUE(OpenDocumentFile(path, doc));
+  doc.balance.Clear();  // the derived row is not in the file
+  const std::string saved = dir_ + "/saved.осв";
+  ASSERT_TRUE(SaveListToFile(WriteDocument(doc), saved));
+  EXPECT_EQ(ReadBytes(saved), bytes);
 }
 
 // Hostile input must be read without a crash or a hang; the content is

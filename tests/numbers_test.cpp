@@ -225,6 +225,35 @@ TEST_F(TextToFloatFailure, IndependentOfTheProcessLocale) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Cleaning alone treats only the effective separator; the other one stays.
+TEST_F(TextToFloatFailure, CleanNumberText) {
+  struct {
+    const char* separator;
+    std::string text, allowed, expected;
+  } const cases[] = {
+      {",", "", "0123456789-.,", "0"},
+      {",", "-", "0123456789-.,", "0"},
+      {",", "--", "0123456789-.,", "0"},
+      {",", "-,5", "0123456789-.,", "-5"},
+      {",", ",5,", "0123456789-.,", "5"},
+      {",", "1,2,3", "0123456789-.,", "1,23"},
+      {",", "1.234,56", "0123456789-.,", "1.234,56"},
+      {",", "1.5", "0123456789-.,", "1.5"},
+      {".", "1.234,56", "0123456789-.,", "1.234,56"},
+      {".", "1.2.3,", "0123456789-.,", "1.23,"},
+      {".", ".5", "0123456789-.,", "5"},
+      {";", ",5", "0123456789-.,", "5"},
+      {";", "1;5", "0123456789-.,", "15"},
+      {",", " 1 234 руб-", "0123456789-", "1234"},
+      {",", "x-5-", "0123456789-", "-5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.separator) + " " + c.text);
+    SetSystemDecimalSeparator(c.separator);
+    EXPECT_EQ(CleanNumberText(c.text, c.allowed), c.expected);
+  }
+}
+
 // ------------------------------------------------------------------ TextToInt
 
 struct IntCase {
@@ -272,9 +301,24 @@ TEST_F(TextToIntFailure, BeyondSixtyFourBitsShowsTheMessageAndGivesZero) {
   }
 }
 
-TEST_F(TextToIntFailure, ZeroPaddingOfAFailedConversionPadsZero) {
+TEST_F(TextToIntFailure, FailedConversionPadsAndNormalizesZero) {
   EXPECT_EQ(TextToZeroPadded(std::string(20, '9'), 2), "00");
-  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(NormalizeIntText(std::string(20, '9')), "0");
+  EXPECT_EQ(Messages().size(), 2u);
+}
+
+// Without an installed display the message goes to standard error, with
+// plain line ends for the terminal.
+TEST_F(TextToIntFailure, DefaultDisplayWritesToStandardError) {
+  const ErrorDisplay recording = SetErrorDisplay({});
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(TextToInt(std::string(20, '9')), 0);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  SetErrorDisplay(recording);
+  std::string expected = ExpectedIntMessage(std::string(20, '9'));
+  std::erase(expected, '\r');
+  EXPECT_NE(written.find(expected), std::string::npos) << written;
+  EXPECT_TRUE(Messages().empty());
 }
 
 // ----------------------------------------------------- Integer text routines
