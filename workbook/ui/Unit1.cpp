@@ -110,7 +110,9 @@ QString DocumentFileFilter() {
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) { FormCreate(arguments); }
 
-TForm1::~TForm1() = default;
+// The grids read the document until they are gone, and the document, a
+// member, goes before the base class destroys the children.
+TForm1::~TForm1() { delete centralWidget(); }
 
 int TForm1::CurrentRow(int table) const {
   switch (table) {

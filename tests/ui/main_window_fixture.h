@@ -1,0 +1,217 @@
+// What the main window tests share: scripted answers for the window's
+// questions, a fresh window, and the user's ways of touching it.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QString>
+#include <QStringList>
+
+#include "toolkit/hooks.h"
+#include "toolkit/locale.h"
+#include "toolkit/ui/prompts.h"
+#include "workbook/tables.h"
+#include "workbook/ui/Unit1.h"
+#include "workbook/ui/program_start.h"
+#include "workbook/ui/radio_group.h"
+#include "workbook/ui/string_grid.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace osv::ui::test {
+
+// Each answer is queued before the command that asks, and every notice and
+// question is recorded with its exact text. A question nobody scripted fails
+// the test and is refused, so a test never waits for a user.
+struct Prompt {
+  enum Kind { Info, Dialog, List, Open, Save, Error };
+  Kind kind;
+  QString caption;
+  QString text;
+  QStringList choices;  // the dialog's buttons, the list's entries
+  DialogKind dialog_kind = kPlain;
+  QString filter;
+};
+
+class ScriptedPrompts final : public Prompts {
+ public:
+  ScriptedPrompts() : previous_(SetPrompts(this)) {}
+  ~ScriptedPrompts() override { SetPrompts(previous_); }
+  ScriptedPrompts(const ScriptedPrompts&) = delete;
+  ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+  // Answers, used first in, first out.
+  std::deque<int> dialog_answers;
+  std::deque<QString> list_answers;  // an empty text cancels
+  std::deque<QString> file_answers;  // for open and save alike; empty cancels
+
+  std::vector<Prompt> log;
+
+  void ShowInfo(const QString& caption, const QString& text) override {
+    log.push_back({Prompt::Info, caption, text, {}, kPlain, {}});
+  }
+
+  int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
+                 const QString& button3, DialogKind kind) override {
+    log.push_back({Prompt::Dialog, caption, text, {button1, button2, button3}, kind, {}});
+    if (dialog_answers.empty()) {
+      ADD_FAILURE() << "unscripted question: " << text.toStdString();
+      return 3;
+    }
+    const int answer = dialog_answers.front();
+    dialog_answers.pop_front();
+    return answer;
+  }
+
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) override {
+    log.push_back({Prompt::List, caption, prompt, list, kPlain, {}});
+    return Next(list_answers, prompt);
+  }
+
+  QString GetOpenFileName(QWidget*, const QString& filter) override {
+    log.push_back({Prompt::Open, {}, {}, {}, kPlain, filter});
+    return Next(file_answers, QStringLiteral("open file"));
+  }
+
+  QString GetSaveFileName(QWidget*, const QString& filter) override {
+    log.push_back({Prompt::Save, {}, {}, {}, kPlain, filter});
+    return Next(file_answers, QStringLiteral("save file"));
+  }
+
+  void ShowError(const QString& text) override { log.push_back({Prompt::Error, {}, text, {}, kPlain, {}}); }
+
+  // The texts of the recorded prompts of one kind, in order.
+  QStringList Texts(Prompt::Kind kind) const {
+    QStringList texts;
+    for (const Prompt& p : log)
+      if (p.kind == kind) texts << p.text;
+    return texts;
+  }
+  int Count(Prompt::Kind kind) const { return static_cast<int>(Texts(kind).size()); }
+
+ private:
+  static QString Next(std::deque<QString>& answers, const QString& what) {
+    if (answers.empty()) {
+      ADD_FAILURE() << "unscripted choice: " << what.toStdString();
+      return {};
+    }
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  Prompts* previous_;
+};
+
+// Types the text key by key, as a user would: the field's validator and its
+// change reaction see every step.
+inline void Type(QLineEdit* edit, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(edit, &release);
+  }
+}
+
+inline void PressKey(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+// A mouse click on a cell of table row `row` (from 1).
+inline void ClickRow(TStringGrid* grid, int row, int column = 1) {
+  const QModelIndex index = grid->model()->index(row - 1, column);
+  grid->scrollTo(index);
+  const QPoint at = grid->visualRect(index).center();
+  QWidget* viewport = grid->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The data rows of a table, every column.
+inline Rows DataRows(const DocumentTable& table) {
+  Rows rows;
+  for (int r = 1; r <= table.DataRowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < table.ColumnCount(); ++c) row.push_back(table.Cell(c, r));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A shown main window with a comma as decimal separator, the engine's
+// conversion errors going to the scripted prompts.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : saved_separator_(SystemDecimalSeparator()) { SetSystemDecimalSeparator(","); }
+  ~MainWindowTest() override {
+    window_.reset();
+    SetSystemDecimalSeparator(saved_separator_);
+  }
+
+  void SetUp() override { Start({}); }
+
+  // Replaces the window by one started with these arguments.
+  void Start(const QStringList& arguments) {
+    window_.reset();
+    window_ = std::make_unique<TForm1>(arguments);
+    window_->show();
+    QApplication::processEvents();
+  }
+
+  TForm1& w() { return *window_; }
+  Document& doc() { return window_->document(); }
+
+  void AddBalance(const QString& account, int side, const QString& sum) {
+    w().Edit1->setText(account);
+    w().RadioGroup1->SetItemIndex(side);
+    w().Edit2->setText(sum);
+    w().Button1->click();
+  }
+  void AddRemainder(const QString& account, const QString& object, const QString& debit, const QString& credit) {
+    w().Edit3->setText(account);
+    w().Edit4->setText(object);
+    w().Edit5->setText(debit);
+    w().Edit6->setText(credit);
+    w().Button4->click();
+  }
+  // Accounts without objects in table 2, so that no choice is asked.
+  void AddJournal(const QString& number, const QString& content, const QString& amount, const QString& debit,
+                  const QString& credit) {
+    w().Edit7->setText(number);
+    w().Edit8->setText(content);
+    w().Edit9->setText(amount);
+    w().Edit10->setText(debit);
+    w().Edit11->setText(credit);
+    w().Button7->click();
+  }
+
+  ScriptedPrompts prompts;
+
+ private:
+  std::string saved_separator_;
+  ScopedErrorDisplay errors_{ErrorsThroughPrompts()};
+  std::unique_ptr<TForm1> window_;
+};
+
+}  // namespace osv::ui::test

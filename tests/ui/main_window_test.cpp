@@ -1,0 +1,475 @@
+// Editing the three tables through the main window's fields, buttons and grids.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tests/ui/main_window_fixture.h"
+#include "workbook/chart.h"
+
+namespace osv::ui::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kDebit = 0;
+constexpr int kCredit = 1;
+
+TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
+  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(doc().remainders.DataRowCount(), 0);
+  EXPECT_EQ(doc().journal.DataRowCount(), 0);
+  for (QLineEdit* edit : {w().Edit1, w().Edit2, w().Edit3, w().Edit4, w().Edit5, w().Edit6, w().Edit7, w().Edit8,
+                          w().Edit9, w().Edit10, w().Edit11})
+    EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_TRUE(w().ComboBox1->currentText().isEmpty());
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(w().ComboBox1->count(), 99);
+  EXPECT_EQ(w().ComboBox1->itemText(49), QString::fromStdString(ChartName(50)));
+  EXPECT_TRUE(prompts.log.empty());
+}
+
+// ---- coupling of the account field, the name selector and the side ----
+
+struct EntryCase {
+  const char* typed;
+  int side_before;
+  const char* name_after;  // nullptr: the selector keeps its text
+  int side_after;
+};
+
+class AccountEntry : public MainWindowTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(AccountEntry, ShowsTheNameAndDefaultSide) {
+  const EntryCase& c = GetParam();
+  w().ComboBox1->setEditText(QStringLiteral("прежний текст"));
+  w().RadioGroup1->SetItemIndex(c.side_before);
+  w().Edit1->setText(QString::fromUtf8(c.typed));
+  EXPECT_EQ(w().ComboBox1->currentText(),
+            c.name_after ? QString::fromUtf8(c.name_after) : QStringLiteral("прежний текст"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+  EXPECT_TRUE(prompts.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountEntry,
+    ::testing::Values(EntryCase{"6", kCredit, "06", kCredit},
+                      EntryCase{"60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
+                      EntryCase{"16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
+                      EntryCase{"10", kCredit, "Материалы", kDebit}, EntryCase{"0", kCredit, nullptr, kCredit},
+                      EntryCase{"100", kDebit, nullptr, kDebit}, EntryCase{"257", kCredit, nullptr, kCredit},
+                      EntryCase{"abc", kCredit, nullptr, kCredit}));
+
+TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
+  w().RadioGroup1->SetItemIndex(kCredit);
+  Type(w().Edit1, QStringLiteral("1"));
+  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  Type(w().Edit1, QStringLiteral("0"));
+  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Материалы"));
+}
+
+struct PickCase {
+  const char* selector_text;
+  int side_before;
+  const char* account_after;  // nullptr: the account field keeps its text
+  int side_after;
+};
+
+class NamePicking : public MainWindowTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
+  const PickCase& c = GetParam();
+  w().Edit1->setText(QStringLiteral("77"));
+  w().RadioGroup1->SetItemIndex(c.side_before);
+  const int item = w().ComboBox1->findText(QString::fromUtf8(c.selector_text));
+  if (item >= 0)
+    w().ComboBox1->setCurrentIndex(item);
+  else
+    w().ComboBox1->setEditText(QString::fromUtf8(c.selector_text));
+  EXPECT_EQ(w().Edit1->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
+                         ::testing::Values(PickCase{"Касса", kCredit, "50", kDebit},
+                                           PickCase{"06", kCredit, "6", kCredit},
+                                           PickCase{"касса", kCredit, nullptr, kCredit},
+                                           PickCase{"Касс", kCredit, nullptr, kCredit}));
+
+TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
+  Type(w().Edit1, QStringLiteral("50"));
+  w().Edit1->setText(QStringLiteral("x"));
+  const int item = w().ComboBox1->findText(QStringLiteral("Касса"));
+  ASSERT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
+  emit w().ComboBox1->activated(item);
+  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
+}
+
+// ---- account-number checks ----
+
+struct CheckCase {
+  int table;  // whose "Добавить" is pressed
+  const char* account;
+  const char* second_account;  // journal only: the credit account
+  const char* message;
+};
+
+class AccountCheck : public MainWindowTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
+  const CheckCase& c = GetParam();
+  const QString account = QString::fromUtf8(c.account);
+  switch (c.table) {
+    case 1:
+      w().Edit1->setText(account);
+      w().Button1->click();
+      break;
+    case 2:
+      w().Edit3->setText(account);
+      w().Button4->click();
+      break;
+    case 3:
+      w().Edit10->setText(account);
+      w().Edit11->setText(QString::fromUtf8(c.second_account));
+      w().Button7->click();
+      break;
+  }
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
+  EXPECT_EQ(prompts.log.back().text, QString::fromUtf8(c.message));
+  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountCheck,
+    ::testing::Values(
+        CheckCase{1, "", "", "Введите номер счета!"},
+        CheckCase{1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
+        CheckCase{2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
+        CheckCase{3, "", "51", "Введите номер счета дебета!"},
+        CheckCase{3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
+        CheckCase{3, "51", "", "Введите номер счета кредита!"},
+        CheckCase{3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}));
+
+TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
+  AddBalance(QStringLiteral("1a2"), kDebit, QString());
+  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Дебет", "12", ChartName(12), "")));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+}
+
+// ---- table 1 ----
+
+TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
+  AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
+  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
+  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().StringGrid1->Row(), 1);
+}
+
+TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
+  w().Edit1->setText(QStringLiteral("50"));
+  w().Button2->click();
+  w().Edit3->setText(QStringLiteral("60"));
+  w().Button5->click();
+  w().Edit10->setText(QStringLiteral("50"));
+  w().Edit11->setText(QStringLiteral("51"));
+  w().Button8->click();
+  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+  EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST_F(MainWindowTest, AddedRowIsCurrentWhileTheFirstStaysHighlighted) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+  AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
+  AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
+  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(w().CurrentRow(1), 3);
+  w().Edit2->setText(QStringLiteral("30"));
+  w().Button2->click();
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
+
+  ClickRow(w().StringGrid1, 1);
+  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
+  EXPECT_EQ(w().Edit2->text(), QStringLiteral("1,00"));
+  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
+}
+
+TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+  AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("2"));
+  PressKey(w().StringGrid1, Qt::Key_Down);
+  EXPECT_EQ(w().StringGrid1->Row(), 2);
+  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(w().Edit1->text(), QStringLiteral("80"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+}
+
+TEST_F(MainWindowTest, SelectingARowShowsTheDefaultSideOfItsAccount) {
+  AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("5"));
+  w().Edit1->setText(QStringLiteral("99"));
+  ClickRow(w().StringGrid1, 1);
+  // Showing 01 in the account field selects its default side, over the row's.
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  w().Button2->click();
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSide, 1), "Дебет");
+}
+
+TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+  AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
+  ASSERT_EQ(w().StringGrid1->Row(), 1);
+  ClickRow(w().StringGrid1, 1);
+  EXPECT_EQ(w().CurrentRow(1), 1);
+}
+
+TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
+  AddBalance(QStringLiteral("1"), kDebit, QString());
+  prompts.dialog_answers = {2, 3};
+  w().Button3->click();
+  w().Button3->click();
+  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 2);
+  const Prompt& asked = prompts.log.front();
+  EXPECT_EQ(asked.text, QStringLiteral("Вы действительно хотите удалить счет 01 на сумму  руб.?"));
+  EXPECT_TRUE(asked.caption.isEmpty());
+  EXPECT_EQ(asked.choices, (QStringList{"Да", "Нет", ""}));
+  EXPECT_EQ(asked.dialog_kind, kQuestion);
+
+  prompts.dialog_answers = {1};
+  w().Button3->click();
+  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  // Nothing is current any more: the buttons do nothing and ask nothing.
+  w().Edit1->setText(QStringLiteral("50"));
+  w().Button2->click();
+  w().Button3->click();
+  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 3);
+}
+
+struct DeletionCase {
+  int selected;
+  int highlighted_after;
+  const char* shown_after;  // account of the row shown in the fields
+};
+
+class BalanceDeletion : public MainWindowTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
+  const DeletionCase& c = GetParam();
+  for (const char* account : {"50", "51", "52"}) AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
+  ClickRow(w().StringGrid1, c.selected);
+  prompts.dialog_answers = {1};
+  w().Button3->click();
+  EXPECT_EQ(doc().balance.DataRowCount(), 2);
+  EXPECT_EQ(w().StringGrid1->Row(), c.highlighted_after);
+  EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
+  EXPECT_EQ(w().Edit1->text(), QString::fromUtf8(c.shown_after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
+                         ::testing::Values(DeletionCase{1, 1, "51"}, DeletionCase{2, 2, "52"},
+                                           DeletionCase{3, 2, "51"}));
+
+TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
+  AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
+  EXPECT_EQ(w().StringGrid2->Row(), 1);
+  prompts.dialog_answers = {1};
+  w().Button6->click();
+  EXPECT_EQ(w().StringGrid2->Row(), 0);
+  AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("1"), QString());
+  EXPECT_EQ(w().StringGrid2->Row(), 1);
+}
+
+// ---- table 2 and the derived balance rows ----
+
+TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("10"));
+  AddRemainder(QStringLiteral("60"), QStringLiteral("объект А"), QString(), QStringLiteral("500"));
+  EXPECT_THAT(DataRows(doc().remainders), ElementsAre(ElementsAre("60", "объект А", "", "500,00")));
+  EXPECT_THAT(DataRows(doc().balance),
+              ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
+                          ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
+  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(w().StringGrid1->Row(), 1);
+}
+
+struct DerivationCase {
+  const char* name;
+  // Remainders rows (account, credit) added in order, then the action.
+  std::vector<std::pair<const char*, const char*>> rows;
+  enum Action { DeleteFirst, ChangeFirstTo62 } action;
+  Rows balance_after;
+};
+
+class DerivedBalance : public MainWindowTest, public ::testing::WithParamInterface<DerivationCase> {};
+
+TEST_P(DerivedBalance, FollowsTableTwo) {
+  const DerivationCase& c = GetParam();
+  for (const auto& [account, credit] : c.rows)
+    AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QString(), QString::fromUtf8(credit));
+  ClickRow(w().StringGrid2, 1);
+  if (c.action == DerivationCase::DeleteFirst) {
+    prompts.dialog_answers = {1};
+    w().Button6->click();
+  } else {
+    w().Edit3->setText(QStringLiteral("62"));
+    w().Button5->click();
+  }
+  EXPECT_EQ(DataRows(doc().balance), c.balance_after);
+}
+
+const std::string k60 = "Расчеты с поставщиками и подрядчиками";
+const std::string k62 = "Расчеты с покупателями и заказчиками";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DerivedBalance,
+    ::testing::Values(
+        DerivationCase{"OnlyRowDeletedKeepsTheSum", {{"60", "500"}}, DerivationCase::DeleteFirst,
+                       {{"Кредит", "60", k60, "500,00"}}},
+        DerivationCase{"OneOfTwoDeletedLeavesTheOther", {{"60", "500"}, {"60", "300"}}, DerivationCase::DeleteFirst,
+                       {{"Кредит", "60", k60, "300,00"}}},
+        DerivationCase{"AccountChangedDerivesTheNewOne", {{"60", "500"}}, DerivationCase::ChangeFirstTo62,
+                       {{"Кредит", "60", k60, "500,00"}, {"Кредит", "62", k62, "500,00"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
+  AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
+  prompts.dialog_answers = {2};
+  w().Button6->click();
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog),
+            QStringList{QStringLiteral("Вы действительно хотите удалить остаток \"ООО Ромашка\"?")});
+  EXPECT_EQ(doc().remainders.DataRowCount(), 1);
+}
+
+TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
+  AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
+  AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
+  ClickRow(w().StringGrid2, 2);
+  EXPECT_EQ(w().CurrentRow(2), 2);
+  EXPECT_EQ(w().Edit3->text(), QStringLiteral("07"));
+  EXPECT_EQ(w().Edit4->text(), QStringLiteral("Б  с пробелами "));
+  EXPECT_EQ(w().Edit5->text(), QStringLiteral("2,50"));
+  EXPECT_EQ(w().Edit6->text(), QString());
+}
+
+// ---- table 3 ----
+
+class JournalTest : public MainWindowTest {
+ protected:
+  // Objects of account 60 in rows 1 and 3.
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("100"));
+    AddRemainder(QStringLiteral("62"), QStringLiteral("В"), QStringLiteral("100"), QString());
+    AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("100"));
+    AddRemainder(QStringLiteral("6"), QStringLiteral("Г"), QStringLiteral("100"), QString());
+    prompts.log.clear();
+  }
+};
+
+struct ChoiceCase {
+  const char* debit_typed;
+  const char* answer;  // the entry chosen; empty cancels
+  const char* prompt;
+  QStringList entries;
+  const char* stored;
+};
+
+class ObjectChoice : public JournalTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
+  const ChoiceCase& c = GetParam();
+  prompts.list_answers = {QString::fromUtf8(c.answer)};
+  AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("10"), QString::fromUtf8(c.debit_typed),
+             QStringLiteral("51"));
+  ASSERT_EQ(prompts.Count(Prompt::List), 1);
+  const Prompt& asked = prompts.log.front();
+  EXPECT_EQ(asked.caption, QStringLiteral("Выбор объекта!"));
+  EXPECT_EQ(asked.text, QString::fromUtf8(c.prompt));
+  EXPECT_EQ(asked.choices, c.entries);
+  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), c.stored);
+  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "51");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ObjectChoice,
+    ::testing::Values(ChoiceCase{"60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                                 QStringList{"1 - А", "3 - Б"}, "60 3"},
+                      ChoiceCase{"60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                                 QStringList{"1 - А", "3 - Б"}, "60"},
+                      ChoiceCase{"6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
+                                 QStringList{"4 - Г"}, "06 4"}));
+
+TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_THAT(DataRows(doc().journal), ElementsAre(ElementsAre("1", "Снято в кассу", "10,00", "10,00", "50", "51")));
+  EXPECT_TRUE(prompts.log.empty());
+}
+
+TEST_F(JournalTest, BothSidesAreAskedForInTurn) {
+  prompts.list_answers = {QStringLiteral("1 - А"), QStringLiteral("2 - В")};
+  AddJournal(QStringLiteral("1"), QStringLiteral("Зачет"), QStringLiteral("10"), QStringLiteral("60"),
+             QStringLiteral("62"));
+  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 1");
+  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "62 2");
+}
+
+TEST_F(MainWindowTest, EntryNumbersAreNormalised) {
+  for (const char* typed : {"01", "", "a5"}) AddJournal(QString::fromUtf8(typed), QString(), QString(), "50", "51");
+  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 1), "1");
+  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 2), "0");
+  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 3), "5");
+}
+
+TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("100"), "50", "51");
+  AddJournal(QStringLiteral("2"), QStringLiteral("б"), QStringLiteral("50"), "50", "51");
+  AddJournal(QStringLiteral("1"), QStringLiteral("в"), QStringLiteral("30"), "50", "51");
+  auto totals = [this] {
+    std::vector<std::string> t;
+    for (int r = 1; r <= doc().journal.DataRowCount(); ++r) t.push_back(doc().journal.Cell(journal_col::kTotal, r));
+    return t;
+  };
+  EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));
+  ClickRow(w().StringGrid3, 1);
+  prompts.dialog_answers = {1};
+  w().Button9->click();
+  EXPECT_THAT(totals(), ElementsAre("50,00", "30,00"));
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog),
+            QStringList{QStringLiteral("Вы действительно хотите удалить операцию \"а\" на сумму 100,00 руб.?")});
+  // The row that took the deleted one's place is shown.
+  EXPECT_EQ(w().Edit8->text(), QStringLiteral("б"));
+}
+
+TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
+  prompts.list_answers = {QStringLiteral("3 - Б")};
+  AddJournal(QStringLiteral("4"), QStringLiteral("Оплата"), QStringLiteral("1200"), QStringLiteral("60"),
+             QStringLiteral("51"));
+  ClickRow(w().StringGrid3, 1);
+  EXPECT_EQ(w().Edit7->text(), QStringLiteral("4"));
+  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата"));
+  EXPECT_EQ(w().Edit9->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
+  EXPECT_EQ(w().Edit11->text(), QStringLiteral("51"));
+
+  prompts.list_answers = {QString()};
+  w().Button8->click();
+  EXPECT_EQ(prompts.Count(Prompt::List), 2);
+  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60");
+}
+
+TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1e999"));
+  ASSERT_EQ(prompts.Count(Prompt::Error), 1);
+  EXPECT_TRUE(prompts.log.front().text.contains(QStringLiteral("is not a valid floating point value")));
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+}
+
+}  // namespace
+}  // namespace osv::ui::test
