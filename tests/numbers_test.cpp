@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -251,6 +256,93 @@ TEST_F(TextToFloatFailure, CleanNumberText) {
     SCOPED_TRACE(std::string(c.separator) + " " + c.text);
     SetSystemDecimalSeparator(c.separator);
     EXPECT_EQ(CleanNumberText(c.text, c.allowed), c.expected);
+  }
+}
+
+// Random texts against a literal transcription of the cleaning walk and a C
+// conversion: the value, and whether and what the message says.
+namespace reference {
+
+std::string Clean(std::string t, std::string_view allowed, char separator) {
+  for (std::size_t i = t.size(); i-- > 0;) {
+    if (allowed.find(t[i]) == std::string_view::npos) t.erase(i, 1);
+  }
+  for (std::size_t i = t.size(); i-- > 1;) {
+    if (t[i] == '-') t.erase(i, 1);
+  }
+  const std::size_t p = t.find(separator);
+  if (p != std::string::npos) {
+    for (std::size_t i = t.size(); i-- > p + 1;) {
+      if (t[i] == separator) t.erase(i, 1);
+    }
+    if (t.size() >= 2 && t[0] == '-' && t[1] == separator) t.erase(1, 1);
+    if (!t.empty() && t[0] == separator) t.erase(0, 1);
+    if (!t.empty() && t.back() == separator) t.pop_back();
+  }
+  return t.empty() || t == "-" ? "0" : t;
+}
+
+std::string Converted(std::string t, const std::string& system) {
+  const bool plain = system == "," || system == ".";
+  const char separator = plain ? system[0] : ',';
+  if (plain) {
+    for (char& c : t) {
+      if (c == ',' || c == '.') c = system[0];
+    }
+  }
+  std::size_t letter = t.find('e');
+  if (letter == std::string::npos) letter = t.find('E');
+  if (letter == std::string::npos || letter == 0) return Clean(t, "0123456789-.,", separator);
+  return Clean(t.substr(0, letter), "0123456789-.,", separator) + "E" +
+         Clean(t.substr(letter + 1), "0123456789-", separator);
+}
+
+enum class Outcome { Value, Failure, Underflow };
+
+Outcome Convert(std::string t, const std::string& system, double& value) {
+  for (char& c : t) {
+    if (c == ',' || c == '.') {
+      if (std::string(1, c) != system) return Outcome::Failure;
+      c = '.';
+    }
+  }
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  if (*end != '\0') return Outcome::Failure;
+  if (errno == ERANGE) return std::isinf(value) ? Outcome::Failure : Outcome::Underflow;
+  return Outcome::Value;
+}
+
+}  // namespace reference
+
+TEST_F(TextToFloatFailure, RandomTextsAgreeWithTheCleaningWalk) {
+  static const char* const kPieces[] = {"0", "1", "5", "9", "12", "-", "-", ".", ".", ",", ",", "e",
+                                        "E", " ", "x", "е", "+", "3", "00", "7", "e3", "E-2", "99", "٫"};
+  std::mt19937 random(777);
+  for (const char* separator : {",", ".", ";", "٫"}) {
+    SetSystemDecimalSeparator(separator);
+    for (int i = 0; i < 4000; ++i) {
+      std::string text;
+      for (int k = static_cast<int>(random() % 9); k > 0; --k) text += kPieces[random() % std::size(kPieces)];
+      SCOPED_TRACE(std::string(separator) + " [" + text + "]");
+      const std::string converted = reference::Converted(text, separator);
+      double expected = 0;
+      const auto outcome = reference::Convert(converted, separator, expected);
+      ClearMessages();
+      const double actual = TextToFloat(text);
+      if (outcome == reference::Outcome::Failure) {
+        EXPECT_EQ(actual, 0.0);
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], ExpectedFloatMessage(converted, separator));
+      } else {
+        EXPECT_TRUE(Messages().empty());
+        if (outcome == reference::Outcome::Value) {
+          EXPECT_EQ(actual, expected) << converted;
+        }
+      }
+      if (HasFailure()) return;
+    }
   }
 }
 

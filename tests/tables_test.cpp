@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <random>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,6 +17,7 @@
 #include "engine_fixture.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
+#include "workbook/chart.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -84,6 +91,45 @@ INSTANTIATE_TEST_SUITE_P(Tables, FormatSumCases, ::testing::ValuesIn(kSumCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MoneyText : public EngineTest {};
+
+// The exact decimal expansion of the double, rounded by hand at the
+// hundredths: an exact tie goes away from zero.
+std::string ReferenceMoneyText(double x) {
+  char buf[2000];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, 1100);
+  const std::string exact(buf, r.ptr);
+  const std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
+  const std::string rest = exact.substr(point + 3);
+  if (rest[0] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  std::string text = digits.substr(0, digits.size() - 2) + "," + digits.substr(digits.size() - 2);
+  if (std::signbit(x) && text.find_first_of("123456789") != std::string::npos) text = "-" + text;
+  return text;
+}
+
+TEST_F(MoneyText, RandomValuesMatchTheExactRounding) {
+  std::mt19937_64 random(4242);
+  for (int i = 0; i < 20000; ++i) {
+    double x = 0;
+    switch (i % 4) {
+      case 0: x = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000; break;
+      case 1: x = static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000) / 8; break;
+      case 2: x = std::ldexp(static_cast<double>(random() % (1ULL << 53)), static_cast<int>(random() % 80) - 70); break;
+      default: x = std::bit_cast<double>(random()); break;
+    }
+    if (!std::isfinite(x) || x == 0) continue;
+    SCOPED_TRACE(std::to_string(i));
+    ASSERT_EQ(FormatSum(x), ReferenceMoneyText(x)) << std::hexfloat << x;
+  }
+}
 
 TEST_F(MoneyText, InfinityAndNanAreVisible) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -336,6 +382,105 @@ TEST_F(Tables, JournalTotals) {
     for (int r = 1; r <= doc.journal.DataRowCount(); ++r) totals.push_back(doc.journal.Cell(3, r));
     EXPECT_EQ(totals, c.totals);
   }
+}
+
+// The derivations as plain rescans, to compare with on random tables.
+namespace reference {
+
+std::optional<int> DeriveBalanceRows(Document& doc) {
+  std::vector<std::int64_t> accounts;
+  for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
+    const std::int64_t a = TextToInt(doc.remainders.Cell(0, r));
+    if (std::find(accounts.begin(), accounts.end(), a) == accounts.end()) accounts.push_back(a);
+  }
+  std::optional<int> written;
+  for (const std::int64_t a : accounts) {
+    for (const std::string side : {"Дебет", "Кредит"}) {
+      const int c = side == "Дебет" ? 2 : 3;
+      double sum = 0;
+      for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
+        if (TextToInt(doc.remainders.Cell(0, r)) == a) sum += TextToFloat(doc.remainders.Cell(c, r));
+      }
+      if (sum == 0) continue;
+      int row = 0;
+      for (int r = 1; r <= doc.balance.DataRowCount() && row == 0; ++r) {
+        if (TextToInt(doc.balance.Cell(1, r)) == a && doc.balance.Cell(0, r) == side) row = r;
+      }
+      if (row == 0) row = doc.balance.AppendRow();
+      doc.balance.SetCell(0, row, side);
+      doc.balance.SetCell(1, row, IntToZeroPadded(a, 2));
+      doc.balance.SetCell(2, row, ChartName(a));
+      doc.balance.SetCell(3, row, FormatSum(sum));
+      written = row;
+    }
+  }
+  return written;
+}
+
+void ComputeJournalTotals(DocumentTable& journal) {
+  const int n = journal.DataRowCount();
+  for (int r = 1; r <= n; ++r) {
+    journal.SetCell(3, r, "");
+    const std::int64_t k = TextToInt(journal.Cell(0, r));
+    bool above = false;
+    for (int q = 1; q < r; ++q) above = above || TextToInt(journal.Cell(0, q)) == k;
+    if (above) continue;
+    double total = 0;
+    for (int q = r; q <= n; ++q) {
+      if (TextToInt(journal.Cell(0, q)) == k) total += TextToFloat(journal.Cell(2, q));
+    }
+    journal.SetCell(3, r, FormatSum(total));
+  }
+}
+
+}  // namespace reference
+
+std::string Dump(const DocumentTable& t) {
+  std::string out;
+  for (int r = 0; r <= t.DataRowCount(); ++r) {
+    for (int c = 0; c < t.ColumnCount(); ++c) out += "[" + t.Cell(c, r) + "]";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(Tables, RandomDerivationsMatchTheRescans) {
+  static const char* const kSides[] = {"Дебет", "Кредит", "Дебет ", ""};
+  static const char* const kAccounts[] = {"5", "05", "60", "62", "", "abc", "99", "060"};
+  static const char* const kSums[] = {"", "1e16", "1", "-1e16", "0,1", "0,2", "-0,3", "0,005", "-1", "1e308"};
+  static const char* const kNumbers[] = {"1", "2", "01", "", "x", "-1", "3"};
+  std::mt19937 random(99);
+  auto pick = [&random](const auto& choices) { return std::string(choices[random() % std::size(choices)]); };
+  for (int iteration = 0; iteration < 1000; ++iteration) {
+    Document actual;
+    for (int i = static_cast<int>(random() % 5); i > 0; --i) {
+      const int r = actual.balance.AppendRow();
+      actual.balance.SetCell(0, r, pick(kSides));
+      actual.balance.SetCell(1, r, pick(kAccounts));
+      actual.balance.SetCell(3, r, pick(kSums));
+    }
+    for (int i = static_cast<int>(random() % 7); i > 0; --i) {
+      const int r = actual.remainders.AppendRow();
+      actual.remainders.SetCell(0, r, pick(kAccounts));
+      actual.remainders.SetCell(2, r, pick(kSums));
+      actual.remainders.SetCell(3, r, pick(kSums));
+    }
+    for (int i = static_cast<int>(random() % 9); i > 0; --i) {
+      const int r = actual.journal.AppendRow();
+      actual.journal.SetCell(0, r, pick(kNumbers));
+      actual.journal.SetCell(2, r, pick(kSums));
+      actual.journal.SetCell(3, r, pick(kSums));
+    }
+    Document expected = actual;
+    SCOPED_TRACE("iteration " + std::to_string(iteration) + "\n" + Dump(actual.balance) + Dump(actual.remainders) +
+                 Dump(actual.journal));
+    EXPECT_EQ(DeriveBalanceRows(actual), reference::DeriveBalanceRows(expected));
+    ComputeJournalTotals(actual.journal);
+    reference::ComputeJournalTotals(expected.journal);
+    ASSERT_EQ(Dump(actual.balance), Dump(expected.balance));
+    ASSERT_EQ(Dump(actual.journal), Dump(expected.journal));
+  }
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
