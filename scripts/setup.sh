@@ -10,7 +10,7 @@ packages=(
   libicu-dev nlohmann-json3-dev
   qt6-base-dev libcanberra-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev locales
 )
 
 missing=()

@@ -8,6 +8,14 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# A decimal-comma locale of our own, so the tests that switch the process
+# locale run on a machine that has only C and POSIX.
+if [ ! -d build/locale/ru_RU.UTF-8 ]; then
+  mkdir -p build/locale
+  localedef -i ru_RU -f UTF-8 build/locale/ru_RU.UTF-8 || echo "ru_RU.UTF-8 not generated; those tests skip"
+fi
+export LOCPATH=$PWD/build/locale
+
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
