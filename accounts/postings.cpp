@@ -46,26 +46,42 @@ struct ObjectKeyHash {
 }  // namespace
 
 std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
-  // Group the pairs of each number, keeping their order, then add each group
-  // as the original walk does: first, then the others from the last back.
-  std::unordered_map<std::int32_t, std::size_t> group_of;
-  std::vector<std::vector<double>> groups;
-  std::vector<std::int32_t> numbers;
-  for (const auto& [number, sum] : pairs) {
-    const auto [it, inserted] = group_of.try_emplace(number, groups.size());
-    if (inserted) {
-      groups.emplace_back();
-      numbers.push_back(number);
-    }
-    groups[it->second].push_back(sum);
-  }
+  // Each pair's group (one per number, in order of first occurrence); then
+  // each group's sum as the original walk adds it: its first pair, then the
+  // others from the last one back. A journal lists an entry's rows together
+  // and the entries in rising order, so a pair mostly continues the group of
+  // the pair before it or starts a new one with a larger number; the hash of
+  // numbers is built only when a number may have been seen before.
+  const std::size_t n = pairs.size();
   std::vector<tPosting> result;
-  result.reserve(groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const auto& sums = groups[g];
-    double s = sums[0];
-    for (std::size_t j = sums.size() - 1; j >= 1; --j) s += sums[j];
-    result.push_back({numbers[g], s});
+  std::vector<std::uint32_t> group(n);
+  std::vector<std::size_t> first;
+  std::unordered_map<std::int32_t, std::uint32_t> group_of;
+  bool rising = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t number = pairs[i].first;
+    if (i > 0 && number == pairs[i - 1].first) {
+      group[i] = group[i - 1];
+      continue;
+    }
+    if (rising && (result.empty() || number > result.back().Number)) {
+      group[i] = static_cast<std::uint32_t>(result.size());
+    } else {
+      if (rising) {
+        rising = false;
+        group_of.reserve(result.size() * 2);
+        for (std::uint32_t g = 0; g < result.size(); ++g) group_of.emplace(result[g].Number, g);
+      }
+      const auto [it, inserted] = group_of.try_emplace(number, static_cast<std::uint32_t>(result.size()));
+      group[i] = it->second;
+      if (!inserted) continue;
+    }
+    result.push_back({number, pairs[i].second});
+    first.push_back(i);
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    const std::uint32_t g = group[i];
+    if (first[g] != i) result[g].Sum += pairs[i].second;
   }
   return result;
 }
@@ -120,15 +136,19 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   };
   std::unordered_map<std::int64_t, Gathered> by_number;
   std::vector<Gathered*> in_order;
+  Gathered* chart[100] = {};  // the accounts 0 to 99 without hashing: nearly every cell
   auto open = [&](std::string_view cell) -> Gathered& {
     const std::string_view w = FieldView(cell, 1, ' ');
     const std::int64_t n = TextToInt(w);
+    const bool in_chart = n >= 0 && n < 100;
+    if (in_chart && chart[n]) return *chart[n];
     const auto [it, inserted] = by_number.try_emplace(n);
     if (inserted) {
       it->second.index = accounts.OpenedAccounts.size();
       accounts.OpenedAccounts.emplace_back(w);
       in_order.push_back(&it->second);
     }
+    if (in_chart) chart[n] = &it->second;
     return it->second;
   };
 
@@ -224,7 +244,16 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
   // Journal postings of each object: the reference's account, and the name
   // that its row of table 2 holds now.
   std::unordered_map<ObjectKey, PostingPairs, ObjectKeyHash> pairs[2];
+  // The list of each row of table 2, kept for the account that named it
+  // last: a name is hashed once per row rather than once per posting.
+  struct RowList {
+    std::int64_t account = 0;
+    PostingPairs* list = nullptr;
+  };
+  std::vector<RowList> row_lists[2];
   if (!choices.empty()) {
+    row_lists[0].resize(static_cast<std::size_t>(rows) + 1);
+    row_lists[1].resize(static_cast<std::size_t>(rows) + 1);
     const DocumentTable& j = d.journal;
     for (int r = 1; r <= j.DataRowCount(); ++r) {
       bool number_read = false;
@@ -238,8 +267,12 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
           amount = TextToFloat(j.Cell(journal_col::kAmount, r));
           number_read = true;
         }
-        pairs[k][ObjectKey{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))}].emplace_back(
-            number, amount);
+        RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
+        if (!cached.list || cached.account != ref.account) {
+          cached.account = ref.account;
+          cached.list = &pairs[k][ObjectKey{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))}];
+        }
+        cached.list->emplace_back(number, amount);
       }
     }
   }

@@ -81,6 +81,18 @@ bool FastFloat(std::string_view text, const std::string& sep, double& value) {
     }
   }
   if (digits_before == 0 || (seen_sep && digits_after == 0)) return false;
+  if (digits_before + digits_after <= 15) {
+    // The digits as an integer below 2^53 and a power of ten are both exact,
+    // so one correctly rounded division gives the double nearest the text,
+    // as parsing it would, without the parser's cost.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      if (IsDigit(buf[k])) digits = digits * 10 + static_cast<std::uint64_t>(buf[k] - '0');
+    const double magnitude = static_cast<double>(digits) / kPowers[digits_after];
+    value = buf[0] == '-' ? -magnitude : magnitude;
+    return true;
+  }
   return std::from_chars(buf, buf + n, value).ec == std::errc();
 }
 
@@ -130,6 +142,7 @@ std::string CleanNumberText(std::string_view text, std::string_view allowed) {
 }
 
 double TextToFloat(std::string_view text) {
+  if (text.empty()) return 0;  // as the general path reads it, without a message
   const std::string& system_separator = SystemDecimalSeparator();
   double value = 0;
   if (FastFloat(text, system_separator, value)) return value;
@@ -153,6 +166,7 @@ double TextToFloat(std::string_view text) {
 }
 
 std::int64_t TextToInt(std::string_view text) {
+  if (text.empty()) return 0;  // as the general path reads it, without a message
   std::int64_t value = 0;
   if (FastInt(text, value)) return value;
   const std::string cleaned = CleanNumberText(text, kIntCharacters);
@@ -163,6 +177,12 @@ std::int64_t TextToInt(std::string_view text) {
 }
 
 std::string NormalizeIntText(std::string_view text) {
+  // Already in plain form (at most 9 digits, no leading zero, no "-0"): the
+  // same text comes out, without the round trip.
+  const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() > start && text.size() <= start + 9 && (text[start] != '0' || text.size() == 1) &&
+      std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), IsDigit))
+    return std::string(text);
   const auto narrowed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)));
   return std::to_string(narrowed);
 }

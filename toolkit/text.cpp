@@ -2,8 +2,11 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace osv {
@@ -156,16 +159,33 @@ std::string UpperCaseRu(std::string_view text) {
 }
 
 std::string DecodeCp1251(std::string_view bytes) {
-  const auto& t = Tables();
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+  // Each byte's UTF-8 form (at most three bytes: the code page maps into the
+  // BMP) packed for a fixed four-byte copy. Appending piece by piece made this
+  // the costliest step of reading a large document.
+  struct Packed {
+    std::array<std::array<char, 4>, 256> utf8{};
+    std::array<std::uint8_t, 256> length{};
+  };
+  static const Packed packed = [] {
+    const auto& t = Tables();
+    Packed p;
+    for (int b = 0; b < 256; ++b) {
+      const std::string& u = b < 0x80 ? std::string(1, static_cast<char>(b)) : t.to_utf8[b];
+      std::memcpy(p.utf8[b].data(), u.data(), std::min<std::size_t>(u.size(), 4));
+      p.length[b] = static_cast<std::uint8_t>(std::min<std::size_t>(u.size(), 4));
+    }
+    return p;
+  }();
+  std::size_t size = 0;
+  for (const char c : bytes) size += packed.length[static_cast<unsigned char>(c)];
+  std::string out(size + 4, '\0');  // room for the last fixed copy
+  char* p = out.data();
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80)
-      out += c;
-    else
-      out += t.to_utf8[b];
+    std::memcpy(p, packed.utf8[b].data(), 4);
+    p += packed.length[b];
   }
+  out.resize(size);
   return out;
 }
 

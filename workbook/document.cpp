@@ -8,6 +8,9 @@ namespace osv {
 namespace {
 
 std::string AccountText(std::string_view field) {
+  // "01" to "99" stand as they are.
+  if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' && field[1] <= '9' && field != "00")
+    return std::string(field);
   std::int64_t n = TextToInt(field);
   if (n < 1) n = 1;
   if (n > 99) n = 99;
@@ -56,17 +59,58 @@ StringList WriteDocument(const Document& d) {
 
 bool IsDocument(const StringList& lines) { return GetListLine(lines, 0) == kBalanceHeading; }
 
+namespace {
+
+enum class Section { Balance, Remainders, Journal };
+
+Section SectionOf(const std::string& heading) {
+  return heading == kRemaindersHeading ? Section::Remainders
+         : heading == kJournalHeading  ? Section::Journal
+                                       : Section::Balance;
+}
+
+// Room for every row up front: growing a table of 100 000 rows step by step
+// moved its cells over and over.
+void ReserveRows(const StringList& lines, Document& d) {
+  int rows[3] = {0, 0, 0};
+  Section section = Section::Balance;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line[0] == '[')
+      section = SectionOf(line);
+    else
+      ++rows[static_cast<int>(section)];
+  }
+  d.balance.Reserve(d.balance.DataRowCount() + rows[0]);
+  d.remainders.Reserve(d.remainders.DataRowCount() + rows[1]);
+  d.journal.Reserve(d.journal.DataRowCount() + rows[2]);
+}
+
+}  // namespace
+
 void ReadDocument(const StringList& lines, Document& d) {
-  enum class Section { Balance, Remainders, Journal } section = Section::Balance;
+  ReserveRows(lines, d);
+  Section section = Section::Balance;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (line[0] == '[') {
-      section = line == kRemaindersHeading ? Section::Remainders
-                : line == kJournalHeading  ? Section::Journal
-                                           : Section::Balance;
+      section = SectionOf(line);
       continue;
     }
-    auto field = [&line](std::uint8_t i) { return FieldView(line, i, '|'); };
+    // The line split once; FieldView would rescan it from the start for
+    // every field. A missing field reads as empty, as there.
+    std::string_view fields[5];
+    {
+      const std::string_view rest(line);
+      std::size_t start = 0;
+      for (std::string_view& f : fields) {
+        const std::size_t bar = rest.find('|', start);
+        f = rest.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+      }
+    }
+    auto field = [&fields](std::uint8_t i) { return fields[i - 1]; };
     switch (section) {
       case Section::Balance: {
         const int r = d.balance.AppendRow();

@@ -1,5 +1,6 @@
 #include "workbook/tables.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -80,9 +81,61 @@ namespace {
 // Rounds the exact binary value to hundredths, exact ties away from zero.
 // A tie at the hundredths is exactly an odd multiple of 1/8, whose three
 // decimals print exactly; every other value prints correctly rounded.
+// Below 2^53 the value is m / 2^k exactly, with m < 2^53 and k >= 0 (x is
+// not an integer of more than 53 bits), so 100 x = 100 m / 2^k splits into
+// whole hundredths and an exact remainder in 64-bit integers: the rounding
+// is exact, and far cheaper than printing the double.
+bool FixedTwoExact(double x, std::string& out) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const bool negative = bits >> 63;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  std::uint64_t m;
+  int k;
+  if (biased == 0) {
+    m = fraction;  // subnormal
+    k = 1074;
+  } else {
+    m = fraction | (std::uint64_t{1} << 52);
+    k = 1075 - biased;
+  }
+  if (k < 0) return false;  // 2^53 and beyond
+  const std::uint64_t scaled = m * 100;  // below 2^60
+  std::uint64_t hundredths = 0;
+  if (k == 0) {
+    hundredths = scaled;
+  } else if (k < 62) {
+    hundredths = scaled >> k;
+    const std::uint64_t remainder = scaled & ((std::uint64_t{1} << k) - 1);
+    if (remainder >= (std::uint64_t{1} << (k - 1))) ++hundredths;  // half or more: away from zero
+  }  // else below a quarter of a hundredth: zero
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  const std::uint64_t cents = hundredths % 100;
+  std::uint64_t whole = hundredths / 100;
+  const std::string& sep = SystemDecimalSeparator();
+  *--p = static_cast<char>('0' + cents % 10);
+  *--p = static_cast<char>('0' + cents / 10);
+  char* const cents_begin = p;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole);
+  out.clear();
+  out.reserve(static_cast<std::size_t>(end - p) + sep.size() + 1);
+  // No minus in front of a value that rounds to zero.
+  if (negative && hundredths != 0) out += '-';
+  out.append(p, cents_begin);
+  out += sep;
+  out.append(cents_begin, end);
+  return true;
+}
+
 std::string FixedTwo(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  if (std::string exact; FixedTwoExact(x, exact)) return exact;
   char buf[400];
   const double eighths = x * 8;
   const bool tie = std::isfinite(eighths) && std::floor(eighths) == eighths && std::fmod(eighths, 2.0) != 0;
@@ -122,7 +175,40 @@ std::string FormatSum(double value) {
   return FixedTwo(value);
 }
 
-std::string NormalizeSum(std::string_view text) { return FormatSum(TextToFloat(text)); }
+namespace {
+
+// True for a text that FormatSum writes back unchanged but for the separator:
+// a minus or none, 1 to 13 digits without a leading zero, "," or ".", two
+// digits, not zero. With at most 15 significant digits the double read is
+// within a thousandth of the text's value, so printing it to two decimals
+// gives the same digits back. Documents hold little else, and skipping the
+// round trip makes reading a large one markedly faster.
+bool IsPlainMoneyText(std::string_view t) {
+  const std::size_t start = !t.empty() && t[0] == '-' ? 1 : 0;
+  const std::size_t n = t.size();
+  if (n < start + 4 || n > start + 16) return false;
+  const std::size_t point = n - 3;
+  if (t[point] != ',' && t[point] != '.') return false;
+  bool nonzero = false;
+  for (std::size_t i = start; i < n; ++i) {
+    if (i == point) continue;
+    if (t[i] < '0' || t[i] > '9') return false;
+    nonzero = nonzero || t[i] != '0';
+  }
+  return nonzero && (t[start] != '0' || point == start + 1);
+}
+
+}  // namespace
+
+std::string NormalizeSum(std::string_view text) {
+  const std::string& sep = SystemDecimalSeparator();
+  if ((sep == "," || sep == ".") && IsPlainMoneyText(text)) {
+    std::string s(text);
+    s[s.size() - 3] = sep[0];
+    return s;
+  }
+  return FormatSum(TextToFloat(text));
+}
 
 std::optional<int> DeriveBalanceRows(Document& document) {
   const DocumentTable& remainders = document.remainders;
@@ -179,18 +265,38 @@ std::optional<int> DeriveBalanceRows(Document& document) {
 
 void ComputeJournalTotals(DocumentTable& journal) {
   const int n = journal.DataRowCount();
-  std::unordered_map<std::int64_t, int> entry_of_number;
-  entry_of_number.reserve(static_cast<std::size_t>(n));
-  std::vector<double> totals;
+  std::vector<double> totals;         // per entry number, in order of first row
+  std::vector<std::int64_t> numbers;  // the same
   std::vector<int> entry_first_on_row(static_cast<std::size_t>(n) + 1, -1);
+  // A journal lists an entry's rows together and the entries in rising
+  // order, so a row mostly continues the entry of the row above or starts one
+  // with a larger number; the hash of numbers is built only when a number may
+  // have been seen before.
+  std::unordered_map<std::int64_t, int> entry_of_number;
+  bool rising = true;
+  int previous = -1;
   for (int r = 1; r <= n; ++r) {
     const std::int64_t k = TextToInt(journal.Cell(journal_col::kNumber, r));
-    const auto [it, inserted] = entry_of_number.try_emplace(k, static_cast<int>(totals.size()));
-    if (inserted) {
-      totals.push_back(0.0);
-      entry_first_on_row[static_cast<std::size_t>(r)] = it->second;
+    int entry = -1;
+    if (previous >= 0 && numbers[static_cast<std::size_t>(previous)] == k) {
+      entry = previous;
+    } else if (!rising || (!numbers.empty() && k <= numbers.back())) {
+      if (rising) {
+        rising = false;
+        entry_of_number.reserve(static_cast<std::size_t>(n));
+        for (std::size_t e = 0; e < numbers.size(); ++e) entry_of_number.emplace(numbers[e], static_cast<int>(e));
+      }
+      const auto [it, inserted] = entry_of_number.try_emplace(k, static_cast<int>(totals.size()));
+      if (!inserted) entry = it->second;
     }
-    totals[static_cast<std::size_t>(it->second)] += TextToFloat(journal.Cell(journal_col::kAmount, r));
+    if (entry < 0) {
+      entry = static_cast<int>(totals.size());
+      totals.push_back(0.0);
+      numbers.push_back(k);
+      entry_first_on_row[static_cast<std::size_t>(r)] = entry;
+    }
+    previous = entry;
+    totals[static_cast<std::size_t>(entry)] += TextToFloat(journal.Cell(journal_col::kAmount, r));
   }
   for (int r = 1; r <= n; ++r) {
     const int entry = entry_first_on_row[static_cast<std::size_t>(r)];
