@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -117,10 +120,14 @@ class ScriptedPrompts final : public Prompts {
 // Types the text key by key, as a user would: the field's validator and its
 // change reaction see every step.
 inline void Type(QLineEdit* edit, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // A character beyond the 16-bit range comes as one key of two halves.
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString key = text.mid(i, length);
+    i += length - 1;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
     QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
     QApplication::sendEvent(edit, &release);
   }
 }

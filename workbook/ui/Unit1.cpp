@@ -59,23 +59,23 @@ class BusyFlag {
   bool& flag_;
 };
 
-QLabel* AddLabel(QWidget* parent, const QString& text, QRect place, const QFont& font, bool wrap = false) {
+// A one-line label is fitted to its width in the layout; a wrapped one
+// keeps the font's spacing and gets the height its lines need.
+QLabel* AddLabel(QWidget* parent, const QString& text, QRect place, QFont font, bool wrap = false) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
   label->setWordWrap(wrap);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The labels size themselves to their text, as the layout's sizes were
-  // made; a font a pixel wider or taller than the original then shows the
-  // text whole instead of clipping its end or its descenders.
   const QFontMetrics metrics(font);
   if (wrap) {
     place.setHeight(std::max(
         place.height(), metrics.boundingRect(QRect(0, 0, place.width(), 1000), Qt::TextWordWrap, text).height()));
   } else {
-    place.setWidth(std::max(place.width(), metrics.horizontalAdvance(text)));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacingToFit(font, text, place.width()));
+    // Descenders of a font taller than the original are not cut off.
     place.setHeight(std::max(place.height(), metrics.height()));
   }
+  label->setFont(font);
   label->setGeometry(place);
   label->lower();
   return label;
@@ -177,14 +177,10 @@ void TForm1::BuildControls() {
   const QFont font = WindowFont();
   const QFont title = TitleFont();
 
-  // The title of tables 1 and 3 keeps its parts above their tables only when
-  // it fills its line as the original font did.
-  const QString label1_text = QStringLiteral("Баланс (выписка остатков)") + Blanks(19) + QStringLiteral("табл. 1") +
-                              Blanks(2) + QStringLiteral("Журнал хозяйственных операций") + Blanks(43) +
-                              QStringLiteral("табл. 3");
-  QFont label1_font = title;
-  label1_font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacingToFill(title, label1_text, 811));
-  Label1 = AddLabel(client, label1_text, {8, 8, 811, 16}, label1_font);
+  Label1 = AddLabel(client,
+                    QStringLiteral("Баланс (выписка остатков)") + Blanks(19) + QStringLiteral("табл. 1") + Blanks(2) +
+                        QStringLiteral("Журнал хозяйственных операций") + Blanks(43) + QStringLiteral("табл. 3"),
+                    {8, 8, 811, 16}, title);
   Label2 = AddLabel(client, QStringLiteral("Сумма") + Blanks(17) + QStringLiteral("Корреспонденция"),
                     {624, 32, 176, 13}, font);
   Label3 = AddLabel(client, QStringLiteral("Наименование статьи:"), {8, 224, 116, 13}, font);

@@ -23,14 +23,19 @@ QFont TitleFont() {
   return font;
 }
 
-qreal LetterSpacingToFill(const QFont& font, const QString& text, int width) {
+qreal LetterSpacingToFit(const QFont& font, const QString& text, int width) {
   if (text.isEmpty()) return 0;
-  QFont natural = font;
-  natural.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-  const qreal spare = width - QFontMetricsF(natural).horizontalAdvance(text);
-  // Whole hundredths keep the text's right end safely inside the width.
-  const qreal spacing = std::floor(spare / text.size() * 100) / 100;
-  return spacing > 0 ? spacing : 0;
+  QFont fitted = font;
+  auto width_with = [&](qreal spacing) {
+    fitted.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return QFontMetricsF(fitted).horizontalAdvance(text);
+  };
+  // Text positions are kept in 64ths of a pixel; a spacing between two of
+  // them rounds either way, so the guess is stepped down until the text fits.
+  constexpr qreal kStep = 1.0 / 64;
+  qreal spacing = std::floor((width - width_with(0)) / static_cast<qreal>(text.size()) / kStep) * kStep;
+  for (int i = 0; i < 64 && width_with(spacing) > width; ++i) spacing -= kStep;
+  return spacing;
 }
 
 std::vector<TextPart> BlankSeparatedParts(const QString& text) {

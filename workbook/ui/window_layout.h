@@ -15,10 +15,11 @@ QFont WindowFont();
 // The bold 13-pixel font of the table titles and "Открыть счета".
 QFont TitleFont();
 
-// The letter spacing that makes the text as wide as `width` in the font; 0
-// when it is that wide already. A one-line title spaced with blanks keeps its
-// parts above their tables only when it fills its line exactly.
-qreal LetterSpacingToFill(const QFont& font, const QString& text, int width);
+// The letter spacing, positive or negative, that makes the text as wide as
+// `width` in the font. The layout's label widths are those the original font
+// gave the texts, so a label set this way keeps every part spaced with
+// blanks above the field it names, whatever the font's own widths.
+qreal LetterSpacingToFit(const QFont& font, const QString& text, int width);
 
 // One part of a label spaced with blanks: `first` is its character position.
 struct TextPart {

@@ -1,0 +1,428 @@
+// The "Файл" commands, the command-line open, and what the window does so
+// that no work is lost silently.
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "tests/ui/main_window_fixture.h"
+#include "toolkit/files.h"
+#include "toolkit/text.h"
+#include "workbook/document.h"
+#include "workbook/ui/file_text.h"
+#include "workbook/ui/object_references.h"
+
+namespace osv::ui::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const QString kTitle = QStringLiteral("Оборотно-сальдовая ведомость");
+const QString kChanged = QStringLiteral("Документ изменен. Сохранить изменения?");
+
+// The example document of the file format, with CR LF line ends.
+const std::vector<std::string> kLesson = {"[Баланс]",  "Дебет|01|50000,00",      "Кредит|80|50000,00",
+                                          "[Остатки]", "60|поставщик А||1200,00", "[Журнал]",
+                                          "1|Оплата поставщику|1200,00|60 1|51"};
+
+std::string ReadBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+std::string Cp1251Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::string bytes;
+  EXPECT_TRUE(EncodeCp1251(text, bytes));
+  return bytes;
+}
+
+class FileCommands : public MainWindowTest {
+ protected:
+  QString PathOf(const QString& name) const { return dir_.filePath(name); }
+  QString WriteLesson(const QString& name = QStringLiteral("урок.осв")) {
+    const QString path = PathOf(name);
+    WriteBytes(path, Cp1251Lines(kLesson));
+    return path;
+  }
+  void Open(const QString& path) {
+    prompts.file_answers = {path};
+    w().N3->trigger();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
+  Open(WriteLesson());
+  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Дебет", "01", "Основные средства", "50000,00"),
+                                                   ElementsAre("Кредит", "80", "Уставный капитал", "50000,00"),
+                                                   ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками",
+                                                               "1200,00")));
+  EXPECT_THAT(DataRows(doc().journal),
+              ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
+  for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
+  for (TStringGrid* grid : {w().StringGrid1, w().StringGrid2, w().StringGrid3}) EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(w().Edit1->text(), QStringLiteral("01"));
+  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(w().Edit2->text(), QStringLiteral("50000,00"));
+  EXPECT_EQ(w().Edit4->text(), QStringLiteral("поставщик А"));
+  EXPECT_EQ(w().Edit6->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата поставщику"));
+  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_FALSE(w().Modified());
+  ASSERT_EQ(prompts.Count(Prompt::Open), 1);
+  EXPECT_EQ(prompts.log.front().filter, QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"));
+}
+
+TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  prompts.dialog_answers = {2};
+  // As the program writes it: with the balance row table 2 derives.
+  const QString path = PathOf(QStringLiteral("сохраненный.осв"));
+  std::vector<std::string> lines = kLesson;
+  lines.insert(lines.begin() + 3, "Кредит|60|1200,00");
+  WriteBytes(path, Cp1251Lines(lines));
+  const std::string before = ReadBytes(path);
+  Open(path);
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  w().N4->trigger();
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(prompts.Count(Prompt::Save), 0);
+}
+
+struct ForeignCase {
+  const char* name;
+  std::string bytes;  // nullopt-like: empty name means no file at all
+  bool exists;
+};
+
+class ForeignFile : public FileCommands, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
+  Open(WriteLesson());
+  const QString path = PathOf(QStringLiteral("чужой.осв"));
+  if (GetParam().exists) WriteBytes(path, GetParam().bytes);
+  Open(path);
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_TRUE(prompts.log.back().caption.isEmpty());
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
+                         ::testing::Values(ForeignCase{"LowerCaseHeading", Cp1251Lines({"[баланс]"}), true},
+                                           ForeignCase{"EmptyFirstLine", Cp1251Lines({"", "[Баланс]"}), true},
+                                           ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
+                                                       true},
+                                           ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, CancelledOpenChangesNothing) {
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  prompts.dialog_answers = {2};
+  Open(QString());
+  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  EXPECT_EQ(w().windowTitle(), kTitle);
+}
+
+TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
+  prompts.file_answers = {PathOf(QStringLiteral("урок"))};
+  w().N5->trigger();
+  const QString saved = PathOf(QStringLiteral("урок.осв"));
+  EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
+  EXPECT_EQ(w().DocumentFileName(), saved);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  prompts.file_answers = {saved};
+  w().N5->trigger();
+  EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+  EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
+  EXPECT_FALSE(w().Modified());
+}
+
+TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
+  prompts.file_answers = {QString()};
+  w().N4->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+// ---- the command line ----
+
+TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
+  const QString path = WriteLesson();
+  Start({path, QStringLiteral("ignored")});
+  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(w().Edit3->text(), QStringLiteral("60"));
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(prompts.Count(Prompt::Open), 0);
+}
+
+TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
+  Start({PathOf(QStringLiteral("нет такого.осв"))});
+  EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
+  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(w().windowTitle(), kTitle);
+  prompts.file_answers = {QString()};
+  w().N4->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+}
+
+TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
+  WriteLesson();
+  const QString before = QDir::currentPath();
+  const QStringList arguments =
+      DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
+  ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+  Start(arguments);
+  QDir::setCurrent(before);
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+}
+
+struct ArgumentsCase {
+  QStringList arguments;
+  QStringList expected;
+};
+
+class CommandLineArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
+  EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineArguments,
+    ::testing::Values(ArgumentsCase{{"osv"}, {}},
+                      ArgumentsCase{{"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+                      ArgumentsCase{{"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+                      ArgumentsCase{{"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+                      ArgumentsCase{{"osv", ""}, {""}}));
+
+// ---- unsaved changes ----
+
+enum class Command { Create, Open, Exit, CloseBox };
+
+struct UnsavedCase {
+  const char* name;
+  Command command;
+  int answer;                // to the question
+  QString save_answer;       // asked only after "Да" on an unnamed document
+  bool asks_for_a_file;      // the save dialog after "Да", the open dialog after "Нет"
+  bool document_kept;        // the balance row is still there
+  bool window_open;
+};
+
+class UnsavedChanges : public FileCommands, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
+  const UnsavedCase& c = GetParam();
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  prompts.dialog_answers = {c.answer};
+  if (c.asks_for_a_file) prompts.file_answers = {c.save_answer};
+  switch (c.command) {
+    case Command::Create: w().N2->trigger(); break;
+    case Command::Open: w().N3->trigger(); break;
+    case Command::Exit: w().N7->trigger(); break;
+    case Command::CloseBox: w().close(); break;
+  }
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
+  const Prompt& asked = prompts.log.front();
+  EXPECT_TRUE(asked.caption.isEmpty());
+  EXPECT_EQ(asked.text, kChanged);
+  EXPECT_EQ(asked.choices, (QStringList{"Да", "Нет", "Отмена"}));
+  EXPECT_EQ(asked.dialog_kind, kQuestion);
+  EXPECT_EQ(prompts.Count(Prompt::Save) + prompts.Count(Prompt::Open), c.asks_for_a_file ? 1 : 0);
+  EXPECT_TRUE(prompts.file_answers.empty());
+  EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
+  EXPECT_EQ(w().isVisible(), c.window_open);
+  if (!c.save_answer.isEmpty())
+    EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
+              Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+}
+
+// `save_answer` is filled in by the fixture's directory below.
+std::vector<UnsavedCase> UnsavedCases() {
+  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test"));
+  QFile::remove(file + QStringLiteral(".осв"));
+  return {
+      {"CreateNo", Command::Create, 2, {}, false, false, true},
+      {"CreateCancel", Command::Create, 3, {}, false, true, true},
+      {"CreateYesSaves", Command::Create, 1, file, true, false, true},
+      {"CreateYesThenNoName", Command::Create, 1, {}, true, true, true},
+      {"OpenCancel", Command::Open, 3, {}, false, true, true},
+      {"OpenNoGoesOn", Command::Open, 2, {}, true, true, true},
+      {"ExitCancel", Command::Exit, 3, {}, false, true, true},
+      {"ExitNo", Command::Exit, 2, {}, false, true, false},
+      {"CloseBoxCancel", Command::CloseBox, 3, {}, false, true, true},
+      {"CloseBoxNo", Command::CloseBox, 2, {}, false, true, false},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, NothingChangedAsksNothing) {
+  w().N2->trigger();
+  Open(WriteLesson());
+  w().N2->trigger();
+  Open(PathOf(QStringLiteral("урок.осв")));
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  w().N4->trigger();
+  w().N7->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+  EXPECT_FALSE(w().isVisible());
+}
+
+// ---- a save that fails ----
+
+TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  const QString path = PathOf(QStringLiteral("нет папки/урок"));
+  prompts.file_answers = {path};
+  w().N5->trigger();
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
+  EXPECT_TRUE(prompts.log.back().text.contains(path + QStringLiteral(".осв"))) << prompts.log.back().text.toStdString();
+  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_TRUE(w().Modified());
+}
+
+TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
+  const QString path = WriteLesson();
+  Open(path);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  const WriteFunction previous = SetWriteFunctionForTesting([](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  w().N4->trigger();
+  SetWriteFunctionForTesting(previous);
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  const QString notice = prompts.log.back().text;
+  EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QString::fromUtf8(std::strerror(ENOSPC)))) << notice.toStdString();
+  EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
+  EXPECT_EQ(doc().balance.DataRowCount(), 4);
+  EXPECT_TRUE(w().Modified());
+
+  // A failed save offered by the question cancels the command.
+  SetWriteFunctionForTesting([](int, const void*, std::size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  });
+  prompts.dialog_answers = {1};
+  w().N2->trigger();
+  SetWriteFunctionForTesting(previous);
+  EXPECT_EQ(doc().balance.DataRowCount(), 4);
+}
+
+// ---- free text that the file cannot hold ----
+
+struct FreeTextCase {
+  const char* edit;  // "Edit4" or "Edit8"
+  const char* typed;
+  const char* kept;
+};
+
+class FreeText : public MainWindowTest, public ::testing::WithParamInterface<FreeTextCase> {};
+
+TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
+  const FreeTextCase& c = GetParam();
+  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? w().Edit4 : w().Edit8;
+  Type(edit, QString::fromUtf8(c.typed));
+  EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+  const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
+  ASSERT_NE(validator, nullptr);
+  EXPECT_EQ(validator->hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FreeText,
+                         ::testing::Values(FreeTextCase{"Edit4", "ООО|Ромашка", "ОООРомашка"},
+                                           FreeTextCase{"Edit8", "Оплата 中 счета", "Оплата  счета"},
+                                           FreeTextCase{"Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
+                                           FreeTextCase{"Edit4", "Объект 😀", "Объект "}));
+
+TEST(FileTextProblem, NamesTheCharacter) {
+  EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
+  EXPECT_TRUE(FileTextProblem(QStringLiteral("x中")).contains(QStringLiteral("中")));
+  EXPECT_TRUE(FileTextProblem(QStringLiteral("Ёё №")).isEmpty());
+}
+
+TEST_F(MainWindowTest, PastedTextWithASeparatorIsRefusedWhole) {
+  w().Edit4->setText(QStringLiteral("было"));
+  w().Edit4->insert(QStringLiteral(" a|b"));
+  EXPECT_EQ(w().Edit4->text(), QStringLiteral("было"));
+}
+
+// ---- deleting a row of table 2 keeps the journal on its objects ----
+
+struct RepointCase {
+  const char* name;
+  int deleted;
+  std::vector<std::string> debits_after;
+};
+
+class RemaindersRowDeletion : public FileCommands, public ::testing::WithParamInterface<RepointCase> {};
+
+TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
+  const QString path = PathOf(QStringLiteral("объекты.осв"));
+  WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "62|В|3|", "60|А||4", "[Журнал]",
+                                "1|а|1|60 1|51", "2|б|1|60 2|51", "3|в|1|62 3|51", "4|г|1|60 4|51", "5|д|1|51|50"}));
+  Open(path);
+  ClickRow(w().StringGrid2, GetParam().deleted);
+  prompts.dialog_answers = {1};
+  w().Button6->click();
+  std::vector<std::string> debits;
+  for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.push_back(doc().journal.Cell(journal_col::kDebit, r));
+  EXPECT_EQ(debits, GetParam().debits_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemaindersRowDeletion,
+    ::testing::Values(RepointCase{"LastOfItsObjectKeepsOnlyTheAccount", 2, {"60 1", "60", "62 2", "60 3", "51"}},
+                      RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
+                      RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReferenceCase {
+  const char* reference;
+  int deleted;
+  int replacement;
+  const char* after;
+};
+
+class RepointedReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
+  const ReferenceCase& c = GetParam();
+  EXPECT_EQ(RepointedReference(c.reference, c.deleted, c.replacement), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
+                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
+                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
+                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
+                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
+                                           ReferenceCase{"51", 1, 0, "51"}));
+
+}  // namespace
+}  // namespace osv::ui::test

@@ -1,0 +1,219 @@
+// The main window's frame, fonts and grids: what a user sees before touching
+// anything.
+#include <map>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+
+#include "tests/ui/main_window_fixture.h"
+#include "workbook/ui/window_layout.h"
+
+namespace osv::ui::test {
+namespace {
+
+TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
+  EXPECT_EQ(w().centralWidget()->size(), QSize(823, 542));
+  EXPECT_EQ(w().minimumSize(), w().maximumSize());
+  EXPECT_FALSE(w().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w().windowFlags() & Qt::WindowMinimizeButtonHint);
+  // The client area starts below the menu.
+  EXPECT_EQ(w().centralWidget()->y(), w().menuBar()->height());
+}
+
+TEST_F(MainWindowTest, MenuHasTheCommandsWithoutShortcuts) {
+  QStringList seen;
+  for (QAction* top : w().menuBar()->actions()) {
+    seen << top->text();
+    for (QAction* item : top->menu()->actions()) {
+      seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
+      EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+    }
+  }
+  EXPECT_EQ(seen, (QStringList{"Файл", "Создать", "Открыть...", "Сохранить", "Сохранить как...", "-", "Выход",
+                               "Справка", "О программе..."}));
+  for (const QString& text : seen) EXPECT_FALSE(text.contains(QLatin1Char('&')));
+}
+
+TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {
+  const std::vector<QWidget*> expected = {
+      w().StringGrid1, w().StringGrid3, w().StringGrid2, w().ComboBox1, w().Edit1, w().RadioGroup1->Item(0),
+      w().RadioGroup1->Item(1), w().Edit2, w().Button1, w().Button2, w().Button3, w().Edit3, w().Edit4, w().Edit5,
+      w().Edit6, w().Button4, w().Button5, w().Button6, w().Edit7, w().Edit8, w().Edit9, w().Edit10, w().Edit11,
+      w().Button7, w().Button8, w().Button9, w().Button10};
+  std::vector<QWidget*> chain;
+  QWidget* at = w().StringGrid1;
+  do {
+    // The selector's own text field belongs to the selector.
+    if ((at->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(at->parentWidget())) chain.push_back(at);
+    at = at->nextInFocusChain();
+  } while (at != w().StringGrid1 && chain.size() < 2 * expected.size());
+  chain.resize(std::min(chain.size(), expected.size()));
+  EXPECT_EQ(chain, expected);
+}
+
+struct GridCase {
+  int table;
+  std::vector<int> widths;
+  QStringList headers;
+};
+
+class GridLook : public MainWindowTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
+  const GridCase& c = GetParam();
+  TStringGrid* grid = c.table == 1 ? w().StringGrid1 : c.table == 2 ? w().StringGrid2 : w().StringGrid3;
+  QStringList headers;
+  for (int col = 0; col < grid->model()->columnCount(); ++col) {
+    headers << grid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(col), c.widths[static_cast<std::size_t>(col)]) << col;
+  }
+  EXPECT_EQ(headers, c.headers);
+  EXPECT_EQ(grid->horizontalHeader()->height(), 16);
+  EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 16);
+  EXPECT_TRUE(grid->showGrid());
+  EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridLook,
+    ::testing::Values(GridCase{1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
+                      GridCase{2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
+                      GridCase{3,
+                               {24, 200, 70, 70, 40, 40},
+                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}));
+
+// Where a part of a label starts on screen, in client coordinates.
+double PartLeft(const QLabel* label, int part) {
+  const QString text = label->text();
+  const TextPart p = BlankSeparatedParts(text).at(static_cast<std::size_t>(part));
+  return label->x() + QFontMetricsF(label->font()).horizontalAdvance(text.left(p.first));
+}
+double PartRight(const QLabel* label, int part) {
+  const QString text = label->text();
+  const TextPart p = BlankSeparatedParts(text).at(static_cast<std::size_t>(part));
+  return label->x() + QFontMetricsF(label->font()).horizontalAdvance(text.left(p.first + p.text.size()));
+}
+// The left edge of a grid column, in client coordinates.
+int ColumnLeft(const TStringGrid* grid, int column) {
+  return grid->x() + grid->viewport()->x() + grid->columnViewportPosition(column);
+}
+
+struct AlignmentCase {
+  const char* label;
+  int part;
+  const char* field;  // the field below the part
+};
+
+class LabelAlignment : public MainWindowTest, public ::testing::WithParamInterface<AlignmentCase> {};
+
+TEST_P(LabelAlignment, PartStandsAboveItsField) {
+  const AlignmentCase& c = GetParam();
+  std::map<std::string, QLabel*> labels = {{"Label4", w().Label4}, {"Label5", w().Label5}, {"Label7", w().Label7}};
+  std::map<std::string, QWidget*> fields = {
+      {"Edit1", w().Edit1}, {"Edit2", w().Edit2},   {"Edit3", w().Edit3},   {"Edit4", w().Edit4},
+      {"Edit5", w().Edit5}, {"Edit6", w().Edit6},   {"Edit7", w().Edit7},   {"Edit8", w().Edit8},
+      {"Edit9", w().Edit9}, {"Edit10", w().Edit10}, {"Edit11", w().Edit11}};
+  EXPECT_NEAR(PartLeft(labels.at(c.label), c.part), fields.at(c.field)->x(), 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignment,
+                         ::testing::Values(AlignmentCase{"Label4", 0, "Edit1"}, AlignmentCase{"Label4", 1, "Edit2"},
+                                           AlignmentCase{"Label5", 0, "Edit7"}, AlignmentCase{"Label5", 1, "Edit8"},
+                                           AlignmentCase{"Label5", 2, "Edit9"}, AlignmentCase{"Label5", 3, "Edit10"},
+                                           AlignmentCase{"Label5", 4, "Edit11"}, AlignmentCase{"Label7", 0, "Edit3"},
+                                           AlignmentCase{"Label7", 1, "Edit4"}, AlignmentCase{"Label7", 2, "Edit5"},
+                                           AlignmentCase{"Label7", 3, "Edit6"}));
+
+TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
+  const QLabel* title = w().Label1;
+  EXPECT_LT(PartRight(title, 1), w().Image2->x());  // "табл. 1"
+  EXPECT_GT(PartLeft(title, 2), w().Image2->x() + w().Image2->width());  // "Журнал ..."
+  EXPECT_NEAR(PartLeft(title, 2), w().StringGrid3->x(), 3.0);
+  EXPECT_LE(PartRight(title, 3), title->x() + title->width());  // "табл. 3", not clipped
+  EXPECT_GT(PartRight(title, 3), w().StringGrid3->x() + w().StringGrid3->width() - 12);
+}
+
+TEST_F(MainWindowTest, AmountAndCorrespondenceHeadTheirColumns) {
+  const QLabel* heads = w().Label2;
+  const TStringGrid* journal = w().StringGrid3;
+  EXPECT_GE(PartLeft(heads, 0), ColumnLeft(journal, 2));
+  EXPECT_LE(PartRight(heads, 0), ColumnLeft(journal, 4));
+  EXPECT_NEAR(PartLeft(heads, 1), ColumnLeft(journal, 4), 5.0);
+}
+
+TEST_F(MainWindowTest, LabelsShowTheirWholeText) {
+  for (const QLabel* label : {w().Label1, w().Label2, w().Label3, w().Label4, w().Label5, w().Label7}) {
+    const QFontMetricsF metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+    EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
+    EXPECT_LE(label->x() + label->width(), 823) << label->text().toStdString();
+  }
+  // The remainders title takes two lines and ends above its table.
+  const QLabel* two_lines = w().Label6;
+  const QRect wrapped = QFontMetrics(two_lines->font())
+                            .boundingRect(QRect(0, 0, two_lines->width(), 1000), Qt::TextWordWrap, two_lines->text());
+  EXPECT_EQ(wrapped.height(), 2 * QFontMetrics(two_lines->font()).lineSpacing());
+  EXPECT_LE(two_lines->y() + wrapped.height(), w().StringGrid2->y());
+}
+
+TEST_F(MainWindowTest, FontsAreElevenAndBoldThirteenPixels) {
+  EXPECT_EQ(w().Edit1->font().pixelSize(), 11);
+  EXPECT_EQ(w().Label3->font().pixelSize(), 11);
+  for (const QWidget* bold : {static_cast<QWidget*>(w().Label1), static_cast<QWidget*>(w().Label6),
+                              static_cast<QWidget*>(w().Button10)}) {
+    EXPECT_EQ(bold->font().pixelSize(), 13);
+    EXPECT_TRUE(bold->font().bold());
+  }
+}
+
+struct FitCase {
+  const char* text;
+  int width;
+};
+
+class LetterSpacing : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(LetterSpacing, MakesTheTextAsWideAsItsPlace) {
+  QFont font = TitleFont();
+  const QString text = QString::fromUtf8(GetParam().text);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacingToFit(font, text, GetParam().width));
+  const double fitted = QFontMetricsF(font).horizontalAdvance(text);
+  EXPECT_LE(fitted, GetParam().width);
+  EXPECT_GT(fitted, GetParam().width - 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LetterSpacing,
+                         ::testing::Values(FitCase{"Баланс       табл. 1", 300}, FitCase{"Широкий текст", 60},
+                                           FitCase{"x", 50}));
+
+struct PartsCase {
+  const char* text;
+  std::vector<std::pair<int, const char*>> parts;
+};
+
+class BlankParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(BlankParts, SplitAtRunsOfBlanks) {
+  std::vector<std::pair<int, std::string>> got;
+  for (const TextPart& p : BlankSeparatedParts(QString::fromUtf8(GetParam().text)))
+    got.emplace_back(p.first, p.text.toStdString());
+  std::vector<std::pair<int, std::string>> want;
+  for (const auto& [first, text] : GetParam().parts) want.emplace_back(first, text);
+  EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlankParts,
+                         ::testing::Values(PartsCase{"Счет:  Наименование объектов:   Дебет",
+                                                     {{0, "Счет:"}, {7, "Наименование объектов:"}, {32, "Дебет"}}},
+                                           PartsCase{"  а б  ", {{2, "а б"}}}, PartsCase{"", {}}));
+
+}  // namespace
+}  // namespace osv::ui::test
