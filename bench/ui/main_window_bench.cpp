@@ -1,0 +1,139 @@
+// The main window on a large exercise: opening it and editing its journal.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "bench/generated_document.h"
+#include "toolkit/files.h"
+#include "toolkit/ui/prompts.h"
+#include "workbook/ui/Unit1.h"
+#include "workbook/ui/string_grid.h"
+
+namespace osv::ui {
+namespace {
+
+constexpr int kJournalRows = 100000;
+
+// Answers every question at once: the file to open, and "Да".
+class BenchPrompts final : public Prompts {
+ public:
+  QString file;
+  void ShowInfo(const QString&, const QString&) override {}
+  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
+    return 1;
+  }
+  QString ChooseFromList(const QString&, const QString&, const QStringList& list) override {
+    return list.isEmpty() ? QString() : list.front();
+  }
+  QString GetOpenFileName(QWidget*, const QString&) override { return file; }
+  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  void ShowError(const QString&) override {}
+};
+
+// One large document file for the whole run.
+const QString& LargeDocument() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.filePath(QStringLiteral("большой.осв"));
+    SaveListToFile(bench::GenerateDocumentLines(kJournalRows), p.toStdString());
+    return p;
+  }();
+  return path;
+}
+
+struct Window {
+  Window() {
+    SetPrompts(&prompts);
+    prompts.file = LargeDocument();
+    form.show();
+    QApplication::processEvents();
+  }
+  ~Window() { SetPrompts(nullptr); }
+  void Open() {
+    form.N3Click();
+    QApplication::processEvents();
+  }
+  BenchPrompts prompts;
+  TForm1 form;
+};
+
+// "Открыть..." of the large file, until the window has painted it.
+void BM_OpenLargeDocument(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) w.Open();
+  state.counters["journal_rows"] = w.form.document().journal.DataRowCount();
+}
+BENCHMARK(BM_OpenLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Добавить" in the journal of the large file: one posting of an existing
+// operation number, so its total changes too.
+void BM_AddJournalRow(benchmark::State& state) {
+  Window w;
+  w.Open();
+  w.form.Edit7->setText(QStringLiteral("17"));
+  w.form.Edit8->setText(QStringLiteral("Оплата"));
+  w.form.Edit9->setText(QStringLiteral("125,50"));
+  w.form.Edit10->setText(QStringLiteral("50"));
+  w.form.Edit11->setText(QStringLiteral("51"));
+  for (auto _ : state) {
+    w.form.Button7->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// "Изменить" of the last journal row, whose object of account 60 is asked for.
+void BM_ChangeJournalRowWithObject(benchmark::State& state) {
+  Window w;
+  w.Open();
+  w.form.StringGrid3->SetRow(w.form.document().journal.DataRowCount());
+  w.form.StringGrid3Click();
+  w.form.Edit10->setText(QStringLiteral("60"));
+  for (auto _ : state) {
+    w.form.Button8->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ChangeJournalRowWithObject)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// "Удалить" of the first journal row: every later row moves up.
+void BM_DeleteFirstJournalRow(benchmark::State& state) {
+  Window w;
+  w.Open();
+  for (auto _ : state) {
+    w.form.StringGrid3->SetRow(1);
+    w.form.StringGrid3Click();
+    w.form.Button9->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_DeleteFirstJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// "Удалить" of the first row of table 2: the whole journal is re-pointed.
+void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
+  Window w;
+  w.Open();
+  for (auto _ : state) {
+    w.form.StringGrid2->SetRow(1);
+    w.form.StringGrid2Click();
+    w.form.Button6->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace osv::ui
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
