@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
@@ -131,7 +132,11 @@ void TForm1::FormCreate(const QStringList& arguments) {
   BuildMenu();
   BuildControls();
 
-  for (const std::string& name : ChartNames()) ComboBox1->addItem(Q(name));
+  {
+    // Filling the list is no choice of the user's.
+    const QSignalBlocker quiet(ComboBox1);
+    for (const std::string& name : ChartNames()) ComboBox1->addItem(Q(name));
+  }
   setWindowTitle(Title());
 
   NewDocument();
@@ -162,6 +167,8 @@ void TForm1::BuildMenu() {
   N7 = N1->addAction(QStringLiteral("Выход"));
   N8 = menuBar()->addMenu(QStringLiteral("Справка"));
   N9 = N8->addAction(QStringLiteral("О программе..."));
+  // Menus open in windows of their own, which do not take the window's font.
+  for (QMenu* menu : {N1, N8}) menu->setFont(WindowFont());
   connect(N2, &QAction::triggered, this, &TForm1::N2Click);
   connect(N3, &QAction::triggered, this, &TForm1::N3Click);
   connect(N4, &QAction::triggered, this, &TForm1::N4Click);

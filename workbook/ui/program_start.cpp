@@ -5,14 +5,12 @@
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/prompts.h"
-#include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
 
 void StartApplication(QApplication& app) {
   // Only the name: a display name would be appended to every window's caption.
   app.setApplicationName(QString::fromUtf8(kApplicationTitle));
-  app.setFont(WindowFont());
 }
 
 ErrorDisplay ErrorsThroughPrompts() {

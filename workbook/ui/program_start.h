@@ -10,7 +10,7 @@ class QApplication;
 
 namespace osv::ui {
 
-// Title and font of the application.
+// The application's name, set before any window exists.
 void StartApplication(QApplication& app);
 
 // Shows the engine's explained conversion errors through the prompts in use.
