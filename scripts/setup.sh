@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev nlohmann-json3-dev
-  qt6-base-dev libcanberra-dev fonts-dejavu-core
+  qt6-base-dev libcanberra-dev fonts-dejavu-core fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev locales
 )
