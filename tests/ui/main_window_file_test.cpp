@@ -102,6 +102,18 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
 }
 
+TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
+  const QString actual = WriteLesson(QStringLiteral("Урок.ОСВ"));
+  Open(PathOf(QStringLiteral("урок.осв")));
+  ASSERT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(w().DocumentFileName(), actual);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  w().N4->trigger();
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
+  EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
+}
+
 struct ForeignCase {
   const char* name;
   std::string bytes;  // nullopt-like: empty name means no file at all

@@ -339,7 +339,10 @@ void TForm1::N3Click() {
     return;
   }
   NewDocument();
-  document_file_name_ = path;
+  // A name typed in another letter case means the file that was read, so
+  // saving replaces it instead of making a second one beside it.
+  const std::string found = ExistingFilePath(S(path));
+  document_file_name_ = found.empty() ? path : Q(found);
   {
     DocumentTableModel::BulkChange balance(*StringGrid1->Model());
     DocumentTableModel::BulkChange remainders(*StringGrid2->Model());
