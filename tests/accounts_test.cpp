@@ -15,6 +15,7 @@
 namespace osv {
 namespace {
 
+using testing::DocumentTest;
 using testing::EngineTest;
 
 // A plain transcription of the rules for opening the accounts: every side
@@ -206,30 +207,8 @@ bool SameBits(const tDK& a, const tDK& b) {
 #define EXPECT_SAME_SIDE(actual, expected) \
   EXPECT_TRUE(SameBits(actual, expected)) << "actual:   " << Describe(actual) << "\nexpected: " << Describe(expected)
 
-class Accounts : public EngineTest {
+class Accounts : public DocumentTest {
  protected:
-  void Balance(const std::string& side, const std::string& account, const std::string& sum) {
-    const int r = doc.balance.AppendRow();
-    doc.balance.SetCell(0, r, side);
-    doc.balance.SetCell(1, r, account);
-    doc.balance.SetCell(3, r, sum);
-  }
-  void Remainder(const std::string& account, const std::string& name, const std::string& debit,
-                 const std::string& credit) {
-    const int r = doc.remainders.AppendRow();
-    doc.remainders.SetCell(0, r, account);
-    doc.remainders.SetCell(1, r, name);
-    doc.remainders.SetCell(2, r, debit);
-    doc.remainders.SetCell(3, r, credit);
-  }
-  void Journal(const std::string& number, const std::string& amount, const std::string& debit,
-               const std::string& credit) {
-    const int r = doc.journal.AppendRow();
-    doc.journal.SetCell(0, r, number);
-    doc.journal.SetCell(2, r, amount);
-    doc.journal.SetCell(4, r, debit);
-    doc.journal.SetCell(5, r, credit);
-  }
   const unit4::tSchet& Figures(const std::string& account) {
     for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
       if (accounts.OpenedAccounts[i] == account) return accounts.AccountFigures[i];
@@ -240,7 +219,6 @@ class Accounts : public EngineTest {
   }
   void Open() { OpenAccounts(doc, objects, accounts); }
 
-  Document doc;
   ObjectSet objects;
   AccountSet accounts;
 };

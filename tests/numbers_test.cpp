@@ -19,6 +19,7 @@
 namespace osv {
 namespace {
 
+using testing::DecimalCommaLocale;
 using testing::EngineTest;
 using testing::EngineTestWithParam;
 
@@ -209,21 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TextToFloatForeignSeparator,
 
 // The process's C locale must not change how numbers read.
 TEST_F(TextToFloatFailure, IndependentOfTheProcessLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  bool switched = false;
-  for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      switched = true;
-      break;
-    }
-  }
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  DecimalCommaLocale locale;
+  if (!locale.Switched()) GTEST_SKIP() << "no locale with a decimal comma is installed";
   SetSystemDecimalSeparator(".");
   const double point = TextToFloat("1234.5");
   const double exponent = TextToFloat("2.5e-1");
   SetSystemDecimalSeparator(",");
   const double comma = TextToFloat("1234,5");
-  std::setlocale(LC_ALL, saved.c_str());
+  locale.Restore();
   EXPECT_EQ(point, 1234.5);
   EXPECT_EQ(exponent, 0.25);
   EXPECT_EQ(comma, 1234.5);

@@ -12,6 +12,7 @@
 namespace osv {
 namespace {
 
+using testing::DocumentTest;
 using testing::EngineTest;
 using Row = std::vector<std::string>;
 
@@ -144,24 +145,7 @@ TEST_F(SheetTest, ObjectSheetOfNothing) {
 
 // ----------------------------------------------------------- check figures
 
-class SheetCheckTest : public EngineTest {
- protected:
-  void Balance(const std::string& side, const std::string& account, const std::string& sum) {
-    const int r = doc.balance.AppendRow();
-    doc.balance.SetCell(0, r, side);
-    doc.balance.SetCell(1, r, account);
-    doc.balance.SetCell(3, r, sum);
-  }
-  void Journal(const std::string& number, const std::string& amount, const std::string& debit,
-               const std::string& credit) {
-    const int r = doc.journal.AppendRow();
-    doc.journal.SetCell(0, r, number);
-    doc.journal.SetCell(2, r, amount);
-    doc.journal.SetCell(4, r, debit);
-    doc.journal.SetCell(5, r, credit);
-  }
-  Document doc;
-};
+class SheetCheckTest : public DocumentTest {};
 
 TEST_F(SheetCheckTest, Texts) {
   struct Case {

@@ -23,6 +23,7 @@
 namespace osv {
 namespace {
 
+using testing::DecimalCommaLocale;
 using testing::EngineTest;
 using testing::EngineTestWithParam;
 
@@ -150,15 +151,8 @@ TEST_F(MoneyText, UsesTheSystemSeparatorEvenOutsideCommaAndPoint) {
 }
 
 TEST_F(MoneyText, IndependentOfTheProcessLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  bool switched = false;
-  for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      switched = true;
-      break;
-    }
-  }
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  DecimalCommaLocale locale;
+  if (!locale.Switched()) GTEST_SKIP() << "no locale with a decimal comma is installed";
   SetSystemDecimalSeparator(".");
   const std::string point = FormatSum(1234.5);
   const std::string point_tie = FormatSum(0.125);
@@ -166,7 +160,7 @@ TEST_F(MoneyText, IndependentOfTheProcessLocale) {
   SetSystemDecimalSeparator(",");
   const std::string comma = FormatSum(1234.5);
   const std::string comma_normalized = NormalizeSum("1234.5");
-  std::setlocale(LC_ALL, saved.c_str());
+  locale.Restore();
   EXPECT_EQ(point, "1234.50");
   EXPECT_EQ(point_tie, "0.13");
   EXPECT_EQ(point_normalized, "1234.50");
