@@ -63,19 +63,17 @@ bool ConvertCleanFloat(std::string_view cleaned, const std::string& system_separ
 // Already-clean short texts ("1500", "-12,50") skip the general path.
 bool FastFloat(std::string_view text, const std::string& sep, double& value) {
   if (text.empty() || text.size() > 32 || sep.size() != 1 || (sep[0] != ',' && sep[0] != '.')) return false;
-  char buf[40];
-  std::size_t i = 0, n = 0;
-  if (text[0] == '-') buf[n++] = text[i++];
+  const bool negative = text[0] == '-';
   std::size_t digits_before = 0, digits_after = 0;
+  std::uint64_t digits = 0;  // meaningful while at most 15 digits, and only then used
   bool seen_sep = false;
-  for (; i < text.size(); ++i) {
+  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       (seen_sep ? digits_after : digits_before)++;
-      buf[n++] = c;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
     } else if ((c == ',' || c == '.') && !seen_sep) {
       seen_sep = true;
-      buf[n++] = '.';
     } else {
       return false;
     }
@@ -86,13 +84,13 @@ bool FastFloat(std::string_view text, const std::string& sep, double& value) {
     // so one correctly rounded division gives the double nearest the text,
     // as parsing it would, without the parser's cost.
     static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::uint64_t digits = 0;
-    for (std::size_t k = 0; k < n; ++k)
-      if (IsDigit(buf[k])) digits = digits * 10 + static_cast<std::uint64_t>(buf[k] - '0');
     const double magnitude = static_cast<double>(digits) / kPowers[digits_after];
-    value = buf[0] == '-' ? -magnitude : magnitude;
+    value = negative ? -magnitude : magnitude;
     return true;
   }
+  char buf[40];
+  std::size_t n = 0;
+  for (const char c : text) buf[n++] = (c == ',' || c == '.') ? '.' : c;
   return std::from_chars(buf, buf + n, value).ec == std::errc();
 }
 
