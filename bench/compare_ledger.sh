@@ -116,16 +116,15 @@ echo "osv-report: $osv_report"
 echo "ledger:     $(ledger --version | head -n 1)"
 echo "timing:     $( ((use_hyperfine)) && echo "hyperfine, median of $runs runs" || echo "median of $runs runs")"
 echo
-printf '%8s | %12s %12s %9s | %12s %12s %12s\n' rows "osv-report" ledger faster "osv-report" ledger "of ledger's"
-printf '%8s | %12s %12s %9s | %12s %12s %12s\n' "" "time, ms" "time, ms" "×" "peak, MiB" "peak, MiB" "peak memory"
+printf '%8s | %14s %10s %9s | %15s %11s %8s\n' "rows" "osv-report, ms" "ledger, ms" "speed-up" "osv-report, MiB" "ledger, MiB" "memory"
 for n in $sizes; do
   awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v om="${osv_m[$n]}" -v lm="${led_m[$n]}" 'BEGIN {
-    printf "%8d | %12.1f %12.1f %9.1f | %12.1f %12.1f %11.1f%%\n", n, ot * 1000, lt * 1000, lt / ot, om / 1024, lm / 1024, 100 * om / lm
+    printf "%8d | %14.1f %10.1f %8.1fx | %15.1f %11.1f %7.1f%%\n", n, ot * 1000, lt * 1000, lt / ot, om / 1024, lm / 1024, 100 * om / lm
   }'
 done
 last=${sizes##* }
 awk -v ot="${osv_t[$last]}" -v lt="${led_t[$last]}" -v om="${osv_m[$last]}" -v lm="${led_m[$last]}" -v n="$last" 'BEGIN {
   speed = lt / ot >= 20; memory = om * 4 < lm
-  printf "\nGoal at %d rows: at least 20× faster (%s), under a quarter of the peak memory (%s)\n", n,
+  printf "\nGoal at %d rows: at least 20x faster (%s), under a quarter of the peak memory (%s)\n", n,
     speed ? "met" : "MISSED", memory ? "met" : "MISSED"
 }'

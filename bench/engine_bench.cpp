@@ -99,6 +99,27 @@ void BM_Read(benchmark::State& state) {
   Rows(state);
 }
 
+// The two halves of reading, to tell the file's cost from the tables'.
+void BM_LoadListFromFile(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    StringList lines;
+    LoadListFromFile(lines, path);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  Rows(state);
+}
+
+void BM_ReadDocument(benchmark::State& state) {
+  const StringList lines = bench::GenerateDocumentLines(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Document d;
+    ReadDocument(lines, d);
+    benchmark::DoNotOptimize(d.journal.RowCount());
+  }
+  Rows(state);
+}
+
 void BM_Derive(benchmark::State& state) {
   const Document& source = ReadOnly(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -220,6 +241,8 @@ void BM_WholeReportJson(benchmark::State& state) {
 #define OSV_SIZES(bm) BENCHMARK(bm)->Setup(Setup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 OSV_SIZES(BM_Read);
+OSV_SIZES(BM_LoadListFromFile);
+OSV_SIZES(BM_ReadDocument);
 OSV_SIZES(BM_Derive);
 OSV_SIZES(BM_OpenAccountsWithObjects);
 OSV_SIZES(BM_OpenAccountsPlain);
