@@ -7,7 +7,8 @@
 #
 #   bench/compare_ledger.sh [OSV_REPORT]     (default: build/osv-report)
 #
-# RUNS (default 10) sets the timed runs per command, SIZES the row counts.
+# RUNS (default 10) sets the timed runs per command, SIZES the row counts,
+# HYPERFINE=0 times with the plain loop even where hyperfine is installed.
 # Times are medians (hyperfine when installed, otherwise a loop of runs);
 # peak memory is the median of the maximum resident set size that GNU time
 # reports over 3 runs.
@@ -31,17 +32,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/osv-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # Median of numbers, one a line.
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { LC_ALL=C sort -g | LC_ALL=C awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Median wall time in seconds of a command (its output discarded).
 elapsed() {
   local i start end
   for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/[.,]/}  # microseconds, without a process of its own
     "$@" >/dev/null
-    end=$(date +%s%N)
+    end=${EPOCHREALTIME/[.,]/}
     echo $((end - start))
-  done | median | awk '{ printf "%.6f\n", $1 / 1e9 }'
+  done | median | LC_ALL=C awk '{ printf "%.6f\n", $1 / 1e6 }'
 }
 
 # Median peak resident set size in KiB.
@@ -89,7 +90,7 @@ EOF
 }
 
 use_hyperfine=0
-command -v hyperfine >/dev/null && use_hyperfine=1
+[[ ${HYPERFINE:-1} != 0 ]] && command -v hyperfine >/dev/null && use_hyperfine=1
 
 declare -A osv_t led_t osv_m led_m
 for n in $sizes; do
@@ -118,12 +119,12 @@ echo "timing:     $( ((use_hyperfine)) && echo "hyperfine, median of $runs runs"
 echo
 printf '%8s | %14s %10s %9s | %15s %11s %8s\n' "rows" "osv-report, ms" "ledger, ms" "speed-up" "osv-report, MiB" "ledger, MiB" "memory"
 for n in $sizes; do
-  awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v om="${osv_m[$n]}" -v lm="${led_m[$n]}" 'BEGIN {
+  LC_ALL=C awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v om="${osv_m[$n]}" -v lm="${led_m[$n]}" 'BEGIN {
     printf "%8d | %14.1f %10.1f %8.1fx | %15.1f %11.1f %7.1f%%\n", n, ot * 1000, lt * 1000, lt / ot, om / 1024, lm / 1024, 100 * om / lm
   }'
 done
 last=${sizes##* }
-awk -v ot="${osv_t[$last]}" -v lt="${led_t[$last]}" -v om="${osv_m[$last]}" -v lm="${led_m[$last]}" -v n="$last" 'BEGIN {
+LC_ALL=C awk -v ot="${osv_t[$last]}" -v lt="${led_t[$last]}" -v om="${osv_m[$last]}" -v lm="${led_m[$last]}" -v n="$last" 'BEGIN {
   speed = lt / ot >= 20; memory = om * 4 < lm
   printf "\nGoal at %d rows: at least 20x faster (%s), under a quarter of the peak memory (%s)\n", n,
     speed ? "met" : "MISSED", memory ? "met" : "MISSED"
