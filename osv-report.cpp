@@ -1,6 +1,7 @@
 // osv-report: the turnover-balance sheet of a document on the terminal, for
 // teachers who check many exercises and for scripts.
 #include <getopt.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,30 @@ int UsageError(const std::string& message) {
 
 void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// Ends the process without taking the document apart piece by piece: the
+// system frees it all at once, which a large document notices.
+[[noreturn]] void Exit(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+int Run(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large documents build large texts that grow step by step; keeping freed
+  // memory in the heap lets each step reuse it instead of faulting in new pages.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  Exit(Run(argc, argv));
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
   enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp };
   static const option options[] = {
       {"objects", required_argument, nullptr, kObjects},
@@ -132,3 +154,5 @@ int main(int argc, char** argv) {
   std::fputs(lines.c_str(), format == "text" ? stdout : stderr);
   return all ? 0 : kExitCheckFailed;
 }
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
@@ -39,22 +41,40 @@ void AppendJson(std::string& out, const nlohmann::json& value) {
   out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The shortest text that reads back to the same double; a document has
+// hundreds of thousands of them, so they skip the JSON tree.
+void AppendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+
 void AppendSide(std::string& out, const tDK& side) {
   out += "{\"opening\":";
-  AppendJson(out, side.Opening);
+  AppendNumber(out, side.Opening);
   out += ",\"postings\":[";
   for (std::size_t i = 0; i < side.Postings.size(); ++i) {
     if (i) out += ',';
     out += "{\"number\":";
-    AppendJson(out, side.Postings[i].Number);
+    AppendNumber(out, static_cast<std::int64_t>(side.Postings[i].Number));
     out += ",\"sum\":";
-    AppendJson(out, side.Postings[i].Sum);
+    AppendNumber(out, side.Postings[i].Sum);
     out += '}';
   }
   out += "],\"turnover\":";
-  AppendJson(out, side.Turnover);
+  AppendNumber(out, side.Turnover);
   out += ",\"closing\":";
-  AppendJson(out, side.Closing);
+  AppendNumber(out, side.Closing);
   out += '}';
 }
 
@@ -116,7 +136,13 @@ std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& object
                              const SheetCheck& check) {
   // Written as a stream: a document of 100 000 postings must not become a
   // tree of 100 000 objects first.
-  std::string out = "{\"accounts\":[";
+  std::size_t postings = 0;
+  for (const auto& a : accounts.AccountFigures) postings += a.Debit.Postings.size() + a.Credit.Postings.size();
+  for (const auto& entry : objects.ObjectAccounts)
+    for (const auto& o : entry.Objects) postings += o.Debit.Postings.size() + o.Credit.Postings.size() + 4;
+  std::string out;
+  out.reserve(64 * postings + 4096);  // one allocation for the usual sizes of a posting's text
+  out = "{\"accounts\":[";
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
     if (i) out += ',';
     out += "{\"account\":";
@@ -132,7 +158,7 @@ std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& object
     const tScheta& entry = objects.ObjectAccounts[p];
     if (p) out += ',';
     out += "{\"account\":";
-    AppendJson(out, entry.Account);
+    AppendNumber(out, static_cast<std::int64_t>(entry.Account));
     out += ",\"text\":";
     AppendJson(out, p < object_choices.size() ? object_choices[p] : std::string());
     out += ",\"objects\":[";

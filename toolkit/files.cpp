@@ -354,17 +354,45 @@ std::string ListText(const StringList& list) {
   return text;
 }
 
-StringList SplitListText(std::string_view text) {
+namespace {
+
+// Calls `line` for each line of the text form: a line ends at CR or LF, then
+// one CR and one LF are skipped. A NUL ends the text.
+template <typename LineFunction>
+void ForEachLine(std::string_view text, LineFunction line) {
   text = text.substr(0, text.find('\0'));
-  StringList lines;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
-    lines.emplace_back(text.substr(i, end - i));
-    i = end;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* e = p;
+    while (e < end && *e != '\r' && *e != '\n') ++e;
+    line(std::string_view(p, static_cast<std::size_t>(e - p)));
+    p = e;
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n') ++p;
   }
+}
+
+std::size_t LineBreaks(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// CR and LF are the same bytes in the code page and in UTF-8, so a file's
+// lines can be split first and decoded one by one: its text is never held
+// twice.
+StringList DecodeListText(std::string_view bytes) {
+  StringList lines;
+  lines.reserve(LineBreaks(bytes));
+  ForEachLine(bytes, [&lines](std::string_view line) { lines.push_back(DecodeCp1251(line)); });
+  return lines;
+}
+
+}  // namespace
+
+StringList SplitListText(std::string_view text) {
+  StringList lines;
+  lines.reserve(LineBreaks(text));
+  ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -443,6 +471,7 @@ bool LoadListFromFile(StringList& list, std::string_view path) {
     int err = 0;
     if (OpenLocked(actual, O_RDONLY, LOCK_SH, file, st, err) != OpenResult::kOpened) return false;
     std::string bytes;
+    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
     std::string chunk(kChunkSize, '\0');
     for (;;) {
       const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
@@ -452,7 +481,7 @@ bool LoadListFromFile(StringList& list, std::string_view path) {
       bytes.append(got.substr(0, got.find('\0')));
     }
     file.Reset();
-    list = SplitListText(DecodeCp1251(bytes));
+    list = DecodeListText(bytes);
     return true;
   } catch (const std::bad_alloc&) {
     list.clear();
