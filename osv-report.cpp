@@ -48,7 +48,18 @@ void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
   std::_Exit(status);
 }
 
-int Run(int argc, char** argv);
+// Everything a report builds. It lives in main's frame, which Exit leaves
+// without unwinding: taking a large document apart cell by cell cost as much
+// as a step of the report itself.
+struct Report {
+  osv::Document document;
+  osv::ObjectSet objects;
+  std::vector<std::string> choices;
+  osv::AccountSet accounts;
+  osv::Sheet sheet;
+};
+
+int Run(int argc, char** argv, Report& report);
 
 }  // namespace
 
@@ -58,12 +69,13 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
-  Exit(Run(argc, argv));
+  Report report;
+  Exit(Run(argc, argv, report));
 }
 
 namespace {
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, Report& report) {
   enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp };
   static const option options[] = {
       {"objects", required_argument, nullptr, kObjects},
@@ -100,7 +112,7 @@ int Run(int argc, char** argv) {
   if (objects_account && plain) return UsageError("--objects и --plain несовместимы");
   if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
 
-  osv::Document document;
+  osv::Document& document = report.document;
   if (!osv::OpenDocumentFile(argv[optind], document)) {
     std::fprintf(stderr, "%s\n", std::string(osv::kForeignFileMessage).c_str());
     return kExitForeignFile;
@@ -108,17 +120,17 @@ int Run(int argc, char** argv) {
 
   // The usual road: objects first when table 2 has rows, then the accounts
   // corrected by them.
-  osv::ObjectSet objects;
-  std::vector<std::string> choices;
+  osv::ObjectSet& objects = report.objects;
+  std::vector<std::string>& choices = report.choices;
   if (!plain && document.remainders.DataRowCount() > 0) {
     choices = osv::OpenObjectAccounts(document, objects);
     osv::ChooseObjectAccount(objects, 0);
   }
-  osv::AccountSet accounts;
+  osv::AccountSet& accounts = report.accounts;
   osv::OpenAccounts(document, objects, accounts);
   const osv::SheetCheck sheet_check = osv::ComposeSheetCheck(document);
 
-  osv::Sheet sheet;
+  osv::Sheet& sheet = report.sheet;
   if (objects_account) {
     int index = -1;
     for (std::size_t i = 0; i < choices.size() && index < 0; ++i)

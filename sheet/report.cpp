@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "toolkit/memory.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
 
@@ -43,11 +44,50 @@ void AppendJson(std::string& out, const nlohmann::json& value) {
 
 // The shortest text that reads back to the same double; a document has
 // hundreds of thousands of them, so they skip the JSON tree.
+// Sums are mostly whole hundredths. When the value is exactly the double
+// nearest to c/100 with |c| below 10^15, that decimal has at most 15
+// significant digits, and no other decimal of at most 15 digits reads back to
+// the same double; so its digits are the shortest text's, and only the choice
+// between plain and exponent form is left: the exponent form only when
+// shorter, as std::to_chars chooses. False when the value is not such a
+// number or the exponent form wins; the caller then asks std::to_chars.
+bool AppendHundredths(std::string& out, double value) {
+  const double scaled = std::nearbyint(value * 100);
+  if (!(std::fabs(scaled) < 1e15) || scaled == 0 || scaled / 100 != value) return false;
+  auto c = static_cast<std::uint64_t>(std::fabs(scaled));
+  char digits[20] = {};
+  int n = 0;
+  for (std::uint64_t v = c; v; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);  // lowest first
+  int trailing = 0;
+  while (digits[trailing] == '0') ++trailing;
+  const int significant = n - trailing;
+  const std::uint64_t whole = c / 100, cents = c % 100;
+  const int fraction = cents == 0 ? 0 : cents % 10 == 0 ? 1 : 2;
+  const int plain = (whole ? n - 2 : 1) + (fraction ? fraction + 1 : 0);
+  const int exponent_form = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX, |XX| < 100
+  if (exponent_form < plain) return false;
+  char buf[24];
+  char* p = buf;
+  if (value < 0) *p++ = '-';
+  if (whole)
+    for (int i = n - 1; i >= 2; --i) *p++ = digits[i];
+  else
+    *p++ = '0';
+  if (fraction) {
+    *p++ = '.';
+    *p++ = n >= 2 ? digits[1] : '0';
+    if (fraction == 2) *p++ = digits[0];
+  }
+  out.append(buf, p);
+  return true;
+}
+
 void AppendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) {
     out += "null";
     return;
   }
+  if (AppendHundredths(out, value)) return;
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, r.ptr);
@@ -142,6 +182,7 @@ std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& object
     for (const auto& o : entry.Objects) postings += o.Debit.Postings.size() + o.Credit.Postings.size() + 4;
   std::string out;
   out.reserve(64 * postings + 4096);  // one allocation for the usual sizes of a posting's text
+  AdviseHugePages(out.data(), out.capacity());
   out = "{\"accounts\":[";
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
     if (i) out += ',';

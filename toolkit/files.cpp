@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "toolkit/memory.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -356,23 +357,6 @@ std::string ListText(const StringList& list) {
 
 namespace {
 
-// Calls `line` for each line of the text form: a line ends at CR or LF, then
-// one CR and one LF are skipped. A NUL ends the text.
-template <typename LineFunction>
-void ForEachLine(std::string_view text, LineFunction line) {
-  text = text.substr(0, text.find('\0'));
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* e = p;
-    while (e < end && *e != '\r' && *e != '\n') ++e;
-    line(std::string_view(p, static_cast<std::size_t>(e - p)));
-    p = e;
-    if (p < end && *p == '\r') ++p;
-    if (p < end && *p == '\n') ++p;
-  }
-}
-
 std::size_t LineBreaks(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
@@ -383,7 +367,7 @@ std::size_t LineBreaks(std::string_view text) {
 StringList DecodeListText(std::string_view bytes) {
   StringList lines;
   lines.reserve(LineBreaks(bytes));
-  ForEachLine(bytes, [&lines](std::string_view line) { lines.push_back(DecodeCp1251(line)); });
+  ForEachListLine(bytes, [&lines](std::string_view line) { lines.push_back(DecodeCp1251(line)); });
   return lines;
 }
 
@@ -392,7 +376,7 @@ StringList DecodeListText(std::string_view bytes) {
 StringList SplitListText(std::string_view text) {
   StringList lines;
   lines.reserve(LineBreaks(text));
-  ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  ForEachListLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -461,8 +445,8 @@ std::string ExistingFilePath(std::string_view path) {
 
 bool PathExists(std::string_view path) { return !ExistingFilePath(path).empty(); }
 
-bool LoadListFromFile(StringList& list, std::string_view path) {
-  list.clear();
+bool LoadFileBytes(std::string& bytes, std::string_view path) {
+  bytes.clear();
   try {
     const std::string actual = ExistingFilePath(path);
     if (actual.empty()) return false;
@@ -470,17 +454,38 @@ bool LoadListFromFile(StringList& list, std::string_view path) {
     struct stat st {};
     int err = 0;
     if (OpenLocked(actual, O_RDONLY, LOCK_SH, file, st, err) != OpenResult::kOpened) return false;
-    std::string bytes;
-    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::string chunk(kChunkSize, '\0');
+    // Read straight into the text, sized from the file's length; it grows
+    // only if the file did. Each read keeps the bytes before its first NUL.
+    std::size_t size = 0;
+    bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + kChunkSize);
+    AdviseHugePages(bytes.data(), bytes.capacity());  // before the first touch
+    bytes.resize(bytes.capacity());
     for (;;) {
-      const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
+      if (bytes.size() - size < kChunkSize) bytes.resize(size + kChunkSize);
+      char* const piece = bytes.data() + size;
+      const ssize_t n = ::read(file.get(), piece, kChunkSize);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      const std::string_view got(chunk.data(), static_cast<std::size_t>(n));
-      bytes.append(got.substr(0, got.find('\0')));
+      const void* nul = std::memchr(piece, '\0', static_cast<std::size_t>(n));
+      size += nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece) : static_cast<std::size_t>(n);
     }
     file.Reset();
+    bytes.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+    return false;
+  } catch (const std::length_error&) {
+    bytes.clear();
+    return false;
+  }
+}
+
+bool LoadListFromFile(StringList& list, std::string_view path) {
+  list.clear();
+  try {
+    std::string bytes;
+    if (!LoadFileBytes(bytes, path)) return false;
     list = DecodeListText(bytes);
     return true;
   } catch (const std::bad_alloc&) {

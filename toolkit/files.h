@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,33 @@ bool PathExists(std::string_view path);
 // The path of the file PathExists found: `path` itself, or the entry of the
 // same folder whose name differs only in letter case. Empty when none.
 std::string ExistingFilePath(std::string_view path);
+
+// The file's bytes as LoadListFromFile reads them: found, locked and retried
+// the same way, and each piece read keeps only the bytes before its first
+// NUL. For readers that split and decode the lines themselves, so a large
+// file's lines are never held as strings. False (and empty bytes) when the
+// file cannot be read.
+bool LoadFileBytes(std::string& bytes, std::string_view path);
+
+// Calls `line` for each line of the text form as SplitListText splits it: a
+// line ends at CR or LF, then one CR and one LF are skipped; a NUL ends the
+// text.
+template <typename LineFunction>
+void ForEachListLine(std::string_view text, LineFunction line) {
+  text = text.substr(0, text.find('\0'));
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // Two vectorised searches beat a byte loop over a large file.
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* e = lf ? static_cast<const char*>(lf) : end;
+    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(e - p))) e = static_cast<const char*>(cr);
+    line(std::string_view(p, static_cast<std::size_t>(e - p)));
+    p = e;
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n') ++p;
+  }
+}
 
 // Reads the file's lines into the list. False (and an empty list) when the
 // file does not exist, cannot be opened, or stays locked by a writer.

@@ -60,25 +60,28 @@ bool ConvertCleanFloat(std::string_view cleaned, const std::string& system_separ
   return true;
 }
 
-// Already-clean short texts ("1500", "-12,50") skip the general path.
+// Already-clean short texts ("1500", "-12,50") skip the general path: an
+// optional minus, digits, and optionally "," or "." with more digits.
 bool FastFloat(std::string_view text, const std::string& sep, double& value) {
   if (text.empty() || text.size() > 32 || sep.size() != 1 || (sep[0] != ',' && sep[0] != '.')) return false;
-  const bool negative = text[0] == '-';
-  std::size_t digits_before = 0, digits_after = 0;
-  std::uint64_t digits = 0;  // meaningful while at most 15 digits, and only then used
-  bool seen_sep = false;
-  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
-      (seen_sep ? digits_after : digits_before)++;
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if ((c == ',' || c == '.') && !seen_sep) {
-      seen_sep = true;
-    } else {
-      return false;
-    }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  // Meaningful while at most 15 digits, and only then used.
+  std::uint64_t digits = 0;
+  const char* const whole = p;
+  while (p < end && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const std::size_t digits_before = static_cast<std::size_t>(p - whole);
+  std::size_t digits_after = 0;
+  if (p < end) {
+    if (*p != ',' && *p != '.') return false;
+    const char* const fraction = ++p;
+    while (p < end && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    digits_after = static_cast<std::size_t>(p - fraction);
+    if (p < end || digits_after == 0) return false;
   }
-  if (digits_before == 0 || (seen_sep && digits_after == 0)) return false;
+  if (digits_before == 0) return false;
   if (digits_before + digits_after <= 15) {
     // The digits as an integer below 2^53 and a power of ten are both exact,
     // so one correctly rounded division gives the double nearest the text,
@@ -96,14 +99,16 @@ bool FastFloat(std::string_view text, const std::string& sep, double& value) {
 
 bool FastInt(std::string_view text, std::int64_t& value) {
   if (text.empty() || text.size() > 18) return false;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size()) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = *p == '-';
+  if (negative && ++p == end) return false;
   std::int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return false;
-    v = v * 10 + (text[i] - '0');
+  for (; p < end; ++p) {
+    if (!IsDigit(*p)) return false;
+    v = v * 10 + (*p - '0');
   }
-  value = text[0] == '-' ? -v : v;
+  value = negative ? -v : v;
   return true;
 }
 

@@ -160,10 +160,12 @@ std::string UpperCaseRu(std::string_view text) {
 
 std::string DecodeCp1251(std::string_view bytes) {
   // Each byte's UTF-8 form (at most three bytes: the code page maps into the
-  // BMP) packed for a fixed four-byte copy. Appending piece by piece made this
-  // the costliest step of reading a large document.
+  // BMP) packed for a fixed four-byte copy, so the loop has no branch on the
+  // byte: Russian text mixes letters and blanks, and a branch per byte
+  // guessed wrong often. Appending piece by piece made this the costliest
+  // step of reading a large document.
   struct Packed {
-    std::array<std::array<char, 4>, 256> utf8{};
+    std::array<std::uint32_t, 256> utf8{};
     std::array<std::uint8_t, 256> length{};
   };
   static const Packed packed = [] {
@@ -171,22 +173,25 @@ std::string DecodeCp1251(std::string_view bytes) {
     Packed p;
     for (int b = 0; b < 256; ++b) {
       const std::string& u = b < 0x80 ? std::string(1, static_cast<char>(b)) : t.to_utf8[b];
-      std::memcpy(p.utf8[b].data(), u.data(), std::min<std::size_t>(u.size(), 4));
+      std::memcpy(&p.utf8[b], u.data(), std::min<std::size_t>(u.size(), 4));
       p.length[b] = static_cast<std::uint8_t>(std::min<std::size_t>(u.size(), 4));
     }
     return p;
   }();
-  std::size_t size = 0;
-  for (const char c : bytes) size += packed.length[static_cast<unsigned char>(c)];
-  std::string out(size + 4, '\0');  // room for the last fixed copy
-  char* p = out.data();
+  // Decoded first into a buffer with room for the last fixed copy, then
+  // copied once into a text of the exact size: a text sized with that room
+  // would often leave the short-string buffer for the heap.
+  constexpr std::size_t kLocal = 512;
+  char local[kLocal * 3 + 4];
+  std::string heap;
+  char* const buffer = bytes.size() <= kLocal ? local : (heap.resize(bytes.size() * 3 + 4), heap.data());
+  char* p = buffer;
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    std::memcpy(p, packed.utf8[b].data(), 4);
+    std::memcpy(p, &packed.utf8[b], 4);
     p += packed.length[b];
   }
-  out.resize(size);
-  return out;
+  return std::string(buffer, p);
 }
 
 bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {

@@ -63,92 +63,138 @@ namespace {
 
 enum class Section { Balance, Remainders, Journal };
 
-Section SectionOf(const std::string& heading) {
+Section SectionOf(std::string_view heading) {
   return heading == kRemaindersHeading ? Section::Remainders
          : heading == kJournalHeading  ? Section::Journal
                                        : Section::Balance;
 }
 
-// Room for every row up front: growing a table of 100 000 rows step by step
-// moved its cells over and over.
-void ReserveRows(const StringList& lines, Document& d) {
-  int rows[3] = {0, 0, 0};
-  Section section = Section::Balance;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    if (line[0] == '[')
-      section = SectionOf(line);
-    else
-      ++rows[static_cast<int>(section)];
-  }
-  d.balance.Reserve(d.balance.DataRowCount() + rows[0]);
-  d.remainders.Reserve(d.remainders.DataRowCount() + rows[1]);
-  d.journal.Reserve(d.journal.DataRowCount() + rows[2]);
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
-}  // namespace
+// Reads the rows of one document's text, given as lines already in UTF-8 or
+// as the file's Windows-1251 bytes. "|", the blank, the digits and the
+// brackets are the same bytes in both, so the bytes split as the decoded
+// text would and only the fields that hold other characters are decoded.
+class RowReader {
+ public:
+  RowReader(Document& d, bool cp1251) : d_(d), cp1251_(cp1251) {}
 
-void ReadDocument(const StringList& lines, Document& d) {
-  ReserveRows(lines, d);
-  Section section = Section::Balance;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
+  // Room for every row up front: growing a table of 100 000 rows step by
+  // step moved its cells over and over.
+  void Count(std::string_view line) {
+    if (line.empty()) return;
+    if (line[0] == '[')
+      section_ = SectionOf(Text(line, 0));
+    else
+      ++rows_[static_cast<int>(section_)];
+  }
+  void Reserve() {
+    d_.balance.Reserve(d_.balance.DataRowCount() + rows_[0]);
+    d_.remainders.Reserve(d_.remainders.DataRowCount() + rows_[1]);
+    d_.journal.Reserve(d_.journal.DataRowCount() + rows_[2]);
+    section_ = Section::Balance;
+  }
+
+  void Read(std::string_view line) {
+    if (line.empty()) return;
     if (line[0] == '[') {
-      section = SectionOf(line);
-      continue;
+      section_ = SectionOf(Text(line, 0));
+      return;
     }
     // The line split once; FieldView would rescan it from the start for
     // every field. A missing field reads as empty, as there.
     std::string_view fields[5];
-    {
-      const std::string_view rest(line);
-      std::size_t start = 0;
-      for (std::string_view& f : fields) {
-        const std::size_t bar = rest.find('|', start);
-        f = rest.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-      }
+    std::size_t start = 0;
+    for (std::string_view& f : fields) {
+      const std::size_t bar = line.find('|', start);
+      f = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
     }
-    auto field = [&fields](std::uint8_t i) { return fields[i - 1]; };
-    switch (section) {
+    // Field i (from 1) as UTF-8; each field decodes into its own scratch.
+    auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
+    auto copy = [&](std::uint8_t i) {
+      return cp1251_ ? DecodeCp1251(fields[i - 1]) : std::string(fields[i - 1]);
+    };
+    switch (section_) {
       case Section::Balance: {
-        const int r = d.balance.AppendRow();
+        DocumentTable& t = d_.balance;
+        const int r = t.AppendRow();
         const std::int64_t n = TextToInt(AccountText(field(2)));
-        d.balance.SetCell(balance_col::kSide, r,
-                          std::string(field(1).starts_with("К") ? kCreditText : kDebitText));
-        d.balance.SetCell(balance_col::kAccount, r, IntToZeroPadded(n, 2));
-        d.balance.SetCell(balance_col::kName, r, ChartName(n));
-        d.balance.SetCell(balance_col::kSum, r, NormalizeSum(field(3)));
+        t.SetCell(balance_col::kSide, r, std::string(field(1).starts_with("К") ? kCreditText : kDebitText));
+        t.SetCell(balance_col::kAccount, r, IntToZeroPadded(n, 2));
+        t.SetCell(balance_col::kName, r, ChartName(n));
+        t.SetCell(balance_col::kSum, r, NormalizeSum(field(3)));
         break;
       }
       case Section::Remainders: {
-        const int r = d.remainders.AppendRow();
-        d.remainders.SetCell(remainders_col::kAccount, r, AccountText(field(1)));
-        d.remainders.SetCell(remainders_col::kObject, r, std::string(field(2)));
-        d.remainders.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
-        d.remainders.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
+        DocumentTable& t = d_.remainders;
+        const int r = t.AppendRow();
+        t.SetCell(remainders_col::kAccount, r, AccountText(field(1)));
+        t.SetCell(remainders_col::kObject, r, copy(2));
+        t.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
+        t.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
         break;
       }
       case Section::Journal: {
-        const int r = d.journal.AppendRow();
-        d.journal.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
-        d.journal.SetCell(journal_col::kContent, r, std::string(field(2)));
-        d.journal.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
-        d.journal.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
-        d.journal.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
+        DocumentTable& t = d_.journal;
+        const int r = t.AppendRow();
+        t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
+        t.SetCell(journal_col::kContent, r, copy(2));
+        t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
+        t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
+        t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
         break;
       }
     }
   }
+
+ private:
+  std::string_view Text(std::string_view raw, std::size_t slot) {
+    if (!cp1251_ || IsAscii(raw)) return raw;
+    scratch_[slot] = DecodeCp1251(raw);
+    return scratch_[slot];
+  }
+
+  Document& d_;
+  const bool cp1251_;
+  Section section_ = Section::Balance;
+  int rows_[3] = {0, 0, 0};
+  std::string scratch_[6];
+};
+
+// The first line of the text form, as IsDocument sees it (empty for no
+// lines at all).
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+}  // namespace
+
+void ReadDocument(const StringList& lines, Document& d) {
+  RowReader reader(d, false);
+  for (const std::string& line : lines) reader.Count(line);
+  reader.Reserve();
+  for (const std::string& line : lines) reader.Read(line);
 }
 
 bool OpenDocumentFile(std::string_view path, Document& document) {
-  StringList lines;
-  LoadListFromFile(lines, path);
-  if (!IsDocument(lines)) return false;
+  // The file's bytes split and decoded field by field: a large document's
+  // lines are never held as strings, which spares both the time and the
+  // memory they took.
+  std::string bytes;
+  LoadFileBytes(bytes, path);
+  if (DecodeCp1251(FirstLine(bytes)) != kBalanceHeading) return false;
   document.Clear();
-  ReadDocument(lines, document);
+  {
+    RowReader reader(document, true);
+    ForEachListLine(bytes, [&reader](std::string_view line) { reader.Count(line); });
+    reader.Reserve();
+    ForEachListLine(bytes, [&reader](std::string_view line) { reader.Read(line); });
+  }
+  std::string().swap(bytes);  // freed before deriving, so the heap reuses it
   DeriveBalanceRows(document);
   ComputeJournalTotals(document.journal);
   return true;

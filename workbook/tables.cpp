@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "toolkit/locale.h"
+#include "toolkit/memory.h"
 #include "toolkit/numbers.h"
 #include "workbook/chart.h"
 
@@ -49,6 +50,7 @@ void DocumentTable::Clear() {
 
 void DocumentTable::Reserve(int data_rows) {
   cells_.reserve(static_cast<std::size_t>(data_rows + 1) * static_cast<std::size_t>(columns_));
+  AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(std::string));
 }
 
 DocumentTable MakeBalanceTable() { return DocumentTable({"Операция", "Счет", "Наименование статьи", "Сумма, руб."}); }
