@@ -149,7 +149,8 @@ int Run(int argc, char** argv, Report& report) {
   }
 
   if (format == "json")
-    Write(osv::FormatReportJson(accounts, objects, choices, sheet, sheet_check));
+    osv::WriteReportJson(accounts, objects, choices, sheet, sheet_check,
+                         [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")
     Write(osv::FormatSheetCsv(sheet));
   else

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
-#include "toolkit/memory.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
 
@@ -38,23 +38,62 @@ std::string QuoteCsv(const std::string& field) {
   return out + "\"";
 }
 
-void AppendJson(std::string& out, const nlohmann::json& value) {
-  out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+// The JSON text in pieces of a fixed buffer handed to the sink as it fills:
+// the report of a large document never exists whole in memory, and the
+// pieces are written with plain stores instead of growing a string.
+class JsonWriter {
+ public:
+  explicit JsonWriter(const TextSink& sink) : sink_(sink) {}
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  ~JsonWriter() { Flush(); }
 
-// The shortest text that reads back to the same double; a document has
-// hundreds of thousands of them, so they skip the JSON tree.
+  void Text(std::string_view text) {
+    if (text.size() > Room()) {
+      Flush();
+      if (text.size() > sizeof buffer_) {
+        sink_(text);
+        return;
+      }
+    }
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
+  }
+  void Char(char c) {
+    if (Room() < 1) Flush();
+    *p_++ = c;
+  }
+  void Json(const nlohmann::json& value) { Text(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
+  void Number(double value);
+  void Number(std::int64_t value) {
+    if (Room() < 24) Flush();
+    p_ = std::to_chars(p_, p_ + 24, value).ptr;
+  }
+  void Side(const tDK& side);
+
+ private:
+  std::size_t Room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - p_); }
+  void Flush() {
+    if (p_ != buffer_) sink_(std::string_view(buffer_, static_cast<std::size_t>(p_ - buffer_)));
+    p_ = buffer_;
+  }
+
+  const TextSink& sink_;
+  char buffer_[1 << 16];
+  char* p_ = buffer_;
+};
+
 // Sums are mostly whole hundredths. When the value is exactly the double
 // nearest to c/100 with |c| below 10^15, that decimal has at most 15
 // significant digits, and no other decimal of at most 15 digits reads back to
 // the same double; so its digits are the shortest text's, and only the choice
 // between plain and exponent form is left: the exponent form only when
-// shorter, as std::to_chars chooses. False when the value is not such a
+// shorter, as std::to_chars chooses. Null when the value is not such a
 // number or the exponent form wins; the caller then asks std::to_chars.
-bool AppendHundredths(std::string& out, double value) {
+char* WriteHundredths(char* out, double value) {
   const double scaled = std::nearbyint(value * 100);
-  if (!(std::fabs(scaled) < 1e15) || scaled == 0 || scaled / 100 != value) return false;
-  auto c = static_cast<std::uint64_t>(std::fabs(scaled));
+  if (!(std::fabs(scaled) < 1e15) || scaled == 0 || scaled / 100 != value) return nullptr;
+  const auto c = static_cast<std::uint64_t>(std::fabs(scaled));
   char digits[20] = {};
   int n = 0;
   for (std::uint64_t v = c; v; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);  // lowest first
@@ -65,9 +104,8 @@ bool AppendHundredths(std::string& out, double value) {
   const int fraction = cents == 0 ? 0 : cents % 10 == 0 ? 1 : 2;
   const int plain = (whole ? n - 2 : 1) + (fraction ? fraction + 1 : 0);
   const int exponent_form = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX, |XX| < 100
-  if (exponent_form < plain) return false;
-  char buf[24];
-  char* p = buf;
+  if (exponent_form < plain) return nullptr;
+  char* p = out;
   if (value < 0) *p++ = '-';
   if (whole)
     for (int i = n - 1; i >= 2; --i) *p++ = digits[i];
@@ -78,44 +116,41 @@ bool AppendHundredths(std::string& out, double value) {
     *p++ = n >= 2 ? digits[1] : '0';
     if (fraction == 2) *p++ = digits[0];
   }
-  out.append(buf, p);
-  return true;
+  return p;
 }
 
-void AppendNumber(std::string& out, double value) {
+// The shortest text that reads back to the same double; null for what JSON
+// cannot hold.
+void JsonWriter::Number(double value) {
   if (!std::isfinite(value)) {
-    out += "null";
+    Text("null");
     return;
   }
-  if (AppendHundredths(out, value)) return;
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
-}
-
-void AppendNumber(std::string& out, std::int64_t value) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
-}
-
-void AppendSide(std::string& out, const tDK& side) {
-  out += "{\"opening\":";
-  AppendNumber(out, side.Opening);
-  out += ",\"postings\":[";
-  for (std::size_t i = 0; i < side.Postings.size(); ++i) {
-    if (i) out += ',';
-    out += "{\"number\":";
-    AppendNumber(out, static_cast<std::int64_t>(side.Postings[i].Number));
-    out += ",\"sum\":";
-    AppendNumber(out, side.Postings[i].Sum);
-    out += '}';
+  if (Room() < 32) Flush();
+  if (char* end = WriteHundredths(p_, value)) {
+    p_ = end;
+    return;
   }
-  out += "],\"turnover\":";
-  AppendNumber(out, side.Turnover);
-  out += ",\"closing\":";
-  AppendNumber(out, side.Closing);
-  out += '}';
+  p_ = std::to_chars(p_, p_ + 32, value).ptr;
+}
+
+void JsonWriter::Side(const tDK& side) {
+  Text("{\"opening\":");
+  Number(side.Opening);
+  Text(",\"postings\":[");
+  for (std::size_t i = 0; i < side.Postings.size(); ++i) {
+    if (i) Char(',');
+    Text("{\"number\":");
+    Number(static_cast<std::int64_t>(side.Postings[i].Number));
+    Text(",\"sum\":");
+    Number(side.Postings[i].Sum);
+    Char('}');
+  }
+  Text("],\"turnover\":");
+  Number(side.Turnover);
+  Text(",\"closing\":");
+  Number(side.Closing);
+  Char('}');
 }
 
 }  // namespace
@@ -171,55 +206,56 @@ std::string FormatSheetCsv(const Sheet& sheet) {
   return out;
 }
 
+void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
+                     const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
+                     const TextSink& sink) {
+  // Written as a stream: a document of 100 000 postings must not become a
+  // tree of 100 000 objects first.
+  JsonWriter out(sink);
+  out.Text("{\"accounts\":[");
+  for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
+    if (i) out.Char(',');
+    out.Text("{\"account\":");
+    out.Json(accounts.OpenedAccounts[i]);
+    out.Text(",\"debit\":");
+    out.Side(accounts.AccountFigures[i].Debit);
+    out.Text(",\"credit\":");
+    out.Side(accounts.AccountFigures[i].Credit);
+    out.Char('}');
+  }
+  out.Text("],\"objects\":[");
+  for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
+    const tScheta& entry = objects.ObjectAccounts[p];
+    if (p) out.Char(',');
+    out.Text("{\"account\":");
+    out.Number(static_cast<std::int64_t>(entry.Account));
+    out.Text(",\"text\":");
+    out.Json(p < object_choices.size() ? object_choices[p] : std::string());
+    out.Text(",\"objects\":[");
+    for (std::size_t k = 0; k < entry.Objects.size(); ++k) {
+      if (k) out.Char(',');
+      out.Text("{\"name\":");
+      out.Json(entry.Objects[k].Name);
+      out.Text(",\"debit\":");
+      out.Side(entry.Objects[k].Debit);
+      out.Text(",\"credit\":");
+      out.Side(entry.Objects[k].Credit);
+      out.Char('}');
+    }
+    out.Text("]}");
+  }
+  out.Text("],\"sheet\":");
+  out.Json(sheet);
+  out.Text(",\"check\":");
+  out.Json(std::vector<std::string>{check.balance_total, check.half_balance, check.operations_total});
+  out.Text("}\n");
+}
+
 std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
                              const std::vector<std::string>& object_choices, const Sheet& sheet,
                              const SheetCheck& check) {
-  // Written as a stream: a document of 100 000 postings must not become a
-  // tree of 100 000 objects first.
-  std::size_t postings = 0;
-  for (const auto& a : accounts.AccountFigures) postings += a.Debit.Postings.size() + a.Credit.Postings.size();
-  for (const auto& entry : objects.ObjectAccounts)
-    for (const auto& o : entry.Objects) postings += o.Debit.Postings.size() + o.Credit.Postings.size() + 4;
   std::string out;
-  out.reserve(64 * postings + 4096);  // one allocation for the usual sizes of a posting's text
-  AdviseHugePages(out.data(), out.capacity());
-  out = "{\"accounts\":[";
-  for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
-    if (i) out += ',';
-    out += "{\"account\":";
-    AppendJson(out, accounts.OpenedAccounts[i]);
-    out += ",\"debit\":";
-    AppendSide(out, accounts.AccountFigures[i].Debit);
-    out += ",\"credit\":";
-    AppendSide(out, accounts.AccountFigures[i].Credit);
-    out += '}';
-  }
-  out += "],\"objects\":[";
-  for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
-    const tScheta& entry = objects.ObjectAccounts[p];
-    if (p) out += ',';
-    out += "{\"account\":";
-    AppendNumber(out, static_cast<std::int64_t>(entry.Account));
-    out += ",\"text\":";
-    AppendJson(out, p < object_choices.size() ? object_choices[p] : std::string());
-    out += ",\"objects\":[";
-    for (std::size_t k = 0; k < entry.Objects.size(); ++k) {
-      if (k) out += ',';
-      out += "{\"name\":";
-      AppendJson(out, entry.Objects[k].Name);
-      out += ",\"debit\":";
-      AppendSide(out, entry.Objects[k].Debit);
-      out += ",\"credit\":";
-      AppendSide(out, entry.Objects[k].Credit);
-      out += '}';
-    }
-    out += "]}";
-  }
-  out += "],\"sheet\":";
-  AppendJson(out, sheet);
-  out += ",\"check\":";
-  AppendJson(out, std::vector<std::string>{check.balance_total, check.half_balance, check.operations_total});
-  out += "}\n";
+  WriteReportJson(accounts, objects, object_choices, sheet, check, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

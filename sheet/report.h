@@ -1,7 +1,9 @@
 // The sheets as osv-report prints them: an aligned text table, CSV and JSON.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounts/postings.h"
@@ -17,6 +19,14 @@ std::string FormatSheetCsv(const Sheet& sheet);
 std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
                              const std::vector<std::string>& object_choices, const Sheet& sheet,
                              const SheetCheck& check);
+
+// Receives a long text piece by piece, in order.
+using TextSink = std::function<void(std::string_view piece)>;
+// The same JSON text as FormatReportJson, handed over in pieces: a large
+// document's report need not be held whole.
+void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
+                     const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
+                     const TextSink& sink);
 
 struct CheckResult {
   std::string label;
