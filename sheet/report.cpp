@@ -91,9 +91,12 @@ class JsonWriter {
 // shorter, as std::to_chars chooses. Null when the value is not such a
 // number or the exponent form wins; the caller then asks std::to_chars.
 char* WriteHundredths(char* out, double value) {
-  const double scaled = std::nearbyint(value * 100);
-  if (!(std::fabs(scaled) < 1e15) || scaled == 0 || scaled / 100 != value) return nullptr;
-  const auto c = static_cast<std::uint64_t>(std::fabs(scaled));
+  // Any rounding will do for the guess of c: the test below is exact. (A
+  // library call for the rounding cost more than the rest.)
+  const double hundred_times = std::fabs(value) * 100;
+  if (!(hundred_times < 1e15)) return nullptr;
+  const auto c = static_cast<std::uint64_t>(hundred_times + 0.5);
+  if (c == 0 || static_cast<double>(c) / 100 != std::fabs(value)) return nullptr;
   char digits[20] = {};
   int n = 0;
   for (std::uint64_t v = c; v; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);  // lowest first

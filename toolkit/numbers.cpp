@@ -205,16 +205,19 @@ std::string TextToZeroPadded(std::string_view text, std::uint8_t width) {
 }
 
 std::string_view FieldView(std::string_view text, std::uint8_t index, char separator) {
+  // A plain scan: the fields are short cells ("60 12"), where calling the
+  // library's search for each one cost more than looking at the bytes.
   unsigned wanted = index == 0 ? 1 : index;
-  std::size_t start = 0;
-  while (wanted > 1) {
-    const std::size_t next = text.find(separator, start);
-    if (next == std::string_view::npos) return {};
-    start = next + 1;
-    --wanted;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (; wanted > 1; --wanted) {
+    while (p < end && *p != separator) ++p;
+    if (p == end) return {};
+    ++p;
   }
-  const std::size_t end = text.find(separator, start);
-  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  const char* field_end = p;
+  while (field_end < end && *field_end != separator) ++field_end;
+  return std::string_view(p, static_cast<std::size_t>(field_end - p));
 }
 
 std::string FieldOf(std::string_view text, std::uint8_t index, char separator) {

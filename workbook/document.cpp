@@ -107,13 +107,19 @@ class RowReader {
     }
     // The line split once; FieldView would rescan it from the start for
     // every field. A missing field reads as empty, as there.
+    // One scan of the bytes: the fields are short, and a library search per
+    // field cost more.
     std::string_view fields[5];
-    std::size_t start = 0;
-    for (std::string_view& f : fields) {
-      const std::size_t bar = line.find('|', start);
-      f = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-      if (bar == std::string_view::npos) break;
-      start = bar + 1;
+    {
+      const char* p = line.data();
+      const char* const end = p + line.size();
+      for (std::string_view& f : fields) {
+        const char* bar = p;
+        while (bar < end && *bar != '|') ++bar;
+        f = std::string_view(p, static_cast<std::size_t>(bar - p));
+        if (bar == end) break;
+        p = bar + 1;
+      }
     }
     // Field i (from 1) as UTF-8; each field decodes into its own scratch.
     auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
