@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <sys/types.h>
+
+#include "toolkit/text.h"
 
 namespace osv {
 
@@ -56,10 +57,7 @@ void ForEachListLine(std::string_view text, LineFunction line) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    // Two vectorised searches beat a byte loop over a large file.
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* e = lf ? static_cast<const char*>(lf) : end;
-    if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(e - p))) e = static_cast<const char*>(cr);
+    const char* e = FindEither(p, end, '\r', '\n');
     line(std::string_view(p, static_cast<std::size_t>(e - p)));
     p = e;
     if (p < end && *p == '\r') ++p;

@@ -107,15 +107,12 @@ class RowReader {
     }
     // The line split once; FieldView would rescan it from the start for
     // every field. A missing field reads as empty, as there.
-    // One scan of the bytes: the fields are short, and a library search per
-    // field cost more.
     std::string_view fields[5];
     {
       const char* p = line.data();
       const char* const end = p + line.size();
       for (std::string_view& f : fields) {
-        const char* bar = p;
-        while (bar < end && *bar != '|') ++bar;
+        const char* const bar = FindByte(p, end, '|');
         f = std::string_view(p, static_cast<std::size_t>(bar - p));
         if (bar == end) break;
         p = bar + 1;
