@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace osv {
 
 namespace detail {
@@ -23,9 +27,17 @@ inline std::uint64_t MatchingBytes(std::uint64_t word, unsigned char c) {
 }  // namespace detail
 
 // The first byte in [p, end) equal to one of `a` and `b` (`end` when none).
-// Eight bytes at a time: the lines and fields of a document are too short for
+// Sixteen or eight bytes at a time: the lines and fields of a document are too short for
 // a library search to pay for its call, and too long for a byte loop.
 inline const char* FindEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)));
+    if (marks) return p + std::countr_zero(static_cast<unsigned>(marks));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - p >= 8; p += 8) {
       std::uint64_t word;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/memory.h"
+
 namespace osv {
 
 // Told about every change of a table, so that a view can follow it.
@@ -49,7 +51,9 @@ class DocumentTable {
 
  private:
   int columns_;
-  std::vector<std::string> cells_;
+  // Large tables are mapped on their own in huge pages: their cells are
+  // written once, whole, when a document is read.
+  std::vector<std::string, LargeAllocator<std::string>> cells_;
   TableListener* listener_ = nullptr;
 };
 
