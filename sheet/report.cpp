@@ -97,27 +97,38 @@ char* WriteHundredths(char* out, double value) {
   if (!(hundred_times < 1e15)) return nullptr;
   const auto c = static_cast<std::uint64_t>(hundred_times + 0.5);
   if (c == 0 || static_cast<double>(c) / 100 != std::fabs(value)) return nullptr;
-  char digits[20] = {};
-  int n = 0;
-  for (std::uint64_t v = c; v; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);  // lowest first
-  int trailing = 0;
-  while (digits[trailing] == '0') ++trailing;
-  const int significant = n - trailing;
   const std::uint64_t whole = c / 100, cents = c % 100;
+  // The whole part's digits, from the right end of a small buffer.
+  char digits[20];
+  char* const digits_end = digits + sizeof digits;
+  char* first = digits_end;
+  for (std::uint64_t v = whole; v; v /= 10) *--first = static_cast<char>('0' + v % 10);
+  const int whole_digits = static_cast<int>(digits_end - first);
+  int trailing = 0;  // zeros at the right end of c's digits
+  if (cents != 0) {
+    trailing = cents % 10 == 0 ? 1 : 0;
+  } else {
+    trailing = 2;
+    for (const char* q = digits_end; q > first && q[-1] == '0'; --q) ++trailing;
+  }
+  const int n = whole ? whole_digits + 2 : (cents >= 10 ? 2 : 1);  // digits of c
+  const int significant = n - trailing;
   const int fraction = cents == 0 ? 0 : cents % 10 == 0 ? 1 : 2;
-  const int plain = (whole ? n - 2 : 1) + (fraction ? fraction + 1 : 0);
+  const int plain = (whole ? whole_digits : 1) + (fraction ? fraction + 1 : 0);
   const int exponent_form = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX, |XX| < 100
   if (exponent_form < plain) return nullptr;
   char* p = out;
   if (value < 0) *p++ = '-';
-  if (whole)
-    for (int i = n - 1; i >= 2; --i) *p++ = digits[i];
-  else
+  if (whole) {
+    std::memcpy(p, first, static_cast<std::size_t>(whole_digits));
+    p += whole_digits;
+  } else {
     *p++ = '0';
+  }
   if (fraction) {
     *p++ = '.';
-    *p++ = n >= 2 ? digits[1] : '0';
-    if (fraction == 2) *p++ = digits[0];
+    *p++ = static_cast<char>('0' + cents / 10);
+    if (fraction == 2) *p++ = static_cast<char>('0' + cents % 10);
   }
   return p;
 }
