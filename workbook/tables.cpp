@@ -6,14 +6,14 @@
 #include <unordered_map>
 
 #include "toolkit/locale.h"
+#include "toolkit/memory.h"
 #include "toolkit/numbers.h"
 #include "workbook/chart.h"
 
 namespace osv {
 
 DocumentTable::DocumentTable(std::vector<std::string> headers)
-    : columns_(static_cast<int>(headers.size())),
-      cells_(std::make_move_iterator(headers.begin()), std::make_move_iterator(headers.end())) {}
+    : columns_(static_cast<int>(headers.size())), cells_(std::move(headers)) {}
 
 void DocumentTable::SetCell(int column, int row, std::string text) {
   std::string& cell = cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
@@ -50,6 +50,7 @@ void DocumentTable::Clear() {
 
 void DocumentTable::Reserve(int data_rows) {
   cells_.reserve(static_cast<std::size_t>(data_rows + 1) * static_cast<std::size_t>(columns_));
+  AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(std::string));
 }
 
 DocumentTable MakeBalanceTable() { return DocumentTable({"Операция", "Счет", "Наименование статьи", "Сумма, руб."}); }

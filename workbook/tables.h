@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/memory.h"
-
 namespace osv {
 
 // Told about every change of a table, so that a view can follow it.
@@ -51,9 +49,7 @@ class DocumentTable {
 
  private:
   int columns_;
-  // Large tables are mapped on their own in huge pages: their cells are
-  // written once, whole, when a document is read.
-  std::vector<std::string, LargeAllocator<std::string>> cells_;
+  std::vector<std::string> cells_;
   TableListener* listener_ = nullptr;
 };
 
