@@ -302,7 +302,12 @@ void ComputeJournalTotals(DocumentTable& journal) {
   }
   for (int r = 1; r <= n; ++r) {
     const int entry = entry_first_on_row[static_cast<std::size_t>(r)];
-    journal.SetCell(journal_col::kTotal, r, entry < 0 ? std::string() : FormatSum(totals[static_cast<std::size_t>(entry)]));
+    if (entry < 0) {
+      // SetCell would find nothing to change; a read journal is mostly such rows.
+      if (!journal.Cell(journal_col::kTotal, r).empty()) journal.SetCell(journal_col::kTotal, r, std::string());
+      continue;
+    }
+    journal.SetCell(journal_col::kTotal, r, FormatSum(totals[static_cast<std::size_t>(entry)]));
   }
 }
 
