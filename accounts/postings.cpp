@@ -54,6 +54,20 @@ std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
   // numbers is built only when a number may have been seen before.
   const std::size_t n = pairs.size();
   std::vector<tPosting> result;
+  // The usual journal: each number's pairs together, the numbers rising.
+  // Then every group is a run, and its sum is its first pair plus the rest
+  // of the run from its end back, as below, without the bookkeeping.
+  bool runs = true;
+  for (std::size_t i = 1; i < n && runs; ++i) runs = pairs[i].first >= pairs[i - 1].first;
+  if (runs) {
+    for (std::size_t begin = 0, end; begin < n; begin = end) {
+      for (end = begin + 1; end < n && pairs[end].first == pairs[begin].first;) ++end;
+      double sum = pairs[begin].second;
+      for (std::size_t i = end; --i > begin;) sum += pairs[i].second;
+      result.push_back({pairs[begin].first, sum});
+    }
+    return result;
+  }
   std::vector<std::uint32_t> group(n);
   std::vector<std::size_t> first;
   std::unordered_map<std::int32_t, std::uint32_t> group_of;
