@@ -10,7 +10,7 @@ packages=(
   libicu-dev nlohmann-json3-dev
   qt6-base-dev libcanberra-dev fonts-dejavu-core fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev locales
+  clang libclang-rt-14-dev llvm-14 locales
 )
 
 missing=()

@@ -25,6 +25,8 @@ ninja -C build-asan
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Reports name functions and lines only with a symbolizer at hand.
+[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzzing (${OSV_FUZZ_SECONDS:-60} s)"
