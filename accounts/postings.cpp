@@ -28,8 +28,8 @@ struct Reference {
   std::int64_t row;
 };
 
-Reference ReadReference(std::string_view cell, bool with_row) {
-  return {TextToInt(FieldView(cell, 1, ' ')), with_row ? TextToInt(FieldView(cell, 2, ' ')) : 0};
+Reference ReadReference(std::string_view cell) {
+  return {TextToInt(FieldView(cell, 1, ' ')), TextToInt(FieldView(cell, 2, ' '))};
 }
 
 struct ObjectKey {
@@ -126,7 +126,7 @@ tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std
   const int c = credit ? journal_col::kCredit : journal_col::kDebit;
   PostingPairs pairs;
   for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
-    const Reference ref = ReadReference(d.journal.Cell(c, r), true);
+    const Reference ref = ReadReference(d.journal.Cell(c, r));
     if (ref.row > 0 && ref.account == n && ref.row <= d.remainders.DataRowCount() &&
         d.remainders.Cell(remainders_col::kObject, static_cast<int>(ref.row)) == m)
       pairs.emplace_back(Narrow(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
@@ -217,9 +217,8 @@ void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view a
 }
 
 void ApplyObjectTotals(unit4::tSchet& s, const tScheta& entry) {
-  const tScheta* match = &entry;
   double sums[4] = {0, 0, 0, 0};
-  for (const auto& o : match->Objects) {
+  for (const auto& o : entry.Objects) {
     const double v[4] = {o.Debit.Opening, o.Credit.Opening, o.Debit.Closing, o.Credit.Closing};
     for (int k = 0; k < 4; ++k)
       if (v[k] > 0) sums[k] += v[k];
@@ -274,7 +273,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
       std::int32_t number = 0;
       double amount = 0;
       for (int k = 0; k < 2; ++k) {
-        const Reference ref = ReadReference(j.Cell(k == 0 ? journal_col::kDebit : journal_col::kCredit, r), true);
+        const Reference ref = ReadReference(j.Cell(k == 0 ? journal_col::kDebit : journal_col::kCredit, r));
         if (ref.row <= 0 || ref.row > rows) continue;
         if (!number_read) {
           number = Narrow(TextToInt(j.Cell(journal_col::kNumber, r)));

@@ -70,6 +70,14 @@ class JsonWriter {
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
   void Side(const tDK& side);
+  // The two sides of an account or object, closing its object.
+  void Sides(const tDK& debit, const tDK& credit) {
+    Text(",\"debit\":");
+    Side(debit);
+    Text(",\"credit\":");
+    Side(credit);
+    Char('}');
+  }
 
  private:
   std::size_t Room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - p_); }
@@ -231,11 +239,7 @@ void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
     if (i) out.Char(',');
     out.Text("{\"account\":");
     out.Json(accounts.OpenedAccounts[i]);
-    out.Text(",\"debit\":");
-    out.Side(accounts.AccountFigures[i].Debit);
-    out.Text(",\"credit\":");
-    out.Side(accounts.AccountFigures[i].Credit);
-    out.Char('}');
+    out.Sides(accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit);
   }
   out.Text("],\"objects\":[");
   for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
@@ -250,11 +254,7 @@ void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
       if (k) out.Char(',');
       out.Text("{\"name\":");
       out.Json(entry.Objects[k].Name);
-      out.Text(",\"debit\":");
-      out.Side(entry.Objects[k].Debit);
-      out.Text(",\"credit\":");
-      out.Side(entry.Objects[k].Credit);
-      out.Char('}');
+      out.Sides(entry.Objects[k].Debit, entry.Objects[k].Credit);
     }
     out.Text("]}");
   }
