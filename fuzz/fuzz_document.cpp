@@ -1,11 +1,13 @@
-// Arbitrary bytes through everything a document file meets: loading,
-// reading, deriving, opening the accounts, composing the sheets, saving.
+// Arbitrary bytes through everything a document file meets, on the road both
+// programs open it by: loading, reading, deriving, opening the accounts,
+// composing the sheets, saving.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "accounts/postings.h"
 #include "sheet/report.h"
@@ -31,18 +33,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& in = ScratchPath();
-  if (FILE* f = std::fopen(in.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  osv::StringList lines;
-  osv::LoadListFromFile(lines, in);
-
-  // Read whatever came, header or not: the reader must never trust its input.
+  auto open = [&in](std::string_view bytes, osv::Document& document) {
+    if (FILE* f = std::fopen(in.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    const bool opened = osv::OpenDocumentFile(in, document);
+    std::remove(in.c_str());  // a long run must not leave its inputs behind
+    return opened;
+  };
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   osv::Document document;
-  osv::ReadDocument(lines, document);
-  osv::DeriveBalanceRows(document);
-  osv::ComputeJournalTotals(document.journal);
+  // Whatever came is read, heading or not: refused input is tried again
+  // behind the heading, so the reader never gets to trust its input.
+  if (!open(input, document)) {
+    std::string headed;
+    (void)osv::EncodeCp1251(std::string(osv::kBalanceHeading) + "\r\n", headed);
+    headed.append(input);
+    if (!open(headed, document)) __builtin_trap();  // the heading must always be accepted
+  }
 
   osv::ObjectSet objects;
   const auto choices = osv::OpenObjectAccounts(document, objects);

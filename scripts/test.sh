@@ -37,6 +37,10 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp examples/*.осв "$corpus"/
 find tests -name '*.осв' -exec cp {} "$corpus"/ \; 2>/dev/null || true
-build-fuzz/fuzz/osv_fuzz -max_total_time="${OSV_FUZZ_SECONDS:-60}" -max_len=200000 -timeout=20 \
+# Large documents too: without them, and without -len_control=0, the fuzzer
+# stays with short inputs for hours.
+python3 bench/gen_document.py 1000 "$corpus/generated-1000.осв"
+python3 bench/gen_document.py 10000 "$corpus/generated-10000.осв"
+build-fuzz/fuzz/osv_fuzz -max_total_time="${OSV_FUZZ_SECONDS:-60}" -max_len=1048576 -len_control=0 -timeout=20 \
   -rss_limit_mb=4096 -print_final_stats=1 "$corpus"
 echo "== all tests passed"

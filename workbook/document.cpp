@@ -183,13 +183,14 @@ void ReadDocument(const StringList& lines, Document& d) {
   for (const std::string& line : lines) reader.Read(line);
 }
 
-bool OpenDocumentFile(std::string_view path, Document& document) {
+bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted) {
   // The file's bytes split and decoded field by field: a large document's
   // lines are never held as strings, which spares both the time and the
   // memory they took.
   std::string bytes;
   LoadFileBytes(bytes, path);
   if (DecodeCp1251(FirstLine(bytes)) != kBalanceHeading) return false;
+  if (accepted) accepted();
   document.Clear();
   {
     RowReader reader(document, true);

@@ -1,6 +1,7 @@
 // The ".осв" document file: lines of text to the three tables and back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,11 @@ void ReadDocument(const StringList& lines, Document& document);
 // The first-line test: line 1 must be exactly "[Баланс]".
 bool IsDocument(const StringList& lines);
 
-// Loads a file as the window program opens it: reads the lines, tests the
-// first one, reads the tables and derives. False for a missing, unreadable or
-// foreign file, and then `document` is untouched.
-bool OpenDocumentFile(std::string_view path, Document& document);
+// The one road into a document, for the window, osv-report and the fuzzer:
+// reads the file, tests its first line, then calls `accepted` (the window
+// empties itself and pauses its grids there), empties the tables, reads them
+// and derives. False for a missing, unreadable or foreign file, and then
+// neither `accepted` has run nor `document` changed.
+bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted = {});
 
 }  // namespace osv

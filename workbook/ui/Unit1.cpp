@@ -333,25 +333,26 @@ void TForm1::N3Click() {
   open_from_command_line_ = false;
   if (path.isEmpty()) return;
 
-  LoadListFromFile(lines_, S(path));
-  if (!IsDocument(lines_)) {
+  // The grids are reset once when the reading ends instead of following
+  // every row it appends.
+  std::optional<DocumentTableModel::BulkChange> balance, remainders, journal;
+  const bool opened = OpenDocumentFile(S(path), document_, [&] {
+    NewDocument();
+    // A name typed in another letter case means the file that was read, so
+    // saving replaces it instead of making a second one beside it.
+    const std::string found = ExistingFilePath(S(path));
+    document_file_name_ = found.empty() ? path : Q(found);
+    balance.emplace(*StringGrid1->Model());
+    remainders.emplace(*StringGrid2->Model());
+    journal.emplace(*StringGrid3->Model());
+  });
+  balance.reset();
+  remainders.reset();
+  journal.reset();
+  if (!opened) {
     CurrentPrompts().ShowInfo(QString(), Q(kForeignFileMessage));
     return;
   }
-  NewDocument();
-  // A name typed in another letter case means the file that was read, so
-  // saving replaces it instead of making a second one beside it.
-  const std::string found = ExistingFilePath(S(path));
-  document_file_name_ = found.empty() ? path : Q(found);
-  {
-    DocumentTableModel::BulkChange balance(*StringGrid1->Model());
-    DocumentTableModel::BulkChange remainders(*StringGrid2->Model());
-    DocumentTableModel::BulkChange journal(*StringGrid3->Model());
-    ReadDocument(lines_, document_);
-    DeriveBalanceRows(document_);
-    ComputeJournalTotals(document_.journal);
-  }
-  lines_.clear();
 
   if (document_.balance.DataRowCount() > 0) {
     StringGrid1->SetRow(1);
