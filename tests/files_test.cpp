@@ -353,6 +353,49 @@ TEST_F(FilesLoad, EachChunkKeepsOnlyTheBytesBeforeItsFirstNul) {
   }
 }
 
+// Holes of a sparse file read as NULs; skipping them must keep exactly what
+// reading every chunk would keep.
+TEST_F(FilesLoad, SparseFileReadsAsItsChunksWould) {
+  constexpr off_t kChunk = 61440;
+  struct Piece {
+    off_t offset;
+    std::string bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    off_t length;
+  };
+  const Case cases[] = {
+      {"data, then a hole to the end", {{0, "a\r\nb\r\n"}}, 64 * kChunk + 17},
+      {"data on a chunk's start after a hole is kept", {{0, "a\r\n"}, {40 * kChunk, "c\r\n"}}, 80 * kChunk},
+      {"data inside a chunk that begins in the hole is dropped", {{0, "a\r\n"}, {40 * kChunk + 5, "z\r\n"}}, 80 * kChunk},
+      {"data across a chunk's end", {{0, "a"}, {3 * kChunk - 2, "xyz\r\n"}}, 5 * kChunk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = In("sparse.txt");
+    std::filesystem::remove(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, c.length), 0);
+    std::string logical(static_cast<std::size_t>(c.length), '\0');
+    for (const Piece& p : c.pieces) {
+      ASSERT_EQ(::pwrite(fd, p.bytes.data(), p.bytes.size(), p.offset), static_cast<ssize_t>(p.bytes.size()));
+      logical.replace(static_cast<std::size_t>(p.offset), p.bytes.size(), p.bytes);
+    }
+    ::close(fd);
+    std::string kept;  // the plain reading: every chunk up to its first NUL
+    for (std::size_t at = 0; at < logical.size(); at += kChunk) {
+      const std::string_view chunk = std::string_view(logical).substr(at, kChunk);
+      kept.append(chunk.substr(0, chunk.find('\0')));
+    }
+    std::string bytes;
+    ASSERT_TRUE(LoadFileBytes(bytes, path));
+    EXPECT_EQ(bytes, kept);
+  }
+}
+
 TEST_F(FilesLoad, LoadsTheEntryWhoseNameDiffersInCase) {
   WriteFile(In("Урок.ОСВ"), "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n01|100\r\n");
   StringList list;

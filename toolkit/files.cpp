@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <random>
@@ -454,23 +455,29 @@ bool LoadFileBytes(std::string& bytes, std::string_view path) {
     struct stat st {};
     int err = 0;
     if (OpenLocked(actual, O_RDONLY, LOCK_SH, file, st, err) != OpenResult::kOpened) return false;
-    // Read straight into the text, sized from the file's length; it grows
-    // only if the file did. Each read keeps the bytes before its first NUL.
-    std::size_t size = 0;
-    bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + kChunkSize);
+    // Room for the bytes the file really holds: a sparse file's length
+    // claims gigabytes that are only holes, and holes read as NULs, which
+    // are dropped anyway.
+    const auto stored = static_cast<std::size_t>(st.st_blocks > 0 ? st.st_blocks : 0) * 512;
+    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0), stored) + kChunkSize);
     AdviseHugePages(bytes.data(), bytes.capacity());  // before the first touch
-    bytes.resize(bytes.capacity());
+    const std::unique_ptr<char[]> piece(new char[kChunkSize]);
+    off_t offset = 0;
     for (;;) {
-      if (bytes.size() - size < kChunkSize) bytes.resize(size + kChunkSize);
-      char* const piece = bytes.data() + size;
-      const ssize_t n = ::read(file.get(), piece, kChunkSize);
+      // A piece wholly inside a hole is all NULs and adds nothing: go on
+      // from the piece that holds the next data, or stop when none follows.
+      const off_t data = ::lseek(file.get(), offset, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) break;
+      if (data > offset) offset = data / static_cast<off_t>(kChunkSize) * static_cast<off_t>(kChunkSize);
+      const ssize_t n = ::pread(file.get(), piece.get(), kChunkSize, offset);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      const void* nul = std::memchr(piece, '\0', static_cast<std::size_t>(n));
-      size += nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece) : static_cast<std::size_t>(n);
+      offset += n;
+      const void* nul = std::memchr(piece.get(), '\0', static_cast<std::size_t>(n));
+      bytes.append(piece.get(), nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece.get())
+                                    : static_cast<std::size_t>(n));
     }
     file.Reset();
-    bytes.resize(size);
     return true;
   } catch (const std::bad_alloc&) {
     bytes.clear();
