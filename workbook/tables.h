@@ -22,6 +22,10 @@ class TableListener {
   virtual void AboutToClear() = 0;
   virtual void Cleared() = 0;
   virtual void CellChanged(int column, int row) = 0;
+  // Cells of one column changed in rows first..last (not necessarily all of them).
+  virtual void CellsChanged(int column, int first_row, int last_row) {
+    for (int r = first_row; r <= last_row; ++r) CellChanged(column, r);
+  }
 };
 
 // Row 0 holds the headers, rows 1..N the data; a row number is a position.
@@ -38,6 +42,19 @@ class DocumentTable {
   }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
+  // Hands every data cell of the column to `rewrite`, which changes it in
+  // place and answers true when it did; the listener hears once, of the span
+  // of rows changed, instead of once a cell.
+  template <typename Rewrite>
+  void RewriteColumn(int column, Rewrite rewrite) {
+    int first = 0, last = 0;
+    for (int r = 1; r < RowCount(); ++r)
+      if (rewrite(MutableCell(column, r))) {
+        if (first == 0) first = r;
+        last = r;
+      }
+    if (first != 0 && listener_) listener_->CellsChanged(column, first, last);
+  }
 
   int AppendRow();                         // returns the new row's number, N+1
   int AppendRows(int count);               // returns the first new row's number
@@ -48,6 +65,10 @@ class DocumentTable {
   void SetListener(TableListener* listener) { listener_ = listener; }
 
  private:
+  std::string& MutableCell(int column, int row) {
+    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  }
+
   int columns_;
   std::vector<std::string> cells_;
   TableListener* listener_ = nullptr;

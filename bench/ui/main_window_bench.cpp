@@ -1,5 +1,6 @@
 // The main window on a large exercise: opening it and editing its journal.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,7 +16,21 @@
 namespace osv::ui {
 namespace {
 
-constexpr int kJournalRows = 100000;
+// A million journal rows unless OSV_BENCH_JOURNAL_ROWS says otherwise.
+int JournalRows() {
+  static const int rows = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("OSV_BENCH_JOURNAL_ROWS", &ok);
+    return ok && n > 0 ? n : 1000000;
+  }();
+  return rows;
+}
+
+double PeakMebibytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 // Answers every question at once: the file to open, and "Да".
 class BenchPrompts final : public Prompts {
@@ -33,12 +48,15 @@ class BenchPrompts final : public Prompts {
   void ShowError(const QString&) override {}
 };
 
-// One large document file for the whole run.
+// One large document file for the whole run: OSV_BENCH_FILE when given (as
+// bench/gen_document.py writes it, so that the peak memory is the window's
+// alone), otherwise generated here.
 const QString& LargeDocument() {
   static QTemporaryDir dir;
   static const QString path = [] {
+    if (const QString given = qEnvironmentVariable("OSV_BENCH_FILE"); !given.isEmpty()) return given;
     const QString p = dir.filePath(QStringLiteral("большой.осв"));
-    SaveListToFile(bench::GenerateDocumentLines(kJournalRows), p.toStdString());
+    SaveListToFile(bench::GenerateDocumentLines(JournalRows()), p.toStdString());
     return p;
   }();
   return path;
@@ -65,6 +83,8 @@ void BM_OpenLargeDocument(benchmark::State& state) {
   Window w;
   for (auto _ : state) w.Open();
   state.counters["journal_rows"] = w.form.document().journal.DataRowCount();
+  // The process so far: the file's generation, then this window's openings.
+  state.counters["peak_MiB"] = PeakMebibytes();
 }
 BENCHMARK(BM_OpenLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -14,7 +14,6 @@
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
-#include "workbook/ui/object_references.h"
 
 namespace osv::ui::test {
 namespace {
@@ -414,27 +413,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-struct ReferenceCase {
-  const char* reference;
-  int deleted;
-  int replacement;
-  const char* after;
-};
-
-class RepointedReferences : public ::testing::TestWithParam<ReferenceCase> {};
-
-TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
-  const ReferenceCase& c = GetParam();
-  EXPECT_EQ(RepointedReference(c.reference, c.deleted, c.replacement), c.after);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
-                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
-                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
-                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
-                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
-                                           ReferenceCase{"51", 1, 0, "51"}));
 
 }  // namespace
 }  // namespace osv::ui::test

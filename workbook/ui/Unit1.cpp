@@ -26,8 +26,8 @@
 #include "toolkit/ui/prompts.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
+#include "workbook/references.h"
 #include "workbook/ui/file_text.h"
-#include "workbook/ui/object_references.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/string_grid.h"
 #include "workbook/ui/table_model.h"
@@ -544,7 +544,7 @@ void TForm1::Button6Click() {
   const QString question =
       QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?").arg(Q(t.Cell(remainders_col::kObject, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
-  DeleteRemaindersRow(t, document_.journal, row);
+  DeleteRemaindersRow(document_, row);
   TakeDerivedBalanceRow();
   if (t.DataRowCount() > 0) StringGrid2Click();
 }

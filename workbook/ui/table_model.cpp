@@ -1,5 +1,7 @@
 #include "workbook/ui/table_model.h"
 
+#include <algorithm>
+
 namespace osv::ui {
 
 DocumentTableModel::DocumentTableModel(DocumentTable& table, QObject* parent)
@@ -74,6 +76,13 @@ void DocumentTableModel::CellChanged(int column, int row) {
     const QModelIndex cell = index(row - 1, column);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
   }
+  emit tableChanged();
+}
+
+void DocumentTableModel::CellsChanged(int column, int first_row, int last_row) {
+  if (first_row == 0) emit headerDataChanged(Qt::Horizontal, column, column);
+  const int first = std::max(first_row, 1);
+  if (first <= last_row) emit dataChanged(index(first - 1, column), index(last_row - 1, column), {Qt::DisplayRole});
   emit tableChanged();
 }
 

@@ -50,6 +50,7 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   void AboutToClear() override;
   void Cleared() override;
   void CellChanged(int column, int row) override;
+  void CellsChanged(int column, int first_row, int last_row) override;
 
   DocumentTable& table_;
 };

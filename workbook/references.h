@@ -9,7 +9,7 @@
 
 #include "workbook/tables.h"
 
-namespace osv::ui {
+namespace osv {
 
 // The reference after row `deleted` left table 2: later rows follow up by
 // one; a reference to the deleted row goes to `replacement` (a row number in
@@ -20,8 +20,9 @@ std::string RepointedReference(std::string_view reference, int deleted, int repl
 // there is none.
 int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::string_view name);
 
-// Row `deleted` of `remainders` is about to go: deletes it and re-points the
-// debit and credit references of the whole journal.
-void DeleteRemaindersRow(DocumentTable& remainders, DocumentTable& journal, int deleted);
+// Deletes row `deleted` of the document's table 2 and re-points the debit
+// and credit references of the journal. Only the references to that row and
+// later ones change, and a view hears one notice per column for them.
+void DeleteRemaindersRow(Document& document, int deleted);
 
-}  // namespace osv::ui
+}  // namespace osv

@@ -1,8 +1,8 @@
-#include "workbook/ui/object_references.h"
+#include "workbook/references.h"
 
 #include "toolkit/numbers.h"
 
-namespace osv::ui {
+namespace osv {
 
 std::string RepointedReference(std::string_view reference, int deleted, int replacement) {
   const std::size_t blank = reference.find(' ');
@@ -29,16 +29,22 @@ int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::stri
   return 0;
 }
 
-void DeleteRemaindersRow(DocumentTable& remainders, DocumentTable& journal, int deleted) {
+void DeleteRemaindersRow(Document& document, int deleted) {
+  DocumentTable& remainders = document.remainders;
   if (deleted < 1 || deleted > remainders.DataRowCount()) return;
   const std::int64_t account = TextToInt(remainders.Cell(remainders_col::kAccount, deleted));
   const std::string name = remainders.Cell(remainders_col::kObject, deleted);
   remainders.DeleteRow(deleted);
   const int replacement = RowOfObject(remainders, account, name);
-  for (int r = 1; r <= journal.DataRowCount(); ++r)
-    for (const int c : {journal_col::kDebit, journal_col::kCredit})
-      if (journal.Cell(c, r).find(' ') != std::string::npos)
-        journal.SetCell(c, r, RepointedReference(journal.Cell(c, r), deleted, replacement));
+  for (const int c : {journal_col::kDebit, journal_col::kCredit})
+    document.journal.RewriteColumn(c, [&](std::string& cell) {
+      // Most references name no object; those skip the rebuild.
+      if (cell.find(' ') == std::string::npos) return false;
+      std::string repointed = RepointedReference(cell, deleted, replacement);
+      if (repointed == cell) return false;
+      cell = std::move(repointed);
+      return true;
+    });
 }
 
-}  // namespace osv::ui
+}  // namespace osv

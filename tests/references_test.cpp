@@ -1,0 +1,120 @@
+// Journal references following their objects when a row of table 2 goes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine_fixture.h"
+#include "workbook/references.h"
+
+namespace osv::testing {
+namespace {
+
+struct ReferenceCase {
+  const char* reference;
+  int deleted;
+  int replacement;
+  const char* after;
+};
+
+class RepointedReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
+  const ReferenceCase& c = GetParam();
+  EXPECT_EQ(RepointedReference(c.reference, c.deleted, c.replacement), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
+                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
+                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
+                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
+                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
+                                           ReferenceCase{"51", 1, 0, "51"}));
+
+// Counts what a view would hear.
+class Notices final : public TableListener {
+ public:
+  void RowsAboutToBeAppended(int, int) override {}
+  void RowsAppended() override {}
+  void RowAboutToBeDeleted(int) override {}
+  void RowDeleted() override {}
+  void AboutToClear() override {}
+  void Cleared() override {}
+  void CellChanged(int column, int row) override { single.push_back({column, row, row}); }
+  void CellsChanged(int column, int first_row, int last_row) override { spans.push_back({column, first_row, last_row}); }
+  struct Span {
+    int column, first, last;
+    bool operator==(const Span&) const = default;
+  };
+  std::vector<Span> single, spans;
+};
+
+struct DeletionCase {
+  const char* name;
+  int deleted;
+  std::vector<std::string> debits_after, credits_after;
+};
+
+class RemaindersRowDeletion : public DocumentTest, public ::testing::WithParamInterface<DeletionCase> {
+ protected:
+  void SetUp() override {
+    for (const char* object : {"А", "Б", "В", "А"}) Remainder(object == std::string("В") ? "62" : "60", object, "", "1,00");
+    Journal("1", "1,00", "60 1", "51");
+    Journal("2", "1,00", "60 2", "62 3");
+    Journal("3", "1,00", "62 3", "51");
+    Journal("4", "1,00", "60 4", "60 2 x");
+    Journal("5", "1,00", "51", "50");
+  }
+  std::vector<std::string> Column(int c) const {
+    std::vector<std::string> cells;
+    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) cells.push_back(doc.journal.Cell(c, r));
+    return cells;
+  }
+};
+
+TEST_P(RemaindersRowDeletion, RepointsBothColumns) {
+  const DeletionCase& c = GetParam();
+  DeleteRemaindersRow(doc, c.deleted);
+  EXPECT_EQ(doc.remainders.DataRowCount(), 3);
+  EXPECT_EQ(Column(journal_col::kDebit), c.debits_after);
+  EXPECT_EQ(Column(journal_col::kCredit), c.credits_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemaindersRowDeletion,
+    ::testing::Values(
+        DeletionCase{"LastOfItsObjectKeepsOnlyTheAccount", 2,
+                     {"60 1", "60", "62 2", "60 3", "51"}, {"51", "62 2", "51", "60", "50"}},
+        DeletionCase{"ObjectWithAnotherRowMovesThere", 1,
+                     {"60 3", "60 1", "62 2", "60 3", "51"}, {"51", "62 2", "51", "60 1 x", "50"}},
+        DeletionCase{"LastRowTouchesOnlyItsOwn", 4,
+                     {"60 1", "60 2", "62 3", "60 1", "51"}, {"51", "62 3", "51", "60 2 x", "50"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemaindersRowDeletion, AViewHearsOneSpanPerColumnAndNothingForUntouchedCells) {
+  Notices notices;
+  doc.journal.SetListener(&notices);
+  DeleteRemaindersRow(doc, 2);
+  doc.journal.SetListener(nullptr);
+  EXPECT_THAT(notices.single, ::testing::IsEmpty());
+  EXPECT_THAT(notices.spans, ::testing::ElementsAre(Notices::Span{journal_col::kDebit, 2, 4},
+                                                    Notices::Span{journal_col::kCredit, 2, 4}));
+
+  Notices none;
+  doc.journal.SetListener(&none);
+  DeleteRemaindersRow(doc, 3);  // the second "А": its one reference moves to the first
+  doc.journal.SetListener(nullptr);
+  EXPECT_THAT(none.spans, ::testing::ElementsAre(Notices::Span{journal_col::kDebit, 4, 4}));
+}
+
+TEST_F(RemaindersRowDeletion, RowsOutsideTheTableChangeNothing) {
+  for (const int row : {0, 5, -1}) {
+    DeleteRemaindersRow(doc, row);
+    EXPECT_EQ(doc.remainders.DataRowCount(), 4) << row;
+  }
+  EXPECT_EQ(Column(journal_col::kDebit), (std::vector<std::string>{"60 1", "60 2", "62 3", "60 4", "51"}));
+}
+
+}  // namespace
+}  // namespace osv::testing
