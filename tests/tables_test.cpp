@@ -282,6 +282,61 @@ TEST_F(Tables, ListenerHearsJournalTotals) {
   doc.journal.SetListener(nullptr);
 }
 
+// Rows live in blocks and are reused after a deletion; whatever the order of
+// appends, deletions, writes, copies and clearing, the table must read as a
+// plain list of rows would.
+TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
+  std::mt19937 random(7);
+  DocumentTable table = MakeJournalTable();
+  std::vector<std::vector<std::string>> plain = {Row(table, 0)};
+  auto check = [&](const DocumentTable& t, int step) {
+    ASSERT_EQ(t.RowCount(), static_cast<int>(plain.size())) << "step " << step;
+    for (int r = 0; r < t.RowCount(); ++r) ASSERT_EQ(Row(t, r), plain[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const int rows = table.DataRowCount();
+    switch (random() % 12) {
+      case 0: case 1: case 2: {
+        const int count = static_cast<int>(random() % 5) + (random() % 50 == 0 ? 300 : 0);
+        table.AppendRows(count);
+        plain.resize(plain.size() + static_cast<std::size_t>(count), std::vector<std::string>(6));
+        break;
+      }
+      case 3: case 4: case 5: case 6: {
+        if (rows == 0) break;
+        const int r = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
+        const int c = static_cast<int>(random() % 6);
+        // Long texts too, which live on the heap rather than in the cell.
+        const std::string text = std::to_string(step) + std::string(random() % 3 == 0 ? 40 : 0, 'x');
+        table.SetCell(c, r, text);
+        plain[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = text;
+        break;
+      }
+      case 7: case 8: case 9: {
+        if (rows == 0) break;
+        const int r = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
+        table.DeleteRow(r);
+        plain.erase(plain.begin() + r);
+        break;
+      }
+      case 10: {
+        const DocumentTable copy = table;
+        check(copy, step);
+        table = copy;  // and back, from a table of one block
+        break;
+      }
+      default:
+        if (random() % 8 == 0) {
+          table.Clear();
+          plain.resize(1);
+        } else {
+          table.Reserve(table.DataRowCount() + static_cast<int>(random() % 100));
+        }
+    }
+    check(table, step);
+  }
+}
+
 // --------------------------------------------------------- DeriveBalanceRows
 
 TEST_F(Tables, DeriveOnEmptyRemaindersChangesNothing) {

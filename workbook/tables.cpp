@@ -1,6 +1,9 @@
 #include "workbook/tables.h"
 
+#include <algorithm>
 #include <bit>
+#include <memory>
+#include <new>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -12,11 +15,54 @@
 
 namespace osv {
 
-DocumentTable::DocumentTable(std::vector<std::string> headers)
-    : columns_(static_cast<int>(headers.size())), cells_(std::move(headers)) {}
+DocumentTable::DocumentTable(std::vector<std::string> headers) : columns_(static_cast<int>(headers.size())) {
+  MakeRoom(1);
+  std::string* const row = TakeRow();
+  std::move(headers.begin(), headers.end(), row);
+  rows_.push_back(row);
+}
+
+DocumentTable::DocumentTable(const DocumentTable& other) : columns_(other.columns_) {
+  MakeRoom(other.rows_.size());
+  rows_.reserve(other.rows_.size());
+  for (const std::string* from : other.rows_) {
+    std::string* const row = TakeRow();
+    std::copy(from, from + columns_, row);
+    rows_.push_back(row);
+  }
+}
+
+DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
+  if (this != &other) {
+    TableListener* const listener = listener_;
+    *this = DocumentTable(other);
+    listener_ = listener;
+  }
+  return *this;
+}
+
+void DocumentTable::BlockCells::operator()(std::string* cells) const {
+  std::destroy_n(cells, count);
+  ::operator delete(cells);
+}
+
+void DocumentTable::MakeRoom(std::size_t count) {
+  if (block_rows_left_ >= count) return;
+  // Blocks grow with the table, so a large one is a few blocks.
+  const std::size_t rows = std::max<std::size_t>({count, 64, rows_.size() / 2});
+  const std::size_t cells = rows * static_cast<std::size_t>(columns_);
+  // Advised before the cells are first touched.
+  void* const raw = ::operator new(cells * sizeof(std::string));
+  AdviseHugePages(raw, cells * sizeof(std::string));
+  std::string* const first = static_cast<std::string*>(raw);
+  std::uninitialized_default_construct_n(first, cells);
+  blocks_.emplace_back(first, BlockCells{cells});
+  next_row_ = first;
+  block_rows_left_ = rows;
+}
 
 void DocumentTable::SetCell(int column, int row, std::string text) {
-  std::string& cell = cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  std::string& cell = rows_[static_cast<std::size_t>(row)][column];
   if (cell == text) return;
   cell = std::move(text);
   if (listener_) listener_->CellChanged(column, row);
@@ -28,7 +74,16 @@ int DocumentTable::AppendRows(int count) {
   const int first = RowCount();
   if (count <= 0) return first;
   if (listener_) listener_->RowsAboutToBeAppended(first, first + count - 1);
-  cells_.resize(cells_.size() + static_cast<std::size_t>(count) * static_cast<std::size_t>(columns_));
+  auto wanted = static_cast<std::size_t>(count);
+  rows_.reserve(rows_.size() + wanted);
+  for (; wanted > 0 && !free_rows_.empty(); --wanted) {
+    rows_.push_back(free_rows_.back());
+    free_rows_.pop_back();
+  }
+  if (wanted > 0) {
+    MakeRoom(wanted);
+    for (; wanted > 0; --wanted) rows_.push_back(TakeRow());
+  }
   if (listener_) listener_->RowsAppended();
   return first;
 }
@@ -36,21 +91,31 @@ int DocumentTable::AppendRows(int count) {
 void DocumentTable::DeleteRow(int row) {
   if (row < 1 || row > DataRowCount()) return;
   if (listener_) listener_->RowAboutToBeDeleted(row);
-  const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
-  cells_.erase(begin, begin + columns_);
+  const auto at = rows_.begin() + row;
+  std::string* const cells = *at;
+  // Emptied now, so a reused row starts with empty cells.
+  for (int c = 0; c < columns_; ++c) std::string().swap(cells[c]);
+  free_rows_.push_back(cells);
+  rows_.erase(at);
   if (listener_) listener_->RowDeleted();
 }
 
 void DocumentTable::Clear() {
   if (DataRowCount() == 0) return;
   if (listener_) listener_->AboutToClear();
-  cells_.resize(static_cast<std::size_t>(columns_));
+  // The headers move to a block of their own; every other block goes.
+  std::vector<std::string> headers(rows_[0], rows_[0] + columns_);
+  TableListener* const listener = listener_;
+  *this = DocumentTable(std::move(headers));
+  listener_ = listener;
   if (listener_) listener_->Cleared();
 }
 
 void DocumentTable::Reserve(int data_rows) {
-  cells_.reserve(static_cast<std::size_t>(data_rows + 1) * static_cast<std::size_t>(columns_));
-  AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(std::string));
+  const std::size_t wanted = static_cast<std::size_t>(std::max(data_rows, 0)) + 1;
+  if (wanted <= rows_.size()) return;
+  rows_.reserve(wanted);
+  MakeRoom(wanted - rows_.size());
 }
 
 DocumentTable MakeBalanceTable() { return DocumentTable({"Операция", "Счет", "Наименование статьи", "Сумма, руб."}); }

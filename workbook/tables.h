@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,17 +30,23 @@ class TableListener {
 };
 
 // Row 0 holds the headers, rows 1..N the data; a row number is a position.
+// Each row's cells lie together in blocks that never move; the table keeps
+// only a list of where its rows are, so deleting or appending a row moves a
+// pointer per later row instead of every later cell.
 class DocumentTable {
  public:
   explicit DocumentTable(std::vector<std::string> headers);
+  DocumentTable(const DocumentTable& other);
+  DocumentTable& operator=(const DocumentTable& other);
+  DocumentTable(DocumentTable&&) noexcept = default;
+  DocumentTable& operator=(DocumentTable&&) noexcept = default;
+  ~DocumentTable() = default;
 
   int ColumnCount() const { return columns_; }
-  int RowCount() const { return static_cast<int>(cells_.size() / static_cast<std::size_t>(columns_)); }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
   int DataRowCount() const { return RowCount() - 1; }
 
-  const std::string& Cell(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
-  }
+  const std::string& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
   // Hands every data cell of the column to `rewrite`, which changes it in
@@ -49,7 +56,7 @@ class DocumentTable {
   void RewriteColumn(int column, Rewrite rewrite) {
     int first = 0, last = 0;
     for (int r = 1; r < RowCount(); ++r)
-      if (rewrite(MutableCell(column, r))) {
+      if (rewrite(rows_[static_cast<std::size_t>(r)][column])) {
         if (first == 0) first = r;
         last = r;
       }
@@ -65,12 +72,26 @@ class DocumentTable {
   void SetListener(TableListener* listener) { listener_ = listener; }
 
  private:
-  std::string& MutableCell(int column, int row) {
-    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  // Room for `count` more rows without a new block.
+  void MakeRoom(std::size_t count);
+  // A fresh row from the last block; MakeRoom made room for it.
+  std::string* TakeRow() {
+    std::string* const row = next_row_;
+    next_row_ += columns_;
+    --block_rows_left_;
+    return row;
   }
 
   int columns_;
-  std::vector<std::string> cells_;
+  std::vector<std::string*> rows_;  // row r's cells start at rows_[r]
+  struct BlockCells {
+    std::size_t count;
+    void operator()(std::string* cells) const;
+  };
+  std::vector<std::unique_ptr<std::string, BlockCells>> blocks_;
+  std::string* next_row_ = nullptr;    // the first unused row of the last block
+  std::size_t block_rows_left_ = 0;    // and how many follow it, itself included
+  std::vector<std::string*> free_rows_;  // rows deleted, emptied, ready for reuse
   TableListener* listener_ = nullptr;
 };
 
