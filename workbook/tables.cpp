@@ -15,14 +15,16 @@
 
 namespace osv {
 
-DocumentTable::DocumentTable(std::vector<std::string> headers) : columns_(static_cast<int>(headers.size())) {
+DocumentTable::DocumentTable(std::vector<std::string> headers)
+    : columns_(static_cast<int>(headers.size())), column_versions_(headers.size(), 0) {
   MakeRoom(1);
   std::string* const row = TakeRow();
   std::move(headers.begin(), headers.end(), row);
   rows_.push_back(row);
 }
 
-DocumentTable::DocumentTable(const DocumentTable& other) : columns_(other.columns_) {
+DocumentTable::DocumentTable(const DocumentTable& other)
+    : columns_(other.columns_), rows_version_(other.rows_version_), column_versions_(other.column_versions_) {
   MakeRoom(other.rows_.size());
   rows_.reserve(other.rows_.size());
   for (const std::string* from : other.rows_) {
@@ -35,8 +37,11 @@ DocumentTable::DocumentTable(const DocumentTable& other) : columns_(other.column
 DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
   if (this != &other) {
     TableListener* const listener = listener_;
+    // Other rows now: whoever followed this table must notice.
+    const std::uint64_t rows_version = std::max(rows_version_, other.rows_version_) + 1;
     *this = DocumentTable(other);
     listener_ = listener;
+    rows_version_ = rows_version;
   }
   return *this;
 }
@@ -65,6 +70,7 @@ void DocumentTable::SetCell(int column, int row, std::string text) {
   std::string& cell = rows_[static_cast<std::size_t>(row)][column];
   if (cell == text) return;
   cell = std::move(text);
+  ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }
 
@@ -73,6 +79,7 @@ int DocumentTable::AppendRow() { return AppendRows(1); }
 int DocumentTable::AppendRows(int count) {
   const int first = RowCount();
   if (count <= 0) return first;
+  ++rows_version_;
   if (listener_) listener_->RowsAboutToBeAppended(first, first + count - 1);
   auto wanted = static_cast<std::size_t>(count);
   rows_.reserve(rows_.size() + wanted);
@@ -90,6 +97,7 @@ int DocumentTable::AppendRows(int count) {
 
 void DocumentTable::DeleteRow(int row) {
   if (row < 1 || row > DataRowCount()) return;
+  ++rows_version_;
   if (listener_) listener_->RowAboutToBeDeleted(row);
   const auto at = rows_.begin() + row;
   std::string* const cells = *at;
@@ -106,8 +114,12 @@ void DocumentTable::Clear() {
   // The headers move to a block of their own; every other block goes.
   std::vector<std::string> headers(rows_[0], rows_[0] + columns_);
   TableListener* const listener = listener_;
+  const std::uint64_t rows_version = rows_version_ + 1;
+  std::vector<std::uint64_t> column_versions = std::move(column_versions_);
   *this = DocumentTable(std::move(headers));
   listener_ = listener;
+  rows_version_ = rows_version;
+  column_versions_ = std::move(column_versions);
   if (listener_) listener_->Cleared();
 }
 

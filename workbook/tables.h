@@ -60,7 +60,9 @@ class DocumentTable {
         if (first == 0) first = r;
         last = r;
       }
-    if (first != 0 && listener_) listener_->CellsChanged(column, first, last);
+    if (first == 0) return;
+    ++column_versions_[static_cast<std::size_t>(column)];
+    if (listener_) listener_->CellsChanged(column, first, last);
   }
 
   int AppendRow();                         // returns the new row's number, N+1
@@ -70,6 +72,12 @@ class DocumentTable {
   void Reserve(int data_rows);
 
   void SetListener(TableListener* listener) { listener_ = listener; }
+
+  // Counters that grow with every change, for whoever keeps figures taken
+  // from the table: rows appended, deleted or cleared; and a cell of the
+  // column written (headers included).
+  std::uint64_t RowsVersion() const { return rows_version_; }
+  std::uint64_t ColumnVersion(int column) const { return column_versions_[static_cast<std::size_t>(column)]; }
 
  private:
   // Room for `count` more rows without a new block.
@@ -92,6 +100,8 @@ class DocumentTable {
   std::string* next_row_ = nullptr;    // the first unused row of the last block
   std::size_t block_rows_left_ = 0;    // and how many follow it, itself included
   std::vector<std::string*> free_rows_;  // rows deleted, emptied, ready for reuse
+  std::uint64_t rows_version_ = 0;
+  std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;
 };
 

@@ -26,6 +26,7 @@
 #include "toolkit/ui/prompts.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
+#include "workbook/journal_totals.h"
 #include "workbook/references.h"
 #include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
@@ -353,6 +354,8 @@ void TForm1::N3Click() {
     CurrentPrompts().ShowInfo(QString(), Q(kForeignFileMessage));
     return;
   }
+  // Read here once, so that no edit has to read the whole journal again.
+  journal_totals_.Adopt(document_.journal);
 
   if (document_.balance.DataRowCount() > 0) {
     StringGrid1->SetRow(1);
@@ -586,12 +589,13 @@ void TForm1::WriteJournalRow() {
   t.SetCell(journal_col::kAmount, row, NormalizeSum(S(Edit9->text())));
   t.SetCell(journal_col::kDebit, row, ChooseAccountObject(Edit10->text()));
   t.SetCell(journal_col::kCredit, row, ChooseAccountObject(Edit11->text()));
-  ComputeJournalTotals(t);
+  journal_totals_.RowWritten(t, row);
 }
 
 void TForm1::Button7Click() {
   if (!CheckAccountText(Edit10->text(), QStringLiteral("дебет"))) return;
   if (!CheckAccountText(Edit11->text(), QStringLiteral("кредит"))) return;
+  journal_totals_.Follow(document_.journal);
   current_journal_row_ = document_.journal.AppendRow();
   WriteJournalRow();
 }
@@ -599,7 +603,9 @@ void TForm1::Button7Click() {
 void TForm1::Button8Click() {
   if (!CheckAccountText(Edit10->text(), QStringLiteral("дебет"))) return;
   if (!CheckAccountText(Edit11->text(), QStringLiteral("кредит"))) return;
-  if (IsDataRow(current_journal_row_, document_.journal)) WriteJournalRow();
+  if (!IsDataRow(current_journal_row_, document_.journal)) return;
+  journal_totals_.Follow(document_.journal);
+  WriteJournalRow();
 }
 
 void TForm1::Button9Click() {
@@ -609,8 +615,9 @@ void TForm1::Button9Click() {
   const QString question = QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
                                .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
+  journal_totals_.Follow(t);
   t.DeleteRow(row);
-  ComputeJournalTotals(t);
+  journal_totals_.RowDeleted(t, row);
   if (t.DataRowCount() > 0) StringGrid3Click();
 }
 

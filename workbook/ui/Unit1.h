@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "toolkit/files.h"
+#include "workbook/journal_totals.h"
 #include "workbook/tables.h"
 
 class QAction;
@@ -118,6 +119,7 @@ class TForm1 final : public QMainWindow {
   void ShowCaption();
 
   Document document_;
+  JournalTotals journal_totals_;
   StringList lines_;
   QString document_file_name_;
   QString command_line_file_;

@@ -1,0 +1,122 @@
+#include "workbook/journal_totals.h"
+
+#include <algorithm>
+
+#include "toolkit/numbers.h"
+
+namespace osv {
+
+void JournalTotals::Rebuild(DocumentTable& journal) {
+  Adopt(journal);
+  ComputeJournalTotals(journal);
+  Remember(journal);
+}
+
+void JournalTotals::Adopt(const DocumentTable& journal) {
+  const int n = journal.DataRowCount();
+  numbers_.assign(static_cast<std::size_t>(n) + 1, 0);
+  amounts_.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  for (int r = 1; r <= n; ++r) {
+    numbers_[static_cast<std::size_t>(r)] = TextToInt(journal.Cell(journal_col::kNumber, r));
+    amounts_[static_cast<std::size_t>(r)] = TextToFloat(journal.Cell(journal_col::kAmount, r));
+  }
+  rising_ = std::is_sorted(numbers_.begin() + 1, numbers_.end());
+  Remember(journal);
+}
+
+bool JournalTotals::InStep(const DocumentTable& journal) const {
+  return journal_ == &journal && journal.RowsVersion() == rows_version_ &&
+         journal.ColumnVersion(journal_col::kNumber) == numbers_version_ &&
+         journal.ColumnVersion(journal_col::kAmount) == amounts_version_ &&
+         numbers_.size() == static_cast<std::size_t>(journal.RowCount());
+}
+
+void JournalTotals::Remember(const DocumentTable& journal) {
+  journal_ = &journal;
+  rows_version_ = journal.RowsVersion();
+  numbers_version_ = journal.ColumnVersion(journal_col::kNumber);
+  amounts_version_ = journal.ColumnVersion(journal_col::kAmount);
+}
+
+void JournalTotals::Follow(DocumentTable& journal) {
+  if (!InStep(journal)) Rebuild(journal);
+}
+
+bool JournalTotals::RisingAround(int row) const {
+  const auto r = static_cast<std::size_t>(row);
+  return (r <= 1 || numbers_[r - 1] <= numbers_[r]) && (r + 1 >= numbers_.size() || numbers_[r] <= numbers_[r + 1]);
+}
+
+void JournalTotals::RowWritten(DocumentTable& journal, int row) {
+  const auto r = static_cast<std::size_t>(row);
+  if (journal_ != &journal || row < 1 || row > journal.DataRowCount() ||
+      static_cast<std::size_t>(journal.RowCount()) > numbers_.size() + 1 ||
+      (static_cast<std::size_t>(journal.RowCount()) == numbers_.size() + 1 && r != numbers_.size())) {
+    Rebuild(journal);  // not the edit it was told of
+    return;
+  }
+  if (r == numbers_.size()) {
+    numbers_.push_back(0);
+    amounts_.push_back(0.0);
+  }
+  const std::int64_t before = numbers_[r];
+  numbers_[r] = TextToInt(journal.Cell(journal_col::kNumber, row));
+  amounts_[r] = TextToFloat(journal.Cell(journal_col::kAmount, row));
+  rising_ = rising_ && RisingAround(row);
+  if (before != numbers_[r]) Refresh(journal, before, row);
+  Refresh(journal, numbers_[r], row);
+  Remember(journal);
+}
+
+void JournalTotals::RowDeleted(DocumentTable& journal, int row) {
+  const auto r = static_cast<std::size_t>(row);
+  if (journal_ != &journal || row < 1 || r >= numbers_.size() ||
+      static_cast<std::size_t>(journal.RowCount()) + 1 != numbers_.size()) {
+    Rebuild(journal);
+    return;
+  }
+  const std::int64_t number = numbers_[r];
+  numbers_.erase(numbers_.begin() + row);
+  amounts_.erase(amounts_.begin() + row);
+  Refresh(journal, number, std::min(row, journal.DataRowCount()));
+  Remember(journal);
+}
+
+void JournalTotals::Refresh(DocumentTable& journal, std::int64_t number, int near) {
+  const int n = static_cast<int>(numbers_.size()) - 1;
+  if (n < 1) return;
+  int first = 1, last = n;
+  if (rising_) {
+    // The entry's rows lie together around `near`, if it has any left.
+    near = std::clamp(near, 1, n);
+    auto at = [this](int r) { return numbers_[static_cast<std::size_t>(r)]; };
+    if (at(near) != number) {
+      // `near` stood where a row of the number was: its rows, if any, end
+      // just above it or begin just below.
+      if (near > 1 && at(near - 1) == number)
+        --near;
+      else if (near < n && at(near + 1) == number)
+        ++near;
+      else
+        return;
+    }
+    first = near;
+    last = near;
+    while (first > 1 && at(first - 1) == number) --first;
+    while (last < n && at(last + 1) == number) ++last;
+  }
+  double total = 0;
+  int head = 0;
+  for (int r = first; r <= last; ++r) {
+    if (numbers_[static_cast<std::size_t>(r)] != number) continue;
+    total += amounts_[static_cast<std::size_t>(r)];
+    if (head == 0) {
+      head = r;
+    } else if (!journal.Cell(journal_col::kTotal, r).empty()) {
+      journal.SetCell(journal_col::kTotal, r, std::string());
+    }
+  }
+  if (head != 0) journal.SetCell(journal_col::kTotal, head, FormatSum(total));
+}
+
+}  // namespace osv
