@@ -2,10 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/engine_fixture.h"
+#include "toolkit/numbers.h"
 #include "workbook/references.h"
 
 namespace osv::testing {
@@ -114,6 +117,41 @@ TEST_F(RemaindersRowDeletion, RowsOutsideTheTableChangeNothing) {
     EXPECT_EQ(doc.remainders.DataRowCount(), 4) << row;
   }
   EXPECT_EQ(Column(journal_col::kDebit), (std::vector<std::string>{"60 1", "60 2", "62 3", "60 4", "51"}));
+}
+
+// The re-pointing of a whole journal takes a shortcut for the usual form of
+// a reference; on every form it must give what RepointedReference gives.
+TEST_F(RemaindersRowDeletion, WholeJournalMatchesRepointingEachReference) {
+  std::mt19937 random(3);
+  const char* const forms[] = {"60 %", "60 0%", "60 % x", "60 -%", "60 ", "60  %", "60 %%%%%%%%%%%", "%",
+                               " %", "60 +%", "60 %x", "6 %", "60 10", "60 100", "60 1000", "60 9"};
+  auto reference = [&] {
+    std::string text = forms[random() % std::size(forms)];
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;)
+      text.replace(at, 1, std::to_string(random() % 12));
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    doc.Clear();
+    const int objects = static_cast<int>(random() % 11) + 1;
+    for (int r = 0; r < objects; ++r) Remainder(random() % 2 ? "60" : "62", random() % 3 ? "А" : "Б", "", "1,00");
+    for (int r = 0; r < 30; ++r) Journal("1", "1,00", reference(), reference());
+    const int deleted = static_cast<int>(random() % static_cast<unsigned>(objects)) + 1;
+
+    Document expected = doc;
+    const std::int64_t account = TextToInt(expected.remainders.Cell(remainders_col::kAccount, deleted));
+    const std::string name = expected.remainders.Cell(remainders_col::kObject, deleted);
+    expected.remainders.DeleteRow(deleted);
+    const int replacement = RowOfObject(expected.remainders, account, name);
+    for (int r = 1; r <= expected.journal.DataRowCount(); ++r)
+      for (const int c : {journal_col::kDebit, journal_col::kCredit})
+        expected.journal.SetCell(c, r, RepointedReference(expected.journal.Cell(c, r), deleted, replacement));
+
+    DeleteRemaindersRow(doc, deleted);
+    for (int r = 1; r <= doc.journal.DataRowCount(); ++r)
+      for (const int c : {journal_col::kDebit, journal_col::kCredit})
+        ASSERT_EQ(doc.journal.Cell(c, r), expected.journal.Cell(c, r)) << "round " << round << ", deleted " << deleted;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,44 @@ int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::stri
   return 0;
 }
 
+namespace {
+
+// RepointedReference in place for the form the program writes, an account,
+// one blank and a row number of plain digits ("60 12"): the number is
+// counted down or replaced without building a new text. False, with the cell
+// untouched, for any other form, which the caller re-points the plain way.
+bool RepointPlainReference(std::string& cell, int deleted, int replacement, bool& changed) {
+  changed = false;
+  const std::size_t n = cell.size();
+  std::size_t blank = 0;
+  while (blank < n && cell[blank] != ' ') ++blank;
+  if (blank == n) return true;  // no object: nothing to re-point
+  const std::size_t digits = n - blank - 1;
+  if (digits == 0 || digits > 9 || cell[blank + 1] == '0') return false;
+  std::int64_t row = 0;
+  for (std::size_t i = blank + 1; i < n; ++i) {
+    const char c = cell[i];
+    if (c < '0' || c > '9') return false;
+    row = row * 10 + (c - '0');
+  }
+  if (row < deleted) return true;
+  changed = true;
+  if (row == deleted) {
+    if (replacement > 0)
+      cell.replace(blank + 1, digits, std::to_string(replacement));
+    else
+      cell.resize(blank);
+    return true;
+  }
+  std::size_t i = n - 1;
+  while (cell[i] == '0') cell[i--] = '9';
+  --cell[i];
+  if (i == blank + 1 && cell[i] == '0') cell.erase(i, 1);  // "10" becomes "9", not "09"
+  return true;
+}
+
+}  // namespace
+
 void DeleteRemaindersRow(Document& document, int deleted) {
   DocumentTable& remainders = document.remainders;
   if (deleted < 1 || deleted > remainders.DataRowCount()) return;
@@ -38,8 +76,8 @@ void DeleteRemaindersRow(Document& document, int deleted) {
   const int replacement = RowOfObject(remainders, account, name);
   for (const int c : {journal_col::kDebit, journal_col::kCredit})
     document.journal.RewriteColumn(c, [&](std::string& cell) {
-      // Most references name no object; those skip the rebuild.
-      if (cell.find(' ') == std::string::npos) return false;
+      bool changed = false;
+      if (RepointPlainReference(cell, deleted, replacement, changed)) return changed;
       std::string repointed = RepointedReference(cell, deleted, replacement);
       if (repointed == cell) return false;
       cell = std::move(repointed);

@@ -82,7 +82,9 @@ int DocumentTable::AppendRows(int count) {
   ++rows_version_;
   if (listener_) listener_->RowsAboutToBeAppended(first, first + count - 1);
   auto wanted = static_cast<std::size_t>(count);
-  rows_.reserve(rows_.size() + wanted);
+  // Grown by halves at least: "Добавить" one row at a time must not copy
+  // the list of a million rows each time.
+  if (rows_.capacity() < rows_.size() + wanted) rows_.reserve(std::max(rows_.size() + wanted, rows_.capacity() * 3 / 2));
   for (; wanted > 0 && !free_rows_.empty(); --wanted) {
     rows_.push_back(free_rows_.back());
     free_rows_.pop_back();
