@@ -74,15 +74,15 @@ void DeleteRemaindersRow(Document& document, int deleted) {
   const std::string name = remainders.Cell(remainders_col::kObject, deleted);
   remainders.DeleteRow(deleted);
   const int replacement = RowOfObject(remainders, account, name);
-  for (const int c : {journal_col::kDebit, journal_col::kCredit})
-    document.journal.RewriteColumn(c, [&](std::string& cell) {
-      bool changed = false;
-      if (RepointPlainReference(cell, deleted, replacement, changed)) return changed;
-      std::string repointed = RepointedReference(cell, deleted, replacement);
-      if (repointed == cell) return false;
-      cell = std::move(repointed);
-      return true;
-    });
+  // Both columns in one pass: a row's two references lie side by side.
+  document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit}, [&](std::string& cell) {
+    bool changed = false;
+    if (RepointPlainReference(cell, deleted, replacement, changed)) return changed;
+    std::string repointed = RepointedReference(cell, deleted, replacement);
+    if (repointed == cell) return false;
+    cell = std::move(repointed);
+    return true;
+  });
 }
 
 }  // namespace osv

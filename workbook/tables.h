@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,20 +50,35 @@ class DocumentTable {
   const std::string& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
-  // Hands every data cell of the column to `rewrite`, which changes it in
-  // place and answers true when it did; the listener hears once, of the span
-  // of rows changed, instead of once a cell.
+  // Hands every data cell of the columns to `rewrite`, row by row, which
+  // changes it in place and answers true when it did; the listener hears
+  // once per column, of the span of rows changed, instead of once a cell.
   template <typename Rewrite>
-  void RewriteColumn(int column, Rewrite rewrite) {
-    int first = 0, last = 0;
-    for (int r = 1; r < RowCount(); ++r)
-      if (rewrite(rows_[static_cast<std::size_t>(r)][column])) {
-        if (first == 0) first = r;
-        last = r;
+  void RewriteColumns(std::initializer_list<int> columns, Rewrite rewrite) {
+    struct Span {
+      int first = 0, last = 0;
+    };
+    std::vector<Span> spans(columns.size());
+    const int count = RowCount();
+    for (int r = 1; r < count; ++r) {
+      std::string* const row = rows_[static_cast<std::size_t>(r)];
+      Span* span = spans.data();
+      for (const int c : columns) {
+        if (rewrite(row[c])) {
+          if (span->first == 0) span->first = r;
+          span->last = r;
+        }
+        ++span;
       }
-    if (first == 0) return;
-    ++column_versions_[static_cast<std::size_t>(column)];
-    if (listener_) listener_->CellsChanged(column, first, last);
+    }
+    const Span* span = spans.data();
+    for (const int c : columns) {
+      if (span->first != 0) {
+        ++column_versions_[static_cast<std::size_t>(c)];
+        if (listener_) listener_->CellsChanged(c, span->first, span->last);
+      }
+      ++span;
+    }
   }
 
   int AppendRow();                         // returns the new row's number, N+1

@@ -143,7 +143,7 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
     QApplication::processEvents();
   }
 }
-BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 }  // namespace osv::ui
