@@ -145,6 +145,20 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// "Открыть..." of a short document whose first operation text is 10 MB: it
+// must open about as fast as the same document without it.
+void BM_OpenDocumentWithLongText(benchmark::State& state) {
+  static QTemporaryDir dir;
+  const QString path = dir.filePath(state.range(0) ? QStringLiteral("длинный.осв") : QStringLiteral("короткий.осв"));
+  const std::string text = state.range(0) ? std::string(10 << 20, 'x') : std::string("Оплата");
+  SaveListToFile({"[Баланс]", "Дебет|01|100", "[Остатки]", "[Журнал]", "1|" + text + "|100|01|51", "2|Оплата|5|01|51"},
+                 path.toStdString());
+  Window w;
+  w.prompts.file = path;
+  for (auto _ : state) w.Open();
+}
+BENCHMARK(BM_OpenDocumentWithLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace osv::ui
 

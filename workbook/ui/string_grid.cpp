@@ -28,6 +28,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
 
 void TStringGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
   model_ = new DocumentTableModel(table, this);
+  model_->SetColumnWidths(column_widths);
   setModel(model_);
 
   QHeaderView* rows = verticalHeader();

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "toolkit/text.h"
+
 namespace osv::ui {
+
+namespace {
+// For a column whose width nobody gave: as wide as the widest of the window.
+constexpr int kDefaultWidth = 200;
+constexpr int kShortestLimit = 16;
+}  // namespace
+
+int DisplayCharacterLimit(int width) { return std::max(width, kShortestLimit); }
+
+QString DisplayText(std::string_view cell, int width) {
+  const auto limit = static_cast<std::size_t>(DisplayCharacterLimit(width));
+  // A cell of no more bytes than the limit has no more characters either.
+  if (cell.size() > limit) cell = CharPrefix(cell, limit);
+  return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+}
 
 DocumentTableModel::DocumentTableModel(DocumentTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
@@ -21,7 +38,9 @@ int DocumentTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DocumentTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return QString::fromStdString(table_.Cell(index.column(), index.row() + 1));
+  const auto column = static_cast<std::size_t>(index.column());
+  return DisplayText(table_.Cell(index.column(), index.row() + 1),
+                     column < widths_.size() ? widths_[column] : kDefaultWidth);
 }
 
 QVariant DocumentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,11 +3,22 @@
 // notices, so a change costs the view no more than the rows it touches.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include <QAbstractTableModel>
 
 #include "workbook/tables.h"
 
 namespace osv::ui {
+
+// How many characters of a cell a grid column of `width` pixels shows: one
+// per pixel, as no glyph of the window's font is narrower, and never fewer
+// than a short text. The cell keeps every byte; only what is shown is cut,
+// long before a text of megabytes would reach the text layout.
+int DisplayCharacterLimit(int width);
+// The cell's text as a column of `width` pixels shows it.
+QString DisplayText(std::string_view cell, int width);
 
 class DocumentTableModel final : public QAbstractTableModel, private TableListener {
   Q_OBJECT
@@ -18,6 +29,8 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   ~DocumentTableModel() override;
 
   DocumentTable& table() { return table_; }
+  // The widths of the grid's columns, in pixels, which bound what is shown.
+  void SetColumnWidths(std::vector<int> widths) { widths_ = std::move(widths); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +66,7 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   void CellsChanged(int column, int first_row, int last_row) override;
 
   DocumentTable& table_;
+  std::vector<int> widths_;
 };
 
 }  // namespace osv::ui

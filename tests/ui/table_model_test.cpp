@@ -1,0 +1,51 @@
+// What a grid shows of a cell: cut to its column, never the cell itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "workbook/tables.h"
+#include "workbook/ui/table_model.h"
+
+namespace osv::ui::test {
+namespace {
+
+struct CutCase {
+  const char* name;
+  std::string cell;
+  int width;
+  QString shown;
+};
+
+class DisplayTextCut : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(DisplayTextCut, ShowsAtMostWhatTheColumnHolds) {
+  const CutCase& c = GetParam();
+  EXPECT_EQ(DisplayText(c.cell, c.width), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayTextCut,
+    ::testing::Values(CutCase{"ShortTextWhole", "Оплата", 200, QStringLiteral("Оплата")},
+                      CutCase{"ExactlyTheLimit", std::string(40, 'a'), 40, QString(40, QLatin1Char('a'))},
+                      CutCase{"LongTextCutToOneCharacterAPixel", std::string(41, 'a'), 40, QString(40, QLatin1Char('a'))},
+                      // Two bytes a letter: cut between letters, never inside one.
+                      CutCase{"CyrillicCutBetweenLetters", "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", 17, QString(17, QChar(0x416))},
+                      CutCase{"NarrowColumnStillShowsAShortText", "0123456789abcdefXYZ", 5,
+                              QStringLiteral("0123456789abcdef")},
+                      CutCase{"EmptyCell", "", 24, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {
+  DocumentTable table = MakeJournalTable();
+  const int row = table.AppendRow();
+  const std::string huge(10 << 20, 'x');
+  table.SetCell(journal_col::kContent, row, huge);
+  DocumentTableModel model(table);
+  model.SetColumnWidths(JournalColumnWidths());
+  const QString shown = model.data(model.index(0, journal_col::kContent), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown.size(), JournalColumnWidths()[journal_col::kContent]);
+  EXPECT_EQ(table.Cell(journal_col::kContent, row).size(), huge.size());
+}
+
+}  // namespace
+}  // namespace osv::ui::test
