@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "toolkit/memory.h"
+#include "toolkit/internal/scan.h"
 #include "toolkit/text.h"
 
 namespace osv {

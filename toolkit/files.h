@@ -48,23 +48,6 @@ std::string ExistingFilePath(std::string_view path);
 // file cannot be read.
 bool LoadFileBytes(std::string& bytes, std::string_view path);
 
-// Calls `line` for each line of the text form as SplitListText splits it: a
-// line ends at CR or LF, then one CR and one LF are skipped; a NUL ends the
-// text.
-template <typename LineFunction>
-void ForEachListLine(std::string_view text, LineFunction line) {
-  text = text.substr(0, text.find('\0'));
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* e = FindEither(p, end, '\r', '\n');
-    line(std::string_view(p, static_cast<std::size_t>(e - p)));
-    p = e;
-    if (p < end && *p == '\r') ++p;
-    if (p < end && *p == '\n') ++p;
-  }
-}
-
 // Reads the file's lines into the list. False (and an empty list) when the
 // file does not exist, cannot be opened, or stays locked by a writer.
 bool LoadListFromFile(StringList& list, std::string_view path);

@@ -2,55 +2,13 @@
 // changes work on code points, never on UTF-8 bytes.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace osv {
-
-namespace detail {
-// The bytes of `word` equal to `c` marked by their high bit; below the first
-// such byte there are no marks, which is all the searches need.
-inline std::uint64_t MatchingBytes(std::uint64_t word, unsigned char c) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & (kOnes << 7);
-}
-}  // namespace detail
-
-// The first byte in [p, end) equal to one of `a` and `b` (`end` when none).
-// Sixteen or eight bytes at a time: the lines and fields of a document are too short for
-// a library search to pay for its call, and too long for a byte loop.
-inline const char* FindEither(const char* p, const char* end, char a, char b) {
-#if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)));
-    if (marks) return p + std::countr_zero(static_cast<unsigned>(marks));
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      const std::uint64_t marks = detail::MatchingBytes(word, static_cast<unsigned char>(a)) |
-                                  detail::MatchingBytes(word, static_cast<unsigned char>(b));
-      if (marks) return p + std::countr_zero(marks) / 8;
-    }
-  }
-  while (p < end && *p != a && *p != b) ++p;
-  return p;
-}
-inline const char* FindByte(const char* p, const char* end, char c) { return FindEither(p, end, c, c); }
 
 // Number of code points. Invalid bytes count as one character each.
 std::size_t CharCount(std::string_view text);

@@ -1,6 +1,7 @@
 #include "workbook/document.h"
 
 #include "toolkit/numbers.h"
+#include "toolkit/internal/scan.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
