@@ -1,6 +1,7 @@
 #include "toolkit/text.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -12,50 +13,29 @@
 namespace osv {
 namespace {
 
-// Length of the UTF-8 sequence starting at `i`, 1 for an invalid byte.
-// Overlong forms, surrogates and values beyond U+10FFFF are invalid: decoded
-// loosely they would pass for other characters (C1 81 for "A").
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const std::size_t n = b < 0x80                   ? 1
-                        : (b >= 0xC2 && b <= 0xDF) ? 2
-                        : (b >> 4) == 0xE          ? 3
-                        : (b >= 0xF0 && b <= 0xF4) ? 4
-                                                   : 1;
-  if (n == 1 || i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  const auto second = static_cast<unsigned char>(s[i + 1]);
-  if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
-      (b == 0xF4 && second > 0x8F))
+// Length of the UTF-8 sequence starting at `i`, 1 for an invalid byte, by
+// ICU's decoder, which refuses overlong forms, surrogates and values beyond
+// U+10FFFF (decoded loosely they would pass for other characters: C1 81 for
+// "A"). An ill-formed sequence counts byte by byte, each byte a character.
+std::size_t SequenceLength(std::string_view s, std::size_t i, char32_t* code_point = nullptr) {
+  const auto* const p = reinterpret_cast<const std::uint8_t*>(s.data() + i);
+  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(s.size() - i, 4));
+  std::int32_t n = 0;
+  UChar32 c = 0;
+  U8_NEXT(p, n, length, c);
+  if (c < 0) {
+    if (code_point) *code_point = p[0];
     return 1;
-  return n;
-}
-
-char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t n) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (n == 1) return b;
-  char32_t cp = b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return cp;
+  }
+  if (code_point) *code_point = static_cast<char32_t>(c);
+  return static_cast<std::size_t>(n);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[U8_MAX_LENGTH];
+  std::int32_t n = 0;
+  U8_APPEND_UNSAFE(bytes, n, static_cast<UChar32>(cp));
+  out.append(bytes, static_cast<std::size_t>(n));
 }
 
 template <typename Map>
@@ -63,9 +43,9 @@ std::string MapLetters(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = SequenceLength(text, i);
+    char32_t cp = 0;
+    const std::size_t n = SequenceLength(text, i, &cp);
     if (n == 1 || n == 2) {
-      const char32_t cp = n == 1 ? static_cast<unsigned char>(text[i]) : DecodeAt(text, i, n);
       const char32_t mapped = (n == 1 && cp >= 0x80) ? cp : map(cp);
       if (mapped != cp) {
         AppendUtf8(out, mapped);
@@ -204,8 +184,9 @@ bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
       out += text[i++];
       continue;
     }
-    const std::size_t n = SequenceLength(text, i);
-    const char32_t cp = n == 1 ? 0xFFFD : DecodeAt(text, i, n);
+    char32_t decoded = 0;
+    const std::size_t n = SequenceLength(text, i, &decoded);
+    const char32_t cp = n == 1 ? 0xFFFD : decoded;
     const unsigned char mapped = (n > 1 && cp < 0x10000) ? t.from_unicode[cp] : 0;
     if (mapped == 0) {
       if (error) {
