@@ -224,24 +224,12 @@ std::string FieldOf(std::string_view text, std::uint8_t index, char separator) {
   return std::string(FieldView(text, index, separator));
 }
 
-std::int32_t MaxOf(std::initializer_list<std::int32_t> values) {
-  std::int32_t result = *values.begin();
-  for (const auto v : values)
-    if (v > result) result = v;
-  return result;
-}
+std::int32_t MaxOf(std::initializer_list<std::int32_t> values) { return std::ranges::max(values); }
 
-std::int32_t MinOf(std::initializer_list<std::int32_t> values) {
-  std::int32_t result = *values.begin();
-  for (const auto v : values)
-    if (v < result) result = v;
-  return result;
-}
+std::int32_t MinOf(std::initializer_list<std::int32_t> values) { return std::ranges::min(values); }
 
 bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list) {
-  bool found = false;
-  for (const auto v : list) found = found || v == value;
-  return found;
+  return std::ranges::find(list, value) != list.end();
 }
 
 std::string FloatErrorMessage(std::string_view t) {

@@ -35,6 +35,7 @@ std::string FieldOf(std::string_view text, std::uint8_t index, char separator);
 // The same field as a view into `text`, for loops over large tables.
 std::string_view FieldView(std::string_view text, std::uint8_t index, char separator);
 
+// Of at least one value.
 std::int32_t MaxOf(std::initializer_list<std::int32_t> values);
 std::int32_t MinOf(std::initializer_list<std::int32_t> values);
 bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list);
