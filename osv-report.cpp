@@ -113,7 +113,8 @@ int Run(int argc, char** argv, Report& report) {
   if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
 
   osv::Document& document = report.document;
-  if (!osv::OpenDocumentFile(argv[optind], document)) {
+  // The report shows neither the operation texts nor the journal's totals.
+  if (!osv::OpenDocumentFile(argv[optind], document, osv::ReportReading{})) {
     std::fprintf(stderr, "%s\n", std::string(osv::kForeignFileMessage).c_str());
     return kExitForeignFile;
   }

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libcanberra-dev fonts-dejavu-core fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 locales
+  ledger hyperfine time
 )
 
 missing=()

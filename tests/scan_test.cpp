@@ -1,6 +1,7 @@
 // The readers' many-bytes-at-a-time searches against a byte loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -64,6 +65,27 @@ TEST(ScanTest, ListLinesSplitAsTheRuleSays) {
     ForEachListLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     ASSERT_EQ(lines, PlainLines(text)) << round;
     ASSERT_EQ(SplitListText(text), PlainLines(text)) << round;
+  }
+}
+
+// Cut anywhere, a CR LF across the cut included, the pieces give the lines
+// of the whole text.
+TEST(ScanTest, LinesFromPiecesAreTheLinesOfTheWhole) {
+  std::mt19937 random(8);
+  const char pieces[] = {'\r', '\n', 'a', 'b', '\xC0'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(random() % 40); k > 0; --k) text += pieces[random() % std::size(pieces)];
+    std::vector<std::string> lines;
+    auto keep = [&lines](std::string_view line) { lines.emplace_back(line); };
+    ListLineSplitter splitter;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t size = std::min<std::size_t>(random() % 4, text.size() - at);  // empty pieces too
+      splitter.Feed(std::string_view(text).substr(at, size), keep);
+      at += size;
+    }
+    splitter.Finish(keep);
+    ASSERT_EQ(lines, PlainLines(text)) << round;
   }
 }
 

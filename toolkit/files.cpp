@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "toolkit/memory.h"
 #include "toolkit/internal/scan.h"
 #include "toolkit/text.h"
 
@@ -447,8 +446,7 @@ std::string ExistingFilePath(std::string_view path) {
 
 bool PathExists(std::string_view path) { return !ExistingFilePath(path).empty(); }
 
-bool LoadFileBytes(std::string& bytes, std::string_view path) {
-  bytes.clear();
+bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_view)>& piece) {
   try {
     const std::string actual = ExistingFilePath(path);
     if (actual.empty()) return false;
@@ -456,13 +454,10 @@ bool LoadFileBytes(std::string& bytes, std::string_view path) {
     struct stat st {};
     int err = 0;
     if (OpenLocked(actual, O_RDONLY, LOCK_SH, file, st, err) != OpenResult::kOpened) return false;
-    // Room for the bytes the file really holds: a sparse file's length
-    // claims gigabytes that are only holes, and holes read as NULs, which
-    // are dropped anyway.
-    const auto stored = static_cast<std::size_t>(st.st_blocks > 0 ? st.st_blocks : 0) * 512;
-    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0), stored) + kChunkSize);
-    AdviseHugePages(bytes.data(), bytes.capacity());  // before the first touch
-    const std::unique_ptr<char[]> piece(new char[kChunkSize]);
+    // One buffer of a piece's size: the file is never sized or held whole
+    // here, so a sparse file's length, which claims gigabytes that are only
+    // holes, costs nothing.
+    const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
     off_t offset = 0;
     for (;;) {
       // A piece wholly inside a hole is all NULs and adds nothing: go on
@@ -470,23 +465,34 @@ bool LoadFileBytes(std::string& bytes, std::string_view path) {
       const off_t data = ::lseek(file.get(), offset, SEEK_DATA);
       if (data < 0 && errno == ENXIO) break;
       if (data > offset) offset = data / static_cast<off_t>(kChunkSize) * static_cast<off_t>(kChunkSize);
-      const ssize_t n = ::pread(file.get(), piece.get(), kChunkSize, offset);
+      const ssize_t n = ::pread(file.get(), buffer.get(), kChunkSize, offset);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       offset += n;
-      const void* nul = std::memchr(piece.get(), '\0', static_cast<std::size_t>(n));
-      bytes.append(piece.get(), nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - piece.get())
-                                    : static_cast<std::size_t>(n));
+      const void* nul = std::memchr(buffer.get(), '\0', static_cast<std::size_t>(n));
+      const std::size_t kept = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get())
+                                   : static_cast<std::size_t>(n);
+      if (!piece(std::string_view(buffer.get(), kept))) break;
     }
-    file.Reset();
     return true;
   } catch (const std::bad_alloc&) {
-    bytes.clear();
-    return false;
-  } catch (const std::length_error&) {
-    bytes.clear();
     return false;
   }
+}
+
+bool LoadFileBytes(std::string& bytes, std::string_view path) {
+  bytes.clear();
+  try {
+    if (ReadFilePieces(path, [&bytes](std::string_view piece) {
+          bytes.append(piece);
+          return true;
+        }))
+      return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  bytes.clear();
+  return false;
 }
 
 bool LoadListFromFile(StringList& list, std::string_view path) {

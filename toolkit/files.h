@@ -41,10 +41,15 @@ bool PathExists(std::string_view path);
 // same folder whose name differs only in letter case. Empty when none.
 std::string ExistingFilePath(std::string_view path);
 
-// The file's bytes as LoadListFromFile reads them: found, locked and retried
-// the same way, and each piece read keeps only the bytes before its first
-// NUL. For readers that split and decode the lines themselves, so a large
-// file's lines are never held as strings. False (and empty bytes) when the
+// Reads the file as LoadListFromFile does: found, locked and retried the
+// same way, read in pieces of which each keeps only the bytes before its
+// first NUL. Each piece goes to `piece` as it is read, so a reader can parse
+// while the file is read instead of holding it whole; `piece` answers false
+// to stop reading. False (and no piece handed over) when the file cannot be
+// read.
+bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_view)>& piece);
+
+// The file's bytes, read by ReadFilePieces. False (and empty bytes) when the
 // file cannot be read.
 bool LoadFileBytes(std::string& bytes, std::string_view path);
 

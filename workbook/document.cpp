@@ -82,7 +82,8 @@ bool IsAscii(std::string_view text) {
 // text would and only the fields that hold other characters are decoded.
 class RowReader {
  public:
-  RowReader(Document& d, bool cp1251) : d_(d), cp1251_(cp1251) {}
+  RowReader(Document& d, bool cp1251, bool operation_texts = true)
+      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts) {}
 
   // Room for every row up front: growing a table of 100 000 rows step by
   // step moved its cells over and over.
@@ -148,7 +149,7 @@ class RowReader {
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
-        t.SetCell(journal_col::kContent, r, copy(2));
+        if (operation_texts_) t.SetCell(journal_col::kContent, r, copy(2));
         t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
         t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
         t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
@@ -166,14 +167,11 @@ class RowReader {
 
   Document& d_;
   const bool cp1251_;
+  const bool operation_texts_;
   Section section_ = Section::Balance;
   int rows_[3] = {0, 0, 0};
   std::string scratch_[6];
 };
-
-// The first line of the text form, as IsDocument sees it (empty for no
-// lines at all).
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 }  // namespace
 
@@ -184,25 +182,47 @@ void ReadDocument(const StringList& lines, Document& d) {
   for (const std::string& line : lines) reader.Read(line);
 }
 
-bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted) {
-  // The file's bytes split and decoded field by field: a large document's
-  // lines are never held as strings, which spares both the time and the
-  // memory they took.
-  std::string bytes;
-  LoadFileBytes(bytes, path);
-  if (DecodeCp1251(FirstLine(bytes)) != kBalanceHeading) return false;
-  if (accepted) accepted();
-  document.Clear();
-  {
-    RowReader reader(document, true);
-    ForEachListLine(bytes, [&reader](std::string_view line) { reader.Count(line); });
-    reader.Reserve();
-    ForEachListLine(bytes, [&reader](std::string_view line) { reader.Read(line); });
-  }
-  std::string().swap(bytes);  // freed before deriving, so the heap reuses it
+namespace {
+
+bool Open(std::string_view path, Document& document, const std::function<void()>& accepted, bool operation_texts,
+          bool journal_totals) {
+  // Parsed as it is read, piece by piece: the file is never held whole, and
+  // a foreign one is left after its first line.
+  enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
+  RowReader reader(document, true, operation_texts);
+  auto line = [&](std::string_view text) {
+    if (state == State::kFirstLine) {
+      if (DecodeCp1251(text) != kBalanceHeading) {
+        state = State::kForeign;
+        return;
+      }
+      state = State::kReading;
+      if (accepted) accepted();
+      document.Clear();
+    }
+    if (state == State::kReading) reader.Read(text);
+  };
+  ListLineSplitter splitter;
+  const bool read = ReadFilePieces(path, [&](std::string_view piece) {
+    splitter.Feed(piece, line);
+    return state != State::kForeign;
+  });
+  if (!read) return false;
+  if (state != State::kForeign) splitter.Finish(line);
+  if (state != State::kReading) return false;
   DeriveBalanceRows(document);
-  ComputeJournalTotals(document.journal);
+  if (journal_totals) ComputeJournalTotals(document.journal);
   return true;
+}
+
+}  // namespace
+
+bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted) {
+  return Open(path, document, accepted, true, true);
+}
+
+bool OpenDocumentFile(std::string_view path, Document& document, const ReportReading& reading) {
+  return Open(path, document, {}, reading.operation_texts, reading.journal_totals);
 }
 
 }  // namespace osv

@@ -29,4 +29,12 @@ bool IsDocument(const StringList& lines);
 // neither `accepted` has run nor `document` changed.
 bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted = {});
 
+// What a reader that never shows them may go without; the rest of the
+// document is read exactly as above.
+struct ReportReading {
+  bool operation_texts = false;  // journal column 1, left empty
+  bool journal_totals = false;   // journal column 3, left empty
+};
+bool OpenDocumentFile(std::string_view path, Document& document, const ReportReading& reading);
+
 }  // namespace osv

@@ -47,7 +47,7 @@ DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
 }
 
 void DocumentTable::BlockCells::operator()(std::string* cells) const {
-  std::destroy_n(cells, count);
+  std::destroy_n(cells, made);
   ::operator delete(cells);
 }
 
@@ -56,12 +56,11 @@ void DocumentTable::MakeRoom(std::size_t count) {
   // Blocks grow with the table, so a large one is a few blocks.
   const std::size_t rows = std::max<std::size_t>({count, 64, rows_.size() / 2});
   const std::size_t cells = rows * static_cast<std::size_t>(columns_);
-  // Advised before the cells are first touched.
+  // Advised before the cells are first touched; they are made row by row.
   void* const raw = ::operator new(cells * sizeof(std::string));
   AdviseHugePages(raw, cells * sizeof(std::string));
   std::string* const first = static_cast<std::string*>(raw);
-  std::uninitialized_default_construct_n(first, cells);
-  blocks_.emplace_back(first, BlockCells{cells});
+  blocks_.emplace_back(first, BlockCells{});
   next_row_ = first;
   block_rows_left_ = rows;
 }

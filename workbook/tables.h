@@ -98,9 +98,12 @@ class DocumentTable {
  private:
   // Room for `count` more rows without a new block.
   void MakeRoom(std::size_t count);
-  // A fresh row from the last block; MakeRoom made room for it.
+  // A fresh row from the last block; MakeRoom made room for it. Its cells
+  // are made only now, so the untouched rest of a block costs no memory.
   std::string* TakeRow() {
     std::string* const row = next_row_;
+    std::uninitialized_default_construct_n(row, columns_);
+    blocks_.back().get_deleter().made += static_cast<std::size_t>(columns_);
     next_row_ += columns_;
     --block_rows_left_;
     return row;
@@ -109,7 +112,7 @@ class DocumentTable {
   int columns_;
   std::vector<std::string*> rows_;  // row r's cells start at rows_[r]
   struct BlockCells {
-    std::size_t count;
+    std::size_t made = 0;  // cells made, from the block's start
     void operator()(std::string* cells) const;
   };
   std::vector<std::unique_ptr<std::string, BlockCells>> blocks_;

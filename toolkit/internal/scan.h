@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -66,5 +67,51 @@ void ForEachListLine(std::string_view text, LineFunction line) {
     if (p < end && *p == '\n') ++p;
   }
 }
+
+// The same lines from text that comes in pieces: a line may span pieces,
+// and a CR that ends one piece may pair with the LF that begins the next.
+class ListLineSplitter {
+ public:
+  template <typename LineFunction>
+  void Feed(std::string_view piece, LineFunction line) {
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    if (skip_lf_ && p < end) {
+      if (*p == '\n') ++p;
+      skip_lf_ = false;
+    }
+    while (p < end) {
+      const char* const e = FindEither(p, end, '\r', '\n');
+      if (e == end) {
+        carry_.append(p, end);
+        return;
+      }
+      if (carry_.empty()) {
+        line(std::string_view(p, static_cast<std::size_t>(e - p)));
+      } else {
+        carry_.append(p, e);
+        line(std::string_view(carry_));
+        carry_.clear();
+      }
+      p = e;
+      if (*p == '\r' && ++p == end) {
+        skip_lf_ = true;
+        return;
+      }
+      if (*p == '\n') ++p;
+    }
+  }
+  // The last line, when the text does not end with a line break.
+  template <typename LineFunction>
+  void Finish(LineFunction line) {
+    if (!carry_.empty()) line(std::string_view(carry_));
+    carry_.clear();
+    skip_lf_ = false;
+  }
+
+ private:
+  std::string carry_;  // the start of a line whose end has not come yet
+  bool skip_lf_ = false;
+};
 
 }  // namespace osv
