@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JournalTotalsEdits,
                          ::testing::Values(EditCase{"RisingNumbers", true, 0}, EditCase{"ScatteredNumbers", false, 0},
                                            EditCase{"RisingWithChangesBehindItsBack", true, 7},
                                            EditCase{"ScatteredWithChangesBehindItsBack", false, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Told of an edit it did not see (another row than the one appended), it
 // rebuilds instead of trusting what it remembers.

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"60 3", "60 1", "62 2", "60 3", "51"}, {"51", "62 2", "51", "60 1 x", "50"}},
         DeletionCase{"LastRowTouchesOnlyItsOwn", 4,
                      {"60 1", "60 2", "62 3", "60 1", "51"}, {"51", "62 3", "51", "60 2 x", "50"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RemaindersRowDeletion, AViewHearsOneSpanPerColumnAndNothingForUntouchedCells) {
   Notices notices;
