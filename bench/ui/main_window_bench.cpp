@@ -145,6 +145,33 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// "Добавить" in table 1 of the large file.
+void BM_AddBalanceRow(benchmark::State& state) {
+  Window w;
+  w.Open();
+  w.form.Edit1->setText(QStringLiteral("50"));
+  w.form.Edit2->setText(QStringLiteral("100,00"));
+  for (auto _ : state) {
+    w.form.Button1->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_AddBalanceRow)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// "Добавить" in table 2 of the large file: the balance rows are derived again.
+void BM_AddRemaindersRow(benchmark::State& state) {
+  Window w;
+  w.Open();
+  w.form.Edit3->setText(QStringLiteral("60"));
+  w.form.Edit4->setText(QStringLiteral("Поставщик"));
+  w.form.Edit6->setText(QStringLiteral("10,00"));
+  for (auto _ : state) {
+    w.form.Button4->click();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_AddRemaindersRow)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 // "Открыть..." of a short document whose first operation text is 10 MB: it
 // must open about as fast as the same document without it.
 void BM_OpenDocumentWithLongText(benchmark::State& state) {
