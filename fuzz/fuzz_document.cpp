@@ -16,6 +16,8 @@
 #include "toolkit/hooks.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
+#include "workbook/journal_totals.h"
+#include "workbook/references.h"
 
 namespace {
 
@@ -68,6 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)osv::FormatSheetCsv(sheet);
   (void)osv::FormatReportJson(accounts, objects, choices, sheet, check);
   (void)osv::CheckAccountSheet(sheet, check);
+
+  // The window's edits on whatever was read: totals kept edit by edit must be
+  // those computed afresh, and re-pointing must survive any reference.
+  {
+    osv::JournalTotals totals;
+    totals.Adopt(document.journal);
+    if (document.journal.DataRowCount() > 0) {
+      totals.Follow(document.journal);
+      document.journal.DeleteRow(1);
+      totals.RowDeleted(document.journal, 1);
+      osv::DocumentTable afresh = document.journal;
+      osv::ComputeJournalTotals(afresh);
+      for (int r = 1; r <= afresh.DataRowCount(); ++r)
+        if (afresh.Cell(osv::journal_col::kTotal, r) != document.journal.Cell(osv::journal_col::kTotal, r))
+          __builtin_trap();
+    }
+    osv::DeleteRemaindersRow(document, 1);
+  }
 
   // Saving is encoding plus a rename; the encoding is what meets the data.
   std::string bytes;

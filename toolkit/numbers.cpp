@@ -224,9 +224,11 @@ std::string FieldOf(std::string_view text, std::uint8_t index, char separator) {
   return std::string(FieldView(text, index, separator));
 }
 
-std::int32_t MaxOf(std::initializer_list<std::int32_t> values) { return std::ranges::max(values); }
+// std::max and std::min of a list rather than their std::ranges forms: clang
+// 14, which builds the fuzz target, fails on those with GCC 12's library.
+std::int32_t MaxOf(std::initializer_list<std::int32_t> values) { return std::max(values); }
 
-std::int32_t MinOf(std::initializer_list<std::int32_t> values) { return std::ranges::min(values); }
+std::int32_t MinOf(std::initializer_list<std::int32_t> values) { return std::min(values); }
 
 bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list) {
   return std::ranges::find(list, value) != list.end();
