@@ -181,7 +181,7 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   // Openings match the whole account cell, as opening an account reads only
   // its first word; the two agree for every cell the program writes.
   for (int r = 1; r <= b.DataRowCount(); ++r) {
-    const std::string& side = b.Cell(balance_col::kSide, r);
+    const std::string_view side = b.Cell(balance_col::kSide, r);
     const int k = side == kDebitText ? 0 : side == kCreditText ? 1 : -1;
     if (k < 0) continue;
     const auto it = by_number.find(TextToInt(b.Cell(balance_col::kAccount, r)));
@@ -239,15 +239,15 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
   std::vector<std::unordered_set<std::string_view>> seen_names;
   std::unordered_map<ObjectKey, std::pair<double, double>, ObjectKeyHash> openings;
   for (int r = 1; r <= rows; ++r) {
-    const std::string& t = rem.Cell(remainders_col::kAccount, r);
-    const std::string& name = rem.Cell(remainders_col::kObject, r);
+    const std::string_view t = rem.Cell(remainders_col::kAccount, r);
+    const std::string_view name = rem.Cell(remainders_col::kObject, r);
     auto& o = openings[ObjectKey{TextToInt(t), name}];
     o.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
     o.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
     if (t.empty()) continue;
     const auto [it, inserted] = choice_of.try_emplace(t, choices.size());
     if (inserted) {
-      choices.push_back(t);
+      choices.emplace_back(t);
       names.emplace_back();
       seen_names.emplace_back();
     }

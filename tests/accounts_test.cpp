@@ -50,8 +50,8 @@ double TurnoverOf(const std::vector<tPosting>& postings) {
   return t;
 }
 
-std::string FirstWord(const std::string& cell) { return FieldOf(cell, 1, ' '); }
-std::string SecondWord(const std::string& cell) { return FieldOf(cell, 2, ' '); }
+std::string FirstWord(std::string_view cell) { return FieldOf(cell, 1, ' '); }
+std::string SecondWord(std::string_view cell) { return FieldOf(cell, 2, ' '); }
 
 PostingPairs JournalPair(const DocumentTable& journal, int r, PostingPairs pairs) {
   pairs.emplace_back(static_cast<std::int32_t>(TextToInt(journal.Cell(0, r))), TextToFloat(journal.Cell(2, r)));
@@ -86,7 +86,7 @@ tDK ObjectSide(const Document& doc, std::int64_t n, const std::string& name, con
   const int c = side == kCredit ? 5 : 4;
   PostingPairs pairs;
   for (int r = 1; r <= doc.journal.DataRowCount(); ++r) {
-    const std::string& x = doc.journal.Cell(c, r);
+    const std::string x(doc.journal.Cell(c, r));
     const std::int64_t row = TextToInt(SecondWord(x));
     if (row > 0 && TextToInt(FirstWord(x)) == n && row <= doc.remainders.DataRowCount() &&
         doc.remainders.Cell(1, static_cast<int>(row)) == name) {
@@ -123,10 +123,10 @@ void OpenAccounts(const Document& doc, const ObjectSet& objects, AccountSet& set
     }
     set.OpenedAccounts.push_back(w);
   };
-  for (int r = 1; r <= doc.balance.DataRowCount(); ++r) add(doc.balance.Cell(1, r));
+  for (int r = 1; r <= doc.balance.DataRowCount(); ++r) add(std::string(doc.balance.Cell(1, r)));
   for (int r = 1; r <= doc.journal.DataRowCount(); ++r) {
-    add(doc.journal.Cell(4, r));
-    add(doc.journal.Cell(5, r));
+    add(std::string(doc.journal.Cell(4, r)));
+    add(std::string(doc.journal.Cell(5, r)));
   }
   set.AccountFigures.assign(set.OpenedAccounts.size(), {});
   for (std::size_t i = 0; i < set.OpenedAccounts.size(); ++i) {
@@ -149,7 +149,7 @@ void OpenAccounts(const Document& doc, const ObjectSet& objects, AccountSet& set
 std::vector<std::string> OpenObjectAccounts(const Document& doc, ObjectSet& set) {
   std::vector<std::string> choices;
   for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
-    const std::string& t = doc.remainders.Cell(0, r);
+    const std::string t(doc.remainders.Cell(0, r));
     bool earlier = false;
     for (int q = 1; q < r; ++q) earlier = earlier || doc.remainders.Cell(0, q) == t;
     if (!t.empty() && !earlier) choices.push_back(t);
@@ -161,7 +161,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& doc, ObjectSet& set)
     std::vector<std::string> names;
     for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
       if (doc.remainders.Cell(0, r) != choices[p]) continue;
-      const std::string& name = doc.remainders.Cell(1, r);
+      const std::string name(doc.remainders.Cell(1, r));
       bool seen = false;
       for (const auto& n : names) seen = seen || n == name;
       if (!seen) names.push_back(name);

@@ -26,7 +26,7 @@ class DocumentFile : public EngineTest {
  protected:
   static V Row(const DocumentTable& table, int row) {
     V cells;
-    for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(c, row));
+    for (int c = 0; c < table.ColumnCount(); ++c) cells.emplace_back(table.Cell(c, row));
     return cells;
   }
   void Read(const StringList& lines) { ReadDocument(lines, doc); }

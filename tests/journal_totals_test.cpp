@@ -22,7 +22,7 @@ class JournalTotalsEdits : public EngineTestWithParam<EditCase> {
  protected:
   std::vector<std::string> Totals(const DocumentTable& journal) const {
     std::vector<std::string> totals;
-    for (int r = 1; r <= journal.DataRowCount(); ++r) totals.push_back(journal.Cell(journal_col::kTotal, r));
+    for (int r = 1; r <= journal.DataRowCount(); ++r) totals.emplace_back(journal.Cell(journal_col::kTotal, r));
     return totals;
   }
   std::vector<std::string> Afresh(const DocumentTable& journal) const {
@@ -53,8 +53,8 @@ TEST_P(JournalTotalsEdits, MatchComputingAfresh) {
     // A number for row r that keeps a rising journal rising.
     auto number_for = [&](int r) {
       if (!c.rising) return std::to_string(random() % 40);
-      const std::int64_t low = r > 1 ? std::stoll(journal.Cell(journal_col::kNumber, r - 1)) : 0;
-      const std::int64_t high = r < n ? std::stoll(journal.Cell(journal_col::kNumber, r + 1)) : low + 2;
+      const std::int64_t low = r > 1 ? std::stoll(std::string(journal.Cell(journal_col::kNumber, r - 1))) : 0;
+      const std::int64_t high = r < n ? std::stoll(std::string(journal.Cell(journal_col::kNumber, r + 1))) : low + 2;
       return std::to_string(low + static_cast<std::int64_t>(random() % static_cast<unsigned>(high - low + 1)));
     };
     const unsigned what = random() % 10;

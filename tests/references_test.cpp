@@ -71,7 +71,7 @@ class RemaindersRowDeletion : public DocumentTest, public ::testing::WithParamIn
   }
   std::vector<std::string> Column(int c) const {
     std::vector<std::string> cells;
-    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) cells.push_back(doc.journal.Cell(c, r));
+    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) cells.emplace_back(doc.journal.Cell(c, r));
     return cells;
   }
 };
@@ -140,7 +140,7 @@ TEST_F(RemaindersRowDeletion, WholeJournalMatchesRepointingEachReference) {
 
     Document expected = doc;
     const std::int64_t account = TextToInt(expected.remainders.Cell(remainders_col::kAccount, deleted));
-    const std::string name = expected.remainders.Cell(remainders_col::kObject, deleted);
+    const std::string name(expected.remainders.Cell(remainders_col::kObject, deleted));
     expected.remainders.DeleteRow(deleted);
     const int replacement = RowOfObject(expected.remainders, account, name);
     for (int r = 1; r <= expected.journal.DataRowCount(); ++r)

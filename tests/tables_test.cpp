@@ -213,7 +213,7 @@ class Tables : public EngineTest {
   }
   static std::vector<std::string> Row(const DocumentTable& table, int row) {
     std::vector<std::string> cells;
-    for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(c, row));
+    for (int c = 0; c < table.ColumnCount(); ++c) cells.emplace_back(table.Cell(c, row));
     return cells;
   }
   Document doc;
@@ -428,7 +428,7 @@ TEST_F(Tables, JournalTotals) {
     for (const auto& [number, amount] : c.rows) AddRow(doc.journal, {number, "", amount, "стало"});
     ComputeJournalTotals(doc.journal);
     std::vector<std::string> totals;
-    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) totals.push_back(doc.journal.Cell(3, r));
+    for (int r = 1; r <= doc.journal.DataRowCount(); ++r) totals.emplace_back(doc.journal.Cell(3, r));
     EXPECT_EQ(totals, c.totals);
   }
 }

@@ -1,5 +1,7 @@
 #include "workbook/references.h"
 
+#include <optional>
+
 #include "toolkit/numbers.h"
 
 namespace osv {
@@ -31,37 +33,37 @@ int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::stri
 
 namespace {
 
-// RepointedReference in place for the form the program writes, an account,
-// one blank and a row number of plain digits ("60 12"): the number is
-// counted down or replaced without building a new text. False, with the cell
-// untouched, for any other form, which the caller re-points the plain way.
-bool RepointPlainReference(std::string& cell, int deleted, int replacement, bool& changed) {
-  changed = false;
+// RepointedReference without building texts for the form the program
+// writes, an account, one blank and a row number of plain digits ("60 12"):
+// the number is counted down or replaced. Answers whether the cell changed
+// (the new text then in `out`), or nothing for any other form, which the
+// caller re-points the plain way.
+std::optional<bool> RepointPlainReference(std::string_view cell, int deleted, int replacement, std::string& out) {
   const std::size_t n = cell.size();
   std::size_t blank = 0;
   while (blank < n && cell[blank] != ' ') ++blank;
-  if (blank == n) return true;  // no object: nothing to re-point
+  if (blank == n) return false;  // no object: nothing to re-point
   const std::size_t digits = n - blank - 1;
-  if (digits == 0 || digits > 9 || cell[blank + 1] == '0') return false;
+  if (digits == 0 || digits > 9 || cell[blank + 1] == '0') return std::nullopt;
   std::int64_t row = 0;
   for (std::size_t i = blank + 1; i < n; ++i) {
     const char c = cell[i];
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     row = row * 10 + (c - '0');
   }
-  if (row < deleted) return true;
-  changed = true;
+  if (row < deleted) return false;
+  out.assign(cell);
   if (row == deleted) {
     if (replacement > 0)
-      cell.replace(blank + 1, digits, std::to_string(replacement));
+      out.replace(blank + 1, digits, std::to_string(replacement));
     else
-      cell.resize(blank);
+      out.resize(blank);
     return true;
   }
   std::size_t i = n - 1;
-  while (cell[i] == '0') cell[i--] = '9';
-  --cell[i];
-  if (i == blank + 1 && cell[i] == '0') cell.erase(i, 1);  // "10" becomes "9", not "09"
+  while (out[i] == '0') out[i--] = '9';
+  --out[i];
+  if (i == blank + 1 && out[i] == '0') out.erase(i, 1);  // "10" becomes "9", not "09"
   return true;
 }
 
@@ -71,16 +73,19 @@ void DeleteRemaindersRow(Document& document, int deleted) {
   DocumentTable& remainders = document.remainders;
   if (deleted < 1 || deleted > remainders.DataRowCount()) return;
   const std::int64_t account = TextToInt(remainders.Cell(remainders_col::kAccount, deleted));
-  const std::string name = remainders.Cell(remainders_col::kObject, deleted);
+  const std::string name(remainders.Cell(remainders_col::kObject, deleted));
   remainders.DeleteRow(deleted);
   const int replacement = RowOfObject(remainders, account, name);
   // Both columns in one pass: a row's two references lie side by side.
-  document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit}, [&](std::string& cell) {
-    bool changed = false;
-    if (RepointPlainReference(cell, deleted, replacement, changed)) return changed;
-    std::string repointed = RepointedReference(cell, deleted, replacement);
-    if (repointed == cell) return false;
-    cell = std::move(repointed);
+  std::string repointed;
+  document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit}, [&](CellText& cell) {
+    const std::optional<bool> plain = RepointPlainReference(cell, deleted, replacement, repointed);
+    if (plain && !*plain) return false;
+    if (!plain) {
+      repointed = RepointedReference(cell, deleted, replacement);
+      if (repointed == cell) return false;
+    }
+    cell = std::string_view(repointed);
     return true;
   });
 }

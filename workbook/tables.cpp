@@ -18,8 +18,8 @@ namespace osv {
 DocumentTable::DocumentTable(std::vector<std::string> headers)
     : columns_(static_cast<int>(headers.size())), column_versions_(headers.size(), 0) {
   MakeRoom(1);
-  std::string* const row = TakeRow();
-  std::move(headers.begin(), headers.end(), row);
+  CellText* const row = TakeRow();
+  std::copy(headers.begin(), headers.end(), row);
   rows_.push_back(row);
 }
 
@@ -27,8 +27,8 @@ DocumentTable::DocumentTable(const DocumentTable& other)
     : columns_(other.columns_), rows_version_(other.rows_version_), column_versions_(other.column_versions_) {
   MakeRoom(other.rows_.size());
   rows_.reserve(other.rows_.size());
-  for (const std::string* from : other.rows_) {
-    std::string* const row = TakeRow();
+  for (const CellText* from : other.rows_) {
+    CellText* const row = TakeRow();
     std::copy(from, from + columns_, row);
     rows_.push_back(row);
   }
@@ -46,7 +46,7 @@ DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
   return *this;
 }
 
-void DocumentTable::BlockCells::operator()(std::string* cells) const {
+void DocumentTable::BlockCells::operator()(CellText* cells) const {
   std::destroy_n(cells, made);
   ::operator delete(cells);
 }
@@ -57,18 +57,18 @@ void DocumentTable::MakeRoom(std::size_t count) {
   const std::size_t rows = std::max<std::size_t>({count, 64, rows_.size() / 2});
   const std::size_t cells = rows * static_cast<std::size_t>(columns_);
   // Advised before the cells are first touched; they are made row by row.
-  void* const raw = ::operator new(cells * sizeof(std::string));
-  AdviseHugePages(raw, cells * sizeof(std::string));
-  std::string* const first = static_cast<std::string*>(raw);
+  void* const raw = ::operator new(cells * sizeof(CellText));
+  AdviseHugePages(raw, cells * sizeof(CellText));
+  CellText* const first = static_cast<CellText*>(raw);
   blocks_.emplace_back(first, BlockCells{});
   next_row_ = first;
   block_rows_left_ = rows;
 }
 
 void DocumentTable::SetCell(int column, int row, std::string text) {
-  std::string& cell = rows_[static_cast<std::size_t>(row)][column];
+  CellText& cell = rows_[static_cast<std::size_t>(row)][column];
   if (cell == text) return;
-  cell = std::move(text);
+  cell = std::string_view(text);
   ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }
@@ -101,9 +101,9 @@ void DocumentTable::DeleteRow(int row) {
   ++rows_version_;
   if (listener_) listener_->RowAboutToBeDeleted(row);
   const auto at = rows_.begin() + row;
-  std::string* const cells = *at;
+  CellText* const cells = *at;
   // Emptied now, so a reused row starts with empty cells.
-  for (int c = 0; c < columns_; ++c) std::string().swap(cells[c]);
+  for (int c = 0; c < columns_; ++c) cells[c] = CellText();
   free_rows_.push_back(cells);
   rows_.erase(at);
   if (listener_) listener_->RowDeleted();
@@ -311,7 +311,7 @@ std::optional<int> DeriveBalanceRows(Document& document) {
   // The first balance row of each account and side.
   std::unordered_map<std::int64_t, int> first_debit, first_credit;
   for (int r = 1; r <= balance.DataRowCount(); ++r) {
-    const std::string& side = balance.Cell(balance_col::kSide, r);
+    const std::string_view side = balance.Cell(balance_col::kSide, r);
     const bool debit = side == kDebitText;
     if (!debit && side != kCreditText) continue;
     const std::int64_t a = TextToInt(balance.Cell(balance_col::kAccount, r));

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/cell_text.h"
+
 namespace osv {
 
 // Told about every change of a table, so that a view can follow it.
@@ -47,7 +49,7 @@ class DocumentTable {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int DataRowCount() const { return RowCount() - 1; }
 
-  const std::string& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
+  const CellText& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
   // Hands every data cell of the columns to `rewrite`, row by row, which
@@ -61,7 +63,7 @@ class DocumentTable {
     std::vector<Span> spans(columns.size());
     const int count = RowCount();
     for (int r = 1; r < count; ++r) {
-      std::string* const row = rows_[static_cast<std::size_t>(r)];
+      CellText* const row = rows_[static_cast<std::size_t>(r)];
       Span* span = spans.data();
       for (const int c : columns) {
         if (rewrite(row[c])) {
@@ -100,8 +102,8 @@ class DocumentTable {
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
   // are made only now, so the untouched rest of a block costs no memory.
-  std::string* TakeRow() {
-    std::string* const row = next_row_;
+  CellText* TakeRow() {
+    CellText* const row = next_row_;
     std::uninitialized_default_construct_n(row, columns_);
     blocks_.back().get_deleter().made += static_cast<std::size_t>(columns_);
     next_row_ += columns_;
@@ -110,15 +112,15 @@ class DocumentTable {
   }
 
   int columns_;
-  std::vector<std::string*> rows_;  // row r's cells start at rows_[r]
+  std::vector<CellText*> rows_;  // row r's cells start at rows_[r]
   struct BlockCells {
     std::size_t made = 0;  // cells made, from the block's start
-    void operator()(std::string* cells) const;
+    void operator()(CellText* cells) const;
   };
-  std::vector<std::unique_ptr<std::string, BlockCells>> blocks_;
-  std::string* next_row_ = nullptr;    // the first unused row of the last block
+  std::vector<std::unique_ptr<CellText, BlockCells>> blocks_;
+  CellText* next_row_ = nullptr;       // the first unused row of the last block
   std::size_t block_rows_left_ = 0;    // and how many follow it, itself included
-  std::vector<std::string*> free_rows_;  // rows deleted, emptied, ready for reuse
+  std::vector<CellText*> free_rows_;  // rows deleted, emptied, ready for reuse
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;

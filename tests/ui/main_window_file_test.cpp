@@ -403,7 +403,7 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   prompts.dialog_answers = {1};
   w().Button6->click();
   std::vector<std::string> debits;
-  for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.push_back(doc().journal.Cell(journal_col::kDebit, r));
+  for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.emplace_back(doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);
 }
 

@@ -160,7 +160,7 @@ inline Rows DataRows(const DocumentTable& table) {
   Rows rows;
   for (int r = 1; r <= table.DataRowCount(); ++r) {
     std::vector<std::string> row;
-    for (int c = 0; c < table.ColumnCount(); ++c) row.push_back(table.Cell(c, r));
+    for (int c = 0; c < table.ColumnCount(); ++c) row.emplace_back(table.Cell(c, r));
     rows.push_back(std::move(row));
   }
   return rows;

@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
   AddJournal(QStringLiteral("1"), QStringLiteral("в"), QStringLiteral("30"), "50", "51");
   auto totals = [this] {
     std::vector<std::string> t;
-    for (int r = 1; r <= doc().journal.DataRowCount(); ++r) t.push_back(doc().journal.Cell(journal_col::kTotal, r));
+    for (int r = 1; r <= doc().journal.DataRowCount(); ++r) t.emplace_back(doc().journal.Cell(journal_col::kTotal, r));
     return t;
   };
   EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));

@@ -47,7 +47,8 @@ QVariant DocumentTableModel::headerData(int section, Qt::Orientation orientation
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) {
     if (section < 0 || section >= table_.ColumnCount()) return {};
-    return QString::fromStdString(table_.Cell(section, 0));
+    const std::string_view header = table_.Cell(section, 0);
+    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
   }
   return section + 1;
 }

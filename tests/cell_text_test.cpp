@@ -1,0 +1,68 @@
+// A cell's text keeps every byte whether it lies inside the cell or on the heap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workbook/cell_text.h"
+
+namespace osv {
+namespace {
+
+class CellTextKeepsBytes : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CellTextKeepsBytes, ThroughCopiesMovesAndAssignments) {
+  const std::string& text = GetParam();
+  CellText cell(text);
+  EXPECT_EQ(cell.view(), text);
+  EXPECT_EQ(cell.size(), text.size());
+  EXPECT_EQ(cell.empty(), text.empty());
+
+  CellText copy(cell);
+  CellText moved(std::move(cell));
+  EXPECT_EQ(copy.view(), text);
+  EXPECT_EQ(moved.view(), text);
+  EXPECT_TRUE(cell.empty()) << "a moved-from cell is empty";  // NOLINT(bugprone-use-after-move)
+
+  // Over texts of the other kind, and over itself.
+  for (const std::string& other : {std::string("ab"), std::string(100, 'z')}) {
+    CellText target(other);
+    target = copy;
+    EXPECT_EQ(target.view(), text);
+    target = std::string_view(other);
+    EXPECT_EQ(target.view(), other);
+    target = std::move(moved);
+    EXPECT_EQ(target.view(), text);
+    moved = target;
+  }
+  CellText& same = copy;
+  copy = same;
+  EXPECT_EQ(copy.view(), text);
+  EXPECT_EQ(std::string(copy), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CellTextKeepsBytes,
+                         ::testing::Values(std::string(), std::string("7"), std::string("60 12"),
+                                           std::string(12, 'a'),  // the most that lies inside
+                                           std::string(13, 'b'),  // the least on the heap
+                                           std::string("Оплата поставщику"), std::string("a\0b\0c", 5),
+                                           std::string(1 << 20, 'x')));
+
+TEST(CellTextTest, ComparesAndSearchesAsItsText) {
+  const CellText cell("60 12 x");
+  EXPECT_TRUE(cell == "60 12 x");
+  EXPECT_TRUE(cell == std::string("60 12 x"));
+  EXPECT_FALSE(cell == "60 12");
+  EXPECT_TRUE("60 12 x" == cell);
+  EXPECT_EQ(cell.find(' '), 2u);
+  EXPECT_EQ(cell.find(' ', 3), 5u);
+  EXPECT_EQ(cell.substr(3, 2), "12");
+  EXPECT_TRUE(cell.starts_with("60"));
+  EXPECT_EQ(cell + "!", "60 12 x!");
+  const std::vector<CellText> many(3, CellText(std::string(20, 'q')));
+  for (const CellText& c : many) EXPECT_EQ(c.view(), std::string(20, 'q'));
+}
+
+}  // namespace
+}  // namespace osv
