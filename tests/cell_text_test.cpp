@@ -49,6 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, CellTextKeepsBytes,
                                            std::string("Оплата поставщику"), std::string("a\0b\0c", 5),
                                            std::string(1 << 20, 'x')));
 
+TEST(CellTextTest, RewrittenInPlaceAndCutShorter) {
+  for (const std::string& text : {std::string("60 10"), std::string(30, 'y') + " 10"}) {
+    CellText cell(text);
+    cell.mutable_data()[cell.size() - 2] = '9';
+    cell.truncate(cell.size() - 1);
+    EXPECT_EQ(cell.view(), text.substr(0, text.size() - 2) + "9");
+    cell.truncate(100);  // longer than the text: nothing changes
+    EXPECT_EQ(cell.view(), text.substr(0, text.size() - 2) + "9");
+    const CellText copy(cell);
+    EXPECT_EQ(copy.view(), cell.view());
+  }
+}
+
 TEST(CellTextTest, ComparesAndSearchesAsItsText) {
   const CellText cell("60 12 x");
   EXPECT_TRUE(cell == "60 12 x");

@@ -47,7 +47,7 @@ class CellText {
   ~CellText() { Release(); }
 
   std::size_t size() const noexcept { return OnHeap() ? HeapSize() : size_; }
-  bool empty() const noexcept { return size_ == 0; }
+  bool empty() const noexcept { return size() == 0; }
   const char* data() const noexcept { return OnHeap() ? HeapBytes() : bytes_; }
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }  // NOLINT: read as any text
@@ -57,6 +57,15 @@ class CellText {
   explicit operator std::string() const { return str(); }
 
   char operator[](std::size_t i) const noexcept { return data()[i]; }
+  // For rewriting the text in place: its bytes, and cutting it shorter.
+  char* mutable_data() noexcept { return OnHeap() ? Block() + sizeof(std::size_t) : bytes_; }
+  void truncate(std::size_t n) noexcept {
+    if (n >= size()) return;
+    if (OnHeap())
+      std::memcpy(Block(), &n, sizeof n);
+    else
+      size_ = static_cast<std::uint32_t>(n);
+  }
   std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
   std::size_t find(std::string_view s, std::size_t from = 0) const noexcept { return view().find(s, from); }
   std::string_view substr(std::size_t from, std::size_t count = npos) const { return view().substr(from, count); }

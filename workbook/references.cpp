@@ -1,5 +1,6 @@
 #include "workbook/references.h"
 
+#include <cstring>
 #include <optional>
 
 #include "toolkit/numbers.h"
@@ -33,37 +34,40 @@ int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::stri
 
 namespace {
 
-// RepointedReference without building texts for the form the program
-// writes, an account, one blank and a row number of plain digits ("60 12"):
-// the number is counted down or replaced. Answers whether the cell changed
-// (the new text then in `out`), or nothing for any other form, which the
-// caller re-points the plain way.
-std::optional<bool> RepointPlainReference(std::string_view cell, int deleted, int replacement, std::string& out) {
-  const std::size_t n = cell.size();
+// RepointedReference in place for the form the program writes, an account,
+// one blank and a row number of plain digits ("60 12"): the number is
+// counted down or replaced without building a text. Answers whether the
+// cell changed, or nothing (the cell untouched) for any other form, which
+// the caller re-points the plain way.
+std::optional<bool> RepointPlainReference(CellText& cell, int deleted, int replacement) {
+  const std::string_view text = cell;
+  const std::size_t n = text.size();
   std::size_t blank = 0;
-  while (blank < n && cell[blank] != ' ') ++blank;
+  while (blank < n && text[blank] != ' ') ++blank;
   if (blank == n) return false;  // no object: nothing to re-point
   const std::size_t digits = n - blank - 1;
-  if (digits == 0 || digits > 9 || cell[blank + 1] == '0') return std::nullopt;
+  if (digits == 0 || digits > 9 || text[blank + 1] == '0') return std::nullopt;
   std::int64_t row = 0;
   for (std::size_t i = blank + 1; i < n; ++i) {
-    const char c = cell[i];
+    const char c = text[i];
     if (c < '0' || c > '9') return std::nullopt;
     row = row * 10 + (c - '0');
   }
   if (row < deleted) return false;
-  out.assign(cell);
   if (row == deleted) {
-    if (replacement > 0)
-      out.replace(blank + 1, digits, std::to_string(replacement));
-    else
-      out.resize(blank);
+    std::string repointed(text.substr(0, blank));
+    if (replacement > 0) repointed += ' ' + std::to_string(replacement);
+    cell = std::string_view(repointed);
     return true;
   }
+  char* const bytes = cell.mutable_data();
   std::size_t i = n - 1;
-  while (out[i] == '0') out[i--] = '9';
-  --out[i];
-  if (i == blank + 1 && out[i] == '0') out.erase(i, 1);  // "10" becomes "9", not "09"
+  while (bytes[i] == '0') bytes[i--] = '9';
+  --bytes[i];
+  if (i == blank + 1 && bytes[i] == '0') {  // "10" becomes "9", not "09"
+    std::memmove(bytes + i, bytes + i + 1, n - i - 1);
+    cell.truncate(n - 1);
+  }
   return true;
 }
 
@@ -77,14 +81,10 @@ void DeleteRemaindersRow(Document& document, int deleted) {
   remainders.DeleteRow(deleted);
   const int replacement = RowOfObject(remainders, account, name);
   // Both columns in one pass: a row's two references lie side by side.
-  std::string repointed;
   document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit}, [&](CellText& cell) {
-    const std::optional<bool> plain = RepointPlainReference(cell, deleted, replacement, repointed);
-    if (plain && !*plain) return false;
-    if (!plain) {
-      repointed = RepointedReference(cell, deleted, replacement);
-      if (repointed == cell) return false;
-    }
+    if (const std::optional<bool> plain = RepointPlainReference(cell, deleted, replacement)) return *plain;
+    std::string repointed = RepointedReference(cell, deleted, replacement);
+    if (repointed == cell) return false;
     cell = std::string_view(repointed);
     return true;
   });
