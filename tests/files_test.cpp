@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -578,6 +581,52 @@ TEST_F(FilesSaveFault, ShortAndInterruptedWritesAreCompleted) {
 
 // --- locks between processes ----------------------------------------------
 
+// The lock a save holds on the file it replaces, taken on another open file
+// description as another saving process would.
+class HeldSaveLock {
+ public:
+  explicit HeldSaveLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << path;
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0) << std::strerror(errno);
+  }
+  ~HeldSaveLock() { Release(); }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A write lease, which makes every other open of the file fail without
+// blocking until the holder lets go, as a program that is about to change
+// the file in place would hold it.
+class HeldLease {
+ public:
+  explicit HeldLease(const std::string& path)
+      : previous_(::signal(SIGIO, SIG_IGN)), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~HeldLease() {
+    Release();
+    ::signal(SIGIO, previous_);
+  }
+  bool held() const { return held_; }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  sighandler_t previous_;
+  int fd_;
+  bool held_ = false;
+};
+
 class FilesLock : public TempFolderTest {
  protected:
   void SetUp() override {
@@ -586,66 +635,166 @@ class FilesLock : public TempFolderTest {
   }
 };
 
-TEST_F(FilesLock, WriterLockMakesLoadAndSaveGiveUpAfterTheRetries) {
-  HeldLock lock(In("doc.txt"), LOCK_EX);
-  {
+TEST_F(FilesLock, NoLockEverHoldsAReaderUp) {
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>(const std::string&)> hold;
+  };
+  const Case cases[] = {
+      {"exclusive flock", [](const std::string& path) {
+         auto lock = std::make_shared<HeldLock>(path, LOCK_EX);
+         return [lock] {};
+       }},
+      {"shared flock", [](const std::string& path) {
+         auto lock = std::make_shared<HeldLock>(path, LOCK_SH);
+         return [lock] {};
+       }},
+      {"a save in progress", [](const std::string& path) {
+         auto lock = std::make_shared<HeldSaveLock>(path);
+         return [lock] {};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto held = c.hold(In("doc.txt"));
     CountedPauses pauses;
-    StringList list = {"stale"};
-    EXPECT_FALSE(LoadListFromFile(list, In("doc.txt")));
-    EXPECT_THAT(list, IsEmpty());
-    EXPECT_EQ(pauses.count(), 300);
-    EXPECT_EQ(pauses.out_of_range(), 0);
+    StringList list;
+    ReadError error;
+    EXPECT_TRUE(LoadListFromFile(list, In("doc.txt"), &error));
+    EXPECT_THAT(list, ElementsAre("old"));
+    EXPECT_EQ(error.kind, ReadError::Kind::kNone);
+    EXPECT_EQ(pauses.count(), 0);
   }
-  {
-    CountedPauses pauses;
-    SaveError error;
-    EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt"), &error));
-    EXPECT_FALSE(error.reason.empty());
-    EXPECT_EQ(pauses.count(), 300);
-  }
-  EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");
-  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
 }
 
-TEST_F(FilesLock, ReadersShareButKeepWritersOut) {
+TEST_F(FilesLock, AReadersSharedLockDoesNotHoldASaveUp) {
   HeldLock lock(In("doc.txt"), LOCK_SH);
   CountedPauses pauses;
-  StringList list;
-  EXPECT_TRUE(LoadListFromFile(list, In("doc.txt")));
-  EXPECT_THAT(list, ElementsAre("old"));
+  SaveError error;
+  EXPECT_TRUE(SaveListToFile({"new"}, In("doc.txt"), &error)) << error.reason;
   EXPECT_EQ(pauses.count(), 0);
-  EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt")));
-  EXPECT_EQ(pauses.count(), 300);
-  EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");
+  EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
 }
 
-TEST_F(FilesLock, LockReleasedDuringTheRetriesLetsTheCallSucceed) {
-  {
-    HeldLock lock(In("doc.txt"), LOCK_EX);
-    CountedPauses pauses([&](int count) {
-      if (count == 5) lock.Release();
-    });
-    ASSERT_TRUE(SaveListToFile({"new"}, In("doc.txt")));
-    EXPECT_EQ(pauses.count(), 5);
+TEST_F(FilesLock, AnotherWriterMakesTheSaveWaitAndGiveUpAfterTheRetries) {
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>(const std::string&)> hold;  // answers the release
+  };
+  const Case cases[] = {
+      {"another save", [](const std::string& path) {
+         auto lock = std::make_shared<HeldSaveLock>(path);
+         return [lock] { lock->Release(); };
+       }},
+      {"an exclusive flock", [](const std::string& path) {
+         auto lock = std::make_shared<HeldLock>(path, LOCK_EX);
+         return [lock] { lock->Release(); };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const auto release = c.hold(In("doc.txt"));
+      CountedPauses pauses;
+      SaveError error;
+      EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt"), &error));
+      EXPECT_THAT(error.reason, HasSubstr("занят другой программой"));
+      EXPECT_EQ(pauses.count(), 300);
+      EXPECT_EQ(pauses.out_of_range(), 0);
+      EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");
+      EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+    }
+    {
+      const auto release = c.hold(In("doc.txt"));
+      CountedPauses pauses([&](int count) {
+        if (count == 5) release();
+      });
+      ASSERT_TRUE(SaveListToFile({"new"}, In("doc.txt")));
+      EXPECT_EQ(pauses.count(), 5);
+      EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
+    }
+    WriteFile(In("doc.txt"), "old\r\n");
   }
-  EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
+}
+
+TEST_F(FilesLock, LeaseHeldThroughTheRetriesFailsTheReadWithAReason) {
   {
-    HeldLock lock(In("doc.txt"), LOCK_EX);
+    HeldLease lease(In("doc.txt"));
+    if (!lease.held()) GTEST_SKIP() << "this file system or user cannot take a lease: " << std::strerror(errno);
+    CountedPauses pauses;
+    StringList list = {"stale"};
+    ReadError error;
+    EXPECT_FALSE(LoadListFromFile(list, In("doc.txt"), &error));
+    EXPECT_THAT(list, IsEmpty());
+    EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
+    EXPECT_THAT(error.reason, HasSubstr("занят"));
+    EXPECT_EQ(pauses.count(), 300);
+  }
+  {
+    HeldLease lease(In("doc.txt"));
+    ASSERT_TRUE(lease.held());
     CountedPauses pauses([&](int count) {
-      if (count == 299) lock.Release();
+      if (count == 299) lease.Release();
     });
     StringList list;
     ASSERT_TRUE(LoadListFromFile(list, In("doc.txt")));
-    EXPECT_THAT(list, ElementsAre("new"));
+    EXPECT_THAT(list, ElementsAre("old"));
     EXPECT_EQ(pauses.count(), 299);
   }
 }
 
-TEST_F(FilesLock, RealPausesStillEndInFailure) {
-  HeldLock lock(In("doc.txt"), LOCK_EX);
-  StringList list = {"stale"};
-  EXPECT_FALSE(LoadListFromFile(list, In("doc.txt")));
-  EXPECT_THAT(list, IsEmpty());
+// Two processes save one document again and again while this one reads it:
+// every read sees one whole version, and so does the file at the end.
+TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
+  StringList versions[2];
+  std::string bytes[2];
+  for (int v = 0; v < 2; ++v) {
+    for (int i = 0; i < 12000; ++i) versions[v].push_back(std::string(v == 0 ? "первый " : "второй ") + std::to_string(i));
+    for (const auto& line : versions[v]) {
+      std::string encoded;
+      ASSERT_TRUE(EncodeCp1251(line, encoded));
+      bytes[v] += encoded + "\r\n";
+    }
+  }
+  ASSERT_GT(bytes[0].size(), 2 * 61440u);  // every save takes several writes
+  WriteFile(In("doc.txt"), bytes[0]);
+  constexpr int kSaves = 150;
+  pid_t writers[2];
+  for (int v = 0; v < 2; ++v) {
+    writers[v] = ::fork();
+    ASSERT_GE(writers[v], 0);
+    if (writers[v] == 0) {
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        SaveError error;
+        // Waiting out the other writer for 300 pauses is the one allowed failure.
+        if (!SaveListToFile(versions[v], In("doc.txt"), &error) && error.reason.find("занят") == std::string::npos)
+          ++failed;
+      }
+      ::_exit(failed > 0 ? 1 : 0);
+    }
+  }
+  int reads = 0, torn = 0, failed_reads = 0;
+  int status[2] = {-1, -1};
+  while (status[0] == -1 || status[1] == -1) {
+    std::string read;
+    if (!LoadFileBytes(read, In("doc.txt")))
+      ++failed_reads;
+    else if (read != bytes[0] && read != bytes[1])
+      ++torn;
+    ++reads;
+    for (int v = 0; v < 2; ++v) {
+      int ended = 0;
+      if (status[v] == -1 && ::waitpid(writers[v], &ended, WNOHANG) == writers[v]) status[v] = ended;
+    }
+  }
+  for (const int ended : status) EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+  EXPECT_GT(reads, 1);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  EXPECT_EQ(failed_reads, 0) << "of " << reads << " reads";
+  const std::string last = ReadFile(In("doc.txt"));
+  EXPECT_TRUE(last == bytes[0] || last == bytes[1]);
+  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
 }
 
 // --- permissions -----------------------------------------------------------
@@ -691,15 +840,33 @@ class FilesPermissions : public TempFolderTest {
   }
 };
 
-TEST_F(FilesPermissions, ReadOnlyFolderOrFileRefusesTheSaveAtOnce) {
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A folder that refuses new files still lets a writable file in it be saved,
+// written in place; what cannot be written at all is refused at once.
+TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
   Check([this]() -> std::string {
     std::string problems;
     ::mkdir(In("ro").c_str(), 0755);
-    WriteFile(In("ro/doc.txt"), "old\r\n");
+    WriteFile(In("ro/doc.txt"), "old contents, longer than the new\r\n");
+    ::chmod(In("ro/doc.txt").c_str(), 0640);
     WriteFile(In("rofile.txt"), "old\r\n");
-    ::chmod(In("ro").c_str(), 0555);
     ::chmod(In("rofile.txt").c_str(), 0444);
-    for (const std::string& path : {In("ro/doc.txt"), In("ro/new.txt"), In("rofile.txt")}) {
+    const ino_t inode = InodeOf(In("ro/doc.txt"));
+    ::chmod(In("ro").c_str(), 0555);
+    {
+      CountedPauses pauses;
+      SaveError error;
+      if (!SaveListToFile({"new"}, In("ro/doc.txt"), &error)) problems += "ro/doc.txt not saved: " + error.reason + "; ";
+      if (ReadFile(In("ro/doc.txt")) != "new\r\n") problems += "ro/doc.txt holds " + ReadFile(In("ro/doc.txt")) + "; ";
+      if (InodeOf(In("ro/doc.txt")) != inode) problems += "ro/doc.txt replaced, not written in place; ";
+      if (ModeOf(In("ro/doc.txt")) != 0640) problems += "ro/doc.txt mode changed; ";
+      if (pauses.count() != 0) problems += "ro/doc.txt retried; ";
+    }
+    for (const std::string& path : {In("ro/new.txt"), In("rofile.txt")}) {
       CountedPauses pauses;
       SaveError error;
       if (SaveListToFile({"new"}, path, &error)) problems += path + " saved; ";
@@ -707,11 +874,8 @@ TEST_F(FilesPermissions, ReadOnlyFolderOrFileRefusesTheSaveAtOnce) {
         problems += path + " reason: " + error.reason + "; ";
       if (pauses.count() != 0) problems += path + " retried; ";
     }
-    if (ReadFile(In("ro/doc.txt")) != "old\r\n") problems += "ro/doc.txt changed; ";
     if (ReadFile(In("rofile.txt")) != "old\r\n") problems += "rofile.txt changed; ";
     if (Entries(In("ro")) != std::set<std::string>{"doc.txt"}) problems += "ro has new entries; ";
-    StringList list;
-    if (!LoadListFromFile(list, In("ro/doc.txt")) || list != StringList{"old"}) problems += "ro/doc.txt unreadable; ";
     ::chmod(In("ro").c_str(), 0755);
     return problems;
   });

@@ -265,9 +265,10 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_TRUE(prompts.file_answers.empty());
   EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
   EXPECT_EQ(w().isVisible(), c.window_open);
-  if (!c.save_answer.isEmpty())
+  if (!c.save_answer.isEmpty()) {
     EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+  }
 }
 
 // `save_answer` is filled in by the fixture's directory below.
