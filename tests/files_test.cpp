@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -57,6 +58,11 @@ mode_t ModeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 std::string CurrentDirectory() {
@@ -579,6 +585,187 @@ TEST_F(FilesSaveFault, ShortAndInterruptedWritesAreCompleted) {
   EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
 }
 
+// Answers every announced step of a save; `on_step` gets the step and its
+// number, counting from 1, and answers 0 to let it run or an errno value.
+class SaveSteps {
+ public:
+  explicit SaveSteps(std::function<int(SaveStep step, int number)> on_step)
+      : previous_(SetSaveStepFunctionForTesting([this, on_step](SaveStep step) {
+          seen_.push_back(step);
+          return on_step(step, static_cast<int>(seen_.size()));
+        })) {}
+  ~SaveSteps() { SetSaveStepFunctionForTesting(std::move(previous_)); }
+  bool Saw(SaveStep step) const { return std::find(seen_.begin(), seen_.end(), step) != seen_.end(); }
+
+ private:
+  std::vector<SaveStep> seen_;
+  SaveStepFunction previous_;
+};
+
+// The three roads a save may take: an unnamed file (the usual one), a named
+// temporary (a file system without unnamed files), and writing in place (a
+// folder that refuses new files).
+enum class Road { kUnnamed, kNamed, kInPlace };
+
+int RoadAnswer(Road road, SaveStep step) {
+  if (step == SaveStep::kCreateUnnamed && road != Road::kUnnamed) return road == Road::kNamed ? EOPNOTSUPP : EACCES;
+  if (step == SaveStep::kCreateNamed && road == Road::kInPlace) return EACCES;
+  return 0;
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& of) {
+  const std::string prefix = "." + of + ".";
+  return name.size() == prefix.size() + 12 && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+TEST_F(FilesSaveFault, EveryRoadWritesTheWholeFileAndLeavesNothingElse) {
+  for (const Road road : {Road::kUnnamed, Road::kNamed, Road::kInPlace}) {
+    SCOPED_TRACE(static_cast<int>(road));
+    WriteFile(In("doc.txt"), "old contents\r\n");
+    ::chmod(In("doc.txt").c_str(), 0640);
+    const ino_t inode = InodeOf(In("doc.txt"));
+    SaveSteps steps([road](SaveStep step, int) { return RoadAnswer(road, step); });
+    SaveError error;
+    ASSERT_TRUE(SaveListToFile(list_, In("doc.txt"), &error)) << error.reason;
+    EXPECT_TRUE(ReadFile(In("doc.txt")) == expected_);
+    EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
+    EXPECT_EQ(InodeOf(In("doc.txt")) == inode, road == Road::kInPlace);
+    EXPECT_EQ(steps.Saw(SaveStep::kLink), road == Road::kUnnamed);
+    EXPECT_EQ(steps.Saw(SaveStep::kRename), road != Road::kInPlace);
+    EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+  }
+}
+
+TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
+  struct Case {
+    const char* name;
+    Road road;
+    bool existed;
+    SaveStep step;
+    int error;
+    bool old_kept;  // writing in place or after the rename cannot keep it
+  };
+  const Case cases[] = {
+      {"unnamed: write", Road::kUnnamed, true, SaveStep::kWrite, ENOSPC, true},
+      {"unnamed: fsync", Road::kUnnamed, true, SaveStep::kSync, EIO, true},
+      {"unnamed: linkat", Road::kUnnamed, true, SaveStep::kLink, ENOSPC, true},
+      {"unnamed: close", Road::kUnnamed, true, SaveStep::kClose, EIO, true},
+      {"unnamed: rename", Road::kUnnamed, true, SaveStep::kRename, EXDEV, true},
+      {"unnamed: folder fsync", Road::kUnnamed, true, SaveStep::kSyncFolder, EIO, false},
+      {"unnamed new file: linkat", Road::kUnnamed, false, SaveStep::kLink, EDQUOT, true},
+      {"unnamed new file: close", Road::kUnnamed, false, SaveStep::kClose, EIO, true},
+      {"named: creating it", Road::kNamed, true, SaveStep::kCreateNamed, ENOSPC, true},
+      {"named: write", Road::kNamed, true, SaveStep::kWrite, ENOSPC, true},
+      {"named: fsync", Road::kNamed, true, SaveStep::kSync, EIO, true},
+      {"named: close", Road::kNamed, true, SaveStep::kClose, EIO, true},
+      {"named: rename", Road::kNamed, true, SaveStep::kRename, EXDEV, true},
+      {"named new file: rename", Road::kNamed, false, SaveStep::kRename, EXDEV, true},
+      {"in place: first write", Road::kInPlace, true, SaveStep::kWrite, ENOSPC, true},
+      {"in place: truncate", Road::kInPlace, true, SaveStep::kTruncate, EIO, false},
+      {"in place: fsync", Road::kInPlace, true, SaveStep::kSync, EIO, false},
+      {"in place: close", Road::kInPlace, true, SaveStep::kClose, EIO, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(In("doc.txt").c_str());
+    if (c.existed) {
+      WriteFile(In("doc.txt"), "old contents\r\n");
+      ::chmod(In("doc.txt").c_str(), 0640);
+    }
+    SaveSteps steps([&c](SaveStep step, int) { return step == c.step ? c.error : RoadAnswer(c.road, step); });
+    SaveError error;
+    EXPECT_FALSE(SaveListToFile(list_, In("doc.txt"), &error));
+    EXPECT_TRUE(steps.Saw(c.step));
+    EXPECT_THAT(error.reason, HasSubstr(std::strerror(c.error)));
+    EXPECT_THAT(error.reason, HasSubstr(In("doc.txt")));
+    if (!c.existed) {
+      EXPECT_THAT(Entries(folder_), IsEmpty());
+      continue;
+    }
+    EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+    if (c.old_kept) {
+      EXPECT_TRUE(ReadFile(In("doc.txt")) == "old contents\r\n");
+      EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
+    }
+  }
+}
+
+// A save killed at each of its steps in turn, in a child process: the folder
+// holds the document, old or new and whole. A named temporary may stay beside
+// it only between the step that names the new file (the link of the unnamed
+// file, or creating the fallback temporary) and the rename, and the next save
+// removes it.
+TEST_F(FilesSaveFault, CrashAtEachStepLeavesTheDocumentWhole) {
+  struct Case {
+    const char* name;
+    Road road;
+    bool existed;
+  };
+  const Case cases[] = {
+      {"unnamed file replaces the document", Road::kUnnamed, true},
+      {"unnamed file becomes a new document", Road::kUnnamed, false},
+      {"named temporary replaces the document", Road::kNamed, true},
+  };
+  for (const auto& c : cases) {
+    auto prepare = [&] {
+      ::unlink(In("doc.txt").c_str());
+      if (c.existed) WriteFile(In("doc.txt"), "old contents\r\n");
+    };
+    // The steps this save takes, in order, from a save that is let run.
+    std::vector<SaveStep> order;
+    prepare();
+    {
+      SaveSteps steps([&](SaveStep step, int) {
+        order.push_back(step);
+        return RoadAnswer(c.road, step);
+      });
+      ASSERT_TRUE(SaveListToFile(list_, In("doc.txt")));
+    }
+    const SaveStep naming = c.road == Road::kUnnamed ? SaveStep::kLink : SaveStep::kCreateNamed;
+    const auto named_at = std::find(order.begin(), order.end(), naming) - order.begin() + 1;
+    const auto renamed_at = std::find(order.begin(), order.end(), SaveStep::kRename) - order.begin() + 1;
+    ASSERT_GT(std::count(order.begin(), order.end(), SaveStep::kWrite), 2);
+
+    for (int kill_at = 1; kill_at <= static_cast<int>(order.size()); ++kill_at) {
+      SCOPED_TRACE(std::string(c.name) + ", killed at step " + std::to_string(kill_at) + " (" +
+                   std::to_string(static_cast<int>(order[static_cast<std::size_t>(kill_at - 1)])) + ")");
+      prepare();
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SaveSteps steps([&](SaveStep step, int number) {
+          if (number == kill_at) ::raise(SIGKILL);
+          return RoadAnswer(c.road, step);
+        });
+        ::_exit(SaveListToFile(list_, In("doc.txt")) ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+      std::set<std::string> entries = Entries(folder_);
+      if (entries.erase("doc.txt")) {
+        const std::string now = ReadFile(In("doc.txt"));
+        EXPECT_TRUE(now == expected_ || (c.existed && now == "old contents\r\n")) << now.size() << " bytes";
+      } else {
+        EXPECT_FALSE(c.existed);
+      }
+      const bool may_leave = kill_at > named_at && kill_at <= renamed_at;
+      EXPECT_LE(entries.size(), may_leave ? 1u : 0u);
+      for (const auto& name : entries) {
+        EXPECT_TRUE(IsTemporaryName(name, "doc.txt")) << name;
+        // A named temporary may be cut short; an unnamed file gets its name whole.
+        if (c.road == Road::kUnnamed && ReadFile(In(name)) != expected_) ADD_FAILURE() << name << " is not whole";
+      }
+      if (!entries.empty()) {
+        ASSERT_TRUE(SaveListToFile({"next"}, In("doc.txt")));
+        EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt")) << "the next save removes what a crash left";
+      }
+    }
+  }
+}
+
 // --- locks between processes ----------------------------------------------
 
 // The lock a save holds on the file it replaces, taken on another open file
@@ -839,11 +1026,6 @@ class FilesPermissions : public TempFolderTest {
     EXPECT_EQ(report, "");
   }
 };
-
-ino_t InodeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 // A folder that refuses new files still lets a writable file in it be saved,
 // written in place; what cannot be written at all is refused at once.

@@ -391,12 +391,15 @@ void RemoveLeftoverTemporaries(const std::string& target) {
   ::closedir(dir);
 }
 
-bool InGroup(uid_t user, gid_t group) {
+// Whether the user belongs to the group. A user the system does not know
+// (a file brought from another machine) is taken to belong to the group its
+// file had.
+bool InGroup(uid_t user, gid_t group, gid_t usual_group) {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
   passwd entry {};
   passwd* found = nullptr;
-  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return group == usual_group;
   if (found->pw_gid == group) return true;
   int count = 64;
   std::vector<gid_t> groups(static_cast<std::size_t>(count));
@@ -414,7 +417,7 @@ bool InGroup(uid_t user, gid_t group) {
 bool OwnerLosesAccess(const struct stat& old, const struct stat& now) {
   if (now.st_uid == old.st_uid || old.st_uid == 0) return false;
   const mode_t had = (old.st_mode >> 6) & 06;
-  const mode_t has = InGroup(old.st_uid, now.st_gid) ? (old.st_mode >> 3) & 06 : old.st_mode & 06;
+  const mode_t has = InGroup(old.st_uid, now.st_gid, old.st_gid) ? (old.st_mode >> 3) & 06 : old.st_mode & 06;
   return (had & ~has) != 0;
 }
 
