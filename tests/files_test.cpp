@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -375,9 +376,39 @@ TEST_F(FilesLoad, NothingToOpenFailsAtOnceAndEmptiesTheList) {
   for (const auto& path : paths) {
     CountedPauses pauses;
     StringList list = {"old", "lines"};
-    EXPECT_FALSE(LoadListFromFile(list, path)) << path;
+    ReadError error;
+    EXPECT_FALSE(LoadListFromFile(list, path, &error)) << path;
     EXPECT_THAT(list, IsEmpty()) << path;
     EXPECT_EQ(pauses.count(), 0) << path;
+    EXPECT_EQ(error.kind, ReadError::Kind::kMissing) << path;
+  }
+}
+
+// A file that is there but cannot be read is told from a missing one, with
+// the system's reason; half a file is never given as the whole.
+TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
+  fs::create_symlink("loop_b", In("loop_a"));
+  fs::create_symlink("loop_a", In("loop_b"));
+  struct Case {
+    const char* name;
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      // Reading this process's memory from address 0 fails with an I/O error.
+      {"read error", "/proc/self/mem", EIO},
+      {"loop of links", In("loop_a"), ELOOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountedPauses pauses;
+    StringList list = {"stale"};
+    ReadError error;
+    EXPECT_FALSE(LoadListFromFile(list, c.path, &error));
+    EXPECT_THAT(list, IsEmpty());
+    EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
+    EXPECT_EQ(error.reason, std::strerror(c.error));
+    EXPECT_EQ(pauses.count(), 0);
   }
 }
 
@@ -988,7 +1019,7 @@ TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
 
 // Runs `body` in a child process as an unprivileged user, so permission bits
 // apply even when the tests run as root. The child reports failures as text.
-std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+std::string AsUnprivilegedUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {}) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "pipe failed";
   const pid_t pid = ::fork();
@@ -996,7 +1027,8 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
   if (pid == 0) {
     ::close(pipe_fds[0]);
     std::string report;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    if (::geteuid() == 0 &&
+        (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       report = "skip";
     else
       report = body();
@@ -1020,8 +1052,8 @@ class FilesPermissions : public TempFolderTest {
     TempFolderTest::SetUp();
     ::chmod(folder_.c_str(), 0777);
   }
-  void Check(const std::function<std::string()>& body) {
-    const std::string report = AsUnprivilegedUser(body);
+  void Check(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {}) {
+    const std::string report = AsUnprivilegedUser(body, groups);
     if (report == "skip") GTEST_SKIP() << "cannot drop privileges";
     EXPECT_EQ(report, "");
   }
@@ -1076,13 +1108,127 @@ TEST_F(FilesPermissions, UnreadableFileOrFolderFailsTheLoadAtOnce) {
     for (const std::string& path : {In("secret.txt"), In("closed/doc.txt"), In("closed/DOC.txt")}) {
       CountedPauses pauses;
       StringList list = {"stale"};
-      if (LoadListFromFile(list, path)) problems += path + " loaded; ";
+      ReadError error;
+      if (LoadListFromFile(list, path, &error)) problems += path + " loaded; ";
       if (!list.empty()) problems += path + " list kept; ";
       if (pauses.count() != 0) problems += path + " retried; ";
+      if (error.kind != ReadError::Kind::kUnreadable || error.reason != std::strerror(EACCES))
+        problems += path + " reason: " + error.reason + "; ";
     }
     ::chmod(In("closed").c_str(), 0755);
     return problems;
   });
+}
+
+// --- owner and group ---------------------------------------------------------
+
+struct Ownership {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool operator==(const Ownership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ownership& o) {
+  return out << o.owner << ":" << o.group << " " << std::oct << o.mode << std::dec;
+}
+
+Ownership OwnershipOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {0, 0, 0};
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+// Users and groups the system does not know, as on a file brought from
+// another machine; nobody (65534) saves as the unprivileged user.
+constexpr uid_t kOwner = 1234;
+constexpr gid_t kGroup = 2345;
+constexpr gid_t kFolderGroup = 3456;
+
+class FilesOwner : public FilesPermissions {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "only root can give a file another user's owner and group, which every case here needs";
+    FilesPermissions::SetUp();
+  }
+  void Make(const std::string& path, const Ownership& o) {
+    WriteFile(path, "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), o.owner, o.group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), o.mode), 0);
+  }
+};
+
+TEST_F(FilesOwner, RootKeepsOwnerGroupAndMode) {
+  ::mkdir(In("setgid").c_str(), 0777);
+  ASSERT_EQ(::chown(In("setgid").c_str(), 0, kFolderGroup), 0);
+  ::chmod(In("setgid").c_str(), 02777);  // new files there take the folder's group
+  struct Case {
+    const char* name;
+    std::string path;
+    Ownership before;
+  };
+  const Case cases[] = {
+      {"private to its owner", In("doc.txt"), {kOwner, kGroup, 0640}},
+      {"owner only", In("own.txt"), {kOwner, kGroup, 0600}},
+      {"set-group-id bit", In("sgid.txt"), {kOwner, kGroup, 02750}},
+      {"in a set-group-id folder", In("setgid/doc.txt"), {kOwner, kGroup, 0640}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(c.path, c.before);
+    SaveError error;
+    ASSERT_TRUE(SaveListToFile({"new"}, c.path, &error)) << error.reason;
+    EXPECT_EQ(ReadFile(c.path), "new\r\n");
+    EXPECT_EQ(OwnershipOf(c.path), c.before);
+  }
+  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt", "own.txt", "setgid", "sgid.txt"));
+}
+
+// A user who may write another user's file but cannot give the new one its
+// owner keeps its group when a member of it; when even that cannot be kept
+// and the owner would lose access, the save is refused and says why.
+TEST_F(FilesOwner, UnprivilegedSaverKeepsTheGroupOrRefusesToLockTheOwnerOut) {
+  Make(In("shared.txt"), {kOwner, kGroup, 0660});  // the saver belongs to the group
+  // Groups the saver is not in: the owner reads and writes the first as
+  // anybody may; anybody may write the second, but only the owner read it.
+  Make(In("open.txt"), {kOwner, kFolderGroup, 0606});
+  Make(In("drop.txt"), {kOwner, kFolderGroup, 0602});
+  Check(
+      [this]() -> std::string {
+        std::string problems;
+        for (const char* name : {"shared.txt", "open.txt"}) {
+          SaveError error;
+          if (!SaveListToFile({"new"}, In(name), &error)) problems += std::string(name) + ": " + error.reason + "; ";
+        }
+        SaveError error;
+        if (SaveListToFile({"new"}, In("drop.txt"), &error)) problems += "drop.txt saved; ";
+        if (error.reason.find("потерял бы к нему доступ") == std::string::npos)
+          problems += "drop.txt reason: " + error.reason + "; ";
+        return problems;
+      },
+      {kGroup});
+  EXPECT_EQ(ReadFile(In("shared.txt")), "new\r\n");
+  EXPECT_EQ(OwnershipOf(In("shared.txt")), (Ownership{65534, kGroup, 0660}));
+  EXPECT_EQ(ReadFile(In("open.txt")), "new\r\n");
+  EXPECT_EQ(OwnershipOf(In("open.txt")).mode, 0606u);
+  EXPECT_EQ(ReadFile(In("drop.txt")), "old\r\n");
+  EXPECT_EQ(OwnershipOf(In("drop.txt")), (Ownership{kOwner, kFolderGroup, 0602}));
+  EXPECT_THAT(Entries(folder_), ElementsAre("drop.txt", "open.txt", "shared.txt"));
+}
+
+// Where the system will not change the owner (a file system without owners,
+// say), the same rule holds for root.
+TEST_F(FilesOwner, OwnerThatCannotBeSetFallsUnderTheSameRule) {
+  Make(In("doc.txt"), {kOwner, kGroup, 0640});
+  SaveSteps steps([](SaveStep step, int) { return step == SaveStep::kOwner ? EPERM : 0; });
+  SaveError error;
+  EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt"), &error));
+  EXPECT_THAT(error.reason, HasSubstr("потерял бы к нему доступ"));
+  EXPECT_THAT(error.reason, HasSubstr(In("doc.txt")));
+  EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");
+  EXPECT_EQ(OwnershipOf(In("doc.txt")), (Ownership{kOwner, kGroup, 0640}));
+  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
 }
 
 }  // namespace
