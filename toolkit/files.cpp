@@ -424,6 +424,8 @@ bool OwnerLosesAccess(const struct stat& old, const struct stat& now) {
 // Root keeps both; a member of the file's group keeps the group at least.
 void KeepOwnerAndGroup(int fd, const struct stat& old) {
   if (InjectedFailure(SaveStep::kOwner) != 0) return;
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid) return;
   if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
   if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     // The group of the creator (or of a setgid folder) stays.
