@@ -296,12 +296,15 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   if (!c.save_answer.isEmpty()) {
     EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+    QFile::remove(c.save_answer + QStringLiteral(".осв"));
   }
 }
 
 // `save_answer` is filled in by the fixture's directory below.
 std::vector<UnsavedCase> UnsavedCases() {
-  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test"));
+  // One name per process: ctest runs every case in a process of its own, and
+  // each of them builds this list (and removes the file) at start.
+  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test-%1").arg(::getpid()));
   QFile::remove(file + QStringLiteral(".осв"));
   return {
       {"CreateNo", Command::Create, 2, {}, false, false, true},
