@@ -1095,6 +1095,30 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
   });
 }
 
+// In a sticky folder only the owner may replace a file that others may
+// write; they get it written in place, its owner and group untouched.
+TEST_F(FilesPermissions, StickyFolderWritesAnotherUsersFileInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user to try this on";
+  ::chmod(folder_.c_str(), 01777);
+  WriteFile(In("doc.txt"), "old contents\r\n");
+  ASSERT_EQ(::chown(In("doc.txt").c_str(), 1234, 2345), 0);
+  ::chmod(In("doc.txt").c_str(), 0664);
+  const ino_t inode = InodeOf(In("doc.txt"));
+  Check(
+      [this]() -> std::string {
+        SaveError error;
+        return SaveListToFile({"new"}, In("doc.txt"), &error) ? "" : error.reason;
+      },
+      {2345});
+  EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
+  EXPECT_EQ(InodeOf(In("doc.txt")), inode);
+  struct stat st {};
+  ASSERT_EQ(::stat(In("doc.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 2345u);
+  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+}
+
 TEST_F(FilesPermissions, UnreadableFileOrFolderFailsTheLoadAtOnce) {
   Check([this]() -> std::string {
     std::string problems;

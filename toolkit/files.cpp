@@ -576,8 +576,15 @@ bool SaveBytes(const std::string& bytes, std::string_view path, SaveError* error
   if (temp.Close() != 0 && err == 0) err = errno;
   if (err != 0) return fail("Не удалось записать файл", err);
   if (!at_target) {
-    if ((err = Take(SaveStep::kRename, [&] { return ::rename(temp_path.c_str(), target.c_str()); })) != 0)
+    if ((err = Take(SaveStep::kRename, [&] { return ::rename(temp_path.c_str(), target.c_str()); })) != 0) {
+      // A sticky folder (like /tmp) lets only the file's owner replace it,
+      // yet others may be allowed to write it.
+      if (existed && (err == EPERM || err == EACCES)) {
+        ::unlink(temp_path.c_str());
+        return WriteInPlace(bytes, old_file, given, error);
+      }
       return fail("Не удалось заменить файл", err);
+    }
   }
   temp_path.clear();
   at_target = false;
