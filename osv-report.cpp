@@ -39,7 +39,7 @@ const char* const kUsage =
     "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
     "  --decimal-separator C   разделитель целой и дробной части\n"
     "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
-    "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер)\n"
+    "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
     "С несколькими файлами или с --answer: по строке на файл и итоговая строка.\n";
 
 int UsageError(const std::string& message) {
@@ -102,7 +102,8 @@ int Run(int argc, char** argv, Report& report) {
   std::string format = "text";
   bool plain = false, check = false;
   std::optional<std::string> answer;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  // Past eight threads a class ran no faster on a shared machine (bench/README.md).
+  unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   opterr = 0;
   int opt;
   while ((opt = getopt_long(argc, argv, ":", options, nullptr)) != -1) {

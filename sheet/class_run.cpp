@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -32,19 +33,31 @@ std::string Dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string Shown(const std::string& cell) { return cell.empty() ? std::string("0") : cell; }
-
-std::string Quoted(const std::string& name) { return "«" + name + "»"; }
-
+// Appended piece by piece: a class that differs much builds megabytes of
+// these lines, and temporaries for each piece showed in the profile.
 void AppendDifferences(std::string& out, const SheetDifferences& d, const std::string& prefix, bool objects) {
+  auto line = [&out, &prefix](std::initializer_list<std::string_view> pieces) {
+    out += "  ";
+    out += prefix;
+    for (const auto piece : pieces) out += piece;
+    out += '\n';
+  };
   for (const auto& row : d.missing)
-    out += "  " + prefix + (objects ? "нет объекта " + Quoted(row) : "нет счета " + row) + "\n";
+    objects ? line({"нет объекта «", row, "»"}) : line({"нет счета ", row});
   for (const auto& row : d.extra)
-    out += "  " + prefix + (objects ? "лишний объект " + Quoted(row) : "лишний счет " + row) + "\n";
+    objects ? line({"лишний объект «", row, "»"}) : line({"лишний счет ", row});
   for (const auto& cell : d.cells) {
-    const std::string row = cell.totals ? std::string(kTotalsText) : objects ? "объект " + Quoted(cell.row) : "счет " + cell.row;
-    out += "  " + prefix + row + ", " + SheetColumnHeading(cell.column) + ": " + Shown(cell.value) + ", в ключе " +
-           Shown(cell.key_value) + "\n";
+    const std::string heading = SheetColumnHeading(cell.column);
+    // Views of the cells themselves: a ternary with a literal would make a
+    // temporary string and leave the view dangling.
+    const std::string_view value = cell.value.empty() ? std::string_view("0") : std::string_view(cell.value);
+    const std::string_view key = cell.key_value.empty() ? std::string_view("0") : std::string_view(cell.key_value);
+    if (cell.totals)
+      line({kTotalsText, ", ", heading, ": ", value, ", в ключе ", key});
+    else if (objects)
+      line({"объект «", cell.row, "», ", heading, ": ", value, ", в ключе ", key});
+    else
+      line({"счет ", cell.row, ", ", heading, ": ", value, ", в ключе ", key});
   }
 }
 
@@ -159,7 +172,8 @@ void ClassRun::SheetOutput(const std::string& path, ComposedReport& report, File
 }
 
 void ClassRun::LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const {
-  nlohmann::ordered_json json = {{"file", path}};
+  const bool json = o_.format == "json";
+  nlohmann::ordered_json object = {{"file", path}};
   if (o_.check) {
     const auto results = CheckAccountSheet(report.sheet, report.check);
     const auto& headings = SheetGroupHeadings();
@@ -172,19 +186,20 @@ void ClassRun::LineOutput(const std::string& path, ComposedReport& report, FileR
       r.balanced = r.balanced && results[i].holds;
     }
     r.out += line + "\n";
-    json["checks"] = std::move(checks);
-    json["balanced"] = r.balanced;
+    object["checks"] = std::move(checks);
+    object["balanced"] = r.balanced;
   }
   if (key_) {
     const AnswerDifferences differences = CompareWithKey(ComposeSheetsToCompare(report), *key_);
     r.agrees = differences.Equal();
-    if (r.agrees)
+    if (json)
+      object.update(AnswerJson(differences));
+    else if (r.agrees)
       r.out += path + ": совпадает с ключом\n";
     else
       r.out += path + ": расходится с ключом\n" + FormatAnswerDifferences(differences);
-    json.update(AnswerJson(differences));
   }
-  if (o_.format == "json") r.out = Dump(json) + "\n";
+  if (json) r.out = Dump(object) + "\n";
 }
 
 void ClassRun::ClearProgress() {
