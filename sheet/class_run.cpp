@@ -314,7 +314,8 @@ ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {
 
 std::string UnreadableFileText(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::path(path), error)) return "нет такого файла";
+  if (std::filesystem::status(std::filesystem::path(path), error).type() == std::filesystem::file_type::not_found)
+    return "нет такого файла";
   return std::string(kForeignFileMessage);
 }
 
