@@ -138,7 +138,8 @@ int Run(int argc, char** argv, Report& report) {
   if (argc - optind > 1 || answer) {
     if ((check || answer) && format == "csv") return UsageError("--check и --answer по классу выводят text или json");
     osv::ClassRunOptions run{std::vector<std::string>(argv + optind, argv + argc), answer, format, check, plain,
-                             objects_account, jobs, isatty(STDERR_FILENO) == 1};
+                             objects_account, jobs, isatty(STDERR_FILENO) == 1,
+                             isatty(STDOUT_FILENO) == 1};
     return osv::RunClass(run, Write, [](std::string_view piece) {
       std::fflush(stdout);  // what came before the message stays before it on a shared terminal
       std::fwrite(piece.data(), 1, piece.size(), stderr);

@@ -227,6 +227,7 @@ void ClassRun::Emit(std::size_t index, FileResult& r) {
     }
   }
   if (!r.out.empty()) {
+    if (o_.output_beside_progress) ClearProgress();
     // Sheets one after another read apart with an empty line between them.
     if (printed_ && !Lines() && o_.format == "text") out_("\n");
     out_(r.out);

@@ -29,6 +29,9 @@ struct ClassRunOptions {
   std::optional<std::string> objects_account;
   unsigned threads = 1;
   bool progress = false;  // a running count on the error stream
+  // Standard output shares the count's terminal: each result first clears the
+  // count, so no result line starts after it.
+  bool output_beside_progress = false;
 };
 
 // What osv-report composes of one opened document: the objects first when

@@ -352,44 +352,71 @@ TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
   EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
 }
 
-TEST_F(LargeClass, ACountOnATerminal) {
-  const auto files = Files();
-  std::vector<std::string> args = {OSV_REPORT_PATH, "--check"};
-  args.insert(args.end(), files.begin(), files.end());
+// What a terminal shows of a run whose standard error (and, when asked, its
+// standard output too) is that terminal.
+struct TerminalRun {
+  int status = -1;
+  std::string seen;
+};
+
+TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too) {
+  args.insert(args.begin(), OSV_REPORT_PATH);
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return {};
   if (pid == 0) {
-    // Standard error stays on the terminal; the results go nowhere.
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    if (!results_too) ::dup2(null, STDOUT_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  std::string seen;
+  TerminalRun run;
   char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n > 0) {
-      seen.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
+    if (n > 0)
+      run.seen.append(buffer, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
       continue;
-    } else {
+    else
       break;  // EIO once the child has closed the terminal
-    }
   }
   ::close(terminal);
   int raw = 0;
   ::waitpid(pid, &raw, 0);
-  EXPECT_EQ(WEXITSTATUS(raw), 3);
-  EXPECT_NE(seen.find("\rФайлов: 10 из 61"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("\rФайлов: 61 из 61"), std::string::npos) << seen;
-  EXPECT_TRUE(seen.ends_with("\r\033[K")) << "the count leaves the line clean";
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST_F(LargeClass, ACountOnATerminal) {
+  const auto files = Files();
+  for (const bool results_too : {false, true}) {
+    SCOPED_TRACE(results_too ? "results on the terminal too" : "results elsewhere");
+    const TerminalRun run = RunOnTerminal(dir_.string(), With({"--check"}, files), results_too);
+    EXPECT_EQ(run.status, 3);
+    const std::string& seen = run.seen;
+    EXPECT_NE(seen.find("\rФайлов: 10 из 61"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\rФайлов: 61 из 61"), std::string::npos) << seen;
+    // The count is always taken away before anything else is written, so no
+    // line of results starts after it.
+    const std::regex count("\rФайлов: [0-9]+ из 61");
+    for (auto it = std::sregex_iterator(seen.begin(), seen.end(), count); it != std::sregex_iterator(); ++it) {
+      const std::size_t after = static_cast<std::size_t>(it->position() + it->length());
+      EXPECT_TRUE(after < seen.size() && seen[after] == '\r') << seen.substr(after, 80);
+    }
+    EXPECT_NE(seen.find("\r\033[K"), std::string::npos);
+    if (results_too) {
+      EXPECT_NE(seen.find("class/big0.осв: Сальдо начальное — сходится"), std::string::npos) << seen;
+      EXPECT_TRUE(seen.ends_with("Файлов: 61; сходятся: 60; не прочитаны: 1\r\n")) << seen;
+    } else {
+      EXPECT_TRUE(seen.ends_with("\r\033[K")) << "the count leaves the line clean";
+    }
+  }
 }
 
 }  // namespace
