@@ -42,10 +42,18 @@ void AppendDifferences(std::string& out, const SheetDifferences& d, const std::s
     for (const auto piece : pieces) out += piece;
     out += '\n';
   };
-  for (const auto& row : d.missing)
-    objects ? line({"нет объекта «", row, "»"}) : line({"нет счета ", row});
-  for (const auto& row : d.extra)
-    objects ? line({"лишний объект «", row, "»"}) : line({"лишний счет ", row});
+  for (const auto& row : d.missing) {
+    if (objects)
+      line({"нет объекта «", row, "»"});
+    else
+      line({"нет счета ", row});
+  }
+  for (const auto& row : d.extra) {
+    if (objects)
+      line({"лишний объект «", row, "»"});
+    else
+      line({"лишний счет ", row});
+  }
   for (const auto& cell : d.cells) {
     const std::string heading = SheetColumnHeading(cell.column);
     // Views of the cells themselves: a ternary with a literal would make a
@@ -105,6 +113,7 @@ class ClassRun {
   void SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
+  void WriteMessages(const std::string& path, const std::vector<std::string>& messages);
   void Progress(std::size_t done);
   void ClearProgress();
   std::string Summary() const;
@@ -113,7 +122,7 @@ class ClassRun {
   const TextSink& out_;
   const TextSink& err_;
   std::optional<ComposedSheets> key_;
-  std::size_t read_ = 0, unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
+  std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
   bool differ_ = false, lacks_objects_ = false, printed_ = false, progress_shown_ = false;
 };
 
@@ -215,17 +224,21 @@ void ClassRun::Progress(std::size_t done) {
   progress_shown_ = true;
 }
 
-void ClassRun::Emit(std::size_t index, FileResult& r) {
-  const std::string& path = o_.files[index];
-  if (!r.messages.empty()) {
-    ClearProgress();
-    for (const auto& message : r.messages) {
-      std::string text = path + ": ";
-      for (const char c : message)
-        if (c != '\r') text += c;
-      err_(text + "\n");
-    }
+// Each message on the error stream after its file's name; the messages carry
+// CR LF line breaks, a terminal wants plain LF.
+void ClassRun::WriteMessages(const std::string& path, const std::vector<std::string>& messages) {
+  if (messages.empty()) return;
+  ClearProgress();
+  for (const auto& message : messages) {
+    std::string text = path + ": ";
+    for (const char c : message)
+      if (c != '\r') text += c;
+    err_(text + "\n");
   }
+}
+
+void ClassRun::Emit(std::size_t index, FileResult& r) {
+  WriteMessages(o_.files[index], r.messages);
   if (!r.out.empty()) {
     if (o_.output_beside_progress) ClearProgress();
     // Sheets one after another read apart with an empty line between them.
@@ -234,7 +247,6 @@ void ClassRun::Emit(std::size_t index, FileResult& r) {
     printed_ = true;
   }
   if (r.read) {
-    ++read_;
     if (o_.check && r.balanced) ++balanced_;
     if (key_ && r.agrees) ++agreeing_;
   } else {
@@ -269,12 +281,7 @@ int ClassRun::Run() {
         r.messages.push_back(UnreadableFileText(*o_.answer));
       }
     }
-    for (const auto& message : r.messages) {
-      std::string text = *o_.answer + ": ";
-      for (const char c : message)
-        if (c != '\r') text += c;
-      err_(text + "\n");
-    }
+    WriteMessages(*o_.answer, r.messages);
     if (!opened) return kClassUnreadable;
   }
 
