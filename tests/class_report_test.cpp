@@ -300,6 +300,11 @@ TEST_F(ClassReport, ConversionMessagesNameTheirFile) {
   EXPECT_NE(r.err.find("is not a valid floating point value"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("s01"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\r'), std::string::npos);
+
+  // The key's own messages name the key.
+  const Outcome key = Exec({"--answer", "class/bad.осв", "class/s01.осв"});
+  EXPECT_EQ(key.err.find("class/bad.осв: "), 0u) << key.err;
+  EXPECT_EQ(key.err.find("s01"), std::string::npos) << key.err;
 }
 
 TEST_F(ClassReport, UsageErrorsOfTheNewForms) {
