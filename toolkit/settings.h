@@ -1,13 +1,10 @@
 // Values of the toolkit that the program sets once and every subsystem reads.
 #pragma once
 
-#include <string>
+#include "toolkit/author_settings.h"
 
 namespace osv {
 
 inline constexpr const char* kApplicationTitle = "Оборотно-сальдовая ведомость";
-
-// Sign-off of the explained conversion messages.
-inline constexpr const char* kAuthorName = "Разработчики программы osv";
 
 }  // namespace osv
