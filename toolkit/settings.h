@@ -2,9 +2,13 @@
 #pragma once
 
 #include "toolkit/author_settings.h"
+#include "toolkit/key_sequence.h"
 
 namespace osv {
 
 inline constexpr const char* kApplicationTitle = "Оборотно-сальдовая ведомость";
+
+static_assert(IsValidKeySequence(PhotoKeySequence),
+              "PhotoKeySequence: seven Latin letters, the first typed with Shift, then eight digits");
 
 }  // namespace osv
