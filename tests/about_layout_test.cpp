@@ -10,8 +10,11 @@ namespace {
 
 using Tops = std::vector<std::int32_t>;
 
-AboutRowInput Detail(std::int32_t width) { return {kAboutDetailsLeft, {width, 13}}; }
-AboutRowInput Contact(std::int32_t width, std::int32_t height = 13) { return {kAboutContactsLeft, {width, height}}; }
+// Captions narrow enough for the values' usual lefts, 100 and 45.
+AboutRowInput Detail(std::int32_t width, std::int32_t caption = 80) { return {{caption, 13}, {width, 13}}; }
+AboutRowInput Contact(std::int32_t width, std::int32_t height = 13, std::int32_t caption = 30) {
+  return {{caption, 13}, {width, height}};
+}
 
 struct AboutCase {
   const char* name;
@@ -29,6 +32,8 @@ class AboutLayoutTest : public ::testing::TestWithParam<AboutCase> {};
 TEST_P(AboutLayoutTest, RowsAndWindowSize) {
   const AboutCase& c = GetParam();
   const AboutLayout got = LayoutAboutDialog(c.input);
+  EXPECT_EQ(got.details_value_left, 100);
+  EXPECT_EQ(got.contacts_value_left, 45);
   EXPECT_EQ(got.detail_tops, c.detail_tops);
   EXPECT_EQ(got.heading_top, c.heading_top);
   EXPECT_EQ(got.contact_tops, c.contact_tops);
@@ -87,6 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                   716,
                   148}),
     [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
+
+// A caption wider than its group's room moves the whole group's values
+// right, to keep a gap of 6 pixels, and the window widens with them.
+TEST(AboutLayout, WideCaptionMovesItsGroupsValues) {
+  AboutLayoutInput input{{100, 22},
+                         {Detail(60, 80), Detail(60, 95), Detail(150, 86)},
+                         {100, 13},
+                         {Contact(60, 26, 30), Contact(60, 13, 31), Contact(150, 13, 31)}};
+  const AboutLayout got = LayoutAboutDialog(input);
+  EXPECT_EQ(got.details_value_left, 8 + 95 + 6);
+  EXPECT_EQ(got.contacts_value_left, 45);
+  EXPECT_EQ(got.client_width, 8 + 95 + 6 + 150 + 8);
+  input.contacts[1].caption.width = 40;
+  EXPECT_EQ(LayoutAboutDialog(input).contacts_value_left, 8 + 40 + 6);
+}
 
 // The buttons stand beside the lower rows; a value that would reach under
 // them widens the window until it ends a margin short of the buttons.

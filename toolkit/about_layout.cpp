@@ -13,9 +13,16 @@ struct Running {
   std::int32_t height = 0;
 };
 
-std::int32_t AddRow(Running& running, const AboutRowInput& row) {
+// The group's left for values, moved right only when a caption would reach
+// its value: the dialog font may be wider than the one the numbers were made for.
+std::int32_t ValueLeft(std::int32_t left, const std::vector<AboutRowInput>& rows) {
+  for (const AboutRowInput& row : rows) left = std::max(left, kMargin + row.caption.width + kAboutCaptionGap);
+  return left;
+}
+
+std::int32_t AddRow(Running& running, std::int32_t value_left, const AboutRowInput& row) {
   const std::int32_t top = running.height;
-  running.width = std::max(running.width, row.value_left + row.value.width + kMargin);
+  running.width = std::max(running.width, value_left + row.value.width + kMargin);
   // Only the value counts: a two-line value makes a taller row.
   running.height += row.value.height + kRowGap;
   return top;
@@ -32,17 +39,20 @@ AboutLayout LayoutAboutDialog(const AboutLayoutInput& input) {
   Running running{input.title.width + 2 * kMargin, input.title.height + 2 * kMargin};
   std::vector<Box> labels{{kMargin, kMargin, input.title.width, input.title.height}};
 
+  layout.details_value_left = ValueLeft(kAboutDetailsLeft, input.details);
+  layout.contacts_value_left = ValueLeft(kAboutContactsLeft, input.contacts);
+
   for (const AboutRowInput& row : input.details) {
-    layout.detail_tops.push_back(AddRow(running, row));
-    labels.push_back({row.value_left, layout.detail_tops.back(), row.value.width, row.value.height});
+    layout.detail_tops.push_back(AddRow(running, layout.details_value_left, row));
+    labels.push_back({layout.details_value_left, layout.detail_tops.back(), row.value.width, row.value.height});
   }
   running.height += kRowGap;
   layout.heading_top = running.height;
   labels.push_back({kMargin, layout.heading_top, input.heading.width, input.heading.height});
   running.height += input.heading.height + kRowGap;
   for (const AboutRowInput& row : input.contacts) {
-    layout.contact_tops.push_back(AddRow(running, row));
-    labels.push_back({row.value_left, layout.contact_tops.back(), row.value.width, row.value.height});
+    layout.contact_tops.push_back(AddRow(running, layout.contacts_value_left, row));
+    labels.push_back({layout.contacts_value_left, layout.contact_tops.back(), row.value.width, row.value.height});
   }
   running.height += 2 * kRowGap;
 

@@ -10,12 +10,16 @@
 
 namespace osv {
 
+// Where the values of a group of rows begin, unless a caption of the group
+// is too wide for that.
 inline constexpr std::int32_t kAboutDetailsLeft = 100;  // version and dates
 inline constexpr std::int32_t kAboutContactsLeft = 45;  // e-mail, site, author
+// The least room between a caption and its value.
+inline constexpr std::int32_t kAboutCaptionGap = 6;
 
-// One caption-and-value row: the value's left edge and its size.
+// One caption-and-value row: the sizes of its two labels.
 struct AboutRowInput {
-  std::int32_t value_left = 0;
+  PixelSize caption;
   PixelSize value;
 };
 
@@ -30,7 +34,10 @@ struct AboutLayoutInput {
 };
 
 struct AboutLayout {
-  // The top of each row, in the order given; the caption stands at left 8.
+  // The top of each row, in the order given; the caption stands at left 8,
+  // the value at its group's left.
+  std::int32_t details_value_left = 0;
+  std::int32_t contacts_value_left = 0;
   std::vector<std::int32_t> detail_tops;
   std::int32_t heading_top = 0;
   std::vector<std::int32_t> contact_tops;

@@ -41,23 +41,23 @@ void Colour(QLabel* label, const QColor& colour) {
 struct Row {
   QLabel* caption;
   QLabel* value;
-  std::int32_t value_left;
 };
 
-Row AddRow(QWidget* parent, const QString& name, const QString& caption, const QString& value,
-           std::int32_t value_left) {
+Row AddRow(QWidget* parent, const QString& name, const QString& caption, const QString& value) {
   Row row{AddLabel(parent, caption, name + QStringLiteral("Caption"), parent->font()),
-          AddLabel(parent, value, name, parent->font()), value_left};
+          AddLabel(parent, value, name, parent->font())};
   Colour(row.value, QColor(0, 0, 255));
   row.value->setAccessibleName(caption + QLatin1Char(' ') + value);
   return row;
 }
 
-AboutRowInput InputOf(const Row& row) { return {row.value_left, {row.value->width(), row.value->height()}}; }
+AboutRowInput InputOf(const Row& row) {
+  return {{row.caption->width(), row.caption->height()}, {row.value->width(), row.value->height()}};
+}
 
-void Place(const Row& row, std::int32_t top) {
+void Place(const Row& row, std::int32_t value_left, std::int32_t top) {
   row.caption->move(8, top);
-  row.value->move(row.value_left, top);
+  row.value->move(value_left, top);
 }
 
 }  // namespace
@@ -79,13 +79,13 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
 
   std::vector<Row> details;
   if (!version.isEmpty())
-    details.push_back(AddRow(&dialog, QStringLiteral("Version"), QStringLiteral("Версия:"), version, kAboutDetailsLeft));
+    details.push_back(AddRow(&dialog, QStringLiteral("Version"), QStringLiteral("Версия:"), version));
   if (!created.isEmpty())
     details.push_back(
-        AddRow(&dialog, QStringLiteral("Created"), QStringLiteral("Дата создания:"), created, kAboutDetailsLeft));
+        AddRow(&dialog, QStringLiteral("Created"), QStringLiteral("Дата создания:"), created));
   if (!changed.isEmpty())
     details.push_back(
-        AddRow(&dialog, QStringLiteral("Changed"), QStringLiteral("Дата изменения:"), changed, kAboutDetailsLeft));
+        AddRow(&dialog, QStringLiteral("Changed"), QStringLiteral("Дата изменения:"), changed));
 
   QFont heading_font = dialog.font();
   heading_font.setBold(true);
@@ -93,20 +93,18 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
 
   const std::vector<Row> contacts{
       AddRow(&dialog, QStringLiteral("Emails"), QStringLiteral("E-mail:"),
-             WithPlainLineBreaks(QString::fromUtf8(AuthorEmails)), kAboutContactsLeft),
-      AddRow(&dialog, QStringLiteral("Site"), QStringLiteral("Сайт:"), QString::fromUtf8(AuthorSite),
-             kAboutContactsLeft),
-      AddRow(&dialog, QStringLiteral("Author"), QStringLiteral("Автор:"), QString::fromUtf8(AuthorName),
-             kAboutContactsLeft)};
+             WithPlainLineBreaks(QString::fromUtf8(AuthorEmails))),
+      AddRow(&dialog, QStringLiteral("Site"), QStringLiteral("Сайт:"), QString::fromUtf8(AuthorSite)),
+      AddRow(&dialog, QStringLiteral("Author"), QStringLiteral("Автор:"), QString::fromUtf8(AuthorName))};
 
   AboutLayoutInput input{{title_label->width(), title_label->height()}, {}, {heading->width(), heading->height()},
                          {}, kStandardButton};
   for (const Row& row : details) input.details.push_back(InputOf(row));
   for (const Row& row : contacts) input.contacts.push_back(InputOf(row));
   const AboutLayout layout = LayoutAboutDialog(input);
-  for (std::size_t i = 0; i < details.size(); ++i) Place(details[i], layout.detail_tops[i]);
+  for (std::size_t i = 0; i < details.size(); ++i) Place(details[i], layout.details_value_left, layout.detail_tops[i]);
   heading->move(8, layout.heading_top);
-  for (std::size_t i = 0; i < contacts.size(); ++i) Place(contacts[i], layout.contact_tops[i]);
+  for (std::size_t i = 0; i < contacts.size(); ++i) Place(contacts[i], layout.contacts_value_left, layout.contact_tops[i]);
 
   // Created first, so "OK" comes first in the tab order.
   auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
