@@ -69,8 +69,7 @@ void KeyboardState::OnPress(const QKeyEvent& event) {
   const std::uint32_t scan = event.nativeScanCode();
   const KeyCode key = KeyCodeOf(event);
   if (key == kKeyNone) return;
-  // The filter sees an event once more for each parent it propagates to,
-  // and a shortcut check before the press itself.
+  // The filter sees an event once more for each parent it propagates to.
   const auto same = [scan, key](const auto& entry) {
     return scan != 0 ? entry.first == scan : entry.first == 0 && entry.second == key;
   };
@@ -89,7 +88,6 @@ void KeyboardState::OnRelease(const QKeyEvent& event) {
 bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
       OnPress(*static_cast<QKeyEvent*>(event));
       break;
     case QEvent::KeyRelease:
@@ -97,7 +95,7 @@ bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::ApplicationStateChange:
       // Releases made in another program never reach us.
-      if (QGuiApplication::applicationState() != Qt::ApplicationActive) Clear();
+      if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) Clear();
       break;
     default:
       break;

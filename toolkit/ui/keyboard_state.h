@@ -27,6 +27,8 @@ KeyCode KeyCodeOf(const QKeyEvent& event);
 KeyCode KeyCodeOfX11KeyCode(std::uint32_t key_code);
 
 class KeyboardState final : public QObject {
+  Q_OBJECT
+
  public:
   explicit KeyboardState(QObject* parent = nullptr);
 

@@ -32,6 +32,8 @@ class ClickableImage final : public QLabel {
 // three photos on clicks; closed by "Исчезни!", the close box or Shift+Esc
 // (Esc alone leaves it open).
 class TFotoAutor final : public FixedDialog {
+  Q_OBJECT
+
  public:
   // Without a keyboard the application's key state is read.
   explicit TFotoAutor(KeyIsDown keys = {});
@@ -61,6 +63,8 @@ void ShowAuthorPhoto();
 // complete, stops, opens the photo window and, once that has closed, starts
 // sampling again. Its timer keeps firing while any other dialog waits.
 class PhotoWatcher final : public QObject {
+  Q_OBJECT
+
  public:
   using Opener = std::function<void()>;
 
