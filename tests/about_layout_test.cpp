@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {76, 106, 123},
                   716,
                   148}),
-    [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AboutCase>& test_case) { return std::string(test_case.param.name); });
 
 // A caption wider than its group's room moves the whole group's values
 // right, to keep a gap of 6 pixels, and the window widens with them.

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"JustUnderFiveSecondsMidway", 4950ms, 9, true},
                       PauseCase{"FiveSecondsMidway", 4980ms, 9, false},
                       PauseCase{"FiveSecondsBeforeTheLastDigit", 6000ms, 14, false}),
-    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PauseCase>& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(TypingTest, AfterATimeOutTypingMustRestartWithTheChord) {
   Chord();

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"EmptyFirstLine", "\r\nsecond\nthird\r\n\r\nfifth", kUrlLine + "second\r\nthird\r\n\r\nfifth\r\n"},
         LinkCase{"EmptyFile", "", kUrlLine},
         LinkCase{"TextAfterNul", std::string("\0rest", 5), kUrlLine}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LinkCase>& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(ProgramFolderTest, ExistingMarkerIsNeverTouched) {
   for (const std::string& name : {std::string(kMarkerFileName), std::string("КОНФИГУРАЦИЯ.TMP")}) {

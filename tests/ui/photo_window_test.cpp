@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, KeypadDigitKey(7)},
                       KeyCase{"Shift", Qt::Key_Shift, Qt::ShiftModifier, kKeyShift},
                       KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, kKeyEscape}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(KeyboardTest, KeysTheToolkitNeverAsksAboutAreNotKept) {
   // The keypad's 7 with Num Lock off is Home: no digit.
