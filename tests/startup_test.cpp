@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         // their order and every line ends in CR LF.
         LinkCase{"EmptyFirstLine", "\r\nsecond\nthird\r\n\r\nfifth", kUrlLine + "second\r\nthird\r\n\r\nfifth\r\n"},
         LinkCase{"EmptyFile", "", kUrlLine},
+        // A byte the code page leaves undefined survives the rewrite.
+        LinkCase{"UndefinedByteInALaterLine", "\r\nx\x98y", kUrlLine + "x\x98y\r\n"},
         LinkCase{"TextAfterNul", std::string("\0rest", 5), kUrlLine}),
     [](const ::testing::TestParamInfo<LinkCase>& test_case) { return std::string(test_case.param.name); });
 
