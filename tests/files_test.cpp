@@ -810,11 +810,11 @@ class HeldSaveLock {
     range.l_whence = SEEK_SET;
     EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0) << std::strerror(errno);
   }
-  ~HeldSaveLock() { Release(); }
-  void Release() {
+  ~HeldSaveLock() {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
   }
+  HeldSaveLock(const HeldSaveLock&) = delete;
+  HeldSaveLock& operator=(const HeldSaveLock&) = delete;
 
  private:
   int fd_;
@@ -853,24 +853,22 @@ class FilesLock : public TempFolderTest {
   }
 };
 
+// Takes a lock on the file and holds it until the answer is let go.
+using Hold = std::function<std::shared_ptr<void>(const std::string& path)>;
+
+std::shared_ptr<void> HoldFlock(const std::string& path, int operation) {
+  return std::make_shared<HeldLock>(path, operation);
+}
+
 TEST_F(FilesLock, NoLockEverHoldsAReaderUp) {
   struct Case {
     const char* name;
-    std::function<std::function<void()>(const std::string&)> hold;
+    Hold hold;
   };
   const Case cases[] = {
-      {"exclusive flock", [](const std::string& path) {
-         auto lock = std::make_shared<HeldLock>(path, LOCK_EX);
-         return [lock] {};
-       }},
-      {"shared flock", [](const std::string& path) {
-         auto lock = std::make_shared<HeldLock>(path, LOCK_SH);
-         return [lock] {};
-       }},
-      {"a save in progress", [](const std::string& path) {
-         auto lock = std::make_shared<HeldSaveLock>(path);
-         return [lock] {};
-       }},
+      {"exclusive flock", [](const std::string& path) { return HoldFlock(path, LOCK_EX); }},
+      {"shared flock", [](const std::string& path) { return HoldFlock(path, LOCK_SH); }},
+      {"a save in progress", [](const std::string& path) { return std::make_shared<HeldSaveLock>(path); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -897,22 +895,16 @@ TEST_F(FilesLock, AReadersSharedLockDoesNotHoldASaveUp) {
 TEST_F(FilesLock, AnotherWriterMakesTheSaveWaitAndGiveUpAfterTheRetries) {
   struct Case {
     const char* name;
-    std::function<std::function<void()>(const std::string&)> hold;  // answers the release
+    Hold hold;
   };
   const Case cases[] = {
-      {"another save", [](const std::string& path) {
-         auto lock = std::make_shared<HeldSaveLock>(path);
-         return [lock] { lock->Release(); };
-       }},
-      {"an exclusive flock", [](const std::string& path) {
-         auto lock = std::make_shared<HeldLock>(path, LOCK_EX);
-         return [lock] { lock->Release(); };
-       }},
+      {"another save", [](const std::string& path) { return std::make_shared<HeldSaveLock>(path); }},
+      {"an exclusive flock", [](const std::string& path) { return HoldFlock(path, LOCK_EX); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     {
-      const auto release = c.hold(In("doc.txt"));
+      const auto held = c.hold(In("doc.txt"));
       CountedPauses pauses;
       SaveError error;
       EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt"), &error));
@@ -923,9 +915,9 @@ TEST_F(FilesLock, AnotherWriterMakesTheSaveWaitAndGiveUpAfterTheRetries) {
       EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
     }
     {
-      const auto release = c.hold(In("doc.txt"));
+      auto held = c.hold(In("doc.txt"));
       CountedPauses pauses([&](int count) {
-        if (count == 5) release();
+        if (count == 5) held.reset();
       });
       ASSERT_TRUE(SaveListToFile({"new"}, In("doc.txt")));
       EXPECT_EQ(pauses.count(), 5);
