@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiagramHeights,
                                            HeightCase{"one_each", 1, 1, 85}, HeightCase{"two", 2, 1, 101},
                                            HeightCase{"three_to_one", 3, 1, 117},
                                            HeightCase{"long", 1000, 3, 85 + 16 * 999}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TAccountDrawing, APostingOfZeroShowsItsNumberAlone) {
   const auto items = DrawTAccount("50", kAccountHeaderX, Side(0, {{12, 0}}, 0), Side(0, {}, 0));

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedAccount,
                          ::testing::Values(TypedCase{"other_entry", "62", 2}, TypedCase{"no_entry", "61", 0},
                                            TypedCase{"part_of_an_entry", "6", 0}, TypedCase{"empty", "", 0},
                                            TypedCase{"same_number_other_text", "060", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
   const int row = doc().remainders.AppendRow();
