@@ -8,6 +8,7 @@
 #include "sheet/ui/Unit3_1.h"
 #include "sheet/ui/Unit4_1.h"
 #include "toolkit/hooks.h"
+#include "toolkit/ui/toolkit_start.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/program_start.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv) {
   // line is relative to where the program was started.
   const QString start_directory = QDir::currentPath();
 
+  // The toolkit starts as soon as the application object exists (its timers
+  // and filters need one) and before the title is set or any window exists.
   QApplication app(argc, argv);
+  osv::ui::StartToolkit();
   osv::ui::StartApplication(app);
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
@@ -29,5 +33,7 @@ int main(int argc, char** argv) {
   osv::ui::TForm4_1 form4_1(form1.document(), form4);
 
   form1.show();
-  return app.exec();
+  const int result = app.exec();
+  osv::ui::StopToolkit();
+  return result;
 }
