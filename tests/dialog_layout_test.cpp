@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"TextPastIcon", kError, {100, 33}, false, false, 48, 256, 49, {91, 174, 257}, 82},
         MessageCase{"ManyLines", kError, {600, 130}, true, false, 48, 656, 146, {249, 332, 415}, 179},
         MessageCase{"PlainManyLines", kPlain, {600, 130}, true, false, 8, 616, 146, {229, 312, 395}, 179}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MessageCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(MessageLayout, UsesTheButtonSizeGiven) {
   // A window system with other metrics scales the buttons; the gaps stay.
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"WidePrompt", {500, 13}, 21, 516, 500, 29, 58, 179, 262, 91},
                     ListCase{"OddWidth", {257, 13}, 21, 273, 257, 29, 58, 57, 140, 91},
                     ListCase{"TallPromptAndCombo", {300, 52}, 24, 316, 300, 68, 100, 79, 162, 133}),
-    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ListCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(ListLayout, DropDownShowsAtMostTwentyLines) {
   EXPECT_EQ(DropDownLines(0), 0);
@@ -154,13 +154,13 @@ TEST_P(KindTest, ChoosesIconAndSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KindTest,
-                         testing::Values(KindCase{kCritical, DialogIcon::kCritical, "dialog-error"},
-                                         KindCase{kError, DialogIcon::kWarning, "dialog-warning"},
-                                         KindCase{kInformation, DialogIcon::kInformation, "dialog-information"},
-                                         KindCase{kQuestion, DialogIcon::kQuestion, "dialog-question"},
-                                         KindCase{kPlain, DialogIcon::kNone, ""},
-                                         KindCase{5, DialogIcon::kNone, ""},
-                                         KindCase{255, DialogIcon::kNone, ""}));
+                         testing::Values(KindCase{kCritical, DialogIcon::Critical, "dialog-error"},
+                                         KindCase{kError, DialogIcon::Warning, "dialog-warning"},
+                                         KindCase{kInformation, DialogIcon::Information, "dialog-information"},
+                                         KindCase{kQuestion, DialogIcon::Question, "dialog-question"},
+                                         KindCase{kPlain, DialogIcon::None, ""},
+                                         KindCase{5, DialogIcon::None, ""},
+                                         KindCase{255, DialogIcon::None, ""}));
 
 }  // namespace
 }  // namespace osv

@@ -89,7 +89,7 @@ TEST_P(FormatSumCases, WithCommaAndPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FormatSumCases, ::testing::ValuesIn(kSumCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class MoneyText : public EngineTest {};
 

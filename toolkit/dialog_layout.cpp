@@ -7,19 +7,15 @@
 namespace osv {
 
 ButtonCaptions SqueezeCaptions(std::string first, std::string second, std::string third) {
-  do {
-    if (first.empty()) {
-      first = std::move(second);
-      second = std::move(third);
-      third.clear();
-    }
-    if (second.empty()) {
-      second = std::move(third);
-      third.clear();
-    }
-    if (first.empty() && second.empty() && third.empty()) first = " ";
-  } while (first.empty());
-  return {std::move(first), std::move(second), std::move(third)};
+  // The captions given close up to the front in their order; with none at
+  // all the one button shown is captioned with a blank.
+  std::string* const slots[3] = {&first, &second, &third};
+  std::string squeezed[3];
+  int count = 0;
+  for (std::string* caption : slots)
+    if (!caption->empty()) squeezed[count++] = std::move(*caption);
+  if (count == 0) squeezed[0].assign(1, ' ');
+  return {std::move(squeezed[0]), std::move(squeezed[1]), std::move(squeezed[2])};
 }
 
 MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second,
@@ -68,11 +64,11 @@ std::int32_t DropDownLines(std::size_t entries) {
 
 DialogIcon IconOfKind(DialogKind kind) {
   switch (kind) {
-    case kCritical: return DialogIcon::kCritical;
-    case kError: return DialogIcon::kWarning;
-    case kInformation: return DialogIcon::kInformation;
-    case kQuestion: return DialogIcon::kQuestion;
-    default: return DialogIcon::kNone;
+    case kCritical: return DialogIcon::Critical;
+    case kError: return DialogIcon::Warning;
+    case kInformation: return DialogIcon::Information;
+    case kQuestion: return DialogIcon::Question;
+    default: return DialogIcon::None;
   }
 }
 

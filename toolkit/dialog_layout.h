@@ -64,7 +64,7 @@ ListLayout LayoutListDialog(PixelSize prompt, std::int32_t combo_height, PixelSi
 // Lines the drop-down shows at a time for a list of `entries` entries.
 std::int32_t DropDownLines(std::size_t entries);
 
-enum class DialogIcon { kNone, kCritical, kWarning, kInformation, kQuestion };
+enum class DialogIcon { None, Critical, Warning, Information, Question };
 
 DialogIcon IconOfKind(DialogKind kind);
 

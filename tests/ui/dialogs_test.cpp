@@ -190,7 +190,7 @@ TEST(ShowDialog, ShortQuestionIsLaidOutAsTheSmallestDialog) {
     const auto* icon = dialog->findChild<QLabel*>(QStringLiteral("icon"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->geometry(), QRect(8, 8, 32, 32));
-    EXPECT_EQ(icon->pixmap().toImage(), StoreIcon(DialogIcon::kQuestion).toImage());
+    EXPECT_EQ(icon->pixmap().toImage(), StoreIcon(DialogIcon::Question).toImage());
     const auto* text = dialog->findChild<QLabel*>(QStringLiteral("text"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->pos(), QPoint(48, 8));
@@ -279,7 +279,7 @@ TEST_P(ShowDialogKinds, ShowTheirIconAndPlaceTheText) {
   });
   ShowDialog(QString(), QStringLiteral("Текст"), QStringLiteral("OK"), QString(), QString(), c.kind);
   EXPECT_EQ(text_left, c.text_left);
-  if (c.icon == DialogIcon::kNone) {
+  if (c.icon == DialogIcon::None) {
     EXPECT_TRUE(icon.isNull());
   } else {
     EXPECT_FALSE(icon.isNull());
@@ -288,16 +288,16 @@ TEST_P(ShowDialogKinds, ShowTheirIconAndPlaceTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowDialogKinds,
-                         testing::Values(KindLookCase{kCritical, DialogIcon::kCritical, 48},
-                                         KindLookCase{kError, DialogIcon::kWarning, 48},
-                                         KindLookCase{kInformation, DialogIcon::kInformation, 48},
-                                         KindLookCase{kQuestion, DialogIcon::kQuestion, 48},
-                                         KindLookCase{kPlain, DialogIcon::kNone, 8},
-                                         KindLookCase{7, DialogIcon::kNone, 48}));
+                         testing::Values(KindLookCase{kCritical, DialogIcon::Critical, 48},
+                                         KindLookCase{kError, DialogIcon::Warning, 48},
+                                         KindLookCase{kInformation, DialogIcon::Information, 48},
+                                         KindLookCase{kQuestion, DialogIcon::Question, 48},
+                                         KindLookCase{kPlain, DialogIcon::None, 8},
+                                         KindLookCase{7, DialogIcon::None, 48}));
 
 TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
-  const DialogIcon icons[] = {DialogIcon::kCritical, DialogIcon::kWarning, DialogIcon::kInformation,
-                              DialogIcon::kQuestion};
+  const DialogIcon icons[] = {DialogIcon::Critical, DialogIcon::Warning, DialogIcon::Information,
+                              DialogIcon::Question};
   std::vector<QImage> images;
   for (const DialogIcon icon : icons) {
     const QPixmap pixmap = StoreIcon(icon);
@@ -306,7 +306,7 @@ TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
     for (const QImage& other : images) EXPECT_NE(pixmap.toImage(), other);
     images.push_back(pixmap.toImage());
   }
-  EXPECT_TRUE(StoreIcon(DialogIcon::kNone).isNull());
+  EXPECT_TRUE(StoreIcon(DialogIcon::None).isNull());
 }
 
 // --- Platform message boxes -------------------------------------------------
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"TypedEntry", -1, "3 - Поставщик В", "OK", 2},
                     ChoiceCase{"TypedOverSelection", 0, "2 - Поставщик Б", "OK", 1},
                     ChoiceCase{"TypedNoEntry", 0, "4 - Поставщик Г", "OK", -1}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ChoiceCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(ChooseFromList, OpensWithNothingSelectedAndTheListInOrder) {
   QStringList items;

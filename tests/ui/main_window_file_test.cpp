@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
                                                        true},
                                            ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
@@ -236,7 +236,7 @@ struct UnsavedCase {
   const char* name;
   Command command;
   int answer;                // to the question
-  QString save_answer;       // asked only after "Да" on an unnamed document
+  const char* save_as;       // a name in the fixture's folder, asked only after "Да" on an unnamed document
   bool asks_for_a_file;      // the save dialog after "Да", the open dialog after "Нет"
   bool document_kept;        // the balance row is still there
   bool window_open;
@@ -248,7 +248,8 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   const UnsavedCase& c = GetParam();
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {c.answer};
-  if (c.asks_for_a_file) prompts.file_answers = {c.save_answer};
+  const QString save_path = *c.save_as ? PathOf(QString::fromUtf8(c.save_as)) : QString();
+  if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
     case Command::Create: w().N2->trigger(); break;
     case Command::Open: w().N3->trigger(); break;
@@ -265,31 +266,29 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_TRUE(prompts.file_answers.empty());
   EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
   EXPECT_EQ(w().isVisible(), c.window_open);
-  if (!c.save_answer.isEmpty())
-    EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
+  if (!save_path.isEmpty()) {
+    EXPECT_EQ(ReadBytes(save_path + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+  }
 }
 
-// `save_answer` is filled in by the fixture's directory below.
 std::vector<UnsavedCase> UnsavedCases() {
-  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test"));
-  QFile::remove(file + QStringLiteral(".осв"));
   return {
-      {"CreateNo", Command::Create, 2, {}, false, false, true},
-      {"CreateCancel", Command::Create, 3, {}, false, true, true},
-      {"CreateYesSaves", Command::Create, 1, file, true, false, true},
-      {"CreateYesThenNoName", Command::Create, 1, {}, true, true, true},
-      {"OpenCancel", Command::Open, 3, {}, false, true, true},
-      {"OpenNoGoesOn", Command::Open, 2, {}, true, true, true},
-      {"ExitCancel", Command::Exit, 3, {}, false, true, true},
-      {"ExitNo", Command::Exit, 2, {}, false, true, false},
-      {"CloseBoxCancel", Command::CloseBox, 3, {}, false, true, true},
-      {"CloseBoxNo", Command::CloseBox, 2, {}, false, true, false},
+      {"CreateNo", Command::Create, 2, "", false, false, true},
+      {"CreateCancel", Command::Create, 3, "", false, true, true},
+      {"CreateYesSaves", Command::Create, 1, "несохраненный", true, false, true},
+      {"CreateYesThenNoName", Command::Create, 1, "", true, true, true},
+      {"OpenCancel", Command::Open, 3, "", false, true, true},
+      {"OpenNoGoesOn", Command::Open, 2, "", true, true, true},
+      {"ExitCancel", Command::Exit, 3, "", false, true, true},
+      {"ExitNo", Command::Exit, 2, "", false, true, false},
+      {"CloseBoxCancel", Command::CloseBox, 3, "", false, true, true},
+      {"CloseBoxNo", Command::CloseBox, 2, "", false, true, false},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, NothingChangedAsksNothing) {
   w().N2->trigger();
@@ -413,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepointCase{"LastOfItsObjectKeepsOnlyTheAccount", 2, {"60 1", "60", "62 2", "60 3", "51"}},
                       RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct ReferenceCase {
   const char* reference;

@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"Кредит", "60", k60, "300,00"}}},
         DerivationCase{"AccountChangedDerivesTheNewOne", {{"60", "500"}}, DerivationCase::ChangeFirstTo62,
                        {{"Кредит", "60", k60, "500,00"}, {"Кредит", "62", k62, "500,00"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
