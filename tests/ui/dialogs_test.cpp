@@ -159,6 +159,52 @@ TEST(ShowDialog, EscIsIgnoredAndEnterPressesTheFirstButton) {
   EXPECT_TRUE(open_after_esc);
 }
 
+// Enter presses the button that has the focus; only while none has it does
+// the first one answer. A refusal must never be read as consent.
+struct FocusCase {
+  const char* name;
+  const char* captions[3];
+  int tabs;    // from the first button
+  const char* focused;
+  int result;
+};
+
+class EnterOnFocusedButton : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(EnterOnFocusedButton, AnswersThatButton) {
+  const FocusCase& c = GetParam();
+  QString focused;
+  WhenModal keys([&](QWidget* dialog) {
+    for (int i = 0; i < c.tabs; ++i) PressKey(dialog, Qt::Key_Tab);
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) focused = button->text();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  const int result = ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"),
+                                QString::fromUtf8(c.captions[0]), QString::fromUtf8(c.captions[1]),
+                                QString::fromUtf8(c.captions[2]), kQuestion);
+  EXPECT_TRUE(keys.acted());
+  EXPECT_EQ(focused, QString::fromUtf8(c.focused));
+  EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnterOnFocusedButton,
+    testing::Values(FocusCase{"YesNoOnYes", {"Да", "Нет", ""}, 0, "Да", 1},
+                    FocusCase{"YesNoOnNo", {"Да", "Нет", ""}, 1, "Нет", 2},
+                    FocusCase{"YesNoCancelOnNo", {"Да", "Нет", "Отмена"}, 1, "Нет", 2},
+                    FocusCase{"YesNoCancelOnCancel", {"Да", "Нет", "Отмена"}, 2, "Отмена", 3},
+                    FocusCase{"TabWrapsBackToYes", {"Да", "Нет", ""}, 2, "Да", 1}),
+    [](const testing::TestParamInfo<FocusCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST(AskYesNo, TabThenEnterOnNoRefuses) {
+  WhenModal keys([](QWidget* dialog) {
+    PressKey(dialog, Qt::Key_Tab);
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 2);
+  EXPECT_TRUE(keys.acted());
+}
+
 TEST(ShowDialog, CallWhileOpenAnswersThreeAtOnce) {
   int nested = 0;
   bool first_still_on_top = false;
@@ -511,6 +557,27 @@ TEST(ChooseFromList, EscIsIgnoredAndCloseBoxChoosesNothing) {
   });
   EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
   EXPECT_TRUE(open_after_esc);
+}
+
+TEST(ChooseFromList, EnterOnFocusedCancelChoosesNothing) {
+  QString focused;
+  WhenModal keys([&](QWidget* dialog) {
+    if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
+    PressKey(dialog, Qt::Key_Tab);  // the combo box to "OK"
+    PressKey(dialog, Qt::Key_Tab);  // to "Отмена"
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) focused = button->text();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
+  EXPECT_EQ(focused, QStringLiteral("Отмена"));
+}
+
+TEST(ChooseFromList, EnterInTheListPressesOk) {
+  WhenModal keys([&](QWidget* dialog) {
+    if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), 1);
 }
 
 TEST(ChooseFromList, CallWhileOpenChoosesNothingAtOnce) {

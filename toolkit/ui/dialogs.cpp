@@ -65,7 +65,9 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
     button->setObjectName(QStringLiteral("button%1").arg(i + 1));
     button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width,
                         kStandardButton.height);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus: Tab onto "Нет" and Enter
+    // must refuse. The first is the default only while no button has it.
+    button->setAutoDefault(true);
     if (i == 0) {
       button->setDefault(true);
       button->setFocus();
