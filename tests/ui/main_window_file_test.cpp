@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -382,6 +384,78 @@ TEST_F(MainWindowTest, PastedTextWithASeparatorIsRefusedWhole) {
   w().Edit4->setText(QStringLiteral("было"));
   w().Edit4->insert(QStringLiteral(" a|b"));
   EXPECT_EQ(w().Edit4->text(), QStringLiteral("было"));
+}
+
+// A paste of several lines keeps one line: each break or tab one blank.
+// Any other control character is refused with the whole paste.
+struct PasteCase {
+  const char* name;
+  const char* edit;
+  const char* pasted;
+  const char* kept;
+  bool refused;
+};
+
+class PastedText : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastedText, KeepsOneLineForTheFile) {
+  const PasteCase& c = GetParam();
+  auto* edit = w().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("было "));
+  edit->insert(QString::fromUtf8(c.pasted));
+  EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+  const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
+  ASSERT_NE(validator, nullptr);
+  if (c.refused) {
+    EXPECT_TRUE(validator->hint().contains(QStringLiteral("U+"))) << validator->hint().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedText,
+    ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб", "было Строка1 Строка2 таб", false},
+                      PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка", "было ООО Ромашка",
+                                false},
+                      PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
+                      PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
+                      PasteCase{"Bell", "Edit8", "звонок\a", "было ", true},
+                      PasteCase{"Delete", "Edit4", "a\x7F", "было ", true},
+                      PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было ", true},
+                      PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было ", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
+  w().Edit7->setText(QStringLiteral("1"));
+  w().Edit9->setText(QStringLiteral("5"));
+  w().Edit10->setText(QStringLiteral("50"));
+  w().Edit11->setText(QStringLiteral("51"));
+  w().Edit8->setFocus();
+  w().Edit8->paste();
+  w().Button7->click();
+  const QString path = PathOf(QStringLiteral("вставка"));
+  prompts.file_answers = {path};
+  w().N5->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  EXPECT_EQ(ReadBytes(path + QStringLiteral(".осв")),
+            Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]", "1|Строка1 Строка2 таб|5,00|50|51"}));
+}
+
+TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("5"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
+  const QString path = PathOf(QStringLiteral("разрыв"));
+  prompts.file_answers = {path};
+  w().N5->trigger();
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось сохранить файл «%1.осв»: Ячейку «Содержание операции» строки 1 таблицы 3 "
+                           "нельзя сохранить: в ней стоит перевод строки (U+000A).")
+                .arg(path));
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".осв")));
+  EXPECT_TRUE(w().Modified());
 }
 
 // ---- deleting a row of table 2 keeps the journal on its objects ----

@@ -1,6 +1,7 @@
 #include "workbook/ui/Unit1.h"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 #include <QAbstractItemView>
@@ -260,6 +261,7 @@ void TForm1::BuildControls() {
 
   GuardFileText(Edit4);
   GuardFileText(Edit8);
+  NameControls();
 
   const QWidget* order[] = {StringGrid1, StringGrid3, StringGrid2, ComboBox1, Edit1, RadioGroup1->Item(0),
                             RadioGroup1->Item(1), Edit2, Button1, Button2, Button3, Edit3, Edit4, Edit5, Edit6,
@@ -286,6 +288,54 @@ void TForm1::BuildControls() {
   connect(StringGrid3, &TStringGrid::Click, this, &TForm1::StringGrid3Click);
   for (TStringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
     connect(grid->Model(), &DocumentTableModel::tableChanged, this, [this] { modified_ = true; });
+}
+
+void TForm1::NameControls() {
+  const std::pair<QObject*, const char*> named[] = {
+      {N1, "N1"},           {N2, "N2"},           {N3, "N3"},           {N4, "N4"},
+      {N5, "N5"},           {N6, "N6"},           {N7, "N7"},           {N8, "N8"},
+      {N9, "N9"},           {Label1, "Label1"},   {Label2, "Label2"},   {Label3, "Label3"},
+      {Label4, "Label4"},   {Label5, "Label5"},   {Label6, "Label6"},   {Label7, "Label7"},
+      {Image1, "Image1"},   {Image2, "Image2"},   {Image3, "Image3"},   {StringGrid1, "StringGrid1"},
+      {StringGrid2, "StringGrid2"}, {StringGrid3, "StringGrid3"}, {ComboBox1, "ComboBox1"},
+      {RadioGroup1, "RadioGroup1"}, {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"},
+      {Edit4, "Edit4"},     {Edit5, "Edit5"},     {Edit6, "Edit6"},     {Edit7, "Edit7"},
+      {Edit8, "Edit8"},     {Edit9, "Edit9"},     {Edit10, "Edit10"},   {Edit11, "Edit11"},
+      {Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"},
+      {Button5, "Button5"}, {Button6, "Button6"}, {Button7, "Button7"}, {Button8, "Button8"},
+      {Button9, "Button9"}, {Button10, "Button10"},
+  };
+  for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
+
+  // What a screen reader says for a field: the caption above it says it to
+  // the eye only.
+  const std::pair<QWidget*, const char*> spoken[] = {
+      {StringGrid1, "Баланс, таблица 1"},
+      {StringGrid2, "Остатки по незаконченным операциям, таблица 2"},
+      {StringGrid3, "Журнал хозяйственных операций, таблица 3"},
+      {ComboBox1, "Наименование статьи"},
+      {Edit1, "Счет"},
+      {Edit2, "Сумма, руб."},
+      {Edit3, "Счет остатка"},
+      {Edit4, "Наименование объекта"},
+      {Edit5, "Дебет остатка, руб."},
+      {Edit6, "Кредит остатка, руб."},
+      {Edit7, "Номер операции"},
+      {Edit8, "Содержание хозяйственной операции"},
+      {Edit9, "Сумма операции, руб."},
+      {Edit10, "Счет дебета"},
+      {Edit11, "Счет кредита"},
+      {Button1, "Добавить в таблицу 1"},
+      {Button2, "Изменить в таблице 1"},
+      {Button3, "Удалить из таблицы 1"},
+      {Button4, "Добавить в таблицу 2"},
+      {Button5, "Изменить в таблице 2"},
+      {Button6, "Удалить из таблицы 2"},
+      {Button7, "Добавить в таблицу 3"},
+      {Button8, "Изменить в таблице 3"},
+      {Button9, "Удалить из таблицы 3"},
+  };
+  for (const auto& [control, name] : spoken) control->setAccessibleName(QString::fromUtf8(name));
 }
 
 // ---- "Файл" menu ----
@@ -370,13 +420,13 @@ void TForm1::N3Click() {
 }
 
 bool TForm1::SaveTo(const QString& path) {
-  lines_ = WriteDocument(document_);
+  std::string problem;
+  std::optional<StringList> lines = WriteDocument(document_, &problem);
   SaveError error;
-  const bool saved = SaveListToFile(lines_, S(path), &error);
-  lines_.clear();
+  const bool saved = lines && SaveListToFile(*lines, S(path), &error);
   if (!saved) {
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Не удалось сохранить файл \"%1\": %2")
-                                                             .arg(path, Q(error.reason)));
+    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                                                             .arg(path, Q(lines ? error.reason : problem)));
     return false;
   }
   modified_ = false;

@@ -99,6 +99,9 @@ class TForm1 final : public QMainWindow {
   void FormCreate(const QStringList& arguments);
   void BuildControls();
   void BuildMenu();
+  // The controls' names as the reactions know them, and what a screen
+  // reader reads for each field.
+  void NameControls();
 
   void WriteBalanceRow();
   void WriteRemainderRow();
