@@ -139,18 +139,21 @@ inline void PressKey(QWidget* widget, int key) {
   QApplication::sendEvent(widget, &release);
 }
 
-// A mouse click on a cell of table row `row` (from 1).
-inline void ClickRow(TStringGrid* grid, int row, int column = 1) {
-  const QModelIndex index = grid->model()->index(row - 1, column);
-  grid->scrollTo(index);
-  const QPoint at = grid->visualRect(index).center();
+// A mouse click at a point of the grid's viewport.
+inline void ClickAt(TStringGrid* grid, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWidget* viewport = grid->viewport();
-  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(viewport, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(viewport, &release);
+}
+
+// A mouse click on a cell of table row `row` (from 1).
+inline void ClickRow(TStringGrid* grid, int row, int column = 1, Qt::MouseButton button = Qt::LeftButton) {
+  const QModelIndex index = grid->model()->index(row - 1, column);
+  grid->scrollTo(index);
+  ClickAt(grid, grid->visualRect(index).center(), button);
 }
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -209,14 +209,93 @@ TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
   EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
 }
 
-TEST_F(MainWindowTest, SelectingARowShowsTheDefaultSideOfItsAccount) {
+// A row shows the side it holds, even against its account's default side;
+// changing only its sum then keeps that side.
+TEST_F(MainWindowTest, SelectingARowShowsTheSideItHolds) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("5"));
+  AddBalance(QStringLiteral("60"), kDebit, QStringLiteral("7"));
   w().Edit1->setText(QStringLiteral("99"));
   ClickRow(w().StringGrid1, 1);
-  // Showing 01 in the account field selects its default side, over the row's.
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
+  w().Edit2->setText(QStringLiteral("6"));
   w().Button2->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSide, 1), "Дебет");
+  EXPECT_EQ(DataRows(doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
+  ClickRow(w().StringGrid1, 2);
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  // Typing an account still selects its default side.
+  w().Edit1->setText(QStringLiteral("1"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  w().Edit1->setText(QStringLiteral("60"));
+  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+}
+
+// The buttons act on the row the grid highlights, whatever the mouse did.
+struct GridClickCase {
+  const char* name;
+  int grid;  // 1 to 3
+};
+
+class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<GridClickCase> {
+ protected:
+  TStringGrid* Grid() { return w().findChild<TStringGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
+  void FillThreeRows() {
+    for (const char* account : {"50", "51", "52"}) {
+      switch (GetParam().grid) {
+        case 1: AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1")); break;
+        case 2: AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QStringLiteral("1"), QString()); break;
+        case 3: AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("1"), QString::fromUtf8(account),
+                           QStringLiteral("80"));
+      }
+    }
+  }
+  QString AccountField() {
+    const char* field[] = {"", "Edit1", "Edit3", "Edit10"};
+    return w().findChild<QLineEdit*>(QString::fromUtf8(field[GetParam().grid]))->text();
+  }
+};
+
+TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
+  FillThreeRows();
+  TStringGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ClickRow(grid, 2);
+  ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
+  const QModelIndex last = grid->model()->index(2, 1);
+  ClickAt(grid, grid->visualRect(last).center() + QPoint(0, 40));
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(w().CurrentRow(GetParam().grid), 2);
+  EXPECT_EQ(AccountField(), QStringLiteral("51"));
+}
+
+TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
+  FillThreeRows();
+  TStringGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ClickRow(grid, 1);
+  ClickRow(grid, 3, 1, Qt::RightButton);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(w().CurrentRow(GetParam().grid), 3);
+  EXPECT_EQ(AccountField(), QStringLiteral("52"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GridClicks,
+                         ::testing::Values(GridClickCase{"Balance", 1}, GridClickCase{"Remainders", 2},
+                                           GridClickCase{"Journal", 3}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+  AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
+  TStringGrid* grid = w().findChild<TStringGrid*>(QStringLiteral("StringGrid1"));
+  ClickRow(grid, 2);
+  ClickAt(grid, QPoint(10, grid->viewport()->height() - 5));
+  prompts.dialog_answers = {1};
+  w().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(DataRows(doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
+  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
 }
 
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {

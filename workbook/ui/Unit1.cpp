@@ -554,8 +554,11 @@ void TForm1::StringGrid1Click() {
   const int row = current_balance_row_;
   if (row == 0) return;
   const DocumentTable& t = document_.balance;
-  RadioGroup1->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
+  // The account shown first: its change reaction selects the account's
+  // default side, and the row's own side must have the last word, or
+  // changing only the sum would flip it.
   Edit1->setText(Q(t.Cell(balance_col::kAccount, row)));
+  RadioGroup1->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
   Edit2->setText(Q(t.Cell(balance_col::kSum, row)));
 }
 
