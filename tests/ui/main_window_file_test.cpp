@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -229,6 +230,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{{"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
                       ArgumentsCase{{"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
                       ArgumentsCase{{"osv", ""}, {""}}));
+
+// A corrupt file shows the first three conversion messages, then one notice
+// for the rest; typing afterwards explains each error again.
+struct UnreadableCellsCase {
+  const char* name;
+  int bad_lines;
+  int messages;
+  const char* notice;  // empty: none
+};
+
+class UnreadableCells : public FileCommands, public ::testing::WithParamInterface<UnreadableCellsCase> {};
+
+TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
+  const UnreadableCellsCase& c = GetParam();
+  std::vector<std::string> lines = {"[Баланс]"};
+  for (int i = 0; i < c.bad_lines; ++i) lines.push_back("Дебет|01|1e999");
+  lines.push_back("Кредит|80|5");
+  const QString path = PathOf(QStringLiteral("испорчен.осв"));
+  WriteBytes(path, Cp1251Lines(lines));
+  Open(path);
+  EXPECT_EQ(prompts.Count(Prompt::Error), c.messages);
+  EXPECT_EQ(prompts.Texts(Prompt::Info), *c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList{});
+  EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
+  EXPECT_EQ(w().DocumentFileName(), path);
+
+  w().Edit2->setText(QStringLiteral("1e999"));
+  w().Button2->click();
+  w().Button2->click();
+  EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableCells,
+    ::testing::Values(UnreadableCellsCase{"Three", 3, 3, ""},
+                      UnreadableCellsCase{"Four", 4, 3, "Не удалось прочитать еще 1 ячейку документа; они приняты за 0."},
+                      UnreadableCellsCase{"TwoHundred", 200, 3,
+                                          "Не удалось прочитать еще 197 ячеек документа; они приняты за 0."}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(FileCommands, RandomBytesAfterTheHeadingOpenWithAtMostThreeMessages) {
+  std::string bytes = "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n";  // [Баланс]
+  std::mt19937 random(7);
+  for (int i = 0; i < 2 * 1024 * 1024; ++i) bytes += static_cast<char>(random() % 256);
+  const QString path = PathOf(QStringLiteral("шум.осв"));
+  WriteBytes(path, bytes);
+  Open(path);
+  EXPECT_LE(prompts.Count(Prompt::Error), 3);
+  EXPECT_LE(prompts.Count(Prompt::Info), 1);
+}
 
 // ---- unsaved changes ----
 

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/dialogs.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int kClientWidth = 823;
 constexpr int kClientHeight = 542;
 constexpr int kGridRowHeight = 16;
+constexpr std::size_t kConversionErrorsShownPerFile = 3;
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
@@ -393,15 +395,23 @@ void TForm1::N3Click() {
   // saving replaces it instead of making a second one beside it.
   const std::string found = ExistingFilePath(S(path));
   document_file_name_ = found.empty() ? path : Q(found);
+  std::size_t unread = 0;
   {
     DocumentTableModel::BulkChange balance(*StringGrid1->Model());
     DocumentTableModel::BulkChange remainders(*StringGrid2->Model());
     DocumentTableModel::BulkChange journal(*StringGrid3->Model());
+    // A corrupt file would otherwise open through a message box per cell.
+    const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
     ReadDocument(lines_, document_);
     DeriveBalanceRows(document_);
     ComputeJournalTotals(document_.journal);
+    unread = limit.Withheld();
   }
   lines_.clear();
+  if (unread > 0)
+    CurrentPrompts().ShowInfo(QString(), QStringLiteral("Не удалось прочитать еще %1 %2 документа; они приняты за 0.")
+                                             .arg(unread)
+                                             .arg(QString::fromUtf8(CellsWord(unread))));
 
   if (document_.balance.DataRowCount() > 0) {
     StringGrid1->SetRow(1);
