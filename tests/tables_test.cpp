@@ -25,6 +25,7 @@ namespace {
 
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
+using testing::DocumentTest;
 using testing::EngineTestWithParam;
 
 // ------------------------------------------------------------------ FormatSum
@@ -132,16 +133,34 @@ TEST_F(MoneyText, RandomValuesMatchTheExactRounding) {
   }
 }
 
-TEST_F(MoneyText, InfinityAndNanAreVisible) {
+// "inf" is no money text and could not be read back: the cell stays empty
+// and the count lets the caller say why.
+TEST_F(MoneyText, SumsThatAreNotFiniteAreEmptyAndCounted) {
   const double inf = std::numeric_limits<double>::infinity();
   const double big = std::numeric_limits<double>::max();
   for (double v : {inf, -inf, big + big, std::nan(""), -std::nan("")}) {
     SCOPED_TRACE(v);
-    EXPECT_FALSE(FormatSum(v).empty());
-    EXPECT_FALSE(FormatSumFull(v).empty());
-    EXPECT_LT(FormatSum(v).size(), 32u);
+    const std::size_t before = UnwritableSumCount();
+    EXPECT_EQ(FormatSum(v), "");
+    EXPECT_EQ(FormatSumFull(v), "");
+    EXPECT_EQ(UnwritableSumCount(), before + 2);
   }
-  EXPECT_NE(FormatSum(inf), FormatSum(-inf));
+  const std::size_t before = UnwritableSumCount();
+  FormatSum(big);
+  FormatSum(0);
+  FormatSumFull(0);
+  EXPECT_EQ(UnwritableSumCount(), before);
+}
+
+TEST_F(DocumentTest, OverflowingEntryTotalStaysEmpty) {
+  Journal("1", "1e308", "50", "51");
+  Journal("1", "1e308", "50", "51");
+  Journal("2", "5", "50", "51");
+  const std::size_t before = UnwritableSumCount();
+  ComputeJournalTotals(doc.journal);
+  EXPECT_EQ(doc.journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(doc.journal.Cell(journal_col::kTotal, 3), "5,00");
+  EXPECT_EQ(UnwritableSumCount(), before + 1);
 }
 
 TEST_F(MoneyText, UsesTheSystemSeparatorEvenOutsideCommaAndPoint) {

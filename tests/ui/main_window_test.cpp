@@ -550,5 +550,29 @@ TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
 }
 
+// Two amounts of 1e308 under one entry overflow its total: the cell stays
+// empty rather than "inf", and one notice says why.
+TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1e308"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("1e308"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(prompts.Texts(Prompt::Info),
+            QStringList{QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой.")});
+  AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 2) << "the total of entry 1 is still too large";
+  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 3), "5,00");
+}
+
+TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
+  AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1e308"));
+  AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("1e308"));
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(prompts.Count(Prompt::Info), 1);
+}
+
 }  // namespace
 }  // namespace osv::ui::test

@@ -340,6 +340,12 @@ void TForm1::NameControls() {
   for (const auto& [control, name] : spoken) control->setAccessibleName(QString::fromUtf8(name));
 }
 
+void TForm1::NoticeUnwritableSums(std::size_t count_before) {
+  if (UnwritableSumCount() == count_before) return;
+  CurrentPrompts().ShowInfo(QString(),
+                            QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой."));
+}
+
 // ---- "Файл" menu ----
 
 void TForm1::NewDocument() {
@@ -396,6 +402,7 @@ void TForm1::N3Click() {
   const std::string found = ExistingFilePath(S(path));
   document_file_name_ = found.empty() ? path : Q(found);
   std::size_t unread = 0;
+  const std::size_t unwritable = UnwritableSumCount();
   {
     DocumentTableModel::BulkChange balance(*StringGrid1->Model());
     DocumentTableModel::BulkChange remainders(*StringGrid2->Model());
@@ -412,6 +419,7 @@ void TForm1::N3Click() {
     CurrentPrompts().ShowInfo(QString(), QStringLiteral("Не удалось прочитать еще %1 %2 документа; они приняты за 0.")
                                              .arg(unread)
                                              .arg(QString::fromUtf8(CellsWord(unread))));
+  NoticeUnwritableSums(unwritable);
 
   if (document_.balance.DataRowCount() > 0) {
     StringGrid1->SetRow(1);
@@ -585,7 +593,9 @@ void TForm1::WriteRemainderRow() {
   t.SetCell(remainders_col::kObject, row, S(Edit4->text()));
   t.SetCell(remainders_col::kDebit, row, NormalizeSum(S(Edit5->text())));
   t.SetCell(remainders_col::kCredit, row, NormalizeSum(S(Edit6->text())));
+  const std::size_t unwritable = UnwritableSumCount();
   TakeDerivedBalanceRow();
+  NoticeUnwritableSums(unwritable);
 }
 
 void TForm1::Button4Click() {
@@ -607,7 +617,9 @@ void TForm1::Button6Click() {
       QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?").arg(Q(t.Cell(remainders_col::kObject, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
   DeleteRemaindersRow(t, document_.journal, row);
+  const std::size_t unwritable = UnwritableSumCount();
   TakeDerivedBalanceRow();
+  NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) StringGrid2Click();
 }
 
@@ -648,7 +660,9 @@ void TForm1::WriteJournalRow() {
   t.SetCell(journal_col::kAmount, row, NormalizeSum(S(Edit9->text())));
   t.SetCell(journal_col::kDebit, row, ChooseAccountObject(Edit10->text()));
   t.SetCell(journal_col::kCredit, row, ChooseAccountObject(Edit11->text()));
+  const std::size_t unwritable = UnwritableSumCount();
   ComputeJournalTotals(t);
+  NoticeUnwritableSums(unwritable);
 }
 
 void TForm1::Button7Click() {
@@ -672,7 +686,9 @@ void TForm1::Button9Click() {
                                .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
   t.DeleteRow(row);
+  const std::size_t unwritable = UnwritableSumCount();
   ComputeJournalTotals(t);
+  NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) StringGrid3Click();
 }
 

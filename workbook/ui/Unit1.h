@@ -2,6 +2,7 @@
 // buttons, and the "Файл" menu.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -108,6 +109,9 @@ class TForm1 final : public QMainWindow {
   void WriteJournalRow();
   std::string ChooseAccountObject(const QString& t);
   void TakeDerivedBalanceRow();
+  // One notice when sums too large to show were met since the count stood
+  // at `count_before`.
+  void NoticeUnwritableSums(std::size_t count_before);
 
   // "Создать" without asking: empty tables and fields, no file name.
   void NewDocument();
