@@ -162,5 +162,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, KindTest,
                                          KindCase{5, DialogIcon::None, ""},
                                          KindCase{255, DialogIcon::None, ""}));
 
+// Debian's freedesktop theme has no question sound: the exclamation plays.
+TEST(SoundEvents, QuestionFallsBackToTheWarning) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(SoundEventsOfKind(kQuestion), (V{"dialog-question", "dialog-warning"}));
+  EXPECT_EQ(SoundEventsOfKind(kError), (V{"dialog-warning"}));
+  EXPECT_EQ(SoundEventsOfKind(kCritical), (V{"dialog-error"}));
+  EXPECT_EQ(SoundEventsOfKind(kPlain), V{});
+}
+
+struct PlayCase {
+  const char* name;
+  std::vector<SoundOutcome> outcomes;  // for each event in turn
+  const char* played;
+  int attempts;
+};
+
+class PlayFirstFoundTest : public testing::TestWithParam<PlayCase> {};
+
+TEST_P(PlayFirstFoundTest, MovesOnOnlyWhenTheSoundIsMissing) {
+  const PlayCase& c = GetParam();
+  std::vector<std::string_view> tried;
+  const std::string_view played =
+      PlayFirstFound(SoundEventsOfKind(kQuestion), [&](std::string_view event) {
+        tried.push_back(event);
+        return c.outcomes[tried.size() - 1];
+      });
+  EXPECT_EQ(played, c.played);
+  EXPECT_EQ(static_cast<int>(tried.size()), c.attempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayFirstFoundTest,
+    testing::Values(PlayCase{"ThemeHasTheQuestion", {SoundOutcome::kPlayed}, "dialog-question", 1},
+                    PlayCase{"ThemeLacksTheQuestion", {SoundOutcome::kNotFound, SoundOutcome::kPlayed},
+                             "dialog-warning", 2},
+                    PlayCase{"ThemeLacksBoth", {SoundOutcome::kNotFound, SoundOutcome::kNotFound}, "", 2},
+                    PlayCase{"DeviceFails", {SoundOutcome::kFailed}, "", 1}),
+    [](const testing::TestParamInfo<PlayCase>& case_info) { return std::string(case_info.param.name); });
+
 }  // namespace
 }  // namespace osv

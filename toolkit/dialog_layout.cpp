@@ -82,4 +82,23 @@ std::string_view SoundEventOfKind(DialogKind kind) {
   }
 }
 
+std::vector<std::string_view> SoundEventsOfKind(DialogKind kind) {
+  const std::string_view own = SoundEventOfKind(kind);
+  if (own.empty()) return {};
+  if (kind == kQuestion) return {own, SoundEventOfKind(kError)};
+  return {own};
+}
+
+std::string_view PlayFirstFound(const std::vector<std::string_view>& events,
+                                const std::function<SoundOutcome(std::string_view event_id)>& play) {
+  for (const std::string_view event : events) {
+    switch (play(event)) {
+      case SoundOutcome::kPlayed: return event;
+      case SoundOutcome::kNotFound: continue;
+      case SoundOutcome::kFailed: return {};
+    }
+  }
+  return {};
+}
+
 }  // namespace osv

@@ -81,7 +81,7 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   }
   dialog.FixClientSize(layout.client_width, layout.client_height);
 
-  const std::uint32_t sound = PlayEventSound(SoundEventOfKind(kind));
+  const std::uint32_t sound = PlayEventSound(SoundEventsOfKind(kind));
   dialog.exec();
   StopEventSound(sound);
   return result;
