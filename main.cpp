@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "toolkit/hooks.h"
+#include "toolkit/ui/translation.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/program_start.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   osv::ui::StartApplication(app);
+  osv::ui::InstallQtTranslation(app);
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
   // Every window lives for the whole run and is created hidden, the main one

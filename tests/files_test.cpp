@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "toolkit/files.h"
+#include "toolkit/system_errors.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -442,7 +443,7 @@ TEST_F(FilesSave, ImpossibleTargetsFailAtOnceWithTheSystemReason) {
     std::string reason;
   };
   const Case cases[] = {
-      {In("nofolder/f.txt"), std::strerror(ENOENT)},
+      {In("nofolder/f.txt"), SystemErrorText(ENOENT)},
       {In("sub"), "папка"},
       {In("sub/"), ""},
   };
@@ -499,7 +500,7 @@ TEST_F(FilesSave, SymbolicLinkStaysALinkAndItsFinalTargetIsReplaced) {
   fs::create_symlink("loop_a", In("loop_b"));
   SaveError error;
   EXPECT_FALSE(SaveListToFile({"x"}, In("loop_a"), &error));
-  EXPECT_THAT(error.reason, HasSubstr(std::strerror(ELOOP)));
+  EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(ELOOP)));
 }
 
 // A write function that lets a number of bytes through, then fails like a
@@ -560,7 +561,7 @@ TEST_F(FilesSaveFault, FailedWriteLeavesTheOldFileAndNoTemporary) {
     FaultyDisk disk(budget, SIZE_MAX);
     SaveError error;
     EXPECT_FALSE(SaveListToFile(list_, In("doc.txt"), &error)) << budget;
-    EXPECT_THAT(error.reason, HasSubstr(std::strerror(ENOSPC))) << budget;
+    EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(ENOSPC))) << budget;
     EXPECT_EQ(ReadFile(In("doc.txt")), "old contents\r\n") << budget;
     EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
     EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt")) << budget;
@@ -703,7 +704,7 @@ TEST_F(FilesPermissions, ReadOnlyFolderOrFileRefusesTheSaveAtOnce) {
       CountedPauses pauses;
       SaveError error;
       if (SaveListToFile({"new"}, path, &error)) problems += path + " saved; ";
-      if (error.reason.find(std::strerror(EACCES)) == std::string::npos)
+      if (error.reason.find(SystemErrorText(EACCES)) == std::string::npos)
         problems += path + " reason: " + error.reason + "; ";
       if (pauses.count() != 0) problems += path + " retried; ";
     }

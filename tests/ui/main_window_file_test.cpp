@@ -382,7 +382,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
   EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
-  EXPECT_TRUE(notice.contains(QString::fromUtf8(std::strerror(ENOSPC)))) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QStringLiteral("на диске нет места"))) << notice.toStdString();
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
   EXPECT_TRUE(w().Modified());

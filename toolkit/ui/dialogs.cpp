@@ -97,12 +97,14 @@ void ShowInfo(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption,
                   WithPlainLineBreaks(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  box.setFont(DialogFont());
   box.exec();
 }
 
 void ShowErrorMessage(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), WithPlainLineBreaks(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  box.setFont(DialogFont());
   box.exec();
 }
 
