@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,12 +21,15 @@
 #include <functional>
 #include <vector>
 
+#include "tests/ui/qt_printing.h"
 #include "toolkit/dialog_layout.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/file_dialog.h"
 #include "toolkit/ui/image_store.h"
 #include "toolkit/ui/list_dialog.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/translation.h"
+#include "workbook/ui/Unit1.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -725,7 +732,9 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
   FileDialogSeen seen;
   WhenModal look([&](QWidget* widget) {
     if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
-      seen.filters = dialog->nameFilters();
+      // The texts the user reads in the file type list.
+      if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i) seen.filters << types->itemText(i);
       seen.mode = dialog->acceptMode();
       seen.confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
     } else {
@@ -747,6 +756,78 @@ TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksNothing) {
   EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(save.filters, QStringList{filter});
   EXPECT_FALSE(save.confirms_overwrite);
+}
+
+// The program's own filter lists its documents in any letter case through a
+// real dialog; Qt alone matches no "*.осв" at all.
+class DocumentFilter : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* name : {"урок.осв", "ЗАДАЧА.ОСВ", "смесь.Осв", "заметки.txt", "осв", "копия.осв.bak"}) {
+      QFile file(dir_.filePath(QString::fromUtf8(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("папка")));
+  }
+
+  // The names the dialog's list shows once the folder is read.
+  static QStringList Listed(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!list) {
+      ADD_FAILURE() << "no list view";
+      return {};
+    }
+    QStringList names;
+    for (int tries = 0; tries < 200; ++tries) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      names.clear();
+      const QModelIndex root = list->rootIndex();
+      for (int r = 0; r < list->model()->rowCount(root); ++r)
+        names << list->model()->index(r, 0, root).data().toString();
+      if (!names.isEmpty() && tries > 10) break;
+    }
+    names.sort();
+    return names;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(DocumentFilter, OpenAndSaveListDocumentsInAnyLetterCaseThenEveryFile) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "save");
+    QStringList documents, everything;
+    QString shown;
+    WhenModal look([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(dir_.path());
+      documents = Listed(*dialog);
+      if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        shown = types->currentText();
+        types->setCurrentIndex(1);
+      }
+      everything = Listed(*dialog);
+      dialog->close();
+    });
+    const QString path = open ? CurrentPrompts().GetOpenFileName(nullptr, DocumentFileFilter())
+                              : CurrentPrompts().GetSaveFileName(nullptr, DocumentFileFilter());
+    EXPECT_TRUE(look.acted());
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_EQ(shown, QStringLiteral("Оборотно-сальдовая ведомость (*.осв)"));
+    EXPECT_EQ(documents, (QStringList{"ЗАДАЧА.ОСВ", "папка", "смесь.Осв", "урок.осв"}));
+    EXPECT_EQ(everything, (QStringList{"ЗАДАЧА.ОСВ", "заметки.txt", "копия.осв.bak", "осв", "папка", "смесь.Осв",
+                                        "урок.осв"}));
+  }
+}
+
+TEST_F(DocumentFilter, PatternsListedTogetherAllCount) {
+  QFileDialog dialog;
+  SetMatchingFilters(dialog, QStringLiteral("Тексты (*.TXT *.bak)"));
+  dialog.setDirectory(dir_.path());
+  dialog.show();
+  EXPECT_EQ(Listed(dialog), (QStringList{"заметки.txt", "копия.осв.bak", "папка"}));
 }
 
 }  // namespace

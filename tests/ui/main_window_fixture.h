@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/ui/qt_printing.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/ui/prompts.h"
@@ -29,8 +30,6 @@
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/string_grid.h"
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace osv::ui::test {
 
