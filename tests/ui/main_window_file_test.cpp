@@ -59,7 +59,7 @@ class FileCommands : public MainWindowTest {
   }
   void Open(const QString& path) {
     prompts.file_answers = {path};
-    w().N3->trigger();
+    Menu(3)->trigger();
   }
 
   QTemporaryDir dir_;
@@ -74,14 +74,14 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_THAT(DataRows(doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
   for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
-  for (TStringGrid* grid : {w().StringGrid1, w().StringGrid2, w().StringGrid3}) EXPECT_EQ(grid->Row(), 1);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("01"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(w().Edit2->text(), QStringLiteral("50000,00"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("поставщик А"));
-  EXPECT_EQ(w().Edit6->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата поставщику"));
-  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
+  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("50000,00"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("поставщик А"));
+  EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
+  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
   EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(w().Modified());
@@ -100,7 +100,7 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   const std::string before = ReadBytes(path);
   Open(path);
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
 }
@@ -112,7 +112,7 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   EXPECT_EQ(w().DocumentFileName(), actual);
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
   EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
 }
@@ -156,7 +156,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   prompts.file_answers = {PathOf(QStringLiteral("урок"))};
-  w().N5->trigger();
+  Menu(5)->trigger();
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(w().DocumentFileName(), saved);
@@ -164,7 +164,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
-  w().N5->trigger();
+  Menu(5)->trigger();
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
   EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
   EXPECT_FALSE(w().Modified());
@@ -172,7 +172,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
 TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
   prompts.file_answers = {QString()};
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(w().windowTitle(), kTitle);
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
@@ -185,7 +185,7 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   const QString path = WriteLesson();
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(w().Edit3->text(), QStringLiteral("60"));
+  EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
   EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
@@ -196,7 +196,7 @@ TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(w().windowTitle(), kTitle);
   prompts.file_answers = {QString()};
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
 }
 
@@ -255,9 +255,9 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
   EXPECT_EQ(w().DocumentFileName(), path);
 
-  w().Edit2->setText(QStringLiteral("1e999"));
-  w().Button2->click();
-  w().Button2->click();
+  Edit(2)->setText(QStringLiteral("1e999"));
+  Button(2)->click();
+  Button(2)->click();
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
 }
 
@@ -303,9 +303,9 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   const QString save_path = *c.save_as ? PathOf(QString::fromUtf8(c.save_as)) : QString();
   if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
-    case Command::Create: w().N2->trigger(); break;
-    case Command::Open: w().N3->trigger(); break;
-    case Command::Exit: w().N7->trigger(); break;
+    case Command::Create: Menu(2)->trigger(); break;
+    case Command::Open: Menu(3)->trigger(); break;
+    case Command::Exit: Menu(7)->trigger(); break;
     case Command::CloseBox: w().close(); break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
@@ -343,13 +343,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, NothingChangedAsksNothing) {
-  w().N2->trigger();
+  Menu(2)->trigger();
   Open(WriteLesson());
-  w().N2->trigger();
+  Menu(2)->trigger();
   Open(PathOf(QStringLiteral("урок.осв")));
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  w().N4->trigger();
-  w().N7->trigger();
+  Menu(4)->trigger();
+  Menu(7)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
   EXPECT_FALSE(w().isVisible());
 }
@@ -360,7 +360,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   const QString path = PathOf(QStringLiteral("нет папки/урок"));
   prompts.file_answers = {path};
-  w().N5->trigger();
+  Menu(5)->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   EXPECT_TRUE(prompts.log.back().text.contains(path + QStringLiteral(".осв"))) << prompts.log.back().text.toStdString();
@@ -377,7 +377,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     errno = ENOSPC;
     return -1;
   });
-  w().N4->trigger();
+  Menu(4)->trigger();
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
@@ -393,7 +393,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     return -1;
   });
   prompts.dialog_answers = {1};
-  w().N2->trigger();
+  Menu(2)->trigger();
   SetWriteFunctionForTesting(previous);
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
 }
@@ -410,7 +410,7 @@ class FreeText : public MainWindowTest, public ::testing::WithParamInterface<Fre
 
 TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   const FreeTextCase& c = GetParam();
-  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? w().Edit4 : w().Edit8;
+  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? Edit(4) : Edit(8);
   Type(edit, QString::fromUtf8(c.typed));
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
@@ -431,9 +431,9 @@ TEST(FileTextProblem, NamesTheCharacter) {
 }
 
 TEST_F(MainWindowTest, PastedTextWithASeparatorIsRefusedWhole) {
-  w().Edit4->setText(QStringLiteral("было"));
-  w().Edit4->insert(QStringLiteral(" a|b"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("было"));
+  Edit(4)->setText(QStringLiteral("было"));
+  Edit(4)->insert(QStringLiteral(" a|b"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было"));
 }
 
 // A paste of several lines keeps one line: each break or tab one blank.
@@ -477,16 +477,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
   QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
-  w().Edit7->setText(QStringLiteral("1"));
-  w().Edit9->setText(QStringLiteral("5"));
-  w().Edit10->setText(QStringLiteral("50"));
-  w().Edit11->setText(QStringLiteral("51"));
-  w().Edit8->setFocus();
-  w().Edit8->paste();
-  w().Button7->click();
+  Edit(7)->setText(QStringLiteral("1"));
+  Edit(9)->setText(QStringLiteral("5"));
+  Edit(10)->setText(QStringLiteral("50"));
+  Edit(11)->setText(QStringLiteral("51"));
+  Edit(8)->setFocus();
+  Edit(8)->paste();
+  Button(7)->click();
   const QString path = PathOf(QStringLiteral("вставка"));
   prompts.file_answers = {path};
-  w().N5->trigger();
+  Menu(5)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   EXPECT_EQ(ReadBytes(path + QStringLiteral(".осв")),
             Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]", "1|Строка1 Строка2 таб|5,00|50|51"}));
@@ -498,7 +498,7 @@ TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
   doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
   const QString path = PathOf(QStringLiteral("разрыв"));
   prompts.file_answers = {path};
-  w().N5->trigger();
+  Menu(5)->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().text,
             QStringLiteral("Не удалось сохранить файл «%1.осв»: Ячейку «Содержание операции» строки 1 таблицы 3 "
@@ -523,9 +523,9 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "62|В|3|", "60|А||4", "[Журнал]",
                                 "1|а|1|60 1|51", "2|б|1|60 2|51", "3|в|1|62 3|51", "4|г|1|60 4|51", "5|д|1|51|50"}));
   Open(path);
-  ClickRow(w().StringGrid2, GetParam().deleted);
+  ClickRow(Grid(2), GetParam().deleted);
   prompts.dialog_answers = {1};
-  w().Button6->click();
+  Button(6)->click();
   std::vector<std::string> debits;
   for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.push_back(doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -191,28 +193,45 @@ class MainWindowTest : public ::testing::Test {
   TForm1& w() { return *window_; }
   Document& doc() { return window_->document(); }
 
+  // The window's controls, found by the names the reactions know them by.
+  template <typename T>
+  T* Control(const QString& name) {
+    T* control = window_->findChild<T*>(name);
+    if (!control) ADD_FAILURE() << "no control " << name.toStdString();
+    return control;
+  }
+  QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
+  QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
+  TStringGrid* Grid(int n) { return Control<TStringGrid>(QStringLiteral("StringGrid%1").arg(n)); }
+  QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
+  QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
+  QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
+  QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
+  QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
+  TRadioGroup* RadioGroup1() { return Control<TRadioGroup>(QStringLiteral("RadioGroup1")); }
+
   void AddBalance(const QString& account, int side, const QString& sum) {
-    w().Edit1->setText(account);
-    w().RadioGroup1->SetItemIndex(side);
-    w().Edit2->setText(sum);
-    w().Button1->click();
+    Edit(1)->setText(account);
+    RadioGroup1()->SetItemIndex(side);
+    Edit(2)->setText(sum);
+    Button(1)->click();
   }
   void AddRemainder(const QString& account, const QString& object, const QString& debit, const QString& credit) {
-    w().Edit3->setText(account);
-    w().Edit4->setText(object);
-    w().Edit5->setText(debit);
-    w().Edit6->setText(credit);
-    w().Button4->click();
+    Edit(3)->setText(account);
+    Edit(4)->setText(object);
+    Edit(5)->setText(debit);
+    Edit(6)->setText(credit);
+    Button(4)->click();
   }
   // Accounts without objects in table 2, so that no choice is asked.
   void AddJournal(const QString& number, const QString& content, const QString& amount, const QString& debit,
                   const QString& credit) {
-    w().Edit7->setText(number);
-    w().Edit8->setText(content);
-    w().Edit9->setText(amount);
-    w().Edit10->setText(debit);
-    w().Edit11->setText(credit);
-    w().Button7->click();
+    Edit(7)->setText(number);
+    Edit(8)->setText(content);
+    Edit(9)->setText(amount);
+    Edit(10)->setText(debit);
+    Edit(11)->setText(credit);
+    Button(7)->click();
   }
 
   ScriptedPrompts prompts;

@@ -18,14 +18,14 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(doc().remainders.DataRowCount(), 0);
   EXPECT_EQ(doc().journal.DataRowCount(), 0);
-  for (QLineEdit* edit : {w().Edit1, w().Edit2, w().Edit3, w().Edit4, w().Edit5, w().Edit6, w().Edit7, w().Edit8,
-                          w().Edit9, w().Edit10, w().Edit11})
+  for (QLineEdit* edit : {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8),
+                          Edit(9), Edit(10), Edit(11)})
     EXPECT_TRUE(edit->text().isEmpty());
-  EXPECT_TRUE(w().ComboBox1->currentText().isEmpty());
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
-  EXPECT_EQ(w().ComboBox1->count(), 99);
-  EXPECT_EQ(w().ComboBox1->itemText(49), QString::fromStdString(ChartName(50)));
+  EXPECT_EQ(ComboBox1()->count(), 99);
+  EXPECT_EQ(ComboBox1()->itemText(49), QString::fromStdString(ChartName(50)));
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -42,12 +42,12 @@ class AccountEntry : public MainWindowTest, public ::testing::WithParamInterface
 
 TEST_P(AccountEntry, ShowsTheNameAndDefaultSide) {
   const EntryCase& c = GetParam();
-  w().ComboBox1->setEditText(QStringLiteral("прежний текст"));
-  w().RadioGroup1->SetItemIndex(c.side_before);
-  w().Edit1->setText(QString::fromUtf8(c.typed));
-  EXPECT_EQ(w().ComboBox1->currentText(),
+  ComboBox1()->setEditText(QStringLiteral("прежний текст"));
+  RadioGroup1()->SetItemIndex(c.side_before);
+  Edit(1)->setText(QString::fromUtf8(c.typed));
+  EXPECT_EQ(ComboBox1()->currentText(),
             c.name_after ? QString::fromUtf8(c.name_after) : QStringLiteral("прежний текст"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -61,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"abc", kCredit, nullptr, kCredit}));
 
 TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
-  w().RadioGroup1->SetItemIndex(kCredit);
-  Type(w().Edit1, QStringLiteral("1"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
-  Type(w().Edit1, QStringLiteral("0"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Материалы"));
+  RadioGroup1()->SetItemIndex(kCredit);
+  Type(Edit(1), QStringLiteral("1"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  Type(Edit(1), QStringLiteral("0"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Материалы"));
 }
 
 struct PickCase {
@@ -80,15 +80,15 @@ class NamePicking : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
   const PickCase& c = GetParam();
-  w().Edit1->setText(QStringLiteral("77"));
-  w().RadioGroup1->SetItemIndex(c.side_before);
-  const int item = w().ComboBox1->findText(QString::fromUtf8(c.selector_text));
+  Edit(1)->setText(QStringLiteral("77"));
+  RadioGroup1()->SetItemIndex(c.side_before);
+  const int item = ComboBox1()->findText(QString::fromUtf8(c.selector_text));
   if (item >= 0)
-    w().ComboBox1->setCurrentIndex(item);
+    ComboBox1()->setCurrentIndex(item);
   else
-    w().ComboBox1->setEditText(QString::fromUtf8(c.selector_text));
-  EXPECT_EQ(w().Edit1->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+    ComboBox1()->setEditText(QString::fromUtf8(c.selector_text));
+  EXPECT_EQ(Edit(1)->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
@@ -98,12 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
                                            PickCase{"Касс", kCredit, nullptr, kCredit}));
 
 TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
-  Type(w().Edit1, QStringLiteral("50"));
-  w().Edit1->setText(QStringLiteral("x"));
-  const int item = w().ComboBox1->findText(QStringLiteral("Касса"));
-  ASSERT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
-  emit w().ComboBox1->activated(item);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
+  Type(Edit(1), QStringLiteral("50"));
+  Edit(1)->setText(QStringLiteral("x"));
+  const int item = ComboBox1()->findText(QStringLiteral("Касса"));
+  ASSERT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
+  emit ComboBox1()->activated(item);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
 }
 
 // ---- account-number checks ----
@@ -122,17 +122,17 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
   const QString account = QString::fromUtf8(c.account);
   switch (c.table) {
     case 1:
-      w().Edit1->setText(account);
-      w().Button1->click();
+      Edit(1)->setText(account);
+      Button(1)->click();
       break;
     case 2:
-      w().Edit3->setText(account);
-      w().Button4->click();
+      Edit(3)->setText(account);
+      Button(4)->click();
       break;
     case 3:
-      w().Edit10->setText(account);
-      w().Edit11->setText(QString::fromUtf8(c.second_account));
-      w().Button7->click();
+      Edit(10)->setText(account);
+      Edit(11)->setText(QString::fromUtf8(c.second_account));
+      Button(7)->click();
       break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
@@ -166,17 +166,17 @@ TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
   EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
   EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
 TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
-  w().Edit1->setText(QStringLiteral("50"));
-  w().Button2->click();
-  w().Edit3->setText(QStringLiteral("60"));
-  w().Button5->click();
-  w().Edit10->setText(QStringLiteral("50"));
-  w().Edit11->setText(QStringLiteral("51"));
-  w().Button8->click();
+  Edit(1)->setText(QStringLiteral("50"));
+  Button(2)->click();
+  Edit(3)->setText(QStringLiteral("60"));
+  Button(5)->click();
+  Edit(10)->setText(QStringLiteral("50"));
+  Edit(11)->setText(QStringLiteral("51"));
+  Button(8)->click();
   EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
   EXPECT_TRUE(prompts.log.empty());
 }
@@ -185,28 +185,28 @@ TEST_F(MainWindowTest, AddedRowIsCurrentWhileTheFirstStaysHighlighted) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
   EXPECT_EQ(w().CurrentRow(1), 3);
-  w().Edit2->setText(QStringLiteral("30"));
-  w().Button2->click();
+  Edit(2)->setText(QStringLiteral("30"));
+  Button(2)->click();
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
 
-  ClickRow(w().StringGrid1, 1);
+  ClickRow(Grid(1), 1);
   EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
-  EXPECT_EQ(w().Edit2->text(), QStringLiteral("1,00"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("1,00"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
 }
 
 TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("2"));
-  PressKey(w().StringGrid1, Qt::Key_Down);
-  EXPECT_EQ(w().StringGrid1->Row(), 2);
+  PressKey(Grid(1), Qt::Key_Down);
+  EXPECT_EQ(Grid(1)->Row(), 2);
   EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("80"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
 }
 
 // A row shows the side it holds, even against its account's default side;
@@ -214,20 +214,20 @@ TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
 TEST_F(MainWindowTest, SelectingARowShowsTheSideItHolds) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("5"));
   AddBalance(QStringLiteral("60"), kDebit, QStringLiteral("7"));
-  w().Edit1->setText(QStringLiteral("99"));
-  ClickRow(w().StringGrid1, 1);
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
-  w().Edit2->setText(QStringLiteral("6"));
-  w().Button2->click();
+  Edit(1)->setText(QStringLiteral("99"));
+  ClickRow(Grid(1), 1);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  Edit(2)->setText(QStringLiteral("6"));
+  Button(2)->click();
   EXPECT_EQ(DataRows(doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
-  ClickRow(w().StringGrid1, 2);
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  ClickRow(Grid(1), 2);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
   // Typing an account still selects its default side.
-  w().Edit1->setText(QStringLiteral("1"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
-  w().Edit1->setText(QStringLiteral("60"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+  Edit(1)->setText(QStringLiteral("1"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  Edit(1)->setText(QStringLiteral("60"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
 }
 
 // The buttons act on the row the grid highlights, whatever the mouse did.
@@ -301,16 +301,16 @@ TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  ASSERT_EQ(w().StringGrid1->Row(), 1);
-  ClickRow(w().StringGrid1, 1);
+  ASSERT_EQ(Grid(1)->Row(), 1);
+  ClickRow(Grid(1), 1);
   EXPECT_EQ(w().CurrentRow(1), 1);
 }
 
 TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   AddBalance(QStringLiteral("1"), kDebit, QString());
   prompts.dialog_answers = {2, 3};
-  w().Button3->click();
-  w().Button3->click();
+  Button(3)->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 1);
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 2);
   const Prompt& asked = prompts.log.front();
@@ -320,12 +320,12 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   EXPECT_EQ(asked.dialog_kind, kQuestion);
 
   prompts.dialog_answers = {1};
-  w().Button3->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   // Nothing is current any more: the buttons do nothing and ask nothing.
-  w().Edit1->setText(QStringLiteral("50"));
-  w().Button2->click();
-  w().Button3->click();
+  Edit(1)->setText(QStringLiteral("50"));
+  Button(2)->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 3);
 }
@@ -341,13 +341,13 @@ class BalanceDeletion : public MainWindowTest, public ::testing::WithParamInterf
 TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
   const DeletionCase& c = GetParam();
   for (const char* account : {"50", "51", "52"}) AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
-  ClickRow(w().StringGrid1, c.selected);
+  ClickRow(Grid(1), c.selected);
   prompts.dialog_answers = {1};
-  w().Button3->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 2);
-  EXPECT_EQ(w().StringGrid1->Row(), c.highlighted_after);
+  EXPECT_EQ(Grid(1)->Row(), c.highlighted_after);
   EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
-  EXPECT_EQ(w().Edit1->text(), QString::fromUtf8(c.shown_after));
+  EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.shown_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
@@ -356,12 +356,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
 
 TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
-  EXPECT_EQ(w().StringGrid2->Row(), 1);
+  EXPECT_EQ(Grid(2)->Row(), 1);
   prompts.dialog_answers = {1};
-  w().Button6->click();
-  EXPECT_EQ(w().StringGrid2->Row(), 0);
+  Button(6)->click();
+  EXPECT_EQ(Grid(2)->Row(), 0);
   AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("1"), QString());
-  EXPECT_EQ(w().StringGrid2->Row(), 1);
+  EXPECT_EQ(Grid(2)->Row(), 1);
 }
 
 // ---- table 2 and the derived balance rows ----
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
   EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
 struct DerivationCase {
@@ -391,13 +391,13 @@ TEST_P(DerivedBalance, FollowsTableTwo) {
   const DerivationCase& c = GetParam();
   for (const auto& [account, credit] : c.rows)
     AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QString(), QString::fromUtf8(credit));
-  ClickRow(w().StringGrid2, 1);
+  ClickRow(Grid(2), 1);
   if (c.action == DerivationCase::DeleteFirst) {
     prompts.dialog_answers = {1};
-    w().Button6->click();
+    Button(6)->click();
   } else {
-    w().Edit3->setText(QStringLiteral("62"));
-    w().Button5->click();
+    Edit(3)->setText(QStringLiteral("62"));
+    Button(5)->click();
   }
   EXPECT_EQ(DataRows(doc().balance), c.balance_after);
 }
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
   prompts.dialog_answers = {2};
-  w().Button6->click();
+  Button(6)->click();
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить остаток \"ООО Ромашка\"?")});
   EXPECT_EQ(doc().remainders.DataRowCount(), 1);
@@ -428,12 +428,12 @@ TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
 TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
   AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
-  ClickRow(w().StringGrid2, 2);
+  ClickRow(Grid(2), 2);
   EXPECT_EQ(w().CurrentRow(2), 2);
-  EXPECT_EQ(w().Edit3->text(), QStringLiteral("07"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("Б  с пробелами "));
-  EXPECT_EQ(w().Edit5->text(), QStringLiteral("2,50"));
-  EXPECT_EQ(w().Edit6->text(), QString());
+  EXPECT_EQ(Edit(3)->text(), QStringLiteral("07"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("Б  с пробелами "));
+  EXPECT_EQ(Edit(5)->text(), QStringLiteral("2,50"));
+  EXPECT_EQ(Edit(6)->text(), QString());
 }
 
 // ---- table 3 ----
@@ -516,29 +516,29 @@ TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
     return t;
   };
   EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));
-  ClickRow(w().StringGrid3, 1);
+  ClickRow(Grid(3), 1);
   prompts.dialog_answers = {1};
-  w().Button9->click();
+  Button(9)->click();
   EXPECT_THAT(totals(), ElementsAre("50,00", "30,00"));
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить операцию \"а\" на сумму 100,00 руб.?")});
   // The row that took the deleted one's place is shown.
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("б"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("б"));
 }
 
 TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
   prompts.list_answers = {QStringLiteral("3 - Б")};
   AddJournal(QStringLiteral("4"), QStringLiteral("Оплата"), QStringLiteral("1200"), QStringLiteral("60"),
              QStringLiteral("51"));
-  ClickRow(w().StringGrid3, 1);
-  EXPECT_EQ(w().Edit7->text(), QStringLiteral("4"));
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата"));
-  EXPECT_EQ(w().Edit9->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().Edit11->text(), QStringLiteral("51"));
+  ClickRow(Grid(3), 1);
+  EXPECT_EQ(Edit(7)->text(), QStringLiteral("4"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата"));
+  EXPECT_EQ(Edit(9)->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
+  EXPECT_EQ(Edit(11)->text(), QStringLiteral("51"));
 
   prompts.list_answers = {QString()};
-  w().Button8->click();
+  Button(8)->click();
   EXPECT_EQ(prompts.Count(Prompt::List), 2);
   EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60");
 }
