@@ -1,4 +1,7 @@
 // Editing the three tables through the main window's fields, buttons and grids.
+#include <memory>
+
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -572,6 +575,47 @@ TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("1e308"));
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
+}
+
+// Every change the grids' models announce must keep Qt's rules for models:
+// a wrong row count in an insertion or a reset seen late corrupts a view.
+QStringList& ModelTestComplaints() {
+  static QStringList complaints;
+  return complaints;
+}
+
+void RecordModelTestComplaint(QtMsgType, const QMessageLogContext& context, const QString& message) {
+  if (context.category && QByteArray(context.category) == "qt.modeltest") ModelTestComplaints() << message;
+}
+
+TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
+  ModelTestComplaints().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordModelTestComplaint);
+  {
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (int n : {1, 2, 3})
+      testers.push_back(std::make_unique<QAbstractItemModelTester>(
+          Grid(n)->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
+    AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
+    AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("7"), QString());
+    AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("51"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("51"));
+    prompts.dialog_answers = {1, 1, 1};
+    ClickRow(Grid(3), 1);
+    Button(9)->click();
+    ClickRow(Grid(2), 1);
+    Button(6)->click();
+    ClickRow(Grid(1), 1);
+    Button(3)->click();
+    Edit(8)->setText(QStringLiteral("в"));
+    Button(8)->click();
+    prompts.dialog_answers = {2};
+    Menu(2)->trigger();  // "Создать" empties every table at once
+    EXPECT_EQ(doc().journal.DataRowCount(), 0);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(ModelTestComplaints(), QStringList{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "toolkit/dialog_layout.h"
 #include "toolkit/settings.h"
@@ -17,17 +18,6 @@ namespace osv::ui {
 namespace {
 
 bool message_dialog_open = false;
-
-class OpenFlag {
- public:
-  explicit OpenFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~OpenFlag() { flag_ = false; }
-  OpenFlag(const OpenFlag&) = delete;
-  OpenFlag& operator=(const OpenFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 void FillArea(QPaintDevice& device, int width, int height, const QColor& colour) {
   QPainter painter(&device);
@@ -43,7 +33,7 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   const ButtonCaptions squeezed =
       SqueezeCaptions(button1.toStdString(), button2.toStdString(), button3.toStdString());
   if (message_dialog_open) return 3;
-  const OpenFlag open(message_dialog_open);
+  const QScopedValueRollback open(message_dialog_open, true);
 
   FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() : caption);
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "toolkit/dialog_layout.h"
 #include "toolkit/ui/dialog_window.h"
@@ -27,10 +28,7 @@ int ShownEntry(const QComboBox& combo) {
 
 int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list) {
   if (list_dialog_open) return -1;
-  list_dialog_open = true;
-  struct Closed {
-    ~Closed() { list_dialog_open = false; }
-  } closed;
+  const QScopedValueRollback open(list_dialog_open, true);
 
   FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() + QStringLiteral(": Выбор элемента из списка")
                                        : caption);

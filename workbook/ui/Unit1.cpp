@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 
@@ -49,19 +50,6 @@ std::string S(const QString& text) { return text.toStdString(); }
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
 bool IsDataRow(int row, const DocumentTable& table) { return row >= 1 && row <= table.DataRowCount(); }
-
-// Set on entry by the two coupled reactions of the balance input, so that the
-// field one of them writes does not answer back.
-class BusyFlag {
- public:
-  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyFlag() { flag_ = false; }
-  BusyFlag(const BusyFlag&) = delete;
-  BusyFlag& operator=(const BusyFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // A one-line label is fitted to its width in the layout; a wrapped one
 // keeps the font's spacing and gets the height its lines need.
@@ -518,7 +506,8 @@ void ApplyDefaultSide(TRadioGroup* group, std::int64_t n) {
 
 void TForm1::ComboBox1Change() {
   if (balance_input_busy_) return;
-  const BusyFlag busy(balance_input_busy_);
+  // Set while either coupled reaction runs, so the field it writes does not answer back.
+  const QScopedValueRollback busy(balance_input_busy_, true);
   if (const std::optional<int> n = AccountByName(S(ComboBox1->currentText()))) {
     Edit1->setText(QString::number(*n));
     ApplyDefaultSide(RadioGroup1, *n);
@@ -527,7 +516,7 @@ void TForm1::ComboBox1Change() {
 
 void TForm1::Edit1Change() {
   if (balance_input_busy_) return;
-  const BusyFlag busy(balance_input_busy_);
+  const QScopedValueRollback busy(balance_input_busy_, true);
   const std::int64_t n = TextToInt(S(Edit1->text()));
   if (n >= 1 && n <= 99) {
     ComboBox1->setEditText(Q(ChartName(n)));
