@@ -89,6 +89,13 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_EQ(prompts.log.front().filter, QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"));
 }
 
+TEST_F(FileCommands, OpeningKeepsQtsModelRules) {
+  const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+  Open(WriteLesson());
+  Open(WriteLesson(QStringLiteral("второй.осв")));
+  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+}
+
 TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};

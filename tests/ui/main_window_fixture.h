@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -116,6 +118,38 @@ class ScriptedPrompts final : public Prompts {
   }
 
   Prompts* previous_;
+};
+
+// Runs models under QAbstractItemModelTester while it lives and fails the
+// test for every rule of Qt's a change broke.
+class ModelRulesWatch {
+ public:
+  explicit ModelRulesWatch(std::initializer_list<QAbstractItemModel*> models)
+      : previous_(qInstallMessageHandler(Record)) {
+    Complaints().clear();
+    for (QAbstractItemModel* model : models)
+      testers_.push_back(
+          std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning));
+  }
+  ~ModelRulesWatch() {
+    testers_.clear();
+    qInstallMessageHandler(previous_);
+    for (const QString& complaint : Complaints()) ADD_FAILURE() << complaint.toStdString();
+  }
+  ModelRulesWatch(const ModelRulesWatch&) = delete;
+  ModelRulesWatch& operator=(const ModelRulesWatch&) = delete;
+
+ private:
+  static QStringList& Complaints() {
+    static QStringList complaints;
+    return complaints;
+  }
+  static void Record(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "qt.modeltest") Complaints() << message;
+  }
+
+  QtMessageHandler previous_;
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };
 
 // Types the text key by key, as a user would: the field's validator and its

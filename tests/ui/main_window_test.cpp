@@ -1,7 +1,4 @@
 // Editing the three tables through the main window's fields, buttons and grids.
-#include <memory>
-
-#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -579,23 +576,9 @@ TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
 
 // Every change the grids' models announce must keep Qt's rules for models:
 // a wrong row count in an insertion or a reset seen late corrupts a view.
-QStringList& ModelTestComplaints() {
-  static QStringList complaints;
-  return complaints;
-}
-
-void RecordModelTestComplaint(QtMsgType, const QMessageLogContext& context, const QString& message) {
-  if (context.category && QByteArray(context.category) == "qt.modeltest") ModelTestComplaints() << message;
-}
-
 TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
-  ModelTestComplaints().clear();
-  const QtMessageHandler previous = qInstallMessageHandler(RecordModelTestComplaint);
   {
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-    for (int n : {1, 2, 3})
-      testers.push_back(std::make_unique<QAbstractItemModelTester>(
-          Grid(n)->model(), QAbstractItemModelTester::FailureReportingMode::Warning));
+    const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
     AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
     AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
     AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("7"), QString());
@@ -614,8 +597,6 @@ TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
     Menu(2)->trigger();  // "Создать" empties every table at once
     EXPECT_EQ(doc().journal.DataRowCount(), 0);
   }
-  qInstallMessageHandler(previous);
-  EXPECT_EQ(ModelTestComplaints(), QStringList{});
 }
 
 }  // namespace
