@@ -1,3 +1,4 @@
+#include "tests/case_name.h"
 #include "toolkit/dialog_layout.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 namespace osv {
 namespace {
 
+using test_support::PrintTo;
+
 struct SqueezeCase {
+  const char* name;
   std::string in[3];
   std::string out[3];
 };
@@ -24,15 +28,16 @@ TEST_P(SqueezeCaptionsTest, ClosesUpToTheFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqueezeCaptionsTest,
-                         testing::Values(SqueezeCase{{"", "", ""}, {" ", "", ""}},
-                                         SqueezeCase{{"", "Нет", ""}, {"Нет", "", ""}},
-                                         SqueezeCase{{"Да", "", "Отмена"}, {"Да", "Отмена", ""}},
-                                         SqueezeCase{{"", "", "Отмена"}, {"Отмена", "", ""}},
-                                         SqueezeCase{{"", "Да", "Нет"}, {"Да", "Нет", ""}},
-                                         SqueezeCase{{"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}},
-                                         SqueezeCase{{"Да", "", ""}, {"Да", "", ""}},
+                         testing::Values(SqueezeCase{"AllEmpty", {"", "", ""}, {" ", "", ""}},
+                                         SqueezeCase{"OnlySecond", {"", "Нет", ""}, {"Нет", "", ""}},
+                                         SqueezeCase{"FirstAndThird", {"Да", "", "Отмена"}, {"Да", "Отмена", ""}},
+                                         SqueezeCase{"OnlyThird", {"", "", "Отмена"}, {"Отмена", "", ""}},
+                                         SqueezeCase{"SecondAndThird", {"", "Да", "Нет"}, {"Да", "Нет", ""}},
+                                         SqueezeCase{"AllThree", {"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}},
+                                         SqueezeCase{"OnlyFirst", {"Да", "", ""}, {"Да", "", ""}},
                                          // A blank is a caption like any other.
-                                         SqueezeCase{{" ", "", " "}, {" ", " ", ""}}));
+                                         SqueezeCase{"BlanksAreCaptions", {" ", "", " "}, {" ", " ", ""}}),
+    test_support::CaseName());
 
 struct MessageCase {
   const char* name;
@@ -140,6 +145,7 @@ TEST(ListLayout, DropDownShowsAtMostTwentyLines) {
 }
 
 struct KindCase {
+  const char* name;
   DialogKind kind;
   DialogIcon icon;
   const char* sound;
@@ -154,13 +160,14 @@ TEST_P(KindTest, ChoosesIconAndSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KindTest,
-                         testing::Values(KindCase{kCritical, DialogIcon::Critical, "dialog-error"},
-                                         KindCase{kError, DialogIcon::Warning, "dialog-warning"},
-                                         KindCase{kInformation, DialogIcon::Information, "dialog-information"},
-                                         KindCase{kQuestion, DialogIcon::Question, "dialog-question"},
-                                         KindCase{kPlain, DialogIcon::None, ""},
-                                         KindCase{5, DialogIcon::None, ""},
-                                         KindCase{255, DialogIcon::None, ""}));
+                         testing::Values(KindCase{"Critical", kCritical, DialogIcon::Critical, "dialog-error"},
+                                         KindCase{"Error", kError, DialogIcon::Warning, "dialog-warning"},
+                                         KindCase{"Information", kInformation, DialogIcon::Information, "dialog-information"},
+                                         KindCase{"Question", kQuestion, DialogIcon::Question, "dialog-question"},
+                                         KindCase{"Plain", kPlain, DialogIcon::None, ""},
+                                         KindCase{"Five", 5, DialogIcon::None, ""},
+                                         KindCase{"Largest", 255, DialogIcon::None, ""}),
+    test_support::CaseName());
 
 // Debian's freedesktop theme has no question sound: the exclamation plays.
 TEST(SoundEvents, QuestionFallsBackToTheWarning) {

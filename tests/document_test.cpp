@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "engine_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -18,6 +19,8 @@
 
 namespace osv {
 namespace {
+
+using test_support::PrintTo;
 
 using testing::EngineTest;
 using V = std::vector<std::string>;

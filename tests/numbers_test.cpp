@@ -19,6 +19,7 @@
 namespace osv {
 namespace {
 
+
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
 using testing::EngineTestWithParam;

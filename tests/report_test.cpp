@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
+
+using osv::test_support::PrintTo;
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,7 @@
 namespace osv {
 namespace {
 
+
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
 using testing::DocumentTest;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "tests/ui/qt_printing.h"
 #include "toolkit/dialog_layout.h"
 #include "toolkit/ui/dialogs.h"
@@ -34,6 +35,8 @@
 
 namespace osv::ui {
 namespace {
+
+using test_support::PrintTo;
 
 // Runs `action` on the next modal window once it is up. The poll repeats
 // because a one-shot timer could fire before the dialog exists. A fault that
@@ -121,6 +124,7 @@ const QColor kGrey(128, 128, 128);
 // --- Message dialog --------------------------------------------------------
 
 struct AnswerCase {
+  const char* name;
   const char* captions[3];
   QStringList shown;
   const char* press;
@@ -145,12 +149,13 @@ TEST_P(ShowDialogAnswers, CountsTheButtonsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowDialogAnswers,
-    testing::Values(AnswerCase{{"Да", "Нет", ""}, {"Да", "Нет"}, "Да", 1},
-                    AnswerCase{{"Да", "Нет", ""}, {"Да", "Нет"}, "Нет", 2},
-                    AnswerCase{{"", "Нет", ""}, {"Нет"}, "Нет", 1},
-                    AnswerCase{{"Да", "", "Отмена"}, {"Да", "Отмена"}, "Отмена", 2},
-                    AnswerCase{{"", "", ""}, {" "}, " ", 1},
-                    AnswerCase{{"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}, "Отмена", 3}));
+    testing::Values(AnswerCase{"YesOfYesNo", {"Да", "Нет", ""}, {"Да", "Нет"}, "Да", 1},
+                    AnswerCase{"NoOfYesNo", {"Да", "Нет", ""}, {"Да", "Нет"}, "Нет", 2},
+                    AnswerCase{"LoneNoAnswersOne", {"", "Нет", ""}, {"Нет"}, "Нет", 1},
+                    AnswerCase{"CancelAfterYesAnswersTwo", {"Да", "", "Отмена"}, {"Да", "Отмена"}, "Отмена", 2},
+                    AnswerCase{"NoCaptionsGiveOneBlankButton", {"", "", ""}, {" "}, " ", 1},
+                    AnswerCase{"CancelOfThree", {"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}, "Отмена", 3}),
+    test_support::CaseName());
 
 TEST(ShowDialog, CloseBoxAnswersThree) {
   WhenModal close([](QWidget* dialog) { dialog->close(); });
@@ -318,6 +323,7 @@ TEST(ShowDialog, WordWiderThanTheWrapKeepsItsWidth) {
 }
 
 struct KindLookCase {
+  const char* name;
   DialogKind kind;
   DialogIcon icon;
   int text_left;
@@ -345,12 +351,13 @@ TEST_P(ShowDialogKinds, ShowTheirIconAndPlaceTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowDialogKinds,
-                         testing::Values(KindLookCase{kCritical, DialogIcon::Critical, 48},
-                                         KindLookCase{kError, DialogIcon::Warning, 48},
-                                         KindLookCase{kInformation, DialogIcon::Information, 48},
-                                         KindLookCase{kQuestion, DialogIcon::Question, 48},
-                                         KindLookCase{kPlain, DialogIcon::None, 8},
-                                         KindLookCase{7, DialogIcon::None, 48}));
+                         testing::Values(KindLookCase{"Critical", kCritical, DialogIcon::Critical, 48},
+                                         KindLookCase{"Error", kError, DialogIcon::Warning, 48},
+                                         KindLookCase{"Information", kInformation, DialogIcon::Information, 48},
+                                         KindLookCase{"Question", kQuestion, DialogIcon::Question, 48},
+                                         KindLookCase{"Plain", kPlain, DialogIcon::None, 8},
+                                         KindLookCase{"Seven", 7, DialogIcon::None, 48}),
+    test_support::CaseName());
 
 TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
   const DialogIcon icons[] = {DialogIcon::Critical, DialogIcon::Warning, DialogIcon::Information,

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -21,6 +22,8 @@
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 
@@ -220,6 +223,7 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
 }
 
 struct ArgumentsCase {
+  const char* name;
   QStringList arguments;
   QStringList expected;
 };
@@ -232,11 +236,12 @@ TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
-    ::testing::Values(ArgumentsCase{{"osv"}, {}},
-                      ArgumentsCase{{"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-                      ArgumentsCase{{"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-                      ArgumentsCase{{"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-                      ArgumentsCase{{"osv", ""}, {""}}));
+    ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
+                      ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+                      ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+                      ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+                      ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
+    test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
 // for the rest; typing afterwards explains each error again.
@@ -408,6 +413,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
 // ---- free text that the file cannot hold ----
 
 struct FreeTextCase {
+  const char* name;
   const char* edit;  // "Edit4" or "Edit8"
   const char* typed;
   const char* kept;
@@ -426,10 +432,11 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeText,
-                         ::testing::Values(FreeTextCase{"Edit4", "ООО|Ромашка", "ОООРомашка"},
-                                           FreeTextCase{"Edit8", "Оплата 中 счета", "Оплата  счета"},
-                                           FreeTextCase{"Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
-                                           FreeTextCase{"Edit4", "Объект 😀", "Объект "}));
+                         ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+                                           FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
+                                           FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
+                                           FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
+    test_support::CaseName());
 
 TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
@@ -546,6 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct ReferenceCase {
+  const char* name;
   const char* reference;
   int deleted;
   int replacement;
@@ -560,11 +568,12 @@ TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
-                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
-                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
-                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
-                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
-                                           ReferenceCase{"51", 1, 0, "51"}));
+                         ::testing::Values(ReferenceCase{"BeforeTheDeletedRowStays", "60 2", 3, 0, "60 2"}, ReferenceCase{"AfterTheDeletedRowMovesUp", "60 12", 3, 0, "60 11"},
+                                           ReferenceCase{"DeletedRowTakesItsReplacement", "60 3", 3, 7, "60 7"}, ReferenceCase{"DeletedRowWithoutReplacementDropsTheObject", "60 3", 3, 0, "60"},
+                                           ReferenceCase{"TailAfterTheRowKept", "60 4 x", 3, 0, "60 3 x"},
+                                           ReferenceCase{"TextAfterTheBlankIsNoRow", "07 abcdefghi", 1, 0, "07 abcdefghi"},
+                                           ReferenceCase{"AccountAlone", "51", 1, 0, "51"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

@@ -12,11 +12,14 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
   EXPECT_EQ(w().centralWidget()->size(), QSize(823, 542));
@@ -59,6 +62,7 @@ TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {
 }
 
 struct GridCase {
+  const char* name;
   int table;
   std::vector<int> widths;
   QStringList headers;
@@ -84,11 +88,12 @@ TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridLook,
-    ::testing::Values(GridCase{1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
-                      GridCase{2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
-                      GridCase{3,
+    ::testing::Values(GridCase{"Balance", 1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
+                      GridCase{"Remainders", 2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
+                      GridCase{"Journal", 3,
                                {24, 200, 70, 70, 40, 40},
-                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}));
+                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
+    test_support::CaseName());
 
 // Where a part of a label starts on screen, in client coordinates.
 double PartLeft(const QLabel* label, int part) {
@@ -107,6 +112,7 @@ int ColumnLeft(const TStringGrid* grid, int column) {
 }
 
 struct AlignmentCase {
+  const char* name;
   const char* label;
   int part;
   const char* field;  // the field below the part
@@ -125,12 +131,13 @@ TEST_P(LabelAlignment, PartStandsAboveItsField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignment,
-                         ::testing::Values(AlignmentCase{"Label4", 0, "Edit1"}, AlignmentCase{"Label4", 1, "Edit2"},
-                                           AlignmentCase{"Label5", 0, "Edit7"}, AlignmentCase{"Label5", 1, "Edit8"},
-                                           AlignmentCase{"Label5", 2, "Edit9"}, AlignmentCase{"Label5", 3, "Edit10"},
-                                           AlignmentCase{"Label5", 4, "Edit11"}, AlignmentCase{"Label7", 0, "Edit3"},
-                                           AlignmentCase{"Label7", 1, "Edit4"}, AlignmentCase{"Label7", 2, "Edit5"},
-                                           AlignmentCase{"Label7", 3, "Edit6"}));
+                         ::testing::Values(AlignmentCase{"Label4Account", "Label4", 0, "Edit1"}, AlignmentCase{"Label4Sum", "Label4", 1, "Edit2"},
+                                           AlignmentCase{"Label5Number", "Label5", 0, "Edit7"}, AlignmentCase{"Label5Content", "Label5", 1, "Edit8"},
+                                           AlignmentCase{"Label5Amount", "Label5", 2, "Edit9"}, AlignmentCase{"Label5Debit", "Label5", 3, "Edit10"},
+                                           AlignmentCase{"Label5Credit", "Label5", 4, "Edit11"}, AlignmentCase{"Label7Account", "Label7", 0, "Edit3"},
+                                           AlignmentCase{"Label7Object", "Label7", 1, "Edit4"}, AlignmentCase{"Label7Debit", "Label7", 2, "Edit5"},
+                                           AlignmentCase{"Label7Credit", "Label7", 3, "Edit6"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
   const QLabel* title = Label(1);
@@ -175,6 +182,7 @@ TEST_F(MainWindowTest, FontsAreElevenAndBoldThirteenPixels) {
 }
 
 struct FitCase {
+  const char* name;
   const char* text;
   int width;
 };
@@ -191,10 +199,12 @@ TEST_P(LetterSpacing, MakesTheTextAsWideAsItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterSpacing,
-                         ::testing::Values(FitCase{"Баланс       табл. 1", 300}, FitCase{"Широкий текст", 60},
-                                           FitCase{"x", 50}));
+                         ::testing::Values(FitCase{"BlankSpacedTitle", "Баланс       табл. 1", 300}, FitCase{"WideTextInANarrowPlace", "Широкий текст", 60},
+                                           FitCase{"SingleLetter", "x", 50}),
+    test_support::CaseName());
 
 struct PartsCase {
+  const char* name;
   const char* text;
   std::vector<std::pair<int, const char*>> parts;
 };
@@ -211,9 +221,10 @@ TEST_P(BlankParts, SplitAtRunsOfBlanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankParts,
-                         ::testing::Values(PartsCase{"Счет:  Наименование объектов:   Дебет",
+                         ::testing::Values(PartsCase{"ThreeParts", "Счет:  Наименование объектов:   Дебет",
                                                      {{0, "Счет:"}, {7, "Наименование объектов:"}, {32, "Дебет"}}},
-                                           PartsCase{"  а б  ", {{2, "а б"}}}, PartsCase{"", {}}));
+                                           PartsCase{"LeadingAndTrailingBlanks", "  а б  ", {{2, "а б"}}}, PartsCase{"Empty", "", {}}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

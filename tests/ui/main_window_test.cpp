@@ -3,11 +3,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "workbook/chart.h"
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 
@@ -32,6 +35,7 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
 // ---- coupling of the account field, the name selector and the side ----
 
 struct EntryCase {
+  const char* name;
   const char* typed;
   int side_before;
   const char* name_after;  // nullptr: the selector keeps its text
@@ -53,12 +57,13 @@ TEST_P(AccountEntry, ShowsTheNameAndDefaultSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountEntry,
-    ::testing::Values(EntryCase{"6", kCredit, "06", kCredit},
-                      EntryCase{"60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
-                      EntryCase{"16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
-                      EntryCase{"10", kCredit, "Материалы", kDebit}, EntryCase{"0", kCredit, nullptr, kCredit},
-                      EntryCase{"100", kDebit, nullptr, kDebit}, EntryCase{"257", kCredit, nullptr, kCredit},
-                      EntryCase{"abc", kCredit, nullptr, kCredit}));
+    ::testing::Values(EntryCase{"SixShowsZeroSix", "6", kCredit, "06", kCredit},
+                      EntryCase{"SixtySelectsCredit", "60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
+                      EntryCase{"SixteenKeepsTheSide", "16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
+                      EntryCase{"TenSelectsDebit", "10", kCredit, "Материалы", kDebit}, EntryCase{"ZeroChangesNothing", "0", kCredit, nullptr, kCredit},
+                      EntryCase{"HundredChangesNothing", "100", kDebit, nullptr, kDebit}, EntryCase{"TwoHundredFiftySevenChangesNothing", "257", kCredit, nullptr, kCredit},
+                      EntryCase{"LettersChangeNothing", "abc", kCredit, nullptr, kCredit}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
   RadioGroup1()->SetItemIndex(kCredit);
@@ -70,6 +75,7 @@ TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
 }
 
 struct PickCase {
+  const char* name;
   const char* selector_text;
   int side_before;
   const char* account_after;  // nullptr: the account field keeps its text
@@ -92,10 +98,11 @@ TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
-                         ::testing::Values(PickCase{"Касса", kCredit, "50", kDebit},
-                                           PickCase{"06", kCredit, "6", kCredit},
-                                           PickCase{"касса", kCredit, nullptr, kCredit},
-                                           PickCase{"Касс", kCredit, nullptr, kCredit}));
+                         ::testing::Values(PickCase{"KassaSetsFifty", "Касса", kCredit, "50", kDebit},
+                                           PickCase{"ZeroSixSetsSix", "06", kCredit, "6", kCredit},
+                                           PickCase{"OtherLetterCaseChangesNothing", "касса", kCredit, nullptr, kCredit},
+                                           PickCase{"PrefixChangesNothing", "Касс", kCredit, nullptr, kCredit}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
   Type(Edit(1), QStringLiteral("50"));
@@ -109,6 +116,7 @@ TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
 // ---- account-number checks ----
 
 struct CheckCase {
+  const char* name;
   int table;  // whose "Добавить" is pressed
   const char* account;
   const char* second_account;  // journal only: the credit account
@@ -144,15 +152,16 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountCheck,
     ::testing::Values(
-        CheckCase{1, "", "", "Введите номер счета!"},
-        CheckCase{1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
-        CheckCase{2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
-        CheckCase{3, "", "51", "Введите номер счета дебета!"},
-        CheckCase{3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
-        CheckCase{3, "51", "", "Введите номер счета кредита!"},
-        CheckCase{3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}));
+        CheckCase{"BalanceEmpty", 1, "", "", "Введите номер счета!"},
+        CheckCase{"BalanceZero", 1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{"BalanceLetters", 1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{"RemaindersHundred", 2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
+        CheckCase{"RemaindersNegative", 2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
+        CheckCase{"JournalDebitEmpty", 3, "", "51", "Введите номер счета дебета!"},
+        CheckCase{"JournalDebitTooLarge", 3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
+        CheckCase{"JournalCreditEmpty", 3, "51", "", "Введите номер счета кредита!"},
+        CheckCase{"JournalCreditTooLarge", 3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
   AddBalance(QStringLiteral("1a2"), kDebit, QString());
@@ -331,6 +340,7 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
 }
 
 struct DeletionCase {
+  const char* name;
   int selected;
   int highlighted_after;
   const char* shown_after;  // account of the row shown in the fields
@@ -351,8 +361,9 @@ TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
-                         ::testing::Values(DeletionCase{1, 1, "51"}, DeletionCase{2, 2, "52"},
-                                           DeletionCase{3, 2, "51"}));
+                         ::testing::Values(DeletionCase{"FirstOfThree", 1, 1, "51"}, DeletionCase{"MiddleOfThree", 2, 2, "52"},
+                                           DeletionCase{"LastOfThree", 3, 2, "51"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
@@ -452,6 +463,7 @@ class JournalTest : public MainWindowTest {
 };
 
 struct ChoiceCase {
+  const char* name;
   const char* debit_typed;
   const char* answer;  // the entry chosen; empty cancels
   const char* prompt;
@@ -477,12 +489,13 @@ TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjectChoice,
-    ::testing::Values(ChoiceCase{"60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+    ::testing::Values(ChoiceCase{"SecondObjectChosen", "60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
                                  QStringList{"1 - А", "3 - Б"}, "60 3"},
-                      ChoiceCase{"60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                      ChoiceCase{"Cancelled", "60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
                                  QStringList{"1 - А", "3 - Б"}, "60"},
-                      ChoiceCase{"6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
-                                 QStringList{"4 - Г"}, "06 4"}));
+                      ChoiceCase{"AccountTypedWithoutZero", "6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
+                                 QStringList{"4 - Г"}, "06 4"}),
+    test_support::CaseName());
 
 TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
