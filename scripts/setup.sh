@@ -56,4 +56,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja "${cmake_options[@]}" >/dev/null
-ninja -C build
+ninja -C build ${OSV_JOBS:+-j "$OSV_JOBS"}
