@@ -53,4 +53,19 @@ class ConversionErrorLimit {
 // "не удалось прочитать".
 const char* CellsWord(std::size_t n);
 
+// Installs a display for the calling thread alone, ahead of the process-wide
+// one, for the lifetime of the object: documents read side by side on worker
+// threads keep their messages apart.
+class ScopedThreadErrorDisplay {
+ public:
+  explicit ScopedThreadErrorDisplay(ErrorDisplay display);
+  ~ScopedThreadErrorDisplay();
+  ScopedThreadErrorDisplay(const ScopedThreadErrorDisplay&) = delete;
+  ScopedThreadErrorDisplay& operator=(const ScopedThreadErrorDisplay&) = delete;
+
+ private:
+  ErrorDisplay display_;
+  ErrorDisplay* previous_;
+};
+
 }  // namespace osv

@@ -1,5 +1,6 @@
 #include "workbook/tables.h"
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -169,16 +170,17 @@ std::string FixedTwo(double x) {
 }  // namespace
 
 namespace {
-std::size_t unwritable_sums = 0;
+// Documents may be read side by side on worker threads.
+std::atomic<std::size_t> unwritable_sums = 0;
 }  // namespace
 
-std::size_t UnwritableSumCount() { return unwritable_sums; }
+std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
 
 // "inf" or "nan" is no money text, and the program could not read it back:
 // such a cell stays empty, and the count tells the caller to say why.
 std::string FormatSumFull(double value) {
   if (!std::isfinite(value)) {
-    ++unwritable_sums;
+    unwritable_sums.fetch_add(1, std::memory_order_relaxed);
     return {};
   }
   return FixedTwo(value);

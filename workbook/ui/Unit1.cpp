@@ -25,6 +25,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
+#include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/chart.h"
@@ -468,7 +469,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void TForm1::N9Click() {}
+void TForm1::N9Click() { ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6")); }
 
 void TForm1::Button10Click() {}
 
