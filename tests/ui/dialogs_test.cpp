@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QImage>
@@ -218,6 +220,38 @@ TEST(AskYesNo, TabThenEnterOnNoRefuses) {
   });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 2);
   EXPECT_TRUE(keys.acted());
+}
+
+// The main window's own questions, through the real dialogs: Tab onto "Нет"
+// or "Отмена" and Enter never deletes or discards anything.
+TEST(MainWindowQuestions, TabThenEnterRefuses) {
+  TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+  form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
+  form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  ASSERT_EQ(form.document().balance.DataRowCount(), 1);
+  {
+    WhenModal no([](QWidget* dialog) {
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Return);
+    });
+    form.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    EXPECT_TRUE(no.acted());
+  }
+  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  {
+    WhenModal cancel([](QWidget* dialog) {
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Return);
+    });
+    form.findChild<QAction*>(QStringLiteral("N2"))->trigger();  // "Создать" asks about the changes
+    EXPECT_TRUE(cancel.acted());
+  }
+  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_TRUE(form.Modified());
 }
 
 TEST(ShowDialog, CallWhileOpenAnswersThreeAtOnce) {
