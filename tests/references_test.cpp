@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "tests/engine_fixture.h"
 #include "toolkit/numbers.h"
 #include "workbook/references.h"
@@ -15,6 +16,7 @@ namespace osv::testing {
 namespace {
 
 struct ReferenceCase {
+  const char* name;
   const char* reference;
   int deleted;
   int replacement;
@@ -28,12 +30,16 @@ TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
   EXPECT_EQ(RepointedReference(c.reference, c.deleted, c.replacement), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
-                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
-                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
-                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
-                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
-                                           ReferenceCase{"51", 1, 0, "51"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepointedReferences,
+    ::testing::Values(ReferenceCase{"BeforeTheDeletedRowStays", "60 2", 3, 0, "60 2"},
+                      ReferenceCase{"AfterTheDeletedRowMovesUp", "60 12", 3, 0, "60 11"},
+                      ReferenceCase{"DeletedRowTakesItsReplacement", "60 3", 3, 7, "60 7"},
+                      ReferenceCase{"DeletedRowWithoutReplacementDropsTheObject", "60 3", 3, 0, "60"},
+                      ReferenceCase{"TailAfterTheRowKept", "60 4 x", 3, 0, "60 3 x"},
+                      ReferenceCase{"TextAfterTheBlankIsNoRow", "07 abcdefghi", 1, 0, "07 abcdefghi"},
+                      ReferenceCase{"AccountAlone", "51", 1, 0, "51"}),
+    test_support::CaseName());
 
 // Counts what a view would hear.
 class Notices final : public TableListener {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,25 +17,39 @@ inline constexpr std::string_view kJournalHeading = "[Журнал]";
 inline constexpr std::string_view kForeignFileMessage = "Извините, этот файл не соответствует программе!";
 inline constexpr std::string_view kDocumentExtension = ".осв";
 
-StringList WriteDocument(const Document& document);
+// The file's lines. A cell holding CR, LF or "|" would split its line in the
+// file and come back as other rows: then nothing is written, and `problem`
+// names the cell and the character.
+std::optional<StringList> WriteDocument(const Document& document, std::string* problem = nullptr);
 // Fills the (empty) tables from the lines; does not derive.
 void ReadDocument(const StringList& lines, Document& document);
 // The first-line test: line 1 must be exactly "[Баланс]".
 bool IsDocument(const StringList& lines);
 
-// The one road into a document, for the window, osv-report and the fuzzer:
-// reads the file, tests its first line, then calls `accepted` (the window
-// empties itself and pauses its grids there), empties the tables, reads them
-// and derives. False for a missing, unreadable or foreign file, and then
-// neither `accepted` has run nor `document` changed.
-bool OpenDocumentFile(std::string_view path, Document& document, const std::function<void()>& accepted = {});
-
-// What a reader that never shows them may go without; the rest of the
-// document is read exactly as above.
-struct ReportReading {
-  bool operation_texts = false;  // journal column 1, left empty
-  bool journal_totals = false;   // journal column 3, left empty
+// How a document is opened, beyond its path.
+struct DocumentOpening {
+  // Tells an unreadable file from the others when opening fails.
+  ReadError* error = nullptr;
+  // Called once the first line has passed, before the tables are emptied
+  // and filled (the window empties itself and pauses its grids there).
+  std::function<void()> accepted;
+  // A reader that never shows them may go without the journal's operation
+  // texts (column 1) and totals (column 3), which then stay empty.
+  bool operation_texts = true;
+  bool journal_totals = true;
 };
-bool OpenDocumentFile(std::string_view path, Document& document, const ReportReading& reading);
+
+// The one road into a document, for the window, osv-report and the fuzzer:
+// reads the file piece by piece, tests its first line, then empties the
+// tables, reads them and derives. False for a missing, unreadable or foreign
+// file: then `accepted` has not run and `document` is untouched, unless the
+// file failed to read part way, which leaves the tables empty.
+bool OpenDocumentFile(std::string_view path, Document& document, const DocumentOpening& opening);
+bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error = nullptr);
+
+// What the user is told when a document cannot be opened: a file that is
+// there but cannot be read is named with the reason; a missing or foreign
+// one gets kForeignFileMessage.
+std::string OpenFailureMessage(std::string_view path, const ReadError& error);
 
 }  // namespace osv

@@ -1,6 +1,9 @@
 #include "workbook/journal_totals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include "toolkit/numbers.h"
 
@@ -21,7 +24,24 @@ void JournalTotals::Adopt(const DocumentTable& journal) {
     amounts_[static_cast<std::size_t>(r)] = TextToFloat(journal.Cell(journal_col::kAmount, r));
   }
   rising_ = std::is_sorted(numbers_.begin() + 1, numbers_.end());
+  unwritable_.clear();
+  // Only amounts whose sizes add up beyond a double's range can make a total
+  // that is not finite; then the totals are summed as ComputeJournalTotals does.
+  double bound = 0;
+  for (const double a : amounts_) bound += std::fabs(a);
+  if (!std::isfinite(bound)) {
+    std::unordered_map<std::int64_t, double> totals;
+    for (std::size_t r = 1; r < numbers_.size(); ++r) totals[numbers_[r]] += amounts_[r];
+    for (const auto& [number, total] : totals)
+      if (!std::isfinite(total)) unwritable_.insert(number);
+  }
   Remember(journal);
+}
+
+void JournalTotals::CountUnwritable(std::initializer_list<std::int64_t> refreshed) const {
+  for (const std::int64_t number : unwritable_)
+    if (std::find(refreshed.begin(), refreshed.end(), number) == refreshed.end())
+      (void)FormatSum(std::numeric_limits<double>::infinity());
 }
 
 bool JournalTotals::InStep(const DocumentTable& journal) const {
@@ -65,6 +85,7 @@ void JournalTotals::RowWritten(DocumentTable& journal, int row) {
   rising_ = rising_ && RisingAround(row);
   if (before != numbers_[r]) Refresh(journal, before, row);
   Refresh(journal, numbers_[r], row);
+  CountUnwritable({before, numbers_[r]});
   Remember(journal);
 }
 
@@ -79,10 +100,12 @@ void JournalTotals::RowDeleted(DocumentTable& journal, int row) {
   numbers_.erase(numbers_.begin() + row);
   amounts_.erase(amounts_.begin() + row);
   Refresh(journal, number, std::min(row, journal.DataRowCount()));
+  CountUnwritable({number});
   Remember(journal);
 }
 
 void JournalTotals::Refresh(DocumentTable& journal, std::int64_t number, int near) {
+  unwritable_.erase(number);
   const int n = static_cast<int>(numbers_.size()) - 1;
   if (n < 1) return;
   int first = 1, last = n;
@@ -116,7 +139,9 @@ void JournalTotals::Refresh(DocumentTable& journal, std::int64_t number, int nea
       journal.SetCell(journal_col::kTotal, r, std::string());
     }
   }
-  if (head != 0) journal.SetCell(journal_col::kTotal, head, FormatSum(total));
+  if (head == 0) return;
+  if (!std::isfinite(total)) unwritable_.insert(number);
+  journal.SetCell(journal_col::kTotal, head, FormatSum(total));
 }
 
 }  // namespace osv

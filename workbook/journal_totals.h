@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <unordered_set>
 #include <vector>
 
 #include "workbook/tables.h"
@@ -36,12 +38,17 @@ class JournalTotals {
   // holds the number or stands where one of its rows stood.
   void Refresh(DocumentTable& journal, std::int64_t number, int near);
   bool RisingAround(int row) const;
+  // A total too large to show is counted again after every edit, as a fresh
+  // computation of every total would count it (UnwritableSumCount), so the
+  // user keeps hearing of it; `refreshed` were counted by this edit already.
+  void CountUnwritable(std::initializer_list<std::int64_t> refreshed) const;
 
   const DocumentTable* journal_ = nullptr;
   std::uint64_t rows_version_ = 0, numbers_version_ = 0, amounts_version_ = 0;
   std::vector<std::int64_t> numbers_;  // by row; row 0 (the headers) unused
   std::vector<double> amounts_;
   bool rising_ = true;  // numbers_ never falls from row to row
+  std::unordered_set<std::int64_t> unwritable_;  // entry numbers whose total is not finite
 };
 
 }  // namespace osv

@@ -70,6 +70,11 @@ struct Window {
     QApplication::processEvents();
   }
   ~Window() { SetPrompts(nullptr); }
+  // A control of the window, by its name.
+  template <typename T>
+  T* Find(const char* name) {
+    return form.findChild<T*>(QString::fromLatin1(name));
+  }
   void Open() {
     form.N3Click();
     QApplication::processEvents();
@@ -93,13 +98,13 @@ BENCHMARK(BM_OpenLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_AddJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.Edit7->setText(QStringLiteral("17"));
-  w.form.Edit8->setText(QStringLiteral("Оплата"));
-  w.form.Edit9->setText(QStringLiteral("125,50"));
-  w.form.Edit10->setText(QStringLiteral("50"));
-  w.form.Edit11->setText(QStringLiteral("51"));
+  w.Find<QLineEdit>("Edit7")->setText(QStringLiteral("17"));
+  w.Find<QLineEdit>("Edit8")->setText(QStringLiteral("Оплата"));
+  w.Find<QLineEdit>("Edit9")->setText(QStringLiteral("125,50"));
+  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("50"));
+  w.Find<QLineEdit>("Edit11")->setText(QStringLiteral("51"));
   for (auto _ : state) {
-    w.form.Button7->click();
+    w.Find<QPushButton>("Button7")->click();
     QApplication::processEvents();
   }
 }
@@ -109,11 +114,11 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.StringGrid3->SetRow(w.form.document().journal.DataRowCount());
+  w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(w.form.document().journal.DataRowCount());
   w.form.StringGrid3Click();
-  w.form.Edit10->setText(QStringLiteral("60"));
+  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
   for (auto _ : state) {
-    w.form.Button8->click();
+    w.Find<QPushButton>("Button8")->click();
     QApplication::processEvents();
   }
 }
@@ -124,9 +129,9 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.form.StringGrid3->SetRow(1);
+    w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(1);
     w.form.StringGrid3Click();
-    w.form.Button9->click();
+    w.Find<QPushButton>("Button9")->click();
     QApplication::processEvents();
   }
 }
@@ -137,9 +142,9 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.form.StringGrid2->SetRow(1);
+    w.Find<osv::ui::TStringGrid>("StringGrid2")->SetRow(1);
     w.form.StringGrid2Click();
-    w.form.Button6->click();
+    w.Find<QPushButton>("Button6")->click();
     QApplication::processEvents();
   }
 }
@@ -149,10 +154,10 @@ BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iteration
 void BM_AddBalanceRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.Edit1->setText(QStringLiteral("50"));
-  w.form.Edit2->setText(QStringLiteral("100,00"));
+  w.Find<QLineEdit>("Edit1")->setText(QStringLiteral("50"));
+  w.Find<QLineEdit>("Edit2")->setText(QStringLiteral("100,00"));
   for (auto _ : state) {
-    w.form.Button1->click();
+    w.Find<QPushButton>("Button1")->click();
     QApplication::processEvents();
   }
 }
@@ -162,11 +167,11 @@ BENCHMARK(BM_AddBalanceRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_AddRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.Edit3->setText(QStringLiteral("60"));
-  w.form.Edit4->setText(QStringLiteral("Поставщик"));
-  w.form.Edit6->setText(QStringLiteral("10,00"));
+  w.Find<QLineEdit>("Edit3")->setText(QStringLiteral("60"));
+  w.Find<QLineEdit>("Edit4")->setText(QStringLiteral("Поставщик"));
+  w.Find<QLineEdit>("Edit6")->setText(QStringLiteral("10,00"));
   for (auto _ : state) {
-    w.form.Button4->click();
+    w.Find<QPushButton>("Button4")->click();
     QApplication::processEvents();
   }
 }

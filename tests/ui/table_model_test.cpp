@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"NarrowColumnStillShowsAShortText", "0123456789abcdefXYZ", 5,
                               QStringLiteral("0123456789abcdef")},
                       CutCase{"EmptyCell", "", 24, QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {
   DocumentTable table = MakeJournalTable();
