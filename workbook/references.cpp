@@ -42,6 +42,7 @@ namespace {
 std::optional<bool> RepointPlainReference(CellText& cell, int deleted, int replacement) {
   const std::string_view text = cell;
   const std::size_t n = text.size();
+  if (n <= 2 && text[0] != ' ') return false;  // an account alone, as most references are
   std::size_t blank = 0;
   while (blank < n && text[blank] != ' ') ++blank;
   if (blank == n) return false;  // no object: nothing to re-point
