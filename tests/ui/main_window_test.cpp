@@ -565,6 +565,36 @@ TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
 
 // Two amounts of 1e308 under one entry overflow its total: the cell stays
 // empty rather than "inf", and one notice says why.
+// A line field holds at most 32 767 characters; a longer text shown in it
+// must come back whole from "Изменить" and "Добавить" unless the user edits
+// the field, and then it is the field's text.
+TEST_F(MainWindowTest, TextLongerThanItsFieldIsWrittenBackWhole) {
+  const std::string object(40000, 'o');
+  const std::string content = std::string(50000, 'c') + "Ж";
+  AddRemainder(QStringLiteral("60"), QString::fromStdString(object).left(10), QString(), QStringLiteral("1"));
+  doc().remainders.SetCell(remainders_col::kObject, 1, object);
+  AddJournal(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
+  doc().journal.SetCell(journal_col::kContent, 1, content);
+
+  ClickRow(Grid(2), 1);
+  ASSERT_LT(Edit(4)->text().size(), static_cast<qsizetype>(object.size())) << "the field holds only the start";
+  Button(5)->click();
+  EXPECT_EQ(doc().remainders.Cell(remainders_col::kObject, 1), object);
+
+  ClickRow(Grid(3), 1);
+  Button(8)->click();  // "Изменить"
+  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), content);
+  Button(7)->click();  // "Добавить" of the row shown
+  ASSERT_EQ(doc().journal.DataRowCount(), 2);
+  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 2), content);
+
+  ClickRow(Grid(3), 1);
+  Edit(8)->selectAll();
+  Edit(8)->insert(QStringLiteral("новый"));  // as typing does, which marks the field modified
+  Button(8)->click();
+  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), "новый") << "what the user typed wins";
+}
+
 TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
   AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1e308"), QStringLiteral("50"),
              QStringLiteral("51"));

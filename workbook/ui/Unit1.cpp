@@ -51,6 +51,16 @@ constexpr std::size_t kConversionErrorsShownPerFile = 3;
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+// A line field holds at most maxLength() characters, so a longer cell shows
+// only its start there. The cell it shows is kept whole beside it, and a
+// write takes that while the user has left the field as it was: a text of
+// megabytes is neither cut by "Изменить" nor laid out in the field.
+std::string FieldOrShownCell(const QLineEdit* edit, const std::string& shown) {
+  std::string typed = S(edit->text());
+  if (!edit->isModified() && shown.size() > typed.size() && shown.starts_with(typed)) return shown;
+  return typed;
+}
+
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
 bool IsDataRow(int row, const DocumentTable& table) { return row >= 1 && row <= table.DataRowCount(); }
@@ -345,6 +355,8 @@ void TForm1::NewDocument() {
   ComboBox1->setEditText(QString());
   for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11})
     edit->clear();
+  shown_object_.clear();
+  shown_content_.clear();
   document_file_name_.clear();
   ShowCaption();
   modified_ = false;
@@ -601,7 +613,7 @@ void TForm1::WriteRemainderRow() {
   DocumentTable& t = document_.remainders;
   const int row = current_remainders_row_;
   t.SetCell(remainders_col::kAccount, row, TextToZeroPadded(S(Edit3->text()), 2));
-  t.SetCell(remainders_col::kObject, row, S(Edit4->text()));
+  t.SetCell(remainders_col::kObject, row, FieldOrShownCell(Edit4, shown_object_));
   t.SetCell(remainders_col::kDebit, row, NormalizeSum(S(Edit5->text())));
   t.SetCell(remainders_col::kCredit, row, NormalizeSum(S(Edit6->text())));
   const std::size_t unwritable = UnwritableSumCount();
@@ -640,7 +652,8 @@ void TForm1::StringGrid2Click() {
   if (row == 0) return;
   const DocumentTable& t = document_.remainders;
   Edit3->setText(Q(t.Cell(remainders_col::kAccount, row)));
-  Edit4->setText(Q(t.Cell(remainders_col::kObject, row)));
+  shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
+  Edit4->setText(Q(shown_object_));
   Edit5->setText(Q(t.Cell(remainders_col::kDebit, row)));
   Edit6->setText(Q(t.Cell(remainders_col::kCredit, row)));
 }
@@ -667,7 +680,7 @@ void TForm1::WriteJournalRow() {
   DocumentTable& t = document_.journal;
   const int row = current_journal_row_;
   t.SetCell(journal_col::kNumber, row, NormalizeIntText(S(Edit7->text())));
-  t.SetCell(journal_col::kContent, row, S(Edit8->text()));
+  t.SetCell(journal_col::kContent, row, FieldOrShownCell(Edit8, shown_content_));
   t.SetCell(journal_col::kAmount, row, NormalizeSum(S(Edit9->text())));
   t.SetCell(journal_col::kDebit, row, ChooseAccountObject(Edit10->text()));
   t.SetCell(journal_col::kCredit, row, ChooseAccountObject(Edit11->text()));
@@ -713,7 +726,8 @@ void TForm1::StringGrid3Click() {
   if (row == 0) return;
   const DocumentTable& t = document_.journal;
   Edit7->setText(Q(t.Cell(journal_col::kNumber, row)));
-  Edit8->setText(Q(t.Cell(journal_col::kContent, row)));
+  shown_content_ = std::string(t.Cell(journal_col::kContent, row));
+  Edit8->setText(Q(shown_content_));
   Edit9->setText(Q(t.Cell(journal_col::kAmount, row)));
   Edit10->setText(Q(FieldOf(t.Cell(journal_col::kDebit, row), 1, ' ')));
   Edit11->setText(Q(FieldOf(t.Cell(journal_col::kCredit, row), 1, ' ')));

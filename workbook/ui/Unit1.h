@@ -128,6 +128,8 @@ class TForm1 final : public QMainWindow {
 
   Document document_;
   JournalTotals journal_totals_;
+  // The whole texts of the cells Edit4 and Edit8 show (see FieldOrShownCell).
+  std::string shown_object_, shown_content_;
   StringList lines_;
   QString document_file_name_;
   QString command_line_file_;
