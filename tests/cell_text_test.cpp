@@ -62,6 +62,16 @@ TEST(CellTextTest, RewrittenInPlaceAndCutShorter) {
   }
 }
 
+TEST(CellTextTest, CutBackInsideTheCell) {
+  CellText cell(std::string(13, 'h') + "t");  // on the heap
+  cell.truncate(12);
+  EXPECT_EQ(cell.view(), std::string(12, 'h'));
+  CellText copy = cell;
+  cell.truncate(0);
+  EXPECT_TRUE(cell.empty());
+  EXPECT_EQ(copy.view(), std::string(12, 'h'));
+}
+
 TEST(CellTextTest, ComparesAndSearchesAsItsText) {
   const CellText cell("60 12 x");
   EXPECT_TRUE(cell == "60 12 x");

@@ -46,8 +46,8 @@ class CellText {
   CellText& operator=(const char* text) { return *this = std::string_view(text); }
   ~CellText() { Release(); }
 
-  std::size_t size() const noexcept { return OnHeap() ? HeapSize() : size_; }
-  bool empty() const noexcept { return size() == 0; }
+  std::size_t size() const noexcept { return size_ == kGiant ? GiantSize() : size_; }
+  bool empty() const noexcept { return size_ == 0; }
   const char* data() const noexcept { return OnHeap() ? HeapBytes() : bytes_; }
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }  // NOLINT: read as any text
@@ -58,13 +58,20 @@ class CellText {
 
   char operator[](std::size_t i) const noexcept { return data()[i]; }
   // For rewriting the text in place: its bytes, and cutting it shorter.
-  char* mutable_data() noexcept { return OnHeap() ? Block() + sizeof(std::size_t) : bytes_; }
+  char* mutable_data() noexcept { return OnHeap() ? HeapBytes() : bytes_; }
   void truncate(std::size_t n) noexcept {
     if (n >= size()) return;
-    if (OnHeap())
-      std::memcpy(Block(), &n, sizeof n);
-    else
+    if (OnHeap() && n <= kInline) {  // back inside the cell
+      char kept[kInline];
+      std::memcpy(kept, data(), n);
+      Release();
+      std::memcpy(bytes_, kept, n);
       size_ = static_cast<std::uint32_t>(n);
+    } else if (size_ == kGiant) {
+      std::memcpy(Block(), &n, sizeof n);
+    } else {
+      size_ = static_cast<std::uint32_t>(n);
+    }
   }
   std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
   std::size_t find(std::string_view s, std::size_t from = 0) const noexcept { return view().find(s, from); }
@@ -85,33 +92,41 @@ class CellText {
 
  private:
   static constexpr std::uint32_t kInline = 12;
-  static constexpr std::uint32_t kHeap = 0xFFFFFFFF;
+  // Up to 4 GiB the size stands in the cell and the block holds the bytes
+  // alone; a larger text's block begins with its size.
+  static constexpr std::uint32_t kGiant = 0xFFFFFFFF;
 
-  bool OnHeap() const noexcept { return size_ == kHeap; }
-  // The heap block: the size, then the bytes.
+  bool OnHeap() const noexcept { return size_ > kInline; }
   char* Block() const noexcept {
     char* block;
     std::memcpy(&block, bytes_ + 4, sizeof block);
     return block;
   }
-  std::size_t HeapSize() const noexcept {
+  std::size_t GiantSize() const noexcept {
     std::size_t n;
     std::memcpy(&n, Block(), sizeof n);
     return n;
   }
-  const char* HeapBytes() const noexcept { return Block() + sizeof(std::size_t); }
+  char* HeapBytes() const noexcept { return size_ == kGiant ? Block() + sizeof(std::size_t) : Block(); }
 
   void Assign(std::string_view text) {
-    if (text.size() <= kInline) {
-      size_ = static_cast<std::uint32_t>(text.size());
-      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+    const std::size_t n = text.size();
+    if (n <= kInline) {
+      size_ = static_cast<std::uint32_t>(n);
+      if (n != 0) std::memcpy(bytes_, text.data(), n);
       return;
     }
-    char* const block = new char[sizeof(std::size_t) + text.size()];
-    const std::size_t n = text.size();
-    std::memcpy(block, &n, sizeof n);
-    std::memcpy(block + sizeof n, text.data(), n);
-    size_ = kHeap;
+    char* block;
+    if (n < kGiant) {
+      block = new char[n];
+      std::memcpy(block, text.data(), n);
+      size_ = static_cast<std::uint32_t>(n);
+    } else {
+      block = new char[sizeof n + n];
+      std::memcpy(block, &n, sizeof n);
+      std::memcpy(block + sizeof n, text.data(), n);
+      size_ = kGiant;
+    }
     std::memcpy(bytes_ + 4, &block, sizeof block);
   }
   void Take(CellText& other) noexcept {

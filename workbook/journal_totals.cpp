@@ -18,20 +18,21 @@ void JournalTotals::Rebuild(DocumentTable& journal) {
 void JournalTotals::Adopt(const DocumentTable& journal) {
   const int n = journal.DataRowCount();
   numbers_.assign(static_cast<std::size_t>(n) + 1, 0);
-  amounts_.assign(static_cast<std::size_t>(n) + 1, 0.0);
   for (int r = 1; r <= n; ++r) {
     numbers_[static_cast<std::size_t>(r)] = TextToInt(journal.Cell(journal_col::kNumber, r));
-    amounts_[static_cast<std::size_t>(r)] = TextToFloat(journal.Cell(journal_col::kAmount, r));
   }
   rising_ = std::is_sorted(numbers_.begin() + 1, numbers_.end());
   unwritable_.clear();
   // Only amounts whose sizes add up beyond a double's range can make a total
-  // that is not finite; then the totals are summed as ComputeJournalTotals does.
+  // that is not finite; then the totals are summed as ComputeJournalTotals
+  // does. The amounts are not kept but read again when an entry is summed:
+  // kept, a million of them would be 8 MB more of the window.
+  auto amount = [&journal](std::size_t r) { return TextToFloat(journal.Cell(journal_col::kAmount, static_cast<int>(r))); };
   double bound = 0;
-  for (const double a : amounts_) bound += std::fabs(a);
+  for (std::size_t r = 1; r < numbers_.size(); ++r) bound += std::fabs(amount(r));
   if (!std::isfinite(bound)) {
     std::unordered_map<std::int64_t, double> totals;
-    for (std::size_t r = 1; r < numbers_.size(); ++r) totals[numbers_[r]] += amounts_[r];
+    for (std::size_t r = 1; r < numbers_.size(); ++r) totals[numbers_[r]] += amount(r);
     for (const auto& [number, total] : totals)
       if (!std::isfinite(total)) unwritable_.insert(number);
   }
@@ -77,11 +78,9 @@ void JournalTotals::RowWritten(DocumentTable& journal, int row) {
   }
   if (r == numbers_.size()) {
     numbers_.push_back(0);
-    amounts_.push_back(0.0);
   }
   const std::int64_t before = numbers_[r];
   numbers_[r] = TextToInt(journal.Cell(journal_col::kNumber, row));
-  amounts_[r] = TextToFloat(journal.Cell(journal_col::kAmount, row));
   rising_ = rising_ && RisingAround(row);
   if (before != numbers_[r]) Refresh(journal, before, row);
   Refresh(journal, numbers_[r], row);
@@ -98,7 +97,6 @@ void JournalTotals::RowDeleted(DocumentTable& journal, int row) {
   }
   const std::int64_t number = numbers_[r];
   numbers_.erase(numbers_.begin() + row);
-  amounts_.erase(amounts_.begin() + row);
   Refresh(journal, number, std::min(row, journal.DataRowCount()));
   CountUnwritable({number});
   Remember(journal);
@@ -132,7 +130,7 @@ void JournalTotals::Refresh(DocumentTable& journal, std::int64_t number, int nea
   int head = 0;
   for (int r = first; r <= last; ++r) {
     if (numbers_[static_cast<std::size_t>(r)] != number) continue;
-    total += amounts_[static_cast<std::size_t>(r)];
+    total += TextToFloat(journal.Cell(journal_col::kAmount, r));
     if (head == 0) {
       head = r;
     } else if (!journal.Cell(journal_col::kTotal, r).empty()) {

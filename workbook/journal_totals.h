@@ -11,7 +11,7 @@
 
 namespace osv {
 
-// Keeps each row's entry number and amount as read from its cells. The rows
+// Keeps each row's entry number as read from its cell. The rows
 // of one entry number are summed in row order, as ComputeJournalTotals sums
 // them, so every total comes out bit for bit the same. In a journal whose
 // numbers never fall (as a journal is written) an entry's rows lie together
@@ -46,7 +46,6 @@ class JournalTotals {
   const DocumentTable* journal_ = nullptr;
   std::uint64_t rows_version_ = 0, numbers_version_ = 0, amounts_version_ = 0;
   std::vector<std::int64_t> numbers_;  // by row; row 0 (the headers) unused
-  std::vector<double> amounts_;
   bool rising_ = true;  // numbers_ never falls from row to row
   std::unordered_set<std::int64_t> unwritable_;  // entry numbers whose total is not finite
 };
