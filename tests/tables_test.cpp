@@ -328,7 +328,12 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
         const int c = static_cast<int>(random() % 6);
         // Long texts too, which live on the heap rather than in the cell.
         const std::string text = std::to_string(step) + std::string(random() % 3 == 0 ? 40 : 0, 'x');
-        table.SetCell(c, r, text);
+        // Written as the editing commands write, or into the table's store of
+        // texts as reading a document does.
+        if (random() % 2)
+          table.SetCell(c, r, text);
+        else
+          table.SetCellText(c, r, text);
         plain[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = text;
         break;
       }

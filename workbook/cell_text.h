@@ -46,7 +46,7 @@ class CellText {
   CellText& operator=(const char* text) { return *this = std::string_view(text); }
   ~CellText() { Release(); }
 
-  std::size_t size() const noexcept { return size_ == kGiant ? GiantSize() : size_; }
+  std::size_t size() const noexcept { return size_ == kGiant ? GiantSize() : Owned() ? size_ : size_ & ~kBorrowed; }
   bool empty() const noexcept { return size_ == 0; }
   const char* data() const noexcept { return OnHeap() ? HeapBytes() : bytes_; }
   std::string_view view() const noexcept { return {data(), size()}; }
@@ -57,6 +57,18 @@ class CellText {
   explicit operator std::string() const { return str(); }
 
   char operator[](std::size_t i) const noexcept { return data()[i]; }
+  // Points the cell at `size` bytes it does not own, which must outlive it:
+  // a table keeps the long texts it reads in a store of its own instead of
+  // a heap block each. Longer texts than 2 GiB are copied as usual.
+  void Borrow(char* bytes, std::size_t size) {
+    if (size <= kInline || size >= kBorrowed) {
+      *this = std::string_view(bytes, size);
+      return;
+    }
+    Release();
+    size_ = static_cast<std::uint32_t>(size) | kBorrowed;
+    std::memcpy(bytes_ + 4, &bytes, sizeof bytes);
+  }
   // For rewriting the text in place: its bytes, and cutting it shorter.
   char* mutable_data() noexcept { return OnHeap() ? HeapBytes() : bytes_; }
   void truncate(std::size_t n) noexcept {
@@ -70,7 +82,7 @@ class CellText {
     } else if (size_ == kGiant) {
       std::memcpy(Block(), &n, sizeof n);
     } else {
-      size_ = static_cast<std::uint32_t>(n);
+      size_ = static_cast<std::uint32_t>(n) | (size_ & kBorrowed);
     }
   }
   std::size_t find(char c, std::size_t from = 0) const noexcept { return view().find(c, from); }
@@ -92,11 +104,15 @@ class CellText {
 
  private:
   static constexpr std::uint32_t kInline = 12;
-  // Up to 4 GiB the size stands in the cell and the block holds the bytes
+  // Up to 2 GiB the size stands in the cell and the block holds the bytes
   // alone; a larger text's block begins with its size.
   static constexpr std::uint32_t kGiant = 0xFFFFFFFF;
+  // Marks bytes the cell does not own: they lie in its table's store of
+  // texts (see Borrow), which frees them all at once.
+  static constexpr std::uint32_t kBorrowed = 0x80000000;
 
   bool OnHeap() const noexcept { return size_ > kInline; }
+  bool Owned() const noexcept { return size_ == kGiant || (size_ & kBorrowed) == 0; }
   char* Block() const noexcept {
     char* block;
     std::memcpy(&block, bytes_ + 4, sizeof block);
@@ -117,7 +133,7 @@ class CellText {
       return;
     }
     char* block;
-    if (n < kGiant) {
+    if (n < kBorrowed) {
       block = new char[n];
       std::memcpy(block, text.data(), n);
       size_ = static_cast<std::uint32_t>(n);
@@ -135,7 +151,7 @@ class CellText {
     other.size_ = 0;
   }
   void Release() noexcept {
-    if (OnHeap()) delete[] Block();
+    if (OnHeap() && Owned()) delete[] Block();
     size_ = 0;
   }
 

@@ -159,7 +159,7 @@ class RowReader {
         DocumentTable& t = d_.remainders;
         const int r = t.AppendRow();
         t.SetCell(remainders_col::kAccount, r, AccountText(field(1)));
-        t.SetCell(remainders_col::kObject, r, copy(2));
+        t.SetCellText(remainders_col::kObject, r, copy(2));
         t.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
         t.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
         break;
@@ -168,7 +168,7 @@ class RowReader {
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
-        if (operation_texts_) t.SetCell(journal_col::kContent, r, copy(2));
+        if (operation_texts_) t.SetCellText(journal_col::kContent, r, copy(2));
         t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
         t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
         t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));

@@ -7,6 +7,7 @@
 #include <new>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "toolkit/locale.h"
@@ -70,6 +71,28 @@ void DocumentTable::SetCell(int column, int row, std::string text) {
   CellText& cell = rows_[static_cast<std::size_t>(row)][column];
   if (cell == text) return;
   cell = std::string_view(text);
+  ++column_versions_[static_cast<std::size_t>(column)];
+  if (listener_) listener_->CellChanged(column, row);
+}
+
+void DocumentTable::SetCellText(int column, int row, std::string_view text) {
+  CellText& cell = rows_[static_cast<std::size_t>(row)][column];
+  if (cell == text) return;
+  if (text.size() <= 12) {
+    cell = text;
+  } else {
+    constexpr std::size_t kStorePiece = std::size_t{1} << 20;
+    if (texts_left_ < text.size()) {
+      const std::size_t size = std::max(kStorePiece, text.size());
+      texts_.push_back(std::make_unique_for_overwrite<char[]>(size));
+      texts_next_ = texts_.back().get();
+      texts_left_ = size;
+    }
+    std::memcpy(texts_next_, text.data(), text.size());
+    cell.Borrow(texts_next_, text.size());
+    texts_next_ += text.size();
+    texts_left_ -= text.size();
+  }
   ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }

@@ -52,6 +52,10 @@ class DocumentTable {
   const CellText& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
+  // The same, but a long text goes to the table's own store of texts rather
+  // than to a heap block of its own: for reading a document, whose million
+  // texts are each written once. The store is freed with the rows.
+  void SetCellText(int column, int row, std::string_view text);
   // Hands every data cell of the columns to `rewrite`, row by row, which
   // changes it in place and answers true when it did; the listener hears
   // once per column, of the span of rows changed, instead of once a cell.
@@ -121,6 +125,9 @@ class DocumentTable {
   CellText* next_row_ = nullptr;       // the first unused row of the last block
   std::size_t block_rows_left_ = 0;    // and how many follow it, itself included
   std::vector<CellText*> free_rows_;  // rows deleted, emptied, ready for reuse
+  std::vector<std::unique_ptr<char[]>> texts_;  // the store of SetCellText
+  char* texts_next_ = nullptr;
+  std::size_t texts_left_ = 0;
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;
