@@ -12,6 +12,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14 locales
 )
+# The window icon is an SVG drawing, read through Qt's image plugin.
+packages+=(libqt6svg6)
+# Test tools of the install check and the package (scripts/check-install.sh,
+# scripts/package.sh) and of the printed sheet's tests.
+packages+=(
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+  dpkg-dev lintian poppler-utils
+)
 
 missing=()
 for p in "${packages[@]}"; do
