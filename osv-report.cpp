@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -13,22 +14,28 @@
 #include "sheet/sheet.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
+#include "toolkit/settings.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
+#ifdef OSV_REPORT_PDF
+#include "sheet/ui/print/sheet_pdf.h"
+#endif
 
 namespace {
 
 constexpr int kExitCheckFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitForeignFile = 3;
+constexpr int kExitOutputFailed = 4;
 
 const char* const kUsage =
-    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json] [--check]\n"
-    "                          [--decimal-separator C] ФАЙЛ\n"
+    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json|pdf]\n"
+    "                          [--output ВЫХОД] [--check] [--decimal-separator C] ФАЙЛ\n"
     "Печатает оборотно-сальдовую ведомость документа .осв.\n"
     "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
     "  --plain                 счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ         text (по умолчанию), csv или json\n"
+    "  --format ФОРМАТ         text (по умолчанию), csv, json или pdf (печатная ведомость)\n"
+    "  --output ВЫХОД          записать в файл ВЫХОД, а не на стандартный вывод\n"
     "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
     "  --decimal-separator C   разделитель целой и дробной части\n";
 
@@ -61,6 +68,26 @@ struct Report {
 
 int Run(int argc, char** argv, Report& report);
 
+// The printed sheet, headed with the document's file name and today's date.
+bool WritePdf(const std::string& path, const std::string& document_path, const osv::Sheet& sheet,
+              const osv::SheetCheck* check, const std::optional<std::string>& objects_account) {
+#ifdef OSV_REPORT_PDF
+  const std::time_t now = std::time(nullptr);
+  char date[16] = "";
+  std::strftime(date, sizeof date, "%d.%m.%Y", std::localtime(&now));
+  const std::size_t slash = document_path.find_last_of('/');
+  osv::PrintHeading heading{slash == std::string::npos ? document_path : document_path.substr(slash + 1),
+                            osv::kApplicationTitle, date};
+  if (objects_account) heading.centre += std::string(" к некоторым счетам: счет ") + *objects_account;
+  if (osv::ui::WriteSheetPdf(path, sheet, check, heading)) return true;
+  std::fprintf(stderr, "osv-report: не удалось записать %s\n", path.c_str());
+#else
+  (void)path, (void)document_path, (void)sheet, (void)check, (void)objects_account;
+  std::fputs("osv-report: собран без печати в PDF\n", stderr);
+#endif
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +103,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int Run(int argc, char** argv, Report& report) {
-  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp };
+  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kOutput };
   static const option options[] = {
       {"objects", required_argument, nullptr, kObjects},
       {"plain", no_argument, nullptr, kPlain},
@@ -84,10 +111,12 @@ int Run(int argc, char** argv, Report& report) {
       {"check", no_argument, nullptr, kCheck},
       {"decimal-separator", required_argument, nullptr, kSeparator},
       {"help", no_argument, nullptr, kHelp},
+      {"output", required_argument, nullptr, kOutput},
       {nullptr, 0, nullptr, 0},
   };
   std::optional<std::string> objects_account;
   std::string format = "text";
+  std::optional<std::string> output;
   bool plain = false, check = false;
   opterr = 0;
   int opt;
@@ -102,12 +131,14 @@ int Run(int argc, char** argv, Report& report) {
         osv::SetSystemDecimalSeparator(optarg);
         break;
       case kHelp: Write(kUsage); return 0;
+      case kOutput: output = optarg; break;
       case ':': return UsageError(std::string("у параметра ") + argv[optind - 1] + " нет значения");
       default: return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
     }
   }
-  if (format != "text" && format != "csv" && format != "json")
+  if (format != "text" && format != "csv" && format != "json" && format != "pdf")
     return UsageError("неизвестный формат " + format);
+  if (format == "pdf" && !output) return UsageError("для --format pdf нужен --output ФАЙЛ");
   if (optind != argc - 1) return UsageError(optind >= argc ? "не указан файл" : "лишние аргументы");
   if (objects_account && plain) return UsageError("--objects и --plain несовместимы");
   if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
@@ -148,7 +179,14 @@ int Run(int argc, char** argv, Report& report) {
     sheet = osv::ComposeAccountSheet(accounts);
   }
 
-  if (format == "json")
+  if (output && format != "pdf" && !std::freopen(output->c_str(), "wb", stdout)) {
+    std::fprintf(stderr, "osv-report: не удалось записать %s\n", output->c_str());
+    return kExitOutputFailed;
+  }
+  if (format == "pdf") {
+    if (!WritePdf(*output, argv[optind], sheet, objects_account ? nullptr : &sheet_check, objects_account))
+      return kExitOutputFailed;
+  } else if (format == "json")
     osv::WriteReportJson(accounts, objects, choices, sheet, sheet_check,
                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")

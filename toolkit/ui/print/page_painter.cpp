@@ -1,0 +1,95 @@
+#include "toolkit/ui/print/page_painter.h"
+
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <memory>
+
+namespace osv::ui {
+namespace {
+
+constexpr double kMeasureSize = 100;  // points: fine enough for widths per point
+constexpr double kRuleWidth = 0.5;    // points
+
+double DevicePerPoint(const QPaintDevice& device) { return device.logicalDpiX() / 72.0; }
+
+int Flags(PrintAlign align) {
+  switch (align) {
+    case PrintAlign::kCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case PrintAlign::kRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case PrintAlign::kLeft: break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+QFont PrintFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  // Widths measured at one size must hold at every other.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+TextMeasure MeasureOn(QPaintDevice& device) {
+  QFont regular = PrintFont();
+  regular.setPointSizeF(kMeasureSize);
+  QFont bold = regular;
+  bold.setBold(true);
+  const double per_point = DevicePerPoint(device) * kMeasureSize;
+  auto plain_metrics = std::make_shared<QFontMetricsF>(regular, &device);
+  auto bold_metrics = std::make_shared<QFontMetricsF>(bold, &device);
+  TextMeasure measure;
+  measure.line_height = plain_metrics->height() / per_point;
+  measure.width = [plain_metrics, bold_metrics, per_point](std::string_view text, bool is_bold) {
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return (is_bold ? bold_metrics : plain_metrics)->horizontalAdvance(q) / per_point;
+  };
+  return measure;
+}
+
+PageSetup PageSetupOf(QPagedPaintDevice& device) {
+  const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
+  PageSetup page;
+  page.width = area.width();
+  page.height = area.height();
+  return page;
+}
+
+void UseDefaultPage(QPagedPaintDevice& device) {
+  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                   QPageLayout::Millimeter));
+}
+
+bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const double k = DevicePerPoint(device);
+  QFont regular = PrintFont();
+  regular.setPointSizeF(layout.font_size);
+  QFont bold = regular;
+  bold.setBold(true);
+  painter.setPen(QPen(Qt::black, kRuleWidth * k));
+  for (std::size_t p = 0; p < layout.pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) return false;
+    const PrintPage& page = layout.pages[p];
+    for (const PrintLine& line : page.lines) painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
+    for (const PrintText& text : page.texts) {
+      if (text.text.empty()) continue;
+      painter.setFont(text.bold ? bold : regular);
+      painter.drawText(QRectF(text.x * k, text.y * k, text.width * k, text.height * k), Flags(text.align),
+                       QString::fromStdString(text.text));
+    }
+  }
+  return painter.end();
+}
+
+}  // namespace osv::ui
