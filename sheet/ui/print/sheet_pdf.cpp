@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 
+#include <cstdio>
+
 #include "sheet/sheet_print.h"
 #include "toolkit/ui/print/page_painter.h"
 
@@ -14,6 +16,11 @@ namespace {
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Standard error carries the command's own messages; Qt's notes about a
+  // desktop session that a batch run lacks are noise there.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
   static int argc = 1;
   static char name[] = "osv-report";
   static char* argv[] = {name, nullptr};
