@@ -22,10 +22,13 @@
 
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
+#include "sheet/report.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
+#include "workbook/table_print.h"
 #include "workbook/ui/file_text.h"
 #include "workbook/ui/object_references.h"
 #include "workbook/ui/radio_group.h"
@@ -220,6 +223,17 @@ void TForm1::BuildControls() {
   StringGrid2 = new TStringGrid(client);
   StringGrid2->setGeometry(8, 400, 329, 137);
   StringGrid2->SetTable(document_.remainders, RemaindersColumnWidths(), kGridRowHeight);
+  const std::pair<TStringGrid*, DocumentTable*> grids[] = {
+      {StringGrid1, &document_.balance}, {StringGrid2, &document_.remainders}, {StringGrid3, &document_.journal}};
+  for (int n = 1; n <= 3; ++n) {
+    const DocumentTable* table = grids[n - 1].second;
+    new GridCommands(grids[n - 1].first,
+                     {[this, table, n] {
+                        return DocumentTablePrintTable(
+                            *table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
+                      },
+                      [table] { return FormatSheetCsv(TableRows(*table)); }});
+  }
 
   ComboBox1 = new QComboBox(client);
   ComboBox1->setEditable(true);
