@@ -14,6 +14,8 @@ packages=(
 )
 # The window icon is an SVG drawing, read through Qt's image plugin.
 packages+=(libqt6svg6)
+# Qt's print and file dialogs in Russian.
+packages+=(qt6-translations-l10n)
 # Test tools of the install check and the package (scripts/check-install.sh,
 # scripts/package.sh) and of the printed sheet's tests.
 packages+=(
