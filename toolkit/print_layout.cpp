@@ -71,7 +71,7 @@ Geometry Fit(const PrintTable& table, const PageSetup& page, const TextMeasure& 
   }
   if (total < page.width && total > 0)
     for (double& w : width) w *= page.width / total;
-  g.row = (measure.line_height + kRowLeading) * g.font;
+  g.row = PrintRowHeight(measure, g.font);
   g.padding = kCellPadding * g.font;
   g.column_x.push_back(0);
   for (const double w : width) g.column_x.push_back(g.column_x.back() + w);
@@ -115,13 +115,7 @@ class Pager {
 
   void NewPage(bool with_table) {
     layout_.pages.emplace_back();
-    const double width = std::max(Right(), page_.width);
-    const PrintHeading& h = table_.heading;
-    Text(0, 0, width, h.left, PrintAlign::kLeft, false);
-    Text(0, 0, width, h.centre, PrintAlign::kCenter, true);
-    Text(0, 0, width, h.right, PrintAlign::kRight, false);
-    Line(0, g_.row, width, g_.row);
-    y_ = g_.row * (1 + kBlockGap);
+    y_ = AddPageHeading(Page(), table_.heading, std::max(Right(), page_.width), g_.row);
     rows_on_page_ = 0;
     table_open_ = with_table;
     if (with_table) Head();
@@ -192,13 +186,7 @@ class Pager {
     }
   }
 
-  void Footers() {
-    const std::size_t count = layout_.pages.size();
-    for (std::size_t p = 0; p < count; ++p)
-      layout_.pages[p].texts.push_back(PrintText{0, page_.height - g_.row, std::max(Right(), page_.width), g_.row,
-                                                 "Страница " + std::to_string(p + 1) + " из " + std::to_string(count),
-                                                 PrintAlign::kRight, false});
-  }
+  void Footers() { AddPageNumbers(layout_, std::max(Right(), page_.width), page_.height, g_.row); }
 
   const PrintTable& table_;
   const PageSetup& page_;
@@ -214,6 +202,26 @@ class Pager {
 };
 
 }  // namespace
+
+double PrintRowHeight(const TextMeasure& measure, double font_size) {
+  return (measure.line_height + kRowLeading) * font_size;
+}
+
+double AddPageHeading(PrintPage& page, const PrintHeading& heading, double width, double row_height) {
+  page.texts.push_back(PrintText{0, 0, width, row_height, heading.left, PrintAlign::kLeft, false});
+  page.texts.push_back(PrintText{0, 0, width, row_height, heading.centre, PrintAlign::kCenter, true});
+  page.texts.push_back(PrintText{0, 0, width, row_height, heading.right, PrintAlign::kRight, false});
+  page.lines.push_back(PrintLine{0, row_height, width, row_height});
+  return row_height * (1 + kBlockGap);
+}
+
+void AddPageNumbers(PrintLayout& layout, double width, double height, double row_height) {
+  const std::size_t count = layout.pages.size();
+  for (std::size_t p = 0; p < count; ++p)
+    layout.pages[p].texts.push_back(PrintText{0, height - row_height, width, row_height,
+                                              "Страница " + std::to_string(p + 1) + " из " + std::to_string(count),
+                                              PrintAlign::kRight, false});
+}
 
 PrintLayout LayoutPrintTable(const PrintTable& table, const PageSetup& page, const TextMeasure& measure) {
   const Geometry g = Fit(table, page, measure);

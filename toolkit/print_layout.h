@@ -76,6 +76,15 @@ struct PrintTable {
   std::vector<std::pair<std::string, std::string>> panel;
 };
 
+// The height of a table row or text line at `font_size`.
+double PrintRowHeight(const TextMeasure& measure, double font_size);
+// Starts `page` with the page header: the file name on the left, the title in
+// the middle, the date on the right, a rule below. Returns where the page's
+// content may start.
+double AddPageHeading(PrintPage& page, const PrintHeading& heading, double width, double row_height);
+// "Страница N из M" at the foot of every page; the content ends a row above.
+void AddPageNumbers(PrintLayout& layout, double width, double height, double row_height);
+
 // Pages of the table: it fits the page width (the font made smaller when
 // needed), every page repeats the page header, the group headings and the
 // header row, and the footer reads "Страница N из M".

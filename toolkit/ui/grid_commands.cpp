@@ -12,12 +12,11 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include "toolkit/table_text.h"
 #include "toolkit/ui/print/page_painter.h"
+#include "toolkit/ui/print_preview.h"
 #include "toolkit/ui/prompts.h"
 
 namespace osv::ui {
@@ -130,13 +129,11 @@ bool GridCommands::PrintTo(QPagedPaintDevice& device) const {
 }
 
 void GridCommands::Print() {
-  QPrinter printer(QPrinter::HighResolution);
-  UseDefaultPage(printer);
-  if (exported_.print_table) printer.setDocName(QString::fromStdString(exported_.print_table().heading.centre));
-  QPrintPreviewDialog preview(&printer, view_->window());
-  preview.setObjectName(QStringLiteral("PrintPreview"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
-  preview.exec();
+  if (!exported_.print_table) return;
+  ShowPrintPreview(view_->window(), QString::fromStdString(exported_.print_table().heading.centre),
+                   [this](QPagedPaintDevice& device) {
+                     return LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
+                   });
 }
 
 }  // namespace osv::ui

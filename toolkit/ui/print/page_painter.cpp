@@ -1,12 +1,17 @@
 #include "toolkit/ui/print/page_painter.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -25,6 +30,22 @@ int Flags(PrintAlign align) {
     case PrintAlign::kLeft: break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Fonts need a Qt application; a command-line run has no display for one.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Standard error carries the command's own messages; Qt's notes about a
+  // desktop session that a batch run lacks are noise there.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
+  static int argc = 1;
+  static char name[] = "osv";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace
@@ -90,6 +111,19 @@ bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout) {
     }
   }
   return painter.end();
+}
+
+bool WritePdf(const std::string& path, const QString& title, const LayoutMaker& make) {
+  EnsureGuiApplication();
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QPdfWriter writer(&file);
+  writer.setTitle(title);
+  writer.setCreator(QStringLiteral("osv"));
+  UseDefaultPage(writer);
+  const bool painted = PaintLayout(writer, make(writer));
+  file.close();
+  return painted && file.error() == QFileDevice::NoError;
 }
 
 }  // namespace osv::ui

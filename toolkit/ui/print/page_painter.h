@@ -2,13 +2,14 @@
 // or a preview, with the printing font measured on that device.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <QFont>
+#include <QPagedPaintDevice>
 #include <QString>
 
 #include "toolkit/print_layout.h"
-
-class QPagedPaintDevice;
-class QPaintDevice;
 
 namespace osv::ui {
 
@@ -26,5 +27,12 @@ bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout);
 
 // A4 portrait, 15 mm margins: the page the layout is made for.
 void UseDefaultPage(QPagedPaintDevice& device);
+
+// Pages laid out for a device, measured on it.
+using LayoutMaker = std::function<PrintLayout(QPagedPaintDevice& device)>;
+
+// Writes the pages into a PDF file on the default page, starting a windowless
+// Qt application when none runs. False when the file cannot be written.
+bool WritePdf(const std::string& path, const QString& title, const LayoutMaker& make);
 
 }  // namespace osv::ui
