@@ -3,13 +3,20 @@
 #include <getopt.h>
 #include <malloc.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "accounts/postings.h"
+#include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/locale.h"
@@ -29,15 +36,18 @@ constexpr int kExitForeignFile = 3;
 constexpr int kExitOutputFailed = 4;
 
 const char* const kUsage =
-    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json|pdf]\n"
-    "                          [--output ВЫХОД] [--check] [--decimal-separator C] ФАЙЛ\n"
+    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json|pdf] [--output ВЫХОД]\n"
+    "                          [--check] [--decimal-separator C] [--answer КЛЮЧ] [--jobs N] ФАЙЛ...\n"
     "Печатает оборотно-сальдовую ведомость документа .осв.\n"
     "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
     "  --plain                 счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ         text (по умолчанию), csv, json или pdf (печатная ведомость)\n"
+    "  --format ФОРМАТ         text (по умолчанию), csv, json или pdf (печатная ведомость одного файла)\n"
     "  --output ВЫХОД          записать в файл ВЫХОД, а не на стандартный вывод\n"
     "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
-    "  --decimal-separator C   разделитель целой и дробной части\n";
+    "  --decimal-separator C   разделитель целой и дробной части\n"
+    "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
+    "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
+    "С несколькими файлами или с --answer: по строке на файл и итоговая строка.\n";
 
 int UsageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "osv-report: %s\n", message.c_str());
@@ -45,7 +55,7 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Ends the process without taking the document apart piece by piece: the
 // system frees it all at once, which a large document notices.
@@ -103,7 +113,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int Run(int argc, char** argv, Report& report) {
-  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kOutput };
+  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kAnswer, kJobs, kOutput };
   static const option options[] = {
       {"objects", required_argument, nullptr, kObjects},
       {"plain", no_argument, nullptr, kPlain},
@@ -111,6 +121,8 @@ int Run(int argc, char** argv, Report& report) {
       {"check", no_argument, nullptr, kCheck},
       {"decimal-separator", required_argument, nullptr, kSeparator},
       {"help", no_argument, nullptr, kHelp},
+      {"answer", required_argument, nullptr, kAnswer},
+      {"jobs", required_argument, nullptr, kJobs},
       {"output", required_argument, nullptr, kOutput},
       {nullptr, 0, nullptr, 0},
   };
@@ -118,6 +130,9 @@ int Run(int argc, char** argv, Report& report) {
   std::string format = "text";
   std::optional<std::string> output;
   bool plain = false, check = false;
+  std::optional<std::string> answer;
+  // Past eight threads a class ran no faster on a shared machine (bench/README.md).
+  unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   opterr = 0;
   int opt;
   while ((opt = getopt_long(argc, argv, ":", options, nullptr)) != -1) {
@@ -131,7 +146,15 @@ int Run(int argc, char** argv, Report& report) {
         osv::SetSystemDecimalSeparator(optarg);
         break;
       case kHelp: Write(kUsage); return 0;
+      case kAnswer: answer = optarg; break;
       case kOutput: output = optarg; break;
+      case kJobs: {
+        const char* end = optarg + std::strlen(optarg);
+        const auto [ptr, error] = std::from_chars(optarg, end, jobs);
+        if (error != std::errc() || ptr != end || jobs < 1 || jobs > 1024)
+          return UsageError("--jobs: число потоков от 1 до 1024");
+        break;
+      }
       case ':': return UsageError(std::string("у параметра ") + argv[optind - 1] + " нет значения");
       default: return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
     }
@@ -139,9 +162,26 @@ int Run(int argc, char** argv, Report& report) {
   if (format != "text" && format != "csv" && format != "json" && format != "pdf")
     return UsageError("неизвестный формат " + format);
   if (format == "pdf" && !output) return UsageError("для --format pdf нужен --output ФАЙЛ");
-  if (optind != argc - 1) return UsageError(optind >= argc ? "не указан файл" : "лишние аргументы");
+  if (format == "pdf" && (argc - optind > 1 || answer)) return UsageError("--format pdf печатает один файл");
+  if (optind >= argc) return UsageError("не указан файл");
   if (objects_account && plain) return UsageError("--objects и --plain несовместимы");
   if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
+  if (objects_account && answer) return UsageError("--answer сравнивает все ведомости, а не одного счета");
+  if ((argc - optind > 1 || answer) && (check || answer) && format == "csv")
+    return UsageError("--check и --answer по классу выводят text или json");
+  if (output && format != "pdf" && !std::freopen(output->c_str(), "wb", stdout)) {
+    std::fprintf(stderr, "osv-report: не удалось записать %s\n", output->c_str());
+    return kExitOutputFailed;
+  }
+  if (argc - optind > 1 || answer) {
+    osv::ClassRunOptions run{std::vector<std::string>(argv + optind, argv + argc), answer, format, check, plain,
+                             objects_account, jobs, isatty(STDERR_FILENO) == 1,
+                             isatty(STDOUT_FILENO) == 1};
+    return osv::RunClass(run, Write, [](std::string_view piece) {
+      std::fflush(stdout);  // what came before the message stays before it on a shared terminal
+      std::fwrite(piece.data(), 1, piece.size(), stderr);
+    });
+  }
 
   osv::Document& document = report.document;
   if (!osv::OpenDocumentFile(argv[optind], document)) {
@@ -179,10 +219,6 @@ int Run(int argc, char** argv, Report& report) {
     sheet = osv::ComposeAccountSheet(accounts);
   }
 
-  if (output && format != "pdf" && !std::freopen(output->c_str(), "wb", stdout)) {
-    std::fprintf(stderr, "osv-report: не удалось записать %s\n", output->c_str());
-    return kExitOutputFailed;
-  }
   if (format == "pdf") {
     if (!WritePdf(*output, argv[optind], sheet, objects_account ? nullptr : &sheet_check, objects_account))
       return kExitOutputFailed;

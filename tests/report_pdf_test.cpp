@@ -180,6 +180,8 @@ TEST_F(ReportPdf, OutputOptionAndItsFailures) {
     const char* message;
   } cases[] = {
       {"pdf without a file", {"--format", "pdf", kExample}, 2, "--output"},
+      {"pdf of a class", {"--format", "pdf", "--output", (dir_ / "x.pdf").string(), kExample, kExample}, 2,
+       "один файл"},
       {"pdf into a missing folder", {"--format", "pdf", "--output", (dir_ / "нет" / "x.pdf").string(), kExample}, 4,
        "не удалось записать"},
       {"csv into a missing folder", {"--format", "csv", "--output", (dir_ / "нет" / "x.csv").string(), kExample}, 4,

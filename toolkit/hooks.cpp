@@ -19,14 +19,28 @@ ErrorDisplay& Display() {
   return display;
 }
 
+thread_local ErrorDisplay* thread_display = nullptr;
+
 }  // namespace
 
-void ShowConversionError(const std::string& message) { Display()(message); }
+void ShowConversionError(const std::string& message) {
+  if (thread_display)
+    (*thread_display)(message);
+  else
+    Display()(message);
+}
 
 ErrorDisplay SetErrorDisplay(ErrorDisplay display) {
   ErrorDisplay previous = std::move(Display());
   Display() = display ? std::move(display) : ErrorDisplay(WriteToStandardError);
   return previous;
 }
+
+ScopedThreadErrorDisplay::ScopedThreadErrorDisplay(ErrorDisplay display)
+    : display_(std::move(display)), previous_(thread_display) {
+  thread_display = display_ ? &display_ : nullptr;
+}
+
+ScopedThreadErrorDisplay::~ScopedThreadErrorDisplay() { thread_display = previous_; }
 
 }  // namespace osv

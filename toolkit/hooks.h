@@ -29,4 +29,19 @@ class ScopedErrorDisplay {
   ErrorDisplay previous_;
 };
 
+// Installs a display for the calling thread alone, ahead of the process-wide
+// one, for the lifetime of the object: documents read side by side on worker
+// threads keep their messages apart.
+class ScopedThreadErrorDisplay {
+ public:
+  explicit ScopedThreadErrorDisplay(ErrorDisplay display);
+  ~ScopedThreadErrorDisplay();
+  ScopedThreadErrorDisplay(const ScopedThreadErrorDisplay&) = delete;
+  ScopedThreadErrorDisplay& operator=(const ScopedThreadErrorDisplay&) = delete;
+
+ private:
+  ErrorDisplay display_;
+  ErrorDisplay* previous_;
+};
+
 }  // namespace osv

@@ -1,0 +1,62 @@
+// osv-report over a whole class: many documents in one run, each checked on
+// its own or set against the answer key, one result per file in the order
+// given, read side by side on several threads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accounts/postings.h"
+#include "sheet/compare.h"
+#include "sheet/report.h"
+#include "sheet/sheet.h"
+#include "workbook/tables.h"
+
+namespace osv {
+
+inline constexpr int kClassAllHold = 0;
+inline constexpr int kClassCheckFailed = 1;  // a check fails or a sheet differs from the key
+inline constexpr int kClassNoObjects = 2;    // a document lacks the account of --objects
+inline constexpr int kClassUnreadable = 3;   // a file missing or foreign; wins over the others
+
+struct ClassRunOptions {
+  std::vector<std::string> files;
+  std::optional<std::string> answer;  // the answer key's path
+  std::string format = "text";        // text, csv or json
+  bool check = false;
+  bool plain = false;
+  std::optional<std::string> objects_account;
+  unsigned threads = 1;
+  bool progress = false;  // a running count on the error stream
+  // Standard output shares the count's terminal: each result first clears the
+  // count, so no result line starts after it.
+  bool output_beside_progress = false;
+};
+
+// What osv-report composes of one opened document: the objects first when
+// table 2 has rows (unless `plain`), then the accounts corrected by them.
+struct ComposedReport {
+  ObjectSet objects;
+  std::vector<std::string> choices;
+  AccountSet accounts;
+  Sheet sheet;  // the sheet of accounts
+  SheetCheck check;
+};
+ComposedReport ComposeReport(const Document& document, bool plain);
+
+// The sheet of accounts and the sheet of objects of every account of table 2.
+// Leaves the last of those accounts the current one of `report.objects`.
+ComposedSheets ComposeSheetsToCompare(ComposedReport& report);
+
+// The message for a file that could not be opened as a document.
+std::string UnreadableFileText(const std::string& path);
+
+// The differences as indented lines, one for each, as the text report shows them.
+std::string FormatAnswerDifferences(const AnswerDifferences& differences);
+
+// Runs over every file of `options` and returns the exit status. Standard
+// output receives the results, the error stream the messages and the count.
+int RunClass(const ClassRunOptions& options, const TextSink& out, const TextSink& err);
+
+}  // namespace osv

@@ -1,0 +1,427 @@
+// osv-report over a teacher's class folder, through the real executable:
+// every file checked on its own, then set against the answer key.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The Russian letters of UTF-8 text to Windows-1251, by hand, so the files
+// do not depend on the encoder under test.
+std::string Cp1251(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+    i += 2;
+    if (cp >= 0x410 && cp <= 0x44F)
+      out += static_cast<char>(0xC0 + (cp - 0x410));
+    else
+      ADD_FAILURE() << "no Windows-1251 letter written for U+" << std::hex << cp;
+  }
+  return out;
+}
+
+// The key: a balance, two suppliers under 60, two operations.
+const char* const kBalance =
+    "[Баланс]\r\nДебет|50|1000,00\r\nДебет|51|9500,00\r\nКредит|60|1500,00\r\nКредит|80|9000,00\r\n"
+    "[Остатки]\r\n60|ООО \"Лесторг\"||1000,00\r\n60|АО \"Бумпром\"||500,00\r\n[Журнал]\r\n";
+const char* const kJournal = "1|Получены наличные в кассу|500,00|50|51\r\n2|Оплачено поставщику|1000,00|60 1|51\r\n";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size()) text.replace(p, from.size(), to);
+  return text;
+}
+
+class ClassReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("osv-class-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "class");
+    const std::string balance = kBalance, journal = kJournal;
+    Write("key.осв", balance + journal);
+    Write("class/s01.осв", balance + journal);
+    // The same figures with points for decimal commas.
+    Write("class/s02.осв", Replaced(balance + journal, ",00", ".00"));
+    // The payment posted to the other supplier: the sheet of accounts agrees,
+    // the sheet of objects of 60 does not.
+    Write("class/s03.осв", balance + Replaced(journal, "60 1", "60 2"));
+    // Cash taken from 52 instead of 51.
+    Write("class/s04.осв", balance + Replaced(journal, "500,00|50|51", "500,00|50|52"));
+    // A balance that does not balance.
+    Write("class/s05.осв", Replaced(balance, "9500,00", "9000,00") + journal);
+    Write("class/s06.осв", "[баланс]\r\n");  // foreign: the heading in small letters
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& utf8) {
+    std::ofstream(dir_ / name, std::ios::binary) << Cp1251(utf8);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs in the folder, so the files are named as a teacher types them.
+  Outcome Exec(const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Quote(dir_.string()) + " && LC_ALL=ru_RU.UTF-8 " + Quote(OSV_REPORT_PATH);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " >out 2>err </dev/null";
+    Outcome r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadAll(dir_ / "out");
+    r.err = ReadAll(dir_ / "err");
+    return r;
+  }
+
+  std::vector<std::string> Class() const {
+    return {"class/s01.осв", "class/s02.осв", "class/s03.осв", "class/s04.осв",
+            "class/s05.осв", "class/s06.осв", "class/missing.осв"};
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> With(std::vector<std::string> options, const std::vector<std::string>& files) {
+  options.insert(options.end(), files.begin(), files.end());
+  return options;
+}
+
+TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
+  const Outcome r = Exec(With({"--check"}, Class()));
+  EXPECT_EQ(r.out,
+            "class/s01.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s02.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s03.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s04.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
+            "class/s06.осв: Извините, этот файл не соответствует программе!\n"
+            "class/missing.осв: нет такого файла\n"
+            "Файлов: 7; сходятся: 4; не прочитаны: 2\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 3) << "an unreadable file wins over a failed check";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int status;
+    const char* summary;
+  } cases[] = {
+      {"every check holds", {"class/s01.осв", "class/s02.осв", "class/s04.осв"}, 0,
+       "Файлов: 3; сходятся: 3; не прочитаны: 0\n"},
+      {"a check fails", {"class/s01.осв", "class/s05.осв"}, 1, "Файлов: 2; сходятся: 1; не прочитаны: 0\n"},
+      {"a file missing", {"class/s01.осв", "class/missing.осв"}, 3, "Файлов: 2; сходятся: 1; не прочитаны: 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Exec(With({"--check"}, c.files));
+    EXPECT_EQ(o.status, c.status) << o.out << o.err;
+    EXPECT_TRUE(o.out.ends_with(c.summary)) << o.out;
+  }
+}
+
+TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
+  const Outcome r = Exec(With({"--answer", "key.осв"}, Class()));
+  EXPECT_EQ(r.out,
+            "class/s01.осв: совпадает с ключом\n"
+            "class/s02.осв: совпадает с ключом\n"
+            "class/s03.осв: расходится с ключом\n"
+            "  счет 60, Сальдо конечное, дебет: 500,00, в ключе 0\n"
+            "  счет 60, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
+            "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
+            "  Итог, Сальдо конечное, кредит: 10000,00, в ключе 9500,00\n"
+            "  счет 60, объект «ООО \"Лесторг\"», Обороты, дебет: 0, в ключе 1000,00\n"
+            "  счет 60, объект «ООО \"Лесторг\"», Сальдо конечное, кредит: 1000,00, в ключе 0\n"
+            "  счет 60, объект «АО \"Бумпром\"», Обороты, дебет: 1000,00, в ключе 0\n"
+            "  счет 60, объект «АО \"Бумпром\"», Сальдо конечное, дебет: 500,00, в ключе 0\n"
+            "  счет 60, объект «АО \"Бумпром\"», Сальдо конечное, кредит: 0, в ключе 500,00\n"
+            "  счет 60, Итог, Сальдо конечное, дебет: 500,00, в ключе 0\n"
+            "  счет 60, Итог, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
+            "class/s04.осв: расходится с ключом\n"
+            "  лишний счет 52\n"
+            "  счет 51, Обороты, кредит: 1000,00, в ключе 1500,00\n"
+            "  счет 51, Сальдо конечное, дебет: 8500,00, в ключе 8000,00\n"
+            "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
+            "  Итог, Сальдо конечное, кредит: 10000,00, в ключе 9500,00\n"
+            "class/s05.осв: расходится с ключом\n"
+            "  счет 51, Сальдо начальное, дебет: 9000,00, в ключе 9500,00\n"
+            "  счет 51, Сальдо конечное, дебет: 7500,00, в ключе 8000,00\n"
+            "  Итог, Сальдо начальное, дебет: 10000,00, в ключе 10500,00\n"
+            "  Итог, Сальдо конечное, дебет: 9000,00, в ключе 9500,00\n"
+            "class/s06.осв: Извините, этот файл не соответствует программе!\n"
+            "class/missing.осв: нет такого файла\n"
+            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 3);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+  } cases[] = {
+      {"one file that agrees", {"--answer", "key.осв", "class/s02.осв"}, 0,
+       "class/s02.осв: совпадает с ключом\nФайлов: 1; совпадают с ключом: 1; не прочитаны: 0\n"},
+      {"a file that differs", {"--answer", "key.осв", "class/s01.осв", "class/s04.осв"}, 1, nullptr},
+      {"with the checks too", {"--check", "--answer", "key.осв", "class/s05.осв"}, 1, nullptr},
+      {"a missing key reads no file", {"--answer", "none.осв", "class/s01.осв"}, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Exec(c.args);
+    EXPECT_EQ(o.status, c.status) << o.out << o.err;
+    if (c.out) {
+      EXPECT_EQ(o.out, c.out);
+    }
+  }
+  const Outcome both = Exec({"--check", "--answer", "key.осв", "class/s05.осв"});
+  EXPECT_TRUE(both.out.starts_with(
+      "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
+      "class/s05.осв: расходится с ключом\n"))
+      << both.out;
+  EXPECT_TRUE(both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0\n")) << both.out;
+  EXPECT_EQ(Exec({"--answer", "none.осв", "class/s01.осв"}).err, "none.осв: нет такого файла\n");
+}
+
+TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
+  const Outcome r = Exec(With({"--check", "--answer", "key.осв", "--format", "json"}, Class()));
+  EXPECT_EQ(r.status, 3);
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 7u) << r.out;
+  for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]["file"], Class()[i]);
+
+  EXPECT_EQ(objects[0]["equal"], true);
+  EXPECT_EQ(objects[0]["balanced"], true);
+  EXPECT_EQ(objects[4]["balanced"], false);
+  EXPECT_EQ(objects[4]["checks"], (nlohmann::json{{"opening", false}, {"turnovers", true}, {"closing", false}}));
+
+  const auto& moved = objects[2];  // the payment to the other supplier
+  EXPECT_EQ(moved["equal"], false);
+  EXPECT_TRUE(moved["accounts"]["missing"].empty() && moved["accounts"]["extra"].empty());
+  ASSERT_EQ(moved["objects"].size(), 1u);
+  EXPECT_EQ(moved["objects"][0]["account"], "60");
+  EXPECT_EQ(moved["objects"][0]["cells"][0],
+            (nlohmann::json{{"row", "ООО \"Лесторг\""},
+                            {"totals", false},
+                            {"column", "Обороты, дебет"},
+                            {"value", ""},
+                            {"key", "1000,00"}}));
+
+  EXPECT_EQ(objects[3]["accounts"]["extra"], (nlohmann::json{"52"}));
+  EXPECT_EQ(objects[5], (nlohmann::json{{"file", "class/s06.осв"}, {"error", "Извините, этот файл не соответствует программе!"}}));
+  EXPECT_EQ(objects[6], (nlohmann::json{{"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
+  EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
+}
+
+TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
+  const Outcome text = Exec({"class/s01.осв", "class/missing.осв", "class/s04.осв"});
+  EXPECT_EQ(text.status, 3);
+  const Outcome alone = Exec({"class/s01.осв"});
+  const Outcome other = Exec({"class/s04.осв"});
+  EXPECT_EQ(text.out, "==> class/s01.осв <==\n" + alone.out + "\n==> class/s04.осв <==\n" + other.out);
+  EXPECT_EQ(text.err, "class/missing.осв: нет такого файла\n");
+
+  const Outcome csv = Exec({"--format", "csv", "class/s01.осв", "class/s04.осв"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  std::istringstream rows(csv.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(rows, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 13u) << csv.out;  // header, accounts, totals of each
+  EXPECT_EQ(lines[0], "class/s01.осв;Счет;Дебет;Кредит;Дебет;Кредит;Дебет;Кредит\r");
+  EXPECT_EQ(lines[5], "class/s01.осв;Итог;10500,00;10500,00;1500,00;1500,00;9500,00;9500,00\r");
+  EXPECT_EQ(lines[6], "class/s04.осв;Счет;Дебет;Кредит;Дебет;Кредит;Дебет;Кредит\r");
+
+  const Outcome json = Exec({"--format", "json", "class/s01.осв", "class/s06.осв", "class/s03.осв"});
+  EXPECT_EQ(json.status, 3);
+  std::istringstream objects(json.out);
+  std::vector<nlohmann::json> parsed;
+  for (std::string line; std::getline(objects, line);) parsed.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(parsed.size(), 3u);
+  // Beside the file's name, the members of the report of one file.
+  nlohmann::json first = parsed[0];
+  EXPECT_EQ(first["file"], "class/s01.осв");
+  first.erase("file");
+  EXPECT_EQ(first, nlohmann::json::parse(Exec({"--format", "json", "class/s01.осв"}).out));
+  EXPECT_EQ(parsed[1]["error"], "Извините, этот файл не соответствует программе!");
+  EXPECT_EQ(parsed[2]["file"], "class/s03.осв");
+
+  const Outcome objects60 = Exec({"--objects", "60", "class/s01.осв", "class/s03.осв"});
+  EXPECT_EQ(objects60.status, 0);
+  EXPECT_NE(objects60.out.find("==> class/s03.осв <==\n                      Сальдо начальное"), std::string::npos)
+      << objects60.out;
+  const Outcome objects62 = Exec({"--objects", "62", "class/s01.осв", "class/s03.осв"});
+  EXPECT_EQ(objects62.status, 2);
+  EXPECT_EQ(objects62.err,
+            "class/s01.осв: у счета 62 нет объектов в таблице 2\nclass/s03.осв: у счета 62 нет объектов в таблице 2\n");
+}
+
+TEST_F(ClassReport, ConversionMessagesNameTheirFile) {
+  Write("class/bad.осв", std::string(kBalance) + "1|x|1e999|50|51\r\n");
+  const Outcome r = Exec({"--check", "class/s01.осв", "class/bad.осв"});
+  EXPECT_EQ(r.status, 0) << "the unreadable sum counts as 0 on both sides\n" << r.out;
+  EXPECT_EQ(r.err.find("class/bad.осв: "), 0u) << r.err;
+  EXPECT_NE(r.err.find("is not a valid floating point value"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("s01"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos);
+
+  // The key's own messages name the key.
+  const Outcome key = Exec({"--answer", "class/bad.осв", "class/s01.осв"});
+  EXPECT_EQ(key.err.find("class/bad.осв: "), 0u) << key.err;
+  EXPECT_EQ(key.err.find("s01"), std::string::npos) << key.err;
+}
+
+TEST_F(ClassReport, UsageErrorsOfTheNewForms) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {"answer with one account's objects", {"--answer", "key.осв", "--objects", "60", "class/s01.осв"}, "--answer"},
+      {"CSV of checks", {"--check", "--format", "csv", "class/s01.осв", "class/s02.осв"}, "text или json"},
+      {"CSV against a key", {"--answer", "key.осв", "--format", "csv", "class/s01.осв"}, "text или json"},
+      {"no threads", {"--jobs", "0", "class/s01.осв"}, "--jobs"},
+      {"threads not a number", {"--jobs", "4x", "class/s01.осв"}, "--jobs"},
+      {"a key but no file", {"--answer", "key.осв"}, "не указан файл"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Exec(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+// A class large enough for the count, read on one thread and on many.
+class LargeClass : public ClassReport {
+ protected:
+  std::vector<std::string> Files() {
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "class/big" + std::to_string(i) + ".осв";
+      // Every seventh student takes the cash from 52.
+      Write(name, std::string(kBalance) +
+                      (i % 7 == 3 ? Replaced(kJournal, "500,00|50|51", "500,00|50|52") : std::string(kJournal)));
+      files.push_back(name);
+    }
+    files.insert(files.begin() + 17, "class/s06.осв");
+    return files;
+  }
+};
+
+TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
+  const auto files = Files();
+  const Outcome one = Exec(With({"--jobs", "1", "--check", "--answer", "key.осв"}, files));
+  const Outcome many = Exec(With({"--jobs", "8", "--check", "--answer", "key.осв"}, files));
+  EXPECT_EQ(one.status, 3);
+  EXPECT_EQ(many.status, one.status);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_TRUE(one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1\n")) << one.out;
+  EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
+}
+
+// What a terminal shows of a run whose standard error (and, when asked, its
+// standard output too) is that terminal.
+struct TerminalRun {
+  int status = -1;
+  std::string seen;
+};
+
+TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too) {
+  args.insert(args.begin(), OSV_REPORT_PATH);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return {};
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    if (!results_too) ::dup2(null, STDOUT_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  TerminalRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n > 0)
+      run.seen.append(buffer, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;  // EIO once the child has closed the terminal
+  }
+  ::close(terminal);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST_F(LargeClass, ACountOnATerminal) {
+  const auto files = Files();
+  for (const bool results_too : {false, true}) {
+    SCOPED_TRACE(results_too ? "results on the terminal too" : "results elsewhere");
+    const TerminalRun run = RunOnTerminal(dir_.string(), With({"--check"}, files), results_too);
+    EXPECT_EQ(run.status, 3);
+    const std::string& seen = run.seen;
+    EXPECT_NE(seen.find("\rФайлов: 10 из 61"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\rФайлов: 61 из 61"), std::string::npos) << seen;
+    // The count is always taken away before anything else is written, so no
+    // line of results starts after it.
+    const std::regex count("\rФайлов: [0-9]+ из 61");
+    for (auto it = std::sregex_iterator(seen.begin(), seen.end(), count); it != std::sregex_iterator(); ++it) {
+      const std::size_t after = static_cast<std::size_t>(it->position() + it->length());
+      EXPECT_TRUE(after < seen.size() && seen[after] == '\r') << seen.substr(after, 80);
+    }
+    EXPECT_NE(seen.find("\r\033[K"), std::string::npos);
+    if (results_too) {
+      EXPECT_NE(seen.find("class/big0.осв: Сальдо начальное — сходится"), std::string::npos) << seen;
+      EXPECT_TRUE(seen.ends_with("Файлов: 61; сходятся: 60; не прочитаны: 1\r\n")) << seen;
+    } else {
+      EXPECT_TRUE(seen.ends_with("\r\033[K")) << "the count leaves the line clean";
+    }
+  }
+}
+
+}  // namespace
