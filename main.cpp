@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "toolkit/hooks.h"
+#include "toolkit/ui/toolkit_start.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/program_start.h"
 
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
   // line is relative to where the program was started.
   const QString start_directory = QDir::currentPath();
 
+  // The toolkit starts as soon as the application object exists (its timers
+  // and filters need one) and before the title is set or any window exists.
   QApplication app(argc, argv);
+  osv::ui::StartToolkit();
   osv::ui::StartApplication(app);
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
@@ -22,5 +26,7 @@ int main(int argc, char** argv) {
   osv::ui::TForm1 form1(osv::ui::DocumentArguments(app.arguments(), start_directory));
 
   form1.show();
-  return app.exec();
+  const int result = app.exec();
+  osv::ui::StopToolkit();
+  return result;
 }

@@ -69,12 +69,12 @@ const std::string kBr2 = "\r\n\r\n";
 
 std::string ExpectedFloatMessage(const std::string& converted, const std::string& separator) {
   return Compose(kFloatFormat, {kApplicationTitle, kBr, converted, kBr2, kBr, converted, kBr2, kBr,
-                                separator, kBr, kBr, kBr2, kAuthorName});
+                                separator, kBr, kBr, kBr2, AuthorName});
 }
 
 std::string ExpectedIntMessage(const std::string& cleaned) {
   return Compose(kIntFormat, {kApplicationTitle, kBr, cleaned, kBr2, kBr, cleaned, kBr2, kBr, kBr, kBr,
-                              kBr2, kAuthorName});
+                              kBr2, AuthorName});
 }
 
 // ---------------------------------------------------------------- TextToFloat

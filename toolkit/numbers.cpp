@@ -254,7 +254,7 @@ std::string FloatErrorMessage(std::string_view t) {
                  "которая понимает русский язык.",
                  kBreak,
                  "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
-                 kTwoBreaks, "С уважением, ", kAuthorName});
+                 kTwoBreaks, "С уважением, ", AuthorName});
 }
 
 std::string IntErrorMessage(std::string_view t) {
@@ -268,7 +268,7 @@ std::string IntErrorMessage(std::string_view t) {
                  "которая понимает русский язык.",
                  kBreak,
                  "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
-                 kTwoBreaks, "С уважением, ", kAuthorName});
+                 kTwoBreaks, "С уважением, ", AuthorName});
 }
 
 }  // namespace osv

@@ -1,13 +1,14 @@
 // Values of the toolkit that the program sets once and every subsystem reads.
 #pragma once
 
-#include <string>
+#include "toolkit/author_settings.h"
+#include "toolkit/key_sequence.h"
 
 namespace osv {
 
 inline constexpr const char* kApplicationTitle = "Оборотно-сальдовая ведомость";
 
-// Sign-off of the explained conversion messages.
-inline constexpr const char* kAuthorName = "Разработчики программы osv";
+static_assert(IsValidKeySequence(PhotoKeySequence),
+              "PhotoKeySequence: seven Latin letters, the first typed with Shift, then eight digits");
 
 }  // namespace osv

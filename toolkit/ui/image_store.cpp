@@ -19,4 +19,13 @@ QPixmap StoreIcon(DialogIcon icon) {
   return QApplication::style()->standardIcon(standard).pixmap(QSize(kIconSize, kIconSize));
 }
 
+QPixmap StorePhoto(int number) {
+  switch (number) {
+    case kFirstPhoto: return QPixmap(QStringLiteral(":/photos/portrait1.png"));
+    case kSecondPhoto: return QPixmap(QStringLiteral(":/photos/portrait2.png"));
+    case kThirdPhoto: return QPixmap(QStringLiteral(":/photos/portrait3.png"));
+    default: return {};
+  }
+}
+
 }  // namespace osv::ui

@@ -11,4 +11,13 @@ namespace osv::ui {
 // DialogIcon::kNone.
 QPixmap StoreIcon(DialogIcon icon);
 
+// The portraits of the photo windows by their numbers in the store: 7 the
+// first, 1 the second, 6 the third; a null pixmap for any other number.
+inline constexpr int kFirstPhoto = 7;
+inline constexpr int kSecondPhoto = 1;
+inline constexpr int kThirdPhoto = 6;
+inline constexpr int kPhotoWidth = 205;
+inline constexpr int kPhotoHeight = 256;
+QPixmap StorePhoto(int number);
+
 }  // namespace osv::ui

@@ -20,9 +20,10 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "sheet/report.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
-#include "sheet/report.h"
+#include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
@@ -426,7 +427,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void TForm1::N9Click() {}
+void TForm1::N9Click() { ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6")); }
 
 void TForm1::Button10Click() {}
 

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <vector>
+
+#include "tests/ui/main_window_fixture.h"
+#include "tests/ui/when_modal.h"
+#include "toolkit/about_layout.h"
+#include "toolkit/settings.h"
+#include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/dialog_window.h"
+
+namespace osv::ui {
+namespace {
+
+using test::WhenModal;
+
+bool IsAbout(QWidget* w) { return w->objectName() == QLatin1String("About"); }
+
+QLabel* LabelNamed(QWidget* dialog, const char* name) { return dialog->findChild<QLabel*>(QLatin1String(name)); }
+QPushButton* ButtonNamed(QWidget* dialog, const char* name) {
+  return dialog->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// What a test saw of the dialog while it was open.
+struct Seen {
+  QString caption;
+  Qt::WindowFlags flags;
+  QSize size;
+  bool fixed = false;
+  std::vector<QRect> boxes;  // every label and button
+  std::vector<QString> texts;
+  QRect ok, photo;
+  bool ok_first = false, any_default = true;
+  QColor title_colour, value_colour;
+  bool has_version = false, has_created = false, has_changed = false;
+  QString version, created, changed, emails, site, author;
+};
+
+Seen Look(QWidget* dialog) {
+  Seen seen;
+  seen.caption = dialog->windowTitle();
+  seen.flags = dialog->windowFlags();
+  seen.size = dialog->size();
+  seen.fixed = dialog->minimumSize() == dialog->maximumSize();
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    seen.boxes.push_back(label->geometry());
+    seen.texts.push_back(label->text());
+  }
+  QPushButton* ok = ButtonNamed(dialog, "ButtonOK");
+  QPushButton* photo = ButtonNamed(dialog, "ButtonPhoto");
+  if (ok && photo) {
+    seen.ok = ok->geometry();
+    seen.photo = photo->geometry();
+    seen.boxes.push_back(seen.ok);
+    seen.boxes.push_back(seen.photo);
+    seen.ok_first = ok->text() == "OK" && photo->text() == "Фото" && ok->nextInFocusChain() == photo;
+    seen.any_default = ok->isDefault() || photo->isDefault() || ok->autoDefault() || photo->autoDefault();
+  }
+  const auto text = [dialog](const char* name, bool* present = nullptr) {
+    QLabel* label = LabelNamed(dialog, name);
+    if (present) *present = label != nullptr;
+    return label ? label->text() : QString();
+  };
+  seen.version = text("Version", &seen.has_version);
+  seen.created = text("Created", &seen.has_created);
+  seen.changed = text("Changed", &seen.has_changed);
+  seen.emails = text("Emails");
+  seen.site = text("Site");
+  seen.author = text("Author");
+  if (QLabel* title = LabelNamed(dialog, "Title")) seen.title_colour = title->palette().color(QPalette::WindowText);
+  if (QLabel* site = LabelNamed(dialog, "Site")) seen.value_colour = site->palette().color(QPalette::WindowText);
+  return seen;
+}
+
+Seen ShowAndLook(const QString& created, const QString& changed, const QString& version) {
+  Seen seen;
+  WhenModal inside(IsAbout, [&seen](QWidget* dialog) {
+    seen = Look(dialog);
+    ButtonNamed(dialog, "ButtonOK")->click();
+  });
+  ShowAbout(created, changed, version);
+  EXPECT_TRUE(inside.acted());
+  return seen;
+}
+
+TEST(AboutDialog, ShowsEveryRowAndTheButtonsAtTheRight) {
+  const Seen seen = ShowAndLook("03.08.2014", "13.12.2016", "1.6");
+  EXPECT_EQ(seen.caption, QStringLiteral("О программе \"Оборотно-сальдовая ведомость\""));
+  EXPECT_FALSE(seen.flags & Qt::WindowCloseButtonHint) << "no close box";
+  EXPECT_FALSE(seen.flags & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(seen.fixed);
+  EXPECT_EQ(seen.version, "1.6");
+  EXPECT_EQ(seen.created, "03.08.2014");
+  EXPECT_EQ(seen.changed, "13.12.2016");
+  EXPECT_EQ(seen.emails, WithPlainLineBreaks(QString::fromUtf8(AuthorEmails)));
+  EXPECT_EQ(seen.site, QString::fromUtf8(AuthorSite));
+  EXPECT_EQ(seen.author, QString::fromUtf8(AuthorName));
+  EXPECT_EQ(seen.title_colour, QColor(128, 0, 0));
+  EXPECT_EQ(seen.value_colour, QColor(0, 0, 255));
+  // Both buttons flush right, "Фото" 8 pixels above "OK", whose bottom edge
+  // is 32 pixels above the bottom of the window.
+  EXPECT_EQ(seen.ok.size(), QSize(75, 25));
+  EXPECT_EQ(seen.ok.right() + 1, seen.size.width() - 8);
+  EXPECT_EQ(seen.photo.x(), seen.ok.x());
+  EXPECT_EQ(seen.photo.bottom() + 1 + 8, seen.ok.top());
+  EXPECT_EQ(seen.ok.bottom() + 1, seen.size.height() - 32);
+  EXPECT_TRUE(seen.ok_first);
+  EXPECT_FALSE(seen.any_default);
+}
+
+TEST(AboutDialog, NothingOverlapsAndEverythingIsInside) {
+  for (const Seen& seen : {ShowAndLook("03.08.2014", "13.12.2016", "1.6"), ShowAndLook("", "", "")}) {
+    const QRect client(QPoint(0, 0), seen.size);
+    for (std::size_t i = 0; i < seen.boxes.size(); ++i) {
+      EXPECT_TRUE(client.contains(seen.boxes[i])) << i;
+      for (std::size_t j = i + 1; j < seen.boxes.size(); ++j)
+        EXPECT_FALSE(seen.boxes[i].intersects(seen.boxes[j]))
+            << (i < seen.texts.size() ? seen.texts[i].toStdString() : "a button") << " and "
+            << (j < seen.texts.size() ? seen.texts[j].toStdString() : "a button");
+    }
+  }
+}
+
+TEST(AboutDialog, EmptyArgumentsLeaveTheirRowsOutAndTheRestMovesUp) {
+  const Seen full = ShowAndLook("03.08.2014", "13.12.2016", "1.6");
+  const Seen empty = ShowAndLook("", "", "");
+  EXPECT_FALSE(empty.has_version || empty.has_created || empty.has_changed);
+  EXPECT_EQ(empty.author, QString::fromUtf8(AuthorName));
+  EXPECT_LT(empty.size.height(), full.size.height());
+  const Seen one = ShowAndLook("", "13.12.2016", "");
+  EXPECT_TRUE(one.has_changed);
+  EXPECT_FALSE(one.has_version || one.has_created);
+}
+
+TEST(AboutDialog, PhotoOpensOverTheDialogWhichStaysUntilOk) {
+  bool photo_opened = false;
+  bool about_open_after_photo = false;
+  WhenModal inside(IsAbout, [&](QWidget* about) {
+    WhenModal photo([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                    [&photo_opened](QWidget* window) {
+                      photo_opened = true;
+                      window->close();
+                    });
+    ButtonNamed(about, "ButtonPhoto")->click();
+    about_open_after_photo = about->isVisible() && QApplication::activeModalWidget() == about;
+    ButtonNamed(about, "ButtonOK")->click();
+  });
+  ShowAbout("", "", "");
+  EXPECT_TRUE(photo_opened);
+  EXPECT_TRUE(about_open_after_photo);
+}
+
+TEST(AboutDialog, EscapeDoesNotCloseIt) {
+  bool open_after_escape = false;
+  WhenModal inside(IsAbout, [&](QWidget* about) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(about->focusWidget() ? about->focusWidget() : about, &press);
+    QApplication::processEvents();
+    open_after_escape = about->isVisible();
+    ButtonNamed(about, "ButtonOK")->click();
+  });
+  ShowAbout("", "", "");
+  EXPECT_TRUE(open_after_escape);
+}
+
+class AboutMenuTest : public test::MainWindowTest {};
+
+TEST_F(AboutMenuTest, AboutItemShowsTheProgramsDatesAndVersion) {
+  Seen seen;
+  WhenModal inside(IsAbout, [&seen](QWidget* dialog) {
+    seen = Look(dialog);
+    ButtonNamed(dialog, "ButtonOK")->click();
+  });
+  w().N9->trigger();
+  ASSERT_TRUE(inside.acted());
+  EXPECT_EQ(seen.created, "03.08.2014");
+  EXPECT_EQ(seen.changed, "13.12.2016");
+  EXPECT_EQ(seen.version, "1.6");
+}
+
+}  // namespace
+}  // namespace osv::ui

@@ -1,0 +1,13 @@
+// The About dialog.
+#pragma once
+
+#include <QString>
+
+namespace osv::ui {
+
+// The application title, version and dates, the author's contacts and
+// name, "Фото" and "OK". An empty argument leaves its row out. Returns when
+// "OK" has closed the window.
+void ShowAbout(const QString& created, const QString& changed, const QString& version);
+
+}  // namespace osv::ui

@@ -1,0 +1,123 @@
+#include "toolkit/ui/photo_window.h"
+
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "toolkit/settings.h"
+#include "toolkit/ui/image_store.h"
+#include "toolkit/ui/keyboard_state.h"
+
+namespace osv::ui {
+namespace {
+
+constexpr int kMemoWidth = 250;
+constexpr int kCloseButtonWidth = 100;
+constexpr int kKeyTimerInterval = 10;
+
+KeyIsDown ApplicationKeys() {
+  return [](KeyCode key) { return KeyboardState::Application().IsDown(key); };
+}
+
+int NextPhoto(int number) {
+  switch (number) {
+    case kFirstPhoto: return kSecondPhoto;
+    case kSecondPhoto: return kThirdPhoto;
+    default: return kFirstPhoto;
+  }
+}
+
+}  // namespace
+
+void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+  QLabel::mouseReleaseEvent(event);
+}
+
+TFotoAutor::TFotoAutor(KeyIsDown keys)
+    : FixedDialog(QString::fromUtf8(AuthorName)), keys_(keys ? std::move(keys) : ApplicationKeys()), photo_(kFirstPhoto) {
+  setObjectName(QStringLiteral("TFotoAutor"));
+
+  const QPixmap first = StorePhoto(photo_);
+  Image = new ClickableImage(this);
+  Image->setObjectName(QStringLiteral("Image"));
+  Image->setAccessibleName(QStringLiteral("Фото автора"));
+  Image->setPixmap(first);
+  Image->setGeometry(0, 0, first.width(), first.height());
+  Image->setToolTip(QStringLiteral("Щелкните по картинке для смены фото"));
+  Image->onClick = [this] { ImageClick(); };
+
+  Memo = new QPlainTextEdit(this);
+  Memo->setObjectName(QStringLiteral("Memo"));
+  Memo->setAccessibleName(QStringLiteral("Об авторе"));
+  Memo->setGeometry(first.width() + 2, 0, kMemoWidth, first.height());
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo->setFrameShape(QFrame::NoFrame);
+  Memo->setReadOnly(true);
+  Memo->setPlainText(WithPlainLineBreaks(QString::fromUtf8(AuthorBiography)));
+
+  const int client_height = first.height() + 44;
+  const int client_width = Memo->x() + Memo->width();
+  Button = new QPushButton(QStringLiteral("Исчезни!"), this);
+  Button->setObjectName(QStringLiteral("Button"));
+  Button->setAutoDefault(false);
+  Button->setGeometry(client_width / 2 - kCloseButtonWidth / 2, client_height - kStandardButton.height - 10,
+                      kCloseButtonWidth, kStandardButton.height);
+  connect(Button, &QPushButton::clicked, this, &QDialog::accept);
+
+  CloseKeyTimer = new QTimer(this);
+  CloseKeyTimer->setInterval(kKeyTimerInterval);
+  connect(CloseKeyTimer, &QTimer::timeout, this, [this] { CloseKeyTick(); });
+  CloseKeyTimer->start();
+
+  FixClientSize(client_width, client_height);
+}
+
+void TFotoAutor::ImageClick() {
+  photo_ = NextPhoto(photo_);
+  Image->setPixmap(StorePhoto(photo_));
+}
+
+void TFotoAutor::CloseKeyTick() {
+  if (keys_(kKeyShift) && keys_(kKeyEscape)) accept();
+}
+
+void ShowAuthorPhotoWindow() {
+  TFotoAutor window;
+  window.exec();
+}
+
+void ShowAuthorPhoto() {
+  FixedDialog window(QStringLiteral("Мое фото!"));
+  window.setObjectName(QStringLiteral("MyPhoto"));
+  const QPixmap photo = StorePhoto(kFirstPhoto);
+  auto* image = new QLabel(&window);
+  image->setObjectName(QStringLiteral("Image"));
+  image->setAccessibleName(QStringLiteral("Фото автора"));
+  image->setPixmap(photo);
+  image->setGeometry(0, 0, photo.width(), photo.height());
+  window.FixClientSize(photo.width(), photo.height());
+  window.exec();
+}
+
+PhotoWatcher::PhotoWatcher(KeyIsDown keys, WatchClock clock, Opener open, QObject* parent)
+    : QObject(parent),
+      keys_(keys ? std::move(keys) : ApplicationKeys()),
+      sequence_(PhotoKeySequence, std::move(clock)),
+      open_(open ? std::move(open) : Opener(ShowAuthorPhotoWindow)) {
+  timer_.setInterval(kKeyTimerInterval);
+  connect(&timer_, &QTimer::timeout, this, [this] { Sample(); });
+  timer_.start();
+}
+
+void PhotoWatcher::Sample() {
+  if (!sequence_.Tick(keys_)) return;
+  // Not watched while the window is open: typing the sequence there opens
+  // nothing more.
+  timer_.stop();
+  open_();
+  timer_.start();
+}
+
+}  // namespace osv::ui
