@@ -21,6 +21,8 @@ usr/share/doc/osv/copyright
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/osv-report.1.gz
 usr/share/man/man1/osv.1.gz
+usr/share/man/ru/man1/osv-report.1.gz
+usr/share/man/ru/man1/osv.1.gz
 usr/share/metainfo/$app_id.metainfo.xml
 usr/share/mime/packages/$app_id.xml"
 actual=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -33,7 +35,7 @@ echo "installed files: as expected"
 
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
-for page in "$stage"/usr/share/man/man1/*.1.gz; do
+for page in "$stage"/usr/share/man/man1/*.1.gz "$stage"/usr/share/man/ru/man1/*.1.gz; do
   # What lintian runs on manual pages: any groff warning is printed.
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page: $warnings"; exit 1; fi
