@@ -79,11 +79,17 @@ class ReportPdf : public ::testing::Test {
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
   }
 
-  // Every row of the CSV sheet stands on one line of the printed text, its
-  // non-empty cells in order.
+  // Every data row of the CSV sheet stands on one line of the printed text,
+  // its non-empty cells in order; the header row's first cell stands across
+  // both heading lines, the others on one.
   void ExpectEveryRowPrinted(const std::string& csv, const std::string& printed) {
     const std::vector<std::string> lines = Split(printed, '\n');
-    for (const std::string& row : Split(csv, '\n')) {
+    std::vector<std::string> rows = Split(csv, '\n');
+    ASSERT_FALSE(rows.empty());
+    const std::size_t first_cell_end = rows[0].find(';');
+    EXPECT_NE(printed.find(rows[0].substr(0, first_cell_end)), std::string::npos) << rows[0];
+    rows[0].erase(0, first_cell_end);
+    for (const std::string& row : rows) {
       std::vector<std::string> cells;
       for (std::string cell : Split(row, ';')) {
         if (cell.size() >= 2 && cell.front() == '"') {

@@ -127,6 +127,7 @@ class Pager {
     table_top_ = y_;
     inner_from_.assign(g_.column_x.size(), y_);
     Line(0, y_, Right(), y_);
+    std::vector<bool> grouped(table_.headers.size(), false);
     if (!table_.groups.empty()) {
       for (const PrintColumnGroup& group : table_.groups) {
         if (group.first < 0 || group.count < 1 ||
@@ -136,13 +137,19 @@ class Pager {
         const double right = g_.column_x[static_cast<std::size_t>(group.first + group.count)];
         Text(left + g_.padding, y_, right - left - 2 * g_.padding, group.text, PrintAlign::kCenter, true);
         Line(left, y_ + g_.row, right, y_ + g_.row);
-        for (int c = group.first + 1; c < group.first + group.count; ++c)
-          inner_from_[static_cast<std::size_t>(c)] = y_ + g_.row;
+        for (int c = group.first; c < group.first + group.count; ++c) {
+          grouped[static_cast<std::size_t>(c)] = true;
+          if (c > group.first) inner_from_[static_cast<std::size_t>(c)] = y_ + g_.row;
+        }
       }
       y_ += g_.row;
     }
-    for (std::size_t c = 0; c < table_.headers.size(); ++c)
+    const double head_top = table_top_;
+    for (std::size_t c = 0; c < table_.headers.size(); ++c) {
       Cell(c, y_, table_.headers[c], PrintAlign::kCenter, true);
+      // A header without a group heading stands in the middle of both lines.
+      if (!grouped[c]) Page().texts.back().y = (head_top + y_) / 2;
+    }
     y_ += g_.row;
     Line(0, y_, Right(), y_);
   }
