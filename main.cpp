@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QDir>
 
+#include "accounts/ui/Unit3.h"
+#include "accounts/ui/Unit4.h"
+#include "sheet/ui/Unit3_1.h"
+#include "sheet/ui/Unit4_1.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/toolkit_start.h"
 #include "workbook/ui/Unit1.h"
@@ -21,9 +25,12 @@ int main(int argc, char** argv) {
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
   // Every window lives for the whole run and is created hidden, the main one
-  // first; the account and sheet windows (TForm3, TForm3_1, TForm4, TForm4_1)
-  // follow it here in this order.
+  // first.
   osv::ui::TForm1 form1(osv::ui::DocumentArguments(app.arguments(), start_directory));
+  osv::ui::TForm3 form3(form1.document());
+  osv::ui::TForm3_1 form3_1(form3);
+  osv::ui::TForm4 form4(form1.document(), form3);
+  osv::ui::TForm4_1 form4_1(form1.document(), form4);
 
   form1.show();
   const int result = app.exec();

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include "accounts/ui/Unit3.h"
+#include "accounts/ui/Unit4.h"
 #include "sheet/report.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
@@ -429,7 +431,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::N9Click() { ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6")); }
 
-void TForm1::Button10Click() {}
+void TForm1::Button10Click() {
+  if (document_.remainders.DataRowCount() > 0) {
+    if (Form3) Form3->Open();
+  } else if (Form4) {
+    Form4->Open();
+  }
+}
 
 // ---- account numbers ----
 

@@ -1,0 +1,121 @@
+#include "accounts/diagram.h"
+
+#include <algorithm>
+
+#include "toolkit/numbers.h"
+
+namespace osv {
+namespace {
+
+constexpr int kHeaderTop = 0;
+constexpr int kTopRule = 16;
+constexpr int kMiddleRule = 109;
+constexpr int kCreditLeft = 110;
+constexpr int kCreditLabelX = 175;
+constexpr int kOpeningTop = 18;
+constexpr int kFirstPostingTop = 34;
+constexpr int kLineStep = 16;
+
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::string PostingText(const tPosting& p) { return std::to_string(p.Number) + ") " + FormatSum(p.Sum); }
+
+// Collects the elements of a band; every element is offered in drawing order.
+class Band {
+ public:
+  Band(int top, int bottom, int text_height) : top_(top), bottom_(bottom), text_height_(text_height) {}
+
+  void Text(int x, int y, std::string text) {
+    if (y < bottom_ && y + text_height_ > top_) items_.push_back({DiagramItem::kText, x, y, 0, 0, std::move(text)});
+  }
+  void Line(int x, int y, int x2, int y2) {
+    if (std::min(y, y2) < bottom_ && std::max(y, y2) >= top_) items_.push_back({DiagramItem::kLine, x, y, x2, y2, {}});
+  }
+  // The postings of one side whose texts reach into the band.
+  void Postings(int x, const std::vector<tPosting>& postings) {
+    const int n = static_cast<int>(postings.size());
+    const int first = std::max(0, FloorDiv(top_ - text_height_ - kFirstPostingTop, kLineStep) + 1);
+    const int end = std::min(n, std::max(0, FloorDiv(bottom_ - kFirstPostingTop - 1, kLineStep) + 1));
+    for (int k = first; k < end; ++k)
+      Text(x, kFirstPostingTop + kLineStep * k, PostingText(postings[static_cast<std::size_t>(k)]));
+  }
+
+  std::vector<DiagramItem> Take() { return std::move(items_); }
+
+ private:
+  int top_, bottom_, text_height_;
+  std::vector<DiagramItem> items_;
+};
+
+}  // namespace
+
+int DiagramHeight(const tDK& debit, const tDK& credit) {
+  // Posting counts beyond the 32-bit range cannot be drawn anyway; the sizes
+  // are kept from wrapping into negative heights.
+  auto lines = [](const tDK& side) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(side.Postings.size(), 1u << 26));
+  };
+  const std::int32_t m = MaxOf({lines(debit) - 1, lines(credit) - 1, 0});
+  return 85 + kLineStep * m;
+}
+
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit,
+                                      int top, int bottom, int text_height) {
+  const int h = DiagramHeight(debit, credit);
+  Band band(top, bottom, text_height);
+  band.Text(0, kHeaderTop, std::string(kDebitText));
+  band.Text(header_x, kHeaderTop, std::string(header));
+  band.Text(kCreditLabelX, kHeaderTop, std::string(kCreditText));
+  // The top rule and the middle rule are one stroke.
+  band.Line(0, kTopRule, kDiagramRuleEnd, kTopRule);
+  band.Line(kDiagramRuleEnd, kTopRule, kMiddleRule, kTopRule);
+  band.Line(kMiddleRule, kTopRule, kMiddleRule, h);
+  if (debit.Opening != 0) band.Text(0, kOpeningTop, "Сн = " + FormatSum(debit.Opening));
+  if (credit.Opening != 0) band.Text(kCreditLeft, kOpeningTop, "Сн = " + FormatSum(credit.Opening));
+  band.Postings(0, debit.Postings);
+  band.Postings(kCreditLeft, credit.Postings);
+  band.Line(0, h - 34, kDiagramRuleEnd, h - 34);
+  band.Text(0, h - 32, "Од = " + FormatSumFull(debit.Turnover));
+  band.Text(kCreditLeft, h - 32, "Ок = " + FormatSumFull(credit.Turnover));
+  if (debit.Closing > 0) band.Text(0, h - 16, "Ск = " + FormatSum(debit.Closing));
+  if (credit.Closing > 0) band.Text(kCreditLeft, h - 16, "Ск = " + FormatSum(credit.Closing));
+  return band.Take();
+}
+
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit) {
+  return DrawTAccount(header, header_x, debit, credit, 0, DiagramHeight(debit, credit) + 1, 1);
+}
+
+std::string DiagramDescription(std::string_view header, const tDK& debit, const tDK& credit) {
+  std::string text;
+  for (const DiagramItem& item : DrawTAccount(header, 0, debit, credit)) {
+    if (item.kind != DiagramItem::kText) continue;
+    if (!text.empty()) text += '\n';
+    text += item.text;
+  }
+  return text;
+}
+
+DiagramArrangement ArrangeDiagrams(const std::vector<int>& heights, int outer_width, int label_bottom,
+                                   int client_width, int button_width) {
+  DiagramArrangement result;
+  int top = label_bottom + 8;
+  if (heights.empty()) return result;
+  int left = 8;
+  std::int32_t row_height = 0;
+  result.places.reserve(heights.size());
+  for (const int height : heights) {
+    result.places.push_back({left, top});
+    row_height = MaxOf({row_height, height});
+    left += 220;
+    if (left > outer_width - 252) {
+      top += row_height + 8;
+      left = 8;
+      row_height = 0;
+    }
+  }
+  result.button = DiagramPlace{client_width - button_width - 8, top + row_height + 8};
+  return result;
+}
+
+}  // namespace osv

@@ -1,0 +1,141 @@
+#include "accounts/ui/account_window.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "workbook/ui/window_layout.h"
+
+namespace osv::ui {
+
+QString CountText(int count) { return QStringLiteral("Количество открытых счетов: ") + QString::number(count); }
+
+AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) : QWidget(parent, Qt::Window) {
+  setFont(WindowFont());
+  // A sizeable window with a system menu and maximize button, no minimize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // Open or not, it does not keep the program running once the main window closes.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  resize(size);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("ScrollBox"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  scroll_->setBackgroundRole(QPalette::Window);
+  layout->addWidget(scroll_);
+  contents_ = new QWidget;
+  contents_->resize(size);
+  scroll_->setWidget(contents_);
+
+  Label1 = new QLabel(CountText(0), contents_);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->move(8, label_top);
+  Label1->adjustSize();
+
+  Button1 = new QPushButton(QStringLiteral("Составить таблицу ОСВ"), contents_);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setFont(TitleFont());
+  Button1->setAutoDefault(false);
+  Button1->setGeometry(376, 192, 193, 25);
+}
+
+void AccountWindow::Open() {
+  if (isVisible()) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    return;
+  }
+  if (!placed_) {
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const tDK& debit,
+                                           const tDK& credit) {
+  auto* diagram = new TAccountDiagram(contents_);
+  diagram->setObjectName(QStringLiteral("Image%1").arg(diagrams_.size()));
+  diagram->SetFigures(header, header_x, &debit, &credit);
+  // Shown at the top left until arranged, as every new diagram is.
+  diagram->move(0, 0);
+  diagram->show();
+  diagrams_.push_back(diagram);
+  return diagram;
+}
+
+void AccountWindow::FreeDiagrams() {
+  for (TAccountDiagram* diagram : diagrams_) delete diagram;
+  diagrams_.clear();
+}
+
+void AccountWindow::ArrangeDiagrams() {
+  std::vector<int> heights;
+  heights.reserve(diagrams_.size());
+  for (const TAccountDiagram* d : diagrams_) heights.push_back(d->height());
+  const int label_bottom = Label1->y() + Label1->height();
+  // Without a window manager the outer width is the window's own.
+  const int outer_width = std::max(frameGeometry().width(), width());
+  const int bar = scroll_->verticalScrollBar()->sizeHint().width();
+
+  // The button keeps clear of the vertical scroll bar when there is one.
+  auto arrange = [&](int client_width) {
+    return osv::ArrangeDiagrams(heights, outer_width, label_bottom, client_width, Button1->width());
+  };
+  DiagramArrangement placed = arrange(width());
+  int bottom = Button1->geometry().bottom() + 1;
+  if (placed.button) bottom = placed.button->top + Button1->height();
+  if (bottom + 8 > height()) placed = arrange(width() - bar);
+
+  int right = Button1->geometry().right() + 1, lowest = Button1->geometry().bottom() + 1;
+  for (std::size_t i = 0; i < diagrams_.size(); ++i) {
+    diagrams_[i]->move(placed.places[i].left, placed.places[i].top);
+    right = std::max(right, diagrams_[i]->geometry().right() + 1);
+    lowest = std::max(lowest, diagrams_[i]->geometry().bottom() + 1);
+  }
+  if (placed.button) {
+    Button1->move(placed.button->left, placed.button->top);
+    right = std::max(right, Button1->geometry().right() + 1);
+    lowest = std::max(lowest, Button1->geometry().bottom() + 1);
+  }
+  const QSize viewport = scroll_->maximumViewportSize();
+  const bool scrolls_down = lowest + 8 > viewport.height();
+  const int visible_width = viewport.width() - (scrolls_down ? bar : 0);
+  contents_->resize(std::max(right + 8, visible_width), std::max(lowest + 8, viewport.height()));
+}
+
+void AccountWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    FormShow();
+    ArrangeDiagrams();
+  }
+  QWidget::showEvent(event);
+}
+
+void AccountWindow::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void AccountWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ArrangeDiagrams();
+}
+
+}  // namespace osv::ui

@@ -1,0 +1,242 @@
+// The road of a large exercise through the real windows: opening each
+// window, scrolling the tallest T-account, and the memory all of them take.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "accounts/ui/Unit3.h"
+#include "accounts/ui/Unit4.h"
+#include "bench/generated_document.h"
+#include "sheet/ui/Unit3_1.h"
+#include "sheet/ui/Unit4_1.h"
+#include "toolkit/files.h"
+#include "toolkit/ui/prompts.h"
+#include "workbook/ui/Unit1.h"
+
+namespace osv::ui {
+namespace {
+
+constexpr int kJournalRows = 100000;
+
+class RoadPrompts final : public Prompts {
+ public:
+  QString file;
+  void ShowInfo(const QString&, const QString&) override {}
+  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
+    return 2;
+  }
+  QString ChooseFromList(const QString&, const QString&, const QStringList&) override { return {}; }
+  QString GetOpenFileName(QWidget*, const QString&) override { return file; }
+  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  void ShowError(const QString&) override {}
+};
+
+// The document named by OSV_BENCH_DOCUMENT (bench/gen_document.py writes
+// one), or the same exercise generated here. The peak memory figures need
+// the file made beforehand: generating it takes memory of its own.
+const QString& LargeDocument() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    if (const char* given = std::getenv("OSV_BENCH_DOCUMENT"); given && *given) return QString::fromLocal8Bit(given);
+    const QString p = dir.filePath(QStringLiteral("большой.осв"));
+    SaveListToFile(bench::GenerateDocumentLines(kJournalRows), p.toStdString());
+    return p;
+  }();
+  return path;
+}
+
+void Settle() { QApplication::processEvents(); }
+
+// The program's windows, created as it creates them, with the large file open.
+struct Road {
+  Road() {
+    SetPrompts(&prompts);
+    prompts.file = LargeDocument();
+    form1.show();
+    Settle();
+    form1.N3Click();
+    Settle();
+  }
+  ~Road() {
+    for (QWidget* w : {static_cast<QWidget*>(&form4_1), static_cast<QWidget*>(&form4),
+                       static_cast<QWidget*>(&form3_1), static_cast<QWidget*>(&form3)})
+      w->close();
+    SetPrompts(nullptr);
+  }
+  static void Close(QWidget& window) {
+    window.close();
+    Settle();
+  }
+  RoadPrompts prompts;
+  TForm1 form1;
+  TForm3 form3{form1.document()};
+  TForm3_1 form3_1{form3};
+  TForm4 form4{form1.document(), form3};
+  TForm4_1 form4_1{form1.document(), form4};
+};
+
+// "Открыть счета" in the main window: the objects of the first account of
+// table 2 (400 suppliers), until painted.
+void BM_OpenObjectsWindow(benchmark::State& state) {
+  Road road;
+  for (auto _ : state) {
+    road.form1.Button10->click();
+    Settle();
+    state.PauseTiming();
+    Road::Close(road.form3);
+    state.ResumeTiming();
+  }
+  road.form1.Button10->click();
+  state.counters["diagrams"] = static_cast<double>(road.form3.Diagrams().size());
+}
+BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Another account chosen in the objects window (the 400 customers of 62).
+void BM_ChooseAnotherAccount(benchmark::State& state) {
+  Road road;
+  road.form1.Button10->click();
+  Settle();
+  int index = 0;
+  for (auto _ : state) {
+    index = 1 - index;
+    road.form3.ComboBox1->setCurrentIndex(index);
+    emit road.form3.ComboBox1->activated(index);
+    Settle();
+  }
+}
+BENCHMARK(BM_ChooseAnotherAccount)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// "Составить таблицу ОСВ" of the objects window: the sheet of objects.
+void BM_OpenObjectSheet(benchmark::State& state) {
+  Road road;
+  road.form1.Button10->click();
+  Settle();
+  for (auto _ : state) {
+    road.form3.Button1->click();
+    Settle();
+    state.PauseTiming();
+    Road::Close(road.form3_1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenObjectSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Открыть счета" of the sheet of objects: every account, with the objects
+// window open, until painted.
+void BM_OpenAccountWindow(benchmark::State& state) {
+  Road road;
+  road.form1.Button10->click();
+  Settle();
+  road.form3.Button1->click();
+  Settle();
+  for (auto _ : state) {
+    road.form3_1.Button10->click();
+    Settle();
+    state.PauseTiming();
+    Road::Close(road.form4);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenAccountWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Составить таблицу ОСВ" of the account window: the final sheet and its check.
+void BM_OpenFinalSheet(benchmark::State& state) {
+  Road road;
+  road.form1.Button10->click();
+  Settle();
+  road.form3.Button1->click();
+  road.form3_1.Button10->click();
+  Settle();
+  for (auto _ : state) {
+    road.form4.Button1->click();
+    Settle();
+    state.PauseTiming();
+    Road::Close(road.form4_1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Scrolling down through the tallest T-account of the account window, 48
+// pixels (three wheel steps) a frame; each timing is one frame until painted.
+void BM_ScrollTallestDiagram(benchmark::State& state) {
+  Road road;
+  road.form1.Button10->click();
+  road.form3.Button1->click();
+  road.form3_1.Button10->click();
+  Settle();
+  const TAccountDiagram* tallest = nullptr;
+  for (const TAccountDiagram* d : road.form4.Diagrams())
+    if (!tallest || d->height() > tallest->height()) tallest = d;
+  if (!tallest) {
+    state.SkipWithError("no diagrams");
+    return;
+  }
+  QScrollBar* bar = road.form4.ScrollArea()->verticalScrollBar();
+  const int first = tallest->y(), last = std::min(bar->maximum(), tallest->y() + tallest->height());
+  int value = first;
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    value = value + 48 > last ? first : value + 48;
+    bar->setValue(value);
+    Settle();
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["height_px"] = tallest->height();
+  state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_ScrollTallestDiagram)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The process's peak memory with only the main window and the large file.
+// Run it alone (--benchmark_filter): a peak is the whole process's.
+void BM_PeakMemoryMainWindow(benchmark::State& state) {
+  LargeDocument();
+  for (auto _ : state) {
+    Road road;
+  }
+  state.counters["peak_MiB"] = PeakMiB();
+}
+BENCHMARK(BM_PeakMemoryMainWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with every window of the road open, the account window scrolled
+// through from top to bottom so that every diagram has been painted.
+void BM_PeakMemoryRoad(benchmark::State& state) {
+  LargeDocument();
+  for (auto _ : state) {
+    Road road;
+    road.form1.Button10->click();
+    road.form3.Button1->click();
+    road.form3_1.Button10->click();
+    road.form4.Button1->click();
+    Settle();
+    for (AccountWindow* window : {static_cast<AccountWindow*>(&road.form3), static_cast<AccountWindow*>(&road.form4)}) {
+      QScrollBar* bar = window->ScrollArea()->verticalScrollBar();
+      for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
+        bar->setValue(v);
+        Settle();
+      }
+    }
+  }
+  state.counters["peak_MiB"] = PeakMiB();
+}
+BENCHMARK(BM_PeakMemoryRoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace osv::ui

@@ -1,0 +1,40 @@
+#include "sheet/ui/sheet_model.h"
+
+namespace osv::ui {
+
+SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SheetModel::SetSheet(Sheet sheet) {
+  beginResetModel();
+  sheet_ = std::move(sheet);
+  endResetModel();
+  emit headerDataChanged(Qt::Horizontal, 0, kSheetColumns - 1);
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || sheet_.empty()) return 0;
+  return static_cast<int>(sheet_.size()) - 1;
+}
+
+int SheetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSheetColumns; }
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  const auto& row = sheet_[static_cast<std::size_t>(index.row()) + 1];
+  const auto column = static_cast<std::size_t>(index.column());
+  return column < row.size() ? QString::fromStdString(row[column]) : QString();
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  if (sheet_.empty() || section < 0 || static_cast<std::size_t>(section) >= sheet_.front().size()) return {};
+  return QString::fromStdString(sheet_.front()[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace osv::ui

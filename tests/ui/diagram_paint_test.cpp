@@ -1,0 +1,91 @@
+// A T-account as it reaches the screen: painted on an offscreen image.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "accounts/ui/t_account_diagram.h"
+#include "toolkit/locale.h"
+
+namespace osv::ui {
+namespace {
+
+tDK Side(double opening, std::vector<tPosting> postings, double closing) {
+  tDK side;
+  side.Opening = opening;
+  side.Postings = std::move(postings);
+  for (const tPosting& p : side.Postings) side.Turnover += p.Sum;
+  side.Closing = closing;
+  return side;
+}
+
+QImage Render(TAccountDiagram& diagram, const QRegion& region = {}) {
+  QImage image(diagram.size(), QImage::Format_RGB32);
+  image.fill(Qt::red);
+  diagram.render(&image, QPoint(), region,
+                 QWidget::DrawChildren);
+  return image;
+}
+
+bool IsBlack(QRgb c) { return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64; }
+bool IsWhite(QRgb c) { return c == qRgb(255, 255, 255); }
+
+class DiagramPainting : public ::testing::Test {
+ protected:
+  DiagramPainting() : saved_(SystemDecimalSeparator()) { SetSystemDecimalSeparator(","); }
+  ~DiagramPainting() override { SetSystemDecimalSeparator(saved_); }
+  std::string saved_;
+};
+
+TEST_F(DiagramPainting, WhiteGroundWithTheRulesWhereTheyBelong) {
+  const tDK debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
+  TAccountDiagram diagram;
+  diagram.SetFigures(QStringLiteral("10"), kAccountHeaderX, &debit, &credit);
+  ASSERT_EQ(diagram.size(), QSize(212, 117));
+  const QImage image = Render(diagram);
+  for (int x : {0, 60, 150, 211}) {
+    EXPECT_TRUE(IsBlack(image.pixel(x, 16))) << "top rule at x " << x;
+    EXPECT_TRUE(IsBlack(image.pixel(x, 83))) << "closing rule at x " << x;
+  }
+  for (int y : {17, 50, 84, 116}) EXPECT_TRUE(IsBlack(image.pixel(109, y))) << "middle rule at y " << y;
+  // Between the texts and the rules, nothing but white.
+  for (const QPoint at : {QPoint(100, 30), QPoint(200, 100), QPoint(150, 70), QPoint(60, 15), QPoint(95, 5)})
+    EXPECT_TRUE(IsWhite(image.pixel(at))) << at.x() << "," << at.y();
+}
+
+TEST_F(DiagramPainting, ALaterTextCoversAnEarlierOne) {
+  const tDK none = Side(0, {}, 0);
+  TAccountDiagram long_name, no_name;
+  long_name.SetFigures(QStringLiteral("ООО \"Очень-очень длинное наименование поставщика\""), kObjectHeaderX, &none,
+                       &none);
+  no_name.SetFigures(QString(), kObjectHeaderX, &none, &none);
+  const QImage a = Render(long_name), b = Render(no_name);
+  // Under "Кредит" its own white box hides the name; before it, the name shows.
+  const int label_width = QFontMetrics(long_name.font()).horizontalAdvance(QStringLiteral("Кредит"));
+  for (int y = 0; y < 13; ++y)
+    for (int x = 175; x < std::min(212, 175 + label_width); ++x)
+      ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  bool name_shows = false;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 100; x < 170; ++x) name_shows |= IsBlack(a.pixel(x, y));
+  EXPECT_TRUE(name_shows);
+}
+
+// Painting a strip shows what painting the whole diagram shows there.
+TEST_F(DiagramPainting, AStripPaintsAsTheWholeDoes) {
+  std::vector<tPosting> postings;
+  for (int k = 0; k < 50; ++k) postings.push_back({k + 1, 100.0 + k});
+  const tDK debit = Side(1000, postings, 5), credit = Side(0, {postings.begin(), postings.begin() + 20}, -5);
+  TAccountDiagram diagram;
+  diagram.SetFigures(QStringLiteral("51"), kAccountHeaderX, &debit, &credit);
+  const QImage whole = Render(diagram);
+  for (const QRect strip : {QRect(0, 37, 212, 40), QRect(0, 300, 212, 7), QRect(0, diagram.height() - 40, 212, 40)}) {
+    const QImage part = Render(diagram, QRegion(strip));
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+      for (int x = 0; x < 212; ++x)
+        ASSERT_EQ(part.pixel(x, y - strip.top()), whole.pixel(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace osv::ui
