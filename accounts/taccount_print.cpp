@@ -3,37 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
-#include "workbook/tables.h"
+#include "accounts/diagram.h"
 
 namespace osv {
 namespace {
 
-// The screen diagram's measures, in its pixels.
-constexpr double kWidth = 212;
-constexpr double kStep = 220;         // from one diagram's left edge to the next
-constexpr double kGap = 8;            // between rows
-constexpr double kLine = 16;          // one line of text: the header, the openings, a posting
-constexpr double kSideX = 110;        // the credit side's texts
-constexpr double kRuleX = 109;        // the middle rule
-constexpr double kCreditLabelX = 175;
-constexpr double kFooter = 34;        // below the closing rule: turnovers, closings
-constexpr double kBodyEnd = 3;        // between the last posting line and the closing rule
+// The screen diagram's measures beyond what the drawing itself gives, in its pixels.
+constexpr double kStep = 220;     // from one diagram's left edge to the next
+constexpr double kGap = 8;        // between rows
+constexpr int kLine = 16;         // one line of text: the header, the openings, a posting
+constexpr int kRuleX = 109;       // the middle rule
+constexpr int kCreditLabelX = 175;
 constexpr double kPointsPerPixel = 0.75;  // a 96 dpi screen
 constexpr double kScreenFont = 8;         // points
 
-// Lines below the header: the openings, then one per posting of the longer side (one at least).
-int BodyLines(const TAccountPicture& p) {
-  const auto longer = std::max(p.debit.Postings.size(), p.credit.Postings.size());
-  return 1 + static_cast<int>(std::max<std::size_t>(longer, 1));
-}
+// Lines below the header: the openings, then one per posting of the longer
+// side (one at least). The closing part follows them.
+int BodyLines(const TAccountPicture& p) { return (DiagramHeight(p.debit, p.credit) - 85) / kLine + 2; }
+int ClosingTop(int lines) { return kLine * (1 + lines); }
 
-std::string PostingText(const tPosting& posting) { return std::to_string(posting.Number) + ") " + FormatSum(posting.Sum); }
-
-// The texts of body line `line` of one side.
-std::string SideLine(const tDK& side, int line) {
-  if (line == 0) return side.Opening != 0 ? "Сн = " + FormatSum(side.Opening) : std::string();
-  const auto k = static_cast<std::size_t>(line - 1);
-  return k < side.Postings.size() ? PostingText(side.Postings[k]) : std::string();
+// How far a text may run: to the middle rule on the debit side, to the edge
+// on the credit side; the header stops where "Кредит" begins.
+double TextRoom(const DiagramItem& item, int header_x) {
+  if (item.y == 0) {
+    if (item.x == 0) return std::min(header_x, kRuleX);
+    if (item.x >= kCreditLabelX) return kDiagramWidth - item.x;
+    return kCreditLabelX - item.x;
+  }
+  return (item.x < kRuleX ? kRuleX : kDiagramWidth) - item.x;
 }
 
 class Pager {
@@ -47,7 +44,8 @@ class Pager {
     for (std::size_t first = 0; first < pictures.size(); first += static_cast<std::size_t>(per_row)) {
       const std::size_t end = std::min(pictures.size(), first + static_cast<std::size_t>(per_row));
       double tallest = 0;
-      for (std::size_t i = first; i < end; ++i) tallest = std::max(tallest, double(TAccountHeight(pictures[i])));
+      for (std::size_t i = first; i < end; ++i)
+        tallest = std::max(tallest, double(DiagramHeight(pictures[i].debit, pictures[i].credit)));
       if (y_ + tallest * s_ > bottom_ && !page_empty_) NewPage();
       if (y_ + tallest * s_ <= bottom_) {
         for (std::size_t i = first; i < end; ++i) Piece(pictures[i], i - first, 0, BodyLines(pictures[i]), true);
@@ -83,7 +81,8 @@ class Pager {
         const int lines = BodyLines(pictures[i]);
         const int fit = std::max(0, static_cast<int>(std::floor((room - kLine) / kLine)));
         int to = std::min(lines, next[j] + fit);
-        bool closes = to == lines && kLine * (to - next[j]) + kLine + kBodyEnd + kFooter <= room;
+        const double closing = DiagramHeight(pictures[i].debit, pictures[i].credit) - ClosingTop(lines);
+        bool closes = to == lines && kLine * (to - next[j]) + kLine + closing <= room;
         if (to == lines && !closes) to = std::max(next[j], lines - 1);
         // However small the page, every page moves a diagram on.
         if (to == next[j] && !closes) {
@@ -102,13 +101,25 @@ class Pager {
     }
   }
 
-  void Text(double x, double y, double width, std::string text) {
-    if (text.empty()) return;
-    layout_.pages.back().texts.push_back(
-        PrintText{x * s_, y * s_, std::max(0.0, width) * s_, kLine * s_, std::move(text), PrintAlign::kLeft, false});
-  }
-  void Line(double x1, double y1, double x2, double y2) {
-    layout_.pages.back().lines.push_back(PrintLine{x1 * s_, y1 * s_, x2 * s_, y2 * s_});
+  // The elements of the diagram's rows [top, bottom) at (x, y), moved up by `shift`; rules cut to the rows.
+  void Band(const TAccountPicture& p, int top, int bottom, double x, double y, int shift) {
+    const int header_x = static_cast<int>(p.header_x);
+    PrintPage& page = layout_.pages.back();
+    for (const DiagramItem& item : DrawTAccount(p.header, header_x, p.debit, p.credit, top, bottom, 1)) {
+      if (item.kind == DiagramItem::kText) {
+        if (item.y < top || item.y >= bottom || item.text.empty()) continue;
+        page.texts.push_back(PrintText{(x + item.x) * s_, (y + item.y - shift) * s_,
+                                       std::max(0.0, TextRoom(item, header_x)) * s_, kLine * s_, item.text,
+                                       PrintAlign::kLeft, false});
+        continue;
+      }
+      const double y1 = std::clamp(item.y, top, bottom), y2 = std::clamp(item.y2, top, bottom);
+      // The rules end at the picture's edge, as on screen.
+      const double x1 = std::min(item.x, kDiagramWidth), x2 = std::min(item.x2, kDiagramWidth);
+      if (x1 == x2 && y1 == y2) continue;
+      page.lines.push_back(
+          PrintLine{(x + x1) * s_, (y + y1 - shift) * s_, (x + x2) * s_, (y + y2 - shift) * s_});
+    }
   }
 
   // Body lines [from, to) of diagram `column` of the row under its header,
@@ -116,27 +127,15 @@ class Pager {
   double Piece(const TAccountPicture& p, std::size_t column, int from, int to, bool closes) {
     page_empty_ = false;
     const double x = kStep * static_cast<double>(column), y = y_ / s_;
-    // A long name stops where "Кредит" begins instead of running under it.
-    Text(x, y, std::min(p.header_x, kRuleX), "Дебет");
-    Text(x + p.header_x, y, kCreditLabelX - p.header_x, p.header);
-    Text(x + kCreditLabelX, y, kWidth - kCreditLabelX, "Кредит");
-    Line(x, y + kLine, x + kWidth, y + kLine);
-    for (int line = from; line < to; ++line) {
-      const double ty = y + kLine * (1 + line - from) + 2;
-      Text(x, ty, kRuleX, SideLine(p.debit, line));
-      Text(x + kSideX, ty, kWidth - kSideX, SideLine(p.credit, line));
-    }
+    const int shift = kLine * from;
+    Band(p, 0, kLine, x, y, 0);
+    Band(p, kLine * (1 + from), kLine * (1 + to), x, y, shift);
     double height = kLine * (1 + to - from);
     if (closes) {
-      const double rule = y + height + kBodyEnd;
-      Line(x, rule, x + kWidth, rule);
-      Text(x, rule + 2, kRuleX, "Од = " + FormatSumFull(p.debit.Turnover));
-      Text(x + kSideX, rule + 2, kWidth - kSideX, "Ок = " + FormatSumFull(p.credit.Turnover));
-      if (p.debit.Closing > 0) Text(x, rule + 18, kRuleX, "Ск = " + FormatSum(p.debit.Closing));
-      if (p.credit.Closing > 0) Text(x + kSideX, rule + 18, kWidth - kSideX, "Ск = " + FormatSum(p.credit.Closing));
-      height += kBodyEnd + kFooter;
+      const int closing_top = ClosingTop(BodyLines(p)), bottom = DiagramHeight(p.debit, p.credit);
+      Band(p, closing_top, bottom, x, y, shift);
+      height += bottom - closing_top;
     }
-    Line(x + kRuleX, y + kLine, x + kRuleX, y + height);
     return height;
   }
 
@@ -170,12 +169,10 @@ std::vector<TAccountPicture> ObjectPictures(const ObjectSet& objects) {
   return pictures;
 }
 
-int TAccountHeight(const TAccountPicture& p) { return 85 + 16 * (BodyLines(p) - 2); }
-
 PrintLayout LayoutTAccountsPrint(const std::vector<TAccountPicture>& pictures, const PrintHeading& heading,
                                  const PageSetup& page, const TextMeasure& measure) {
   // As on a 96 dpi screen; a page narrower than one diagram draws it smaller.
-  const double scale = std::min(kPointsPerPixel, page.width / kWidth);
+  const double scale = std::min(kPointsPerPixel, page.width / kDiagramWidth);
   const double font = kScreenFont * scale / kPointsPerPixel;
   return Pager(heading, page, scale, PrintRowHeight(measure, page.font_size)).Run(pictures, font);
 }

@@ -1,5 +1,5 @@
 // Printed T-accounts: the diagrams of an account window in rows, as the
-// window places them, each drawn as on screen. Page breaks fall between rows
+// window places them, each drawn as on screen (accounts/diagram.h). Page breaks fall between rows
 // of diagrams; a diagram taller than a page continues on the next one with its
 // header line repeated.
 #pragma once
@@ -22,10 +22,6 @@ struct TAccountPicture {
 std::vector<TAccountPicture> AccountPictures(const AccountSet& accounts);
 // The pictures of the objects of the chosen account.
 std::vector<TAccountPicture> ObjectPictures(const ObjectSet& objects);
-
-// The height of a diagram in screen pixels: 85, and 16 for each posting
-// beyond the first on its longer side.
-int TAccountHeight(const TAccountPicture& picture);
 
 PrintLayout LayoutTAccountsPrint(const std::vector<TAccountPicture>& pictures, const PrintHeading& heading,
                                  const PageSetup& page, const TextMeasure& measure);

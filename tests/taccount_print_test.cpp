@@ -60,8 +60,6 @@ class TAccountPrint : public testing::EngineTest {};
 TEST_F(TAccountPrint, DiagramIsDrawnAsOnScreen) {
   // Three debit postings and one credit posting: 117 pixels high.
   const TAccountPicture p = Picture("60", 3, 1);
-  EXPECT_EQ(TAccountHeight(p), 117);
-  EXPECT_EQ(TAccountHeight(Picture("01", 0, 0)), 85);
   const PrintLayout layout = LayoutTAccountsPrint({p}, kHeading, Page(500, 700), FixedMeasure());
   ASSERT_EQ(layout.pages.size(), 1u);
   auto places = Places(layout);

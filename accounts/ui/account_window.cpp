@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "toolkit/ui/grid_commands.h"
+#include "toolkit/ui/print/page_painter.h"
+#include "toolkit/ui/print_preview.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -46,6 +51,41 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   Button1->setFont(TitleFont());
   Button1->setAutoDefault(false);
   Button1->setGeometry(376, 192, 193, 25);
+
+  auto* print = new QAction(QStringLiteral("Печать..."), this);
+  print->setObjectName(QStringLiteral("PrintDiagrams"));
+  print->setShortcut(QKeySequence::Print);
+  print->setShortcutContext(Qt::WindowShortcut);
+  connect(print, &QAction::triggered, this, &AccountWindow::Print);
+  addAction(print);
+  contents_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(contents_, &QWidget::customContextMenuRequested, this, [this, print](const QPoint& at) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(print);
+    menu->popup(contents_->mapToGlobal(at));
+  });
+}
+
+std::vector<TAccountPicture> AccountWindow::Pictures() const {
+  std::vector<TAccountPicture> pictures;
+  for (const TAccountDiagram* diagram : diagrams_)
+    if (diagram && diagram->Debit() && diagram->Credit())
+      pictures.push_back({diagram->Header().toStdString(), static_cast<double>(diagram->HeaderX()), *diagram->Debit(),
+                          *diagram->Credit()});
+  return pictures;
+}
+
+bool AccountWindow::PrintTo(QPagedPaintDevice& device) const {
+  return PaintLayout(device, LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
+                                                  PageSetupOf(device), MeasureOn(device)));
+}
+
+void AccountWindow::Print() {
+  ShowPrintPreview(this, windowTitle(), [this](QPagedPaintDevice& device) {
+    return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
+                                PageSetupOf(device), MeasureOn(device));
+  });
 }
 
 void AccountWindow::Open() {

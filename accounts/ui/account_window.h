@@ -9,7 +9,10 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include "accounts/taccount_print.h"
 #include "accounts/ui/t_account_diagram.h"
+
+class QPagedPaintDevice;
 
 namespace osv::ui {
 
@@ -35,6 +38,13 @@ class AccountWindow : public QWidget {
 
   // Places the diagrams in rows for the window's present width.
   void ArrangeDiagrams();
+
+  // The diagrams shown, as printed.
+  std::vector<TAccountPicture> Pictures() const;
+  // "Печать..." (the context menu, Ctrl+P): Qt's print preview of the diagrams.
+  void Print();
+  // The printed diagrams on `device`, laid out for its page size.
+  bool PrintTo(QPagedPaintDevice& device) const;
 
  protected:
   AccountWindow(const QSize& size, int label_top, QWidget* parent);

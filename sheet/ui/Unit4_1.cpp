@@ -73,9 +73,9 @@ TForm4_1::~TForm4_1() {
 
 void TForm4_1::FormShow() {
   Model()->SetSheet(ComposeAccountSheet(accounts_window_.Accounts()));
-  const SheetCheck check = ComposeSheetCheck(document_);
+  check_ = ComposeSheetCheck(document_);
   const std::pair<QLabel*, const std::string*> figures[] = {
-      {Label4, &check.balance_total}, {Label6, &check.half_balance}, {Label8, &check.operations_total}};
+      {Label4, &check_.balance_total}, {Label6, &check_.half_balance}, {Label8, &check_.operations_total}};
   for (const auto& [label, text] : figures) {
     label->setText(QString::fromStdString(*text));
     label->adjustSize();

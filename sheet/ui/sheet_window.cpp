@@ -11,6 +11,9 @@
 #include <QShowEvent>
 
 #include "sheet/layout.h"
+#include "sheet/report.h"
+#include "sheet/sheet_print.h"
+#include "toolkit/ui/grid_commands.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -69,6 +72,8 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setGeometry(grid);
   StringGrid1->setModel(model_);
+  // The CSV is what osv-report writes for the same sheet.
+  new GridCommands(StringGrid1, {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
   StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -120,6 +125,10 @@ void SheetWindow::Open() {
 void SheetWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QWidget::showEvent(event);
+}
+
+PrintTable SheetWindow::PrintedSheet() const {
+  return SheetPrintTable(model_->sheet(), ShownCheck(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()));
 }
 
 }  // namespace osv::ui

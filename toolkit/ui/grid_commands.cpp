@@ -21,6 +21,17 @@
 
 namespace osv::ui {
 
+namespace {
+std::function<QString()>& DocumentPathSource() {
+  static std::function<QString()> source;
+  return source;
+}
+}  // namespace
+
+void SetDocumentPathSource(std::function<QString()> source) { DocumentPathSource() = std::move(source); }
+
+QString DocumentPathForPrint() { return DocumentPathSource() ? DocumentPathSource()() : QString(); }
+
 PrintHeading PrintHeadingFor(const QString& document_path, const QString& title) {
   const QString name = document_path.isEmpty() ? QStringLiteral("Без имени") : QFileInfo(document_path).fileName();
   return {name.toStdString(), title.toStdString(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString()};

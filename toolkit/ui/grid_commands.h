@@ -29,6 +29,11 @@ struct GridExport {
 // title, today's date.
 PrintHeading PrintHeadingFor(const QString& document_path, const QString& title);
 
+// Where the windows that print learn the document's path; the main window
+// keeps it current. Without a source the path is empty.
+void SetDocumentPathSource(std::function<QString()> source);
+QString DocumentPathForPrint();
+
 class GridCommands final : public QObject {
   Q_OBJECT
 

@@ -119,7 +119,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 
 // The grids read the document until they are gone, and the document, a
 // member, goes before the base class destroys the children.
-TForm1::~TForm1() { delete centralWidget(); }
+TForm1::~TForm1() {
+  SetDocumentPathSource(nullptr);
+  delete centralWidget();
+}
 
 int TForm1::CurrentRow(int table) const {
   switch (table) {
@@ -228,6 +231,7 @@ void TForm1::BuildControls() {
   StringGrid2->SetTable(document_.remainders, RemaindersColumnWidths(), kGridRowHeight);
   const std::pair<TStringGrid*, DocumentTable*> grids[] = {
       {StringGrid1, &document_.balance}, {StringGrid2, &document_.remainders}, {StringGrid3, &document_.journal}};
+  SetDocumentPathSource([this] { return document_file_name_; });
   for (int n = 1; n <= 3; ++n) {
     const DocumentTable* table = grids[n - 1].second;
     new GridCommands(grids[n - 1].first,
