@@ -61,6 +61,7 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   contents_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(contents_, &QWidget::customContextMenuRequested, this, [this, print](const QPoint& at) {
     auto* menu = new QMenu(this);
+    menu->setFont(font());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(print);
     menu->popup(contents_->mapToGlobal(at));

@@ -53,6 +53,7 @@ TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
     for (QAction* action : menu->actions()) texts << action->text();
     EXPECT_EQ(texts, QStringList({"Копировать", "Сохранить как CSV...", "Печать..."}));
     EXPECT_EQ(menu->actions().front()->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence(QKeySequence::Print));
   }
 }
 

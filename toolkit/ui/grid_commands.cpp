@@ -51,6 +51,8 @@ GridCommands::GridCommands(QAbstractItemView* view, GridExport exported)
 QMenu* GridCommands::BuildMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("GridMenu"));
+  // In the window's own font, as its main menu is.
+  menu->setFont(view_->font());
   QAction* copy = menu->addAction(QStringLiteral("Копировать"), this, &GridCommands::Copy);
   copy->setObjectName(QStringLiteral("GridCopy"));
   // Shown in the menu; the key itself is caught on the grid.
@@ -62,17 +64,20 @@ QMenu* GridCommands::BuildMenu(QWidget* parent) {
   }
   QAction* print = menu->addAction(QStringLiteral("Печать..."), this, &GridCommands::Print);
   print->setObjectName(QStringLiteral("GridPrint"));
+  print->setShortcut(QKeySequence::Print);
+  print->setShortcutContext(Qt::WidgetShortcut);
   return menu;
 }
 
 bool GridCommands::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy)) {
+    const bool copy = key->matches(QKeySequence::Copy), print = key->matches(QKeySequence::Print);
+    if (copy || print) {
       // Claimed before any window shortcut, then handled as the key arrives;
       // the view itself would copy one cell without its header.
       event->accept();
-      if (event->type() == QEvent::KeyPress) Copy();
+      if (event->type() == QEvent::KeyPress) copy ? Copy() : Print();
       return true;
     }
   }

@@ -1,5 +1,5 @@
 // The commands of a grid's context menu: "Копировать" (also Ctrl+C), "Сохранить
-// как CSV..." and "Печать...". The grid's model gives the cells and the
+// как CSV..." and "Печать..." (also Ctrl+P). The grid's model gives the cells and the
 // column headers; the owner gives what is saved and printed.
 #pragma once
 
