@@ -184,8 +184,9 @@ int Run(int argc, char** argv, Report& report) {
   }
 
   osv::Document& document = report.document;
-  if (!osv::OpenDocumentFile(argv[optind], document)) {
-    std::fprintf(stderr, "%s\n", std::string(osv::kForeignFileMessage).c_str());
+  osv::ReadError read_error;
+  if (!osv::OpenDocumentFile(argv[optind], document, &read_error)) {
+    std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
     return kExitForeignFile;
   }
 

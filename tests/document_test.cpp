@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -263,6 +265,27 @@ TEST_F(DocumentOnDisk, ForeignOrMissingFileLeavesTheDocumentAlone) {
     EXPECT_FALSE(OpenDocumentFile(path, doc));
     ASSERT_EQ(doc.balance.DataRowCount(), 1);
     EXPECT_EQ(doc.balance.Cell(1, 1), "50");
+  }
+}
+
+TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
+  ASSERT_FALSE(dir_.empty());
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", dir_ + "/missing.осв", std::string(kForeignFileMessage)},
+      {"a folder", dir_, std::string(kForeignFileMessage)},
+      {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
+      {"unreadable", "/proc/self/mem", "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadError error;
+    EXPECT_FALSE(OpenDocumentFile(c.path, doc, &error));
+    EXPECT_EQ(OpenFailureMessage(c.path, error), c.message);
   }
 }
 

@@ -1,7 +1,10 @@
 // osv-report as a user runs it: the binary, its output and exit status.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -134,6 +137,28 @@ TEST_F(Report, FailuresAndTheirExitStatus) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+  }
+}
+
+// A document that is there but cannot be read is named with the reason; a
+// writer's lock on it never keeps the report from reading it.
+TEST_F(Report, UnreadableDocumentIsNamedAndALockedOneIsRead) {
+  // The report's own memory from address 0: a file there that fails to read.
+  const Outcome unreadable = Exec({"/proc/self/mem"});
+  EXPECT_EQ(unreadable.status, 3);
+  EXPECT_NE(unreadable.err.find("Не удалось прочитать файл «/proc/self/mem»: "), std::string::npos) << unreadable.err;
+  EXPECT_TRUE(unreadable.out.empty());
+
+  const fs::path copy = dir_ / "locked.осв";
+  fs::copy_file(kExample, copy);
+  for (const int lock : {LOCK_EX, LOCK_SH}) {
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, lock | LOCK_NB), 0);
+    const Outcome locked = Exec({"--check", copy.string()});
+    ::close(fd);
+    EXPECT_EQ(locked.status, 0) << locked.err;
+    EXPECT_NE(locked.out.find("Итог"), std::string::npos);
   }
 }
 

@@ -183,12 +183,17 @@ void ReadDocument(const StringList& lines, Document& d) {
   for (const std::string& line : lines) reader.Read(line);
 }
 
-bool OpenDocumentFile(std::string_view path, Document& document) {
+std::string OpenFailureMessage(std::string_view path, const ReadError& error) {
+  if (error.kind != ReadError::Kind::kUnreadable) return std::string(kForeignFileMessage);
+  return "Не удалось прочитать файл «" + std::string(path) + "»: " + error.reason;
+}
+
+bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error) {
   // The file's bytes split and decoded field by field: a large document's
   // lines are never held as strings, which spares both the time and the
   // memory they took.
   std::string bytes;
-  LoadFileBytes(bytes, path);
+  if (!LoadFileBytes(bytes, path, error)) return false;
   if (DecodeCp1251(FirstLine(bytes)) != kBalanceHeading) return false;
   document.Clear();
   {

@@ -23,7 +23,13 @@ bool IsDocument(const StringList& lines);
 
 // Loads a file as the window program opens it: reads the lines, tests the
 // first one, reads the tables and derives. False for a missing, unreadable or
-// foreign file, and then `document` is untouched.
-bool OpenDocumentFile(std::string_view path, Document& document);
+// foreign file, and then `document` is untouched; `error` then tells an
+// unreadable file from the others.
+bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error = nullptr);
+
+// What the user is told when a document cannot be opened: a file that is
+// there but cannot be read is named with the reason; a missing or foreign
+// one gets kForeignFileMessage.
+std::string OpenFailureMessage(std::string_view path, const ReadError& error);
 
 }  // namespace osv

@@ -1,6 +1,11 @@
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -112,6 +117,29 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   w().N4->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
   EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
+}
+
+// A file that is there but cannot be read is named with the reason, and
+// nothing changes; a writer's lock on a document does not keep it from opening.
+TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
+  Open(WriteLesson());
+  Open(QStringLiteral("/proc/self/mem"));  // this process's memory from address 0 fails to read
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_TRUE(prompts.log.back().caption.isEmpty());
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") + QString::fromLocal8Bit(std::strerror(EIO)));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+
+  const QString locked = WriteLesson(QStringLiteral("занят.осв"));
+  const int fd = ::open(locked.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  Open(locked);
+  ::close(fd);
+  EXPECT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(w().DocumentFileName(), locked);
+  EXPECT_EQ(doc().journal.DataRowCount(), 1);
 }
 
 struct ForeignCase {
@@ -265,14 +293,18 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_TRUE(prompts.file_answers.empty());
   EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
   EXPECT_EQ(w().isVisible(), c.window_open);
-  if (!c.save_answer.isEmpty())
+  if (!c.save_answer.isEmpty()) {
     EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+    QFile::remove(c.save_answer + QStringLiteral(".осв"));
+  }
 }
 
 // `save_answer` is filled in by the fixture's directory below.
 std::vector<UnsavedCase> UnsavedCases() {
-  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test"));
+  // One name per process: ctest runs every case in a process of its own, and
+  // each of them builds this list (and removes the file) at start.
+  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test-%1").arg(::getpid()));
   QFile::remove(file + QStringLiteral(".осв"));
   return {
       {"CreateNo", Command::Create, 2, {}, false, false, true},

@@ -354,9 +354,10 @@ void TForm1::N3Click() {
   open_from_command_line_ = false;
   if (path.isEmpty()) return;
 
-  LoadListFromFile(lines_, S(path));
+  ReadError read_error;
+  LoadListFromFile(lines_, S(path), &read_error);
   if (!IsDocument(lines_)) {
-    CurrentPrompts().ShowInfo(QString(), Q(kForeignFileMessage));
+    CurrentPrompts().ShowInfo(QString(), Q(OpenFailureMessage(S(path), read_error)));
     return;
   }
   NewDocument();
