@@ -93,7 +93,6 @@ bool WritePdf(const std::string& path, const std::string& document_path, const o
   std::fprintf(stderr, "osv-report: не удалось записать %s\n", path.c_str());
 #else
   (void)path, (void)document_path, (void)sheet, (void)check, (void)objects_account;
-  std::fputs("osv-report: собран без печати в PDF\n", stderr);
 #endif
   return false;
 }
@@ -161,6 +160,9 @@ int Run(int argc, char** argv, Report& report) {
   }
   if (format != "text" && format != "csv" && format != "json" && format != "pdf")
     return UsageError("неизвестный формат " + format);
+#ifndef OSV_REPORT_PDF
+  if (format == "pdf") return UsageError("эта сборка osv-report не печатает в PDF");
+#endif
   if (format == "pdf" && !output) return UsageError("для --format pdf нужен --output ФАЙЛ");
   if (format == "pdf" && (argc - optind > 1 || answer)) return UsageError("--format pdf печатает один файл");
   if (optind >= argc) return UsageError("не указан файл");
