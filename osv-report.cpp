@@ -232,6 +232,9 @@ int Run(int argc, char** argv, Report& report) {
     Write(osv::FormatSheetCsv(sheet));
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
+  // Such a cell is empty in text and CSV and null in JSON.
+  if (osv::UnwritableSumCount() != 0)
+    std::fputs("osv-report: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n", stderr);
 
   if (!check) return 0;
   bool all = true;

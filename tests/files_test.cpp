@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "toolkit/files.h"
+#include "toolkit/system_errors.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -407,7 +408,7 @@ TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
     EXPECT_FALSE(LoadListFromFile(list, c.path, &error));
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
-    EXPECT_EQ(error.reason, std::strerror(c.error));
+    EXPECT_EQ(error.reason, SystemErrorText(c.error));
     EXPECT_EQ(pauses.count(), 0);
   }
 }
@@ -482,7 +483,7 @@ TEST_F(FilesSave, ImpossibleTargetsFailAtOnceWithTheSystemReason) {
     std::string reason;
   };
   const Case cases[] = {
-      {In("nofolder/f.txt"), std::strerror(ENOENT)},
+      {In("nofolder/f.txt"), SystemErrorText(ENOENT)},
       {In("sub"), "папка"},
       {In("sub/"), ""},
   };
@@ -539,7 +540,7 @@ TEST_F(FilesSave, SymbolicLinkStaysALinkAndItsFinalTargetIsReplaced) {
   fs::create_symlink("loop_a", In("loop_b"));
   SaveError error;
   EXPECT_FALSE(SaveListToFile({"x"}, In("loop_a"), &error));
-  EXPECT_THAT(error.reason, HasSubstr(std::strerror(ELOOP)));
+  EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(ELOOP)));
 }
 
 // A write function that lets a number of bytes through, then fails like a
@@ -600,7 +601,7 @@ TEST_F(FilesSaveFault, FailedWriteLeavesTheOldFileAndNoTemporary) {
     FaultyDisk disk(budget, SIZE_MAX);
     SaveError error;
     EXPECT_FALSE(SaveListToFile(list_, In("doc.txt"), &error)) << budget;
-    EXPECT_THAT(error.reason, HasSubstr(std::strerror(ENOSPC))) << budget;
+    EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(ENOSPC))) << budget;
     EXPECT_EQ(ReadFile(In("doc.txt")), "old contents\r\n") << budget;
     EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
     EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt")) << budget;
@@ -708,7 +709,7 @@ TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
     SaveError error;
     EXPECT_FALSE(SaveListToFile(list_, In("doc.txt"), &error));
     EXPECT_TRUE(steps.Saw(c.step));
-    EXPECT_THAT(error.reason, HasSubstr(std::strerror(c.error)));
+    EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(c.error)));
     EXPECT_THAT(error.reason, HasSubstr(In("doc.txt")));
     if (!c.existed) {
       EXPECT_THAT(Entries(folder_), IsEmpty());
@@ -1076,7 +1077,7 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
       CountedPauses pauses;
       SaveError error;
       if (SaveListToFile({"new"}, path, &error)) problems += path + " saved; ";
-      if (error.reason.find(std::strerror(EACCES)) == std::string::npos)
+      if (error.reason.find(SystemErrorText(EACCES)) == std::string::npos)
         problems += path + " reason: " + error.reason + "; ";
       if (pauses.count() != 0) problems += path + " retried; ";
     }
@@ -1128,7 +1129,7 @@ TEST_F(FilesPermissions, UnreadableFileOrFolderFailsTheLoadAtOnce) {
       if (LoadListFromFile(list, path, &error)) problems += path + " loaded; ";
       if (!list.empty()) problems += path + " list kept; ";
       if (pauses.count() != 0) problems += path + " retried; ";
-      if (error.kind != ReadError::Kind::kUnreadable || error.reason != std::strerror(EACCES))
+      if (error.kind != ReadError::Kind::kUnreadable || error.reason != SystemErrorText(EACCES))
         problems += path + " reason: " + error.reason + "; ";
     }
     ::chmod(In("closed").c_str(), 0755);

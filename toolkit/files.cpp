@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "toolkit/memory.h"
+#include "toolkit/system_errors.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -90,7 +91,7 @@ std::size_t NameStart(std::string_view path) {
   return 0;
 }
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) { return SystemErrorText(error); }
 
 std::string Quoted(std::string_view path) { return "«" + std::string(path) + "»"; }
 

@@ -46,7 +46,7 @@ class GridCommandsTest : public MainWindowTest {
 };
 
 TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
-  for (TStringGrid* grid : {w().StringGrid1, w().StringGrid2, w().StringGrid3}) {
+  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
     std::unique_ptr<QMenu> menu(Commands(grid).BuildMenu(nullptr));
     QStringList texts;
@@ -58,20 +58,20 @@ TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
 }
 
 TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) {
-  ClickRow(w().StringGrid3, 3);
+  ClickRow(Grid(3), 3);
   Rows expected = {TableRows(doc().journal).front(), DataRows(doc().journal)[2]};
-  EXPECT_EQ(Pasted(Commands(w().StringGrid3).CopyText()), expected);
+  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), expected);
 
-  w().StringGrid3->SetRow(0);
-  EXPECT_EQ(Pasted(Commands(w().StringGrid3).CopyText()), TableRows(doc().journal));
+  Grid(3)->SetRow(0);
+  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(doc().journal));
 }
 
 TEST_F(GridCommandsTest, CtrlCPutsTheRowWithItsHeadersOnTheClipboard) {
-  ClickRow(w().StringGrid1, 2);
+  ClickRow(Grid(1), 2);
   QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
-  w().StringGrid1->setFocus();
+  Grid(1)->setFocus();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
-  QApplication::sendEvent(w().StringGrid1, &press);
+  QApplication::sendEvent(Grid(1), &press);
   const Rows expected = {TableRows(doc().balance).front(), DataRows(doc().balance)[1]};
   EXPECT_EQ(Pasted(QGuiApplication::clipboard()->text()), expected);
 }
@@ -80,16 +80,16 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("журнал"));
   prompts.file_answers.push_back(path);
-  ASSERT_TRUE(Commands(w().StringGrid3).SaveCsv());
+  ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), FormatSheetCsv(TableRows(doc().journal)));
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
 
   prompts.file_answers.push_back(QString());
-  EXPECT_FALSE(Commands(w().StringGrid3).SaveCsv());
+  EXPECT_FALSE(Commands(Grid(3)).SaveCsv());
 
-  EXPECT_FALSE(Commands(w().StringGrid3).SaveCsvTo(dir.filePath(QStringLiteral("нет/x.csv"))));
+  EXPECT_FALSE(Commands(Grid(3)).SaveCsvTo(dir.filePath(QStringLiteral("нет/x.csv"))));
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.Texts(Prompt::Info).front().startsWith(QStringLiteral("Не удалось сохранить файл")));
 }
@@ -101,7 +101,7 @@ TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
-  ASSERT_TRUE(Commands(w().StringGrid3).PrintTo(printer));
+  ASSERT_TRUE(Commands(Grid(3)).PrintTo(printer));
 
   const QString text_path = dir.filePath(QStringLiteral("журнал.txt"));
   const std::string command = "pdftotext -layout '" + pdf.toStdString() + "' '" + text_path.toStdString() + "'";

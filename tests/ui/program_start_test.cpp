@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QLibraryInfo>
 
 #include "workbook/ui/program_start.h"
 
@@ -28,13 +27,6 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   const QString desktop_entry = QStringLiteral(OSV_SOURCE_DIR "/packaging/") + QGuiApplication::desktopFileName() +
                                 QStringLiteral(".desktop");
   EXPECT_TRUE(QFile::exists(desktop_entry)) << desktop_entry.toStdString();
-}
-
-TEST(ProgramStart, QtDialogsSpeakRussian) {
-  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm")))
-    GTEST_SKIP() << "Qt's Russian translations are not installed";
-  StartApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-  EXPECT_NE(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), QStringLiteral("Print Preview"));
 }
 
 }  // namespace

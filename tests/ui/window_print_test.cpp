@@ -40,7 +40,7 @@ class WindowPrintTest : public RoadTest {
   void SetUp() override {
     RoadTest::SetUp();
     OpenExample();
-    Click(w().Button10);
+    Click(Button(10));
     Click(form3->Button1);
     Click(form3_1->Button10);
     Click(form4->Button1);

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/prompts.h"
@@ -17,13 +15,6 @@ void StartApplication(QApplication& app) {
   // Lets the desktop match the windows with the installed entry and its icon.
   app.setDesktopFileName(QStringLiteral("org.osv_practice.osv"));
   app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.osv_practice.osv.svg")));
-  // Qt's own dialogs (print, preview, files) speak the program's language,
-  // whatever the system's; without the translations they stay in English.
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(translator);
-  else
-    delete translator;
 }
 
 ErrorDisplay ErrorsThroughPrompts() {
