@@ -4,7 +4,7 @@
 # build-deb/; install it with `sudo apt install ./build-deb/osv_*.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh --package >/dev/null
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSV_TESTS=OFF -DOSV_BENCH=OFF \

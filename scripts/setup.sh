@@ -6,6 +6,7 @@
 #   bash scripts/setup.sh          what building and running the program needs
 #   bash scripts/setup.sh --test   that, and the tools the tests need
 #   bash scripts/setup.sh --bench  that, and Google Benchmark for bench/
+#   bash scripts/setup.sh --package  that, and what scripts/package.sh uses
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ case "${1:-}" in
   "") ;;
   --test) mode=test ;;
   --bench) mode=bench ;;
-  *) echo "usage: bash scripts/setup.sh [--test|--bench]" >&2; exit 2 ;;
+  --package) mode=package ;;
+  *) echo "usage: bash scripts/setup.sh [--test|--bench|--package]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -35,6 +37,9 @@ case "$mode" in
       dpkg-dev lintian poppler-utils
     )
     cmake_options+=(-DOSV_TESTS=ON)
+    ;;
+  package)
+    packages+=(dpkg-dev lintian)
     ;;
   bench)
     packages+=(libbenchmark-dev)
