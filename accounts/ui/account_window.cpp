@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -77,16 +77,15 @@ std::vector<TAccountPicture> AccountWindow::Pictures() const {
   return pictures;
 }
 
-bool AccountWindow::PrintTo(QPagedPaintDevice& device) const {
-  return PaintLayout(device, LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
-                                                  PageSetupOf(device), MeasureOn(device)));
+PrintLayout AccountWindow::PrintedPages(QPagedPaintDevice& device) const {
+  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
+                              PageSetupOf(device), MeasureOn(device));
 }
 
+bool AccountWindow::PrintTo(QPagedPaintDevice& device) const { return PaintLayout(device, PrintedPages(device)); }
+
 void AccountWindow::Print() {
-  ShowPrintPreview(this, windowTitle(), [this](QPagedPaintDevice& device) {
-    return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
-                                PageSetupOf(device), MeasureOn(device));
-  });
+  ShowPrintPreview(this, windowTitle(), [this](QPagedPaintDevice& device) { return PrintedPages(device); });
 }
 
 void AccountWindow::Open() {

@@ -41,6 +41,8 @@ class AccountWindow : public QWidget {
 
   // The diagrams shown, as printed.
   std::vector<TAccountPicture> Pictures() const;
+  // The pages of those diagrams, laid out for `device`.
+  PrintLayout PrintedPages(QPagedPaintDevice& device) const;
   // "Печать..." (the context menu, Ctrl+P): Qt's print preview of the diagrams.
   void Print();
   // The printed diagrams on `device`, laid out for its page size.
