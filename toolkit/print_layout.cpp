@@ -22,23 +22,39 @@ double TextWidth(const TextMeasure& measure, std::string_view text, bool bold, d
   return measure.width ? measure.width(text, bold) * font : 0;
 }
 
-std::vector<double> NaturalWidths(const PrintTable& table, const TextMeasure& measure, double font) {
+// The widest text of each column at a size of 1 point, the padding left out:
+// every width is in proportion to the font size, so one pass over the cells
+// serves every size tried.
+struct TextExtents {
+  std::vector<double> column;
+  std::vector<double> group;
+};
+
+TextExtents MeasureTexts(const PrintTable& table, const TextMeasure& measure) {
   const std::size_t columns = table.headers.size();
-  const double padding = 2 * kCellPadding * font;
-  std::vector<double> width(columns, padding);
-  for (std::size_t c = 0; c < columns; ++c)
-    width[c] = std::max(width[c], TextWidth(measure, table.headers[c], true, font) + padding);
+  TextExtents e{std::vector<double>(columns, 0), {}};
+  for (std::size_t c = 0; c < columns; ++c) e.column[c] = TextWidth(measure, table.headers[c], true, 1);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const bool bold = table.last_row_bold && r + 1 == table.rows.size();
     for (std::size_t c = 0; c < columns && c < table.rows[r].size(); ++c)
-      width[c] = std::max(width[c], TextWidth(measure, table.rows[r][c], bold, font) + padding);
+      if (!table.rows[r][c].empty()) e.column[c] = std::max(e.column[c], TextWidth(measure, table.rows[r][c], bold, 1));
   }
+  for (const PrintColumnGroup& group : table.groups) e.group.push_back(TextWidth(measure, group.text, true, 1));
+  return e;
+}
+
+std::vector<double> NaturalWidths(const PrintTable& table, const TextExtents& extents, double font) {
+  const std::size_t columns = table.headers.size();
+  const double padding = 2 * kCellPadding * font;
+  std::vector<double> width(columns);
+  for (std::size_t c = 0; c < columns; ++c) width[c] = extents.column[c] * font + padding;
   // A group heading wider than its columns widens them alike.
-  for (const PrintColumnGroup& group : table.groups) {
+  for (std::size_t g = 0; g < table.groups.size(); ++g) {
+    const PrintColumnGroup& group = table.groups[g];
     if (group.first < 0 || group.count < 1 || static_cast<std::size_t>(group.first + group.count) > columns) continue;
     double have = 0;
     for (int c = group.first; c < group.first + group.count; ++c) have += width[static_cast<std::size_t>(c)];
-    const double need = TextWidth(measure, group.text, true, font) + padding;
+    const double need = extents.group[g] * font + padding;
     if (need > have)
       for (int c = group.first; c < group.first + group.count; ++c)
         width[static_cast<std::size_t>(c)] += (need - have) / group.count;
@@ -55,12 +71,13 @@ double Sum(const std::vector<double>& values) {
 Geometry Fit(const PrintTable& table, const PageSetup& page, const TextMeasure& measure) {
   Geometry g;
   g.font = page.font_size;
-  std::vector<double> width = NaturalWidths(table, measure, g.font);
+  const TextExtents extents = MeasureTexts(table, measure);
+  std::vector<double> width = NaturalWidths(table, extents, g.font);
   const double natural = Sum(width);
   if (natural > page.width && natural > 0) {
     // Every width is in proportion to the font size.
     g.font = std::max(page.min_font_size, page.font_size * page.width / natural);
-    width = NaturalWidths(table, measure, g.font);
+    width = NaturalWidths(table, extents, g.font);
   }
   double total = Sum(width);
   if (total > page.width && !width.empty()) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <vector>
 
 namespace osv::ui {
 namespace {
@@ -60,19 +61,52 @@ QFont PrintFont() {
   return font;
 }
 
+namespace {
+
+// Text widths as the sum of their characters' advances, each asked of the
+// font once: a long table has hundreds of thousands of cells in few distinct
+// characters, and shaping every cell took most of a long print's time.
+// Kerning is off in the printing font, so the sum is the text's advance;
+// ligatures would only make a text narrower than measured.
+class CharacterWidths {
+ public:
+  CharacterWidths(const QFont& font, QPaintDevice& device, double per_point)
+      : metrics_(font, &device), per_point_(per_point), cache_(0x10000, -1.0) {}
+
+  double Of(std::string_view text) {
+    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    double width = 0;
+    for (const QChar ch : q) {
+      // Characters beyond the 16-bit range are rare; the text is measured whole.
+      if (ch.isSurrogate()) return metrics_.horizontalAdvance(q) / per_point_;
+      double& advance = cache_[ch.unicode()];
+      if (advance < 0) advance = metrics_.horizontalAdvance(ch) / per_point_;
+      width += advance;
+    }
+    return width;
+  }
+  double LineHeight() const { return metrics_.height() / per_point_; }
+
+ private:
+  QFontMetricsF metrics_;
+  double per_point_;
+  std::vector<double> cache_;
+};
+
+}  // namespace
+
 TextMeasure MeasureOn(QPaintDevice& device) {
   QFont regular = PrintFont();
   regular.setPointSizeF(kMeasureSize);
   QFont bold = regular;
   bold.setBold(true);
   const double per_point = DevicePerPoint(device) * kMeasureSize;
-  auto plain_metrics = std::make_shared<QFontMetricsF>(regular, &device);
-  auto bold_metrics = std::make_shared<QFontMetricsF>(bold, &device);
+  auto plain = std::make_shared<CharacterWidths>(regular, device, per_point);
+  auto heavy = std::make_shared<CharacterWidths>(bold, device, per_point);
   TextMeasure measure;
-  measure.line_height = plain_metrics->height() / per_point;
-  measure.width = [plain_metrics, bold_metrics, per_point](std::string_view text, bool is_bold) {
-    const QString q = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return (is_bold ? bold_metrics : plain_metrics)->horizontalAdvance(q) / per_point;
+  measure.line_height = plain->LineHeight();
+  measure.width = [plain, heavy](std::string_view text, bool is_bold) {
+    return (is_bold ? heavy : plain)->Of(text);
   };
   return measure;
 }
