@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "toolkit/ui/accessible_window.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -23,6 +24,8 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   // Open or not, it does not keep the program running once the main window closes.
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(size);
+  MarkAsWindow(this);
+  CloseOnEscape(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

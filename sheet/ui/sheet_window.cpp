@@ -11,6 +11,7 @@
 #include <QShowEvent>
 
 #include "sheet/layout.h"
+#include "toolkit/ui/accessible_window.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -60,6 +61,8 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
                  Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(client);
+  MarkAsWindow(this);
+  CloseOnEscape(this);
 
   model_ = new SheetModel(this);
   // The header row stands from the start; the rows come when the window is shown.
@@ -75,6 +78,9 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   StringGrid1->setWordWrap(false);
   StringGrid1->setTextElideMode(Qt::ElideNone);
   StringGrid1->setCornerButtonEnabled(false);
+  // The arrows walk the cells; Tab leaves the grid for the window's button
+  // instead of trapping the keyboard in the sheet.
+  StringGrid1->setTabKeyNavigation(false);
   StringGrid1->verticalHeader()->hide();
   QHeaderView* rows = StringGrid1->verticalHeader();
   rows->setMinimumSectionSize(1);

@@ -1,0 +1,164 @@
+// The account and sheet windows as a keyboard and screen-reader user meets
+// them: what assistive technology is told, where Tab and Esc lead.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
+
+#include "tests/ui/road_fixture.h"
+#include "tests/ui/when_modal.h"
+#include "toolkit/ui/photo_window.h"
+
+namespace osv::ui::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ScreenReader : public RoadTest {
+ protected:
+  // Brings a window up as the window system would, so that keys reach it.
+  static bool Activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+  }
+  static QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+  std::vector<QWidget*> Windows() { return {form3.get(), form3_1.get(), form4.get(), form4_1.get()}; }
+};
+
+TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
+  for (QWidget* window : Windows()) {
+    QAccessibleInterface* a = Accessible(window);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Window) << window->objectName().toStdString();
+    EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+  }
+}
+
+TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
+  OpenExample();
+  Click(w().Button10);
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  // The last opened first, then the rest in an odd order.
+  for (QWidget* window : {static_cast<QWidget*>(form4_1.get()), static_cast<QWidget*>(form3.get()),
+                          static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(form3_1.get())}) {
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(Activate(window)) << window->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+  }
+  EXPECT_TRUE(w().isVisible());
+  // The objects window emptied its set on the way out, as the close box would.
+  EXPECT_TRUE(form3->Objects().ObjectAccounts.empty());
+}
+
+TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
+  OpenExample();
+  Click(w().Button10);
+  Click(form3->Button1);
+  ASSERT_TRUE(Activate(form3_1.get()));
+  form3_1->StringGrid1->setFocus();
+  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form3_1->Button10);
+  // The arrows still walk the cells.
+  form3_1->StringGrid1->setFocus();
+  form3_1->StringGrid1->setCurrentIndex(form3_1->StringGrid1->model()->index(0, 0));
+  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Right);
+  EXPECT_EQ(form3_1->StringGrid1->currentIndex().column(), 1);
+}
+
+TEST_F(ScreenReader, TheObjectsWindowStartsAtTheAccountChoiceAndTabsOnToTheButton) {
+  OpenExample();
+  Click(w().Button10);
+  ASSERT_TRUE(Activate(form3.get()));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == form3->ComboBox1 || form3->ComboBox1->isAncestorOf(focus));
+  QTest::keyClick(focus, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form3->Button1);
+  QTest::keyClick(form3->Button1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form3->ScrollArea());
+  EXPECT_EQ(form3->ScrollArea()->accessibleName(), QStringLiteral("Схемы объектов"));
+  EXPECT_EQ(form4->ScrollArea()->accessibleName(), QStringLiteral("Схемы счетов"));
+}
+
+// Qt on Linux gives a combo box its text as name; what it is for comes from its label.
+TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
+  QAccessibleInterface* combo = Accessible(form3->ComboBox1);
+  ASSERT_NE(combo, nullptr);
+  QStringList labels;
+  for (const auto& [other, relation] : combo->relations(QAccessible::Label)) labels << other->text(QAccessible::Name);
+  EXPECT_THAT(labels, ElementsAre(QStringLiteral("Оборотно-сальдовая ведомость к счету")));
+}
+
+// Six columns read "Дебет" or "Кредит"; heard alone, a cell must say which pair it is in.
+TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
+  OpenExample();
+  Click(w().Button10);
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  const QStringList expected = {QStringLiteral("Сальдо начальное, Дебет"), QStringLiteral("Сальдо начальное, Кредит"),
+                                QStringLiteral("Обороты, Дебет"),          QStringLiteral("Обороты, Кредит"),
+                                QStringLiteral("Сальдо конечное, Дебет"),  QStringLiteral("Сальдо конечное, Кредит")};
+  for (SheetWindow* window : {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
+    QAccessibleInterface* grid = Accessible(window->StringGrid1);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    QStringList heard;
+    for (int c = 0; c < kSheetColumns; ++c) {
+      QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, c);
+      ASSERT_NE(cell, nullptr);
+      const auto headers = cell->tableCellInterface()->columnHeaderCells();
+      ASSERT_EQ(headers.size(), 1);
+      heard << headers.front()->text(QAccessible::Name);
+    }
+    EXPECT_EQ(heard.mid(1), expected) << window->objectName().toStdString();
+    // The screen shows the short headers.
+    EXPECT_EQ(window->StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
+  }
+}
+
+// A label's accessible name replaces its text for a screen reader, so a figure
+// named only by its caption was never heard.
+TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
+  OpenExample();
+  Click(w().Button10);
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  for (const auto& [caption, figure] : {std::pair{form4_1->Label3, form4_1->Label4},
+                                        std::pair{form4_1->Label5, form4_1->Label6},
+                                        std::pair{form4_1->Label7, form4_1->Label8}}) {
+    ASSERT_FALSE(figure->text().isEmpty());
+    EXPECT_EQ(Accessible(figure)->text(QAccessible::Name), caption->text() + QLatin1Char(' ') + figure->text());
+  }
+  // Shown again after the tables changed, the names follow the new figures.
+  Close(form4_1.get());
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
+  Click(form4->Button1);
+  EXPECT_THAT(Accessible(form4_1->Label4)->text(QAccessible::Name).toStdString(),
+              ::testing::EndsWith(form4_1->Label4->text().toStdString()));
+  EXPECT_THAT(form4_1->Label4->text().toStdString(), ::testing::HasSubstr("1301000"));
+}
+
+TEST(MyPhotoKeys, EscClosesThePhoto) {
+  WhenModal inside([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                   [](QWidget* window) {
+                     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                     QTest::keyClick(window, Qt::Key_Escape);
+                     QApplication::processEvents();
+                     EXPECT_FALSE(window->isVisible());
+                   });
+  ShowAuthorPhoto();
+  EXPECT_TRUE(inside.acted());
+}
+
+}  // namespace
+}  // namespace osv::ui::test
