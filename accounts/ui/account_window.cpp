@@ -26,6 +26,7 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   resize(size);
   MarkAsWindow(this);
   CloseOnEscape(this);
+  PressFocusedButtonOnEnter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
+#include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/photo_window.h"
 
 namespace osv::ui::test {
@@ -146,6 +147,57 @@ TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
   EXPECT_THAT(Accessible(form4_1->Label4)->text(QAccessible::Name).toStdString(),
               ::testing::EndsWith(form4_1->Label4->text().toStdString()));
   EXPECT_THAT(form4_1->Label4->text().toStdString(), ::testing::HasSubstr("1301000"));
+}
+
+// The whole road by keyboard alone: Tab to each window's button, Enter to press it.
+TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
+  OpenExample();
+  Click(w().Button10);
+  ASSERT_TRUE(Activate(form3.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form3->Button1);
+  QTest::keyClick(form3->Button1, Qt::Key_Return);
+  ASSERT_TRUE(form3_1->isVisible());
+
+  ASSERT_TRUE(Activate(form3_1.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form3_1->Button10);
+  QTest::keyClick(form3_1->Button10, Qt::Key_Enter);
+  ASSERT_TRUE(form4->isVisible());
+
+  ASSERT_TRUE(Activate(form4.get()));
+  form4->Button1->setFocus();
+  QTest::keyClick(form4->Button1, Qt::Key_Return);
+  EXPECT_TRUE(form4_1->isVisible());
+  EXPECT_THAT(GridRows(*form4_1).back().front(), "Итог");
+}
+
+TEST(AboutKeys, EnterPressesTheFocusedButton) {
+  bool photo_opened = false, about_open_after_photo = false;
+  WhenModal inside([](QWidget* w) { return w->objectName() == QLatin1String("About"); }, [&](QWidget* about) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    auto* ok = about->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    auto* photo = about->findChild<QPushButton*>(QStringLiteral("ButtonPhoto"));
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), photo);
+    WhenModal shown([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                    [&photo_opened](QWidget* window) {
+                      photo_opened = true;
+                      window->close();
+                    });
+    QTest::keyClick(photo, Qt::Key_Return);
+    about_open_after_photo = about->isVisible();
+    // Giving the focus back to the dialog below is the window manager's part.
+    about->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+  });
+  ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
+  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(photo_opened);
+  EXPECT_TRUE(about_open_after_photo);
 }
 
 TEST(MyPhotoKeys, EscClosesThePhoto) {

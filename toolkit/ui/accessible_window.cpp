@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
@@ -31,6 +33,17 @@ void CloseOnEscape(QWidget* window) {
   auto* shortcut = new QShortcut(QKeySequence::Cancel, window);
   shortcut->setContext(Qt::WindowShortcut);
   QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+}
+
+void PressFocusedButtonOnEnter(QWidget* window) {
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, [window] {
+      auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      if (button && window->isAncestorOf(button) && button->isEnabled()) button->click();
+    });
+  }
 }
 
 }  // namespace osv::ui

@@ -14,4 +14,8 @@ void MarkAsWindow(QWidget* window);
 // that has no answer to give.
 void CloseOnEscape(QWidget* window);
 
+// Enter presses the push button that has the focus, as Space does, while no
+// button is made the default one.
+void PressFocusedButtonOnEnter(QWidget* window);
+
 }  // namespace osv::ui

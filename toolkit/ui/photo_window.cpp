@@ -66,6 +66,7 @@ TFotoAutor::TFotoAutor(KeyIsDown keys)
   Button->setGeometry(client_width / 2 - kCloseButtonWidth / 2, client_height - kStandardButton.height - 10,
                       kCloseButtonWidth, kStandardButton.height);
   connect(Button, &QPushButton::clicked, this, &QDialog::accept);
+  PressFocusedButtonOnEnter(this);
 
   CloseKeyTimer = new QTimer(this);
   CloseKeyTimer->setInterval(kKeyTimerInterval);
