@@ -50,9 +50,9 @@ TForm3::TForm3(const Document& document, QWidget* parent)
   // The title is the choice's label: a screen reader says it with the account.
   Label2->setBuddy(ComboBox1);
   ScrollArea()->setAccessibleName(QStringLiteral("Схемы объектов"));
-  // The account is chosen first, then the sheet asked for; the diagrams last.
+  // The account is chosen first; its diagrams and the button follow.
   setTabOrder(ComboBox1, Button1);
-  setTabOrder(Button1, ScrollArea());
+  SetFocusBeforeDiagrams(ComboBox1);
   ComboBox1->setFocus();
 
   connect(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);

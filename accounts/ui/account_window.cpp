@@ -35,6 +35,9 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
   scroll_->setBackgroundRole(QPalette::Window);
+  // The diagrams take the focus one by one and the view follows them; the
+  // pane itself would be one more stop with nothing to say.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scroll_);
   contents_ = new QWidget;
   contents_->resize(size);
@@ -80,6 +83,10 @@ TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, 
   // Shown at the top left until arranged, as every new diagram is.
   diagram->move(0, 0);
   diagram->show();
+  // Tab walks the diagrams in their order, then reaches the button below them.
+  QWidget* previous = diagrams_.empty() ? before_diagrams_ : diagrams_.back();
+  if (previous) setTabOrder(previous, diagram);
+  setTabOrder(diagram, Button1);
   diagrams_.push_back(diagram);
   return diagram;
 }

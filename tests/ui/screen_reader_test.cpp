@@ -74,19 +74,46 @@ TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
   EXPECT_EQ(form3_1->StringGrid1->currentIndex().column(), 1);
 }
 
-TEST_F(ScreenReader, TheObjectsWindowStartsAtTheAccountChoiceAndTabsOnToTheButton) {
+// Tab walks the window in reading order: the account choice, each diagram,
+// the button, and round again; a screen reader reads each diagram it reaches.
+TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   OpenExample();
   Click(w().Button10);
   ASSERT_TRUE(Activate(form3.get()));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus == form3->ComboBox1 || form3->ComboBox1->isAncestorOf(focus));
-  QTest::keyClick(focus, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form3->Button1);
-  QTest::keyClick(form3->Button1, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form3->ScrollArea());
-  EXPECT_EQ(form3->ScrollArea()->accessibleName(), QStringLiteral("Схемы объектов"));
-  EXPECT_EQ(form4->ScrollArea()->accessibleName(), QStringLiteral("Схемы счетов"));
+  QStringList reached;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    reached << (form3->ComboBox1->isAncestorOf(now) ? QStringLiteral("ComboBox1") : now->accessibleName());
+  }
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
+                                  QStringLiteral("ИП Смирнов А. В."), QStringLiteral("Составить таблицу ОСВ"),
+                                  QStringLiteral("ComboBox1")}));
+  // Another account: its diagrams take the places in the chain.
+  form3->ComboBox1->setEditText(QStringLiteral("62"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("ООО \"Мебель-Сервис\""));
+}
+
+TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
+  OpenExample();
+  Click(w().Button10);
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  ASSERT_TRUE(Activate(form4.get()));
+  ASSERT_GT(form4->Contents()->height(), form4->ScrollArea()->viewport()->height());
+  form4->Button1->setFocus();
+  // Round from the button to the last diagram, which lies below the view.
+  QTest::keyClick(form4->Button1, Qt::Key_Backtab);
+  TAccountDiagram* last = form4->Diagrams().back();
+  ASSERT_EQ(QApplication::focusWidget(), last);
+  const QRect seen(form4->Contents()->mapFrom(form4->ScrollArea()->viewport(), QPoint(0, 0)),
+                   form4->ScrollArea()->viewport()->size());
+  EXPECT_TRUE(seen.contains(last->geometry())) << "diagram at " << last->y() << ", view from " << seen.top();
 }
 
 // Qt on Linux gives a combo box its text as name; what it is for comes from its label.
@@ -154,7 +181,8 @@ TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
   OpenExample();
   Click(w().Button10);
   ASSERT_TRUE(Activate(form3.get()));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  // Back from the account choice, round to the button after the diagrams.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   ASSERT_EQ(QApplication::focusWidget(), form3->Button1);
   QTest::keyClick(form3->Button1, Qt::Key_Return);
   ASSERT_TRUE(form3_1->isVisible());
