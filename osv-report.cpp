@@ -148,7 +148,8 @@ int Run(int argc, char** argv, Report& report) {
 
   osv::Document& document = report.document;
   if (!osv::OpenDocumentFile(argv[optind], document)) {
-    std::fprintf(stderr, "%s\n", std::string(osv::kForeignFileMessage).c_str());
+    // Named as in a run over many files, and a missing file told from a foreign one.
+    std::fprintf(stderr, "%s: %s\n", argv[optind], osv::UnreadableFileText(argv[optind]).c_str());
     return kExitForeignFile;
   }
 
