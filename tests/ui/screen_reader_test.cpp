@@ -6,7 +6,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
@@ -198,6 +200,32 @@ TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
   QTest::keyClick(form4->Button1, Qt::Key_Return);
   EXPECT_TRUE(form4_1->isVisible());
   EXPECT_THAT(GridRows(*form4_1).back().front(), "Итог");
+}
+
+// The columns keep their widths: a cell cut at its edge shows whole under the pointer.
+TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
+  const QString long_name = QStringLiteral("Общество с ограниченной ответственностью \"Лесторг и партнеры\"");
+  AddRemainder(QStringLiteral("60"), long_name, QString(), QStringLiteral("123456789012345678901234567890"));
+  AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("5"));
+  Click(w().Button10);
+  Click(form3->Button1);
+  ASSERT_TRUE(Activate(form3_1.get()));
+  QTableView* grid = form3_1->StringGrid1;
+  const auto tip_at = [grid](int row, int column) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tip_at(0, 0), long_name);
+  EXPECT_THAT(tip_at(0, 2).toStdString(), ::testing::StartsWith("1234567890123456"));
+  // Cells that fit, and empty ones, show nothing more.
+  EXPECT_EQ(tip_at(1, 0), QString());
+  EXPECT_EQ(tip_at(1, 2), QString());
+  EXPECT_EQ(tip_at(0, 1), QString());
+  QToolTip::hideText();
 }
 
 TEST(AboutKeys, EnterPressesTheFocusedButton) {
