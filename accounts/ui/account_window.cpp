@@ -26,7 +26,6 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   resize(size);
   MarkAsWindow(this);
   CloseOnEscape(this);
-  PressFocusedButtonOnEnter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +52,7 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   Button1->setFont(TitleFont());
   Button1->setAutoDefault(false);
   Button1->setGeometry(376, 192, 193, 25);
+  PressFocusedButtonOnEnter(this);
 }
 
 void AccountWindow::Open() {

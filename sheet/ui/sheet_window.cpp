@@ -87,7 +87,6 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   setFixedSize(client);
   MarkAsWindow(this);
   CloseOnEscape(this);
-  PressFocusedButtonOnEnter(this);
 
   model_ = new SheetModel(this);
   // The header row stands from the start; the rows come when the window is shown.

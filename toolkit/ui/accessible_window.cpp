@@ -2,7 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -17,6 +18,22 @@ QAccessibleInterface* WindowAccessibility(const QString&, QObject* object) {
   if (!object || !object->isWidgetType() || !object->property(kWindowMark).toBool()) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
+
+class EnterPressesButton final : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    button->click();
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -36,14 +53,9 @@ void CloseOnEscape(QWidget* window) {
 }
 
 void PressFocusedButtonOnEnter(QWidget* window) {
-  for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-    auto* shortcut = new QShortcut(QKeySequence(key), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, window, [window] {
-      auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-      if (button && window->isAncestorOf(button) && button->isEnabled()) button->click();
-    });
-  }
+  // A filter on the buttons themselves: Enter typed anywhere else goes where it went.
+  auto* filter = new EnterPressesButton(window);
+  for (QPushButton* button : window->findChildren<QPushButton*>()) button->installEventFilter(filter);
 }
 
 }  // namespace osv::ui

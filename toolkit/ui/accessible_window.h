@@ -15,7 +15,7 @@ void MarkAsWindow(QWidget* window);
 void CloseOnEscape(QWidget* window);
 
 // Enter presses the push button that has the focus, as Space does, while no
-// button is made the default one.
+// button is made the default one. Call when the window's buttons exist.
 void PressFocusedButtonOnEnter(QWidget* window);
 
 }  // namespace osv::ui
