@@ -9,6 +9,7 @@
 #include "sheet/ui/Unit4_1.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/toolkit_start.h"
+#include "toolkit/ui/translation.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/program_start.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   osv::ui::StartToolkit();
   osv::ui::StartApplication(app);
+  osv::ui::InstallQtTranslation(app);
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
   // Every window lives for the whole run and is created hidden, the main one

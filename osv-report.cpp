@@ -147,9 +147,14 @@ int Run(int argc, char** argv, Report& report) {
   }
 
   osv::Document& document = report.document;
-  if (!osv::OpenDocumentFile(argv[optind], document)) {
-    // Named as in a run over many files, and a missing file told from a foreign one.
-    std::fprintf(stderr, "%s: %s\n", argv[optind], osv::UnreadableFileText(argv[optind]).c_str());
+  osv::ReadError read_error;
+  if (!osv::OpenDocumentFile(argv[optind], document, &read_error)) {
+    // An unreadable file says why; any other is named, a missing one told from
+    // a foreign one, as in a run over many files.
+    const std::string message = read_error.kind == osv::ReadError::Kind::kUnreadable
+                                    ? osv::OpenFailureMessage(argv[optind], read_error)
+                                    : std::string(argv[optind]) + ": " + osv::UnreadableFileText(argv[optind], read_error);
+    std::fprintf(stderr, "%s\n", message.c_str());
     return kExitForeignFile;
   }
 
@@ -190,6 +195,9 @@ int Run(int argc, char** argv, Report& report) {
     Write(osv::FormatSheetCsv(sheet));
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
+  // Such a cell is empty in text and CSV and null in JSON.
+  if (osv::UnwritableSumCount() != 0)
+    std::fputs("osv-report: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n", stderr);
 
   if (!check) return 0;
   bool all = true;

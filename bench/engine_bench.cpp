@@ -110,6 +110,17 @@ void BM_LoadListFromFile(benchmark::State& state) {
   Rows(state);
 }
 
+// A save as the user waits for it: encoding, the unnamed file, fsync of the
+// file and the folder, the rename over the old document.
+void BM_SaveListToFile(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  const StringList lines = bench::GenerateDocumentLines(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!SaveListToFile(lines, path)) state.SkipWithError("save failed");
+  }
+  Rows(state);
+}
+
 void BM_ReadDocument(benchmark::State& state) {
   const StringList lines = bench::GenerateDocumentLines(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -242,6 +253,7 @@ void BM_WholeReportJson(benchmark::State& state) {
 
 OSV_SIZES(BM_Read);
 OSV_SIZES(BM_LoadListFromFile);
+OSV_SIZES(BM_SaveListToFile);
 OSV_SIZES(BM_ReadDocument);
 OSV_SIZES(BM_Derive);
 OSV_SIZES(BM_OpenAccountsWithObjects);

@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Saving is encoding plus a rename; the encoding is what meets the data.
   std::string bytes;
-  (void)osv::EncodeCp1251(osv::ListText(osv::WriteDocument(document)), bytes);
+  if (const auto written = osv::WriteDocument(document)) (void)osv::EncodeCp1251(osv::ListText(*written), bytes);
   return 0;
 }

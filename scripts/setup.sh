@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then configures
-# and builds the program into build/. Safe to run again: it only does what is
-# still missing.
+# and builds into build/. Safe to run again: it only does what is still
+# missing.
+#
+#   bash scripts/setup.sh          what building and running the program needs
+#   bash scripts/setup.sh --test   that, and the tools the tests need
+#   bash scripts/setup.sh --bench  that, and Google Benchmark for bench/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+mode=run
+case "${1:-}" in
+  "") ;;
+  --test) mode=test ;;
+  --bench) mode=bench ;;
+  *) echo "usage: bash scripts/setup.sh [--test|--bench]" >&2; exit 2 ;;
+esac
 
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev nlohmann-json3-dev
-  qt6-base-dev libcanberra-dev fonts-dejavu-core fonts-urw-base35
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev llvm-14 locales
+  qt6-base-dev qt6-translations-l10n libcanberra-dev fonts-dejavu-core fonts-urw-base35
 )
+cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+case "$mode" in
+  test)
+    packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales)
+    cmake_options+=(-DOSV_TESTS=ON)
+    ;;
+  bench)
+    packages+=(libbenchmark-dev)
+    cmake_options+=(-DOSV_BENCH=ON)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,10 +41,19 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These packages are missing: ${missing[*]}" >&2
+      echo "Installing them needs root, and sudo is not installed. Either run as root:" >&2
+      echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+      echo "or install sudo, then run this script again." >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build
+cmake -S . -B build -G Ninja "${cmake_options[@]}" >/dev/null
+ninja -C build ${OSV_JOBS:+-j "$OSV_JOBS"}

@@ -3,9 +3,14 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# OSV_JOBS limits the parallel jobs of the builds and the tests (default: one per core).
+jobs=${OSV_JOBS:-$(nproc)}
+export OSV_JOBS=$jobs
+bash scripts/setup.sh --test
+# What CI runs is built with every warning an error.
+cmake -S . -B build -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
+ninja -C build -j "$jobs"
 
-jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 # A decimal-comma locale of our own, so the tests that switch the process
@@ -20,8 +25,9 @@ echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF >/dev/null
-ninja -C build-asan
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF \
+  -DOSV_TESTS=ON -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
+ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -31,8 +37,8 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzzing (${OSV_FUZZ_SECONDS:-60} s)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOSV_FUZZ=ON -DOSV_GUI=OFF -DOSV_BENCH=OFF -DOSV_TESTS=OFF >/dev/null
-ninja -C build-fuzz osv_fuzz
+  -DOSV_FUZZ=ON -DOSV_GUI=OFF -DOSV_BENCH=OFF -DOSV_TESTS=OFF -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
+ninja -C build-fuzz -j "$jobs" osv_fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp examples/*.осв "$corpus"/

@@ -130,8 +130,9 @@ FileResult ClassRun::Process(const std::string& path) const {
   FileResult r;
   ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
   Document document;
-  if (!OpenDocumentFile(path, document)) {
-    const std::string reason = UnreadableFileText(path);
+  ReadError read_error;
+  if (!OpenDocumentFile(path, document, &read_error)) {
+    const std::string reason = UnreadableFileText(path, read_error);
     if (Lines() && o_.format == "text")
       r.out = path + ": " + reason + "\n";
     else
@@ -273,12 +274,13 @@ int ClassRun::Run() {
     bool opened;
     {
       ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
-      opened = OpenDocumentFile(*o_.answer, document);
+      ReadError read_error;
+      opened = OpenDocumentFile(*o_.answer, document, &read_error);
       if (opened) {
         ComposedReport report = ComposeReport(document, o_.plain);
         key_ = ComposeSheetsToCompare(report);
       } else {
-        r.messages.push_back(UnreadableFileText(*o_.answer));
+        r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
     }
     WriteMessages(*o_.answer, r.messages);
@@ -320,7 +322,8 @@ ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {
   return sheets;
 }
 
-std::string UnreadableFileText(const std::string& path) {
+std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
+  if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
   std::error_code error;
   if (std::filesystem::status(std::filesystem::path(path), error).type() == std::filesystem::file_type::not_found)
     return "нет такого файла";

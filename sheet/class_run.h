@@ -11,6 +11,7 @@
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
+#include "toolkit/files.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -49,8 +50,9 @@ ComposedReport ComposeReport(const Document& document, bool plain);
 // Leaves the last of those accounts the current one of `report.objects`.
 ComposedSheets ComposeSheetsToCompare(ComposedReport& report);
 
-// The message for a file that could not be opened as a document.
-std::string UnreadableFileText(const std::string& path);
+// The message for a file that could not be opened as a document; one that
+// is there but cannot be read gets the reason from `error`.
+std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
 
 // The differences as indented lines, one for each, as the text report shows them.
 std::string FormatAnswerDifferences(const AnswerDifferences& differences);

@@ -122,6 +122,15 @@ std::vector<std::string> With(std::vector<std::string> options, const std::vecto
   return options;
 }
 
+// A file that is there but fails to read (this process's memory from
+// address 0) is a result of its own, with the reason.
+TEST_F(ClassReport, UnreadableFileGivesTheReasonAndTheRunGoesOn) {
+  const Outcome r = Exec({"--check", "class/s01.осв", "/proc/self/mem"});
+  EXPECT_NE(r.out.find("/proc/self/mem: не удалось прочитать файл: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Файлов: 2; сходятся: 1; не прочитаны: 1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 3);
+}
+
 TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
   const Outcome r = Exec(With({"--check"}, Class()));
   EXPECT_EQ(r.out,

@@ -8,10 +8,13 @@
 
 #include "accounts/diagram.h"
 #include "sheet/layout.h"
+#include "tests/case_name.h"
 #include "tests/engine_fixture.h"
 
 namespace osv {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

@@ -1,3 +1,4 @@
+#include "tests/case_name.h"
 #include "toolkit/dialog_layout.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 namespace osv {
 namespace {
 
+using test_support::PrintTo;
+
 struct SqueezeCase {
+  const char* name;
   std::string in[3];
   std::string out[3];
 };
@@ -24,15 +28,16 @@ TEST_P(SqueezeCaptionsTest, ClosesUpToTheFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqueezeCaptionsTest,
-                         testing::Values(SqueezeCase{{"", "", ""}, {" ", "", ""}},
-                                         SqueezeCase{{"", "Нет", ""}, {"Нет", "", ""}},
-                                         SqueezeCase{{"Да", "", "Отмена"}, {"Да", "Отмена", ""}},
-                                         SqueezeCase{{"", "", "Отмена"}, {"Отмена", "", ""}},
-                                         SqueezeCase{{"", "Да", "Нет"}, {"Да", "Нет", ""}},
-                                         SqueezeCase{{"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}},
-                                         SqueezeCase{{"Да", "", ""}, {"Да", "", ""}},
+                         testing::Values(SqueezeCase{"AllEmpty", {"", "", ""}, {" ", "", ""}},
+                                         SqueezeCase{"OnlySecond", {"", "Нет", ""}, {"Нет", "", ""}},
+                                         SqueezeCase{"FirstAndThird", {"Да", "", "Отмена"}, {"Да", "Отмена", ""}},
+                                         SqueezeCase{"OnlyThird", {"", "", "Отмена"}, {"Отмена", "", ""}},
+                                         SqueezeCase{"SecondAndThird", {"", "Да", "Нет"}, {"Да", "Нет", ""}},
+                                         SqueezeCase{"AllThree", {"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}},
+                                         SqueezeCase{"OnlyFirst", {"Да", "", ""}, {"Да", "", ""}},
                                          // A blank is a caption like any other.
-                                         SqueezeCase{{" ", "", " "}, {" ", " ", ""}}));
+                                         SqueezeCase{"BlanksAreCaptions", {" ", "", " "}, {" ", " ", ""}}),
+    test_support::CaseName());
 
 struct MessageCase {
   const char* name;
@@ -81,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"TextPastIcon", kError, {100, 33}, false, false, 48, 256, 49, {91, 174, 257}, 82},
         MessageCase{"ManyLines", kError, {600, 130}, true, false, 48, 656, 146, {249, 332, 415}, 179},
         MessageCase{"PlainManyLines", kPlain, {600, 130}, true, false, 8, 616, 146, {229, 312, 395}, 179}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MessageCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(MessageLayout, UsesTheButtonSizeGiven) {
   // A window system with other metrics scales the buttons; the gaps stay.
@@ -128,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"WidePrompt", {500, 13}, 21, 516, 500, 29, 58, 179, 262, 91},
                     ListCase{"OddWidth", {257, 13}, 21, 273, 257, 29, 58, 57, 140, 91},
                     ListCase{"TallPromptAndCombo", {300, 52}, 24, 316, 300, 68, 100, 79, 162, 133}),
-    [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ListCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(ListLayout, DropDownShowsAtMostTwentyLines) {
   EXPECT_EQ(DropDownLines(0), 0);
@@ -140,6 +145,7 @@ TEST(ListLayout, DropDownShowsAtMostTwentyLines) {
 }
 
 struct KindCase {
+  const char* name;
   DialogKind kind;
   DialogIcon icon;
   const char* sound;
@@ -154,13 +160,53 @@ TEST_P(KindTest, ChoosesIconAndSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KindTest,
-                         testing::Values(KindCase{kCritical, DialogIcon::kCritical, "dialog-error"},
-                                         KindCase{kError, DialogIcon::kWarning, "dialog-warning"},
-                                         KindCase{kInformation, DialogIcon::kInformation, "dialog-information"},
-                                         KindCase{kQuestion, DialogIcon::kQuestion, "dialog-question"},
-                                         KindCase{kPlain, DialogIcon::kNone, ""},
-                                         KindCase{5, DialogIcon::kNone, ""},
-                                         KindCase{255, DialogIcon::kNone, ""}));
+                         testing::Values(KindCase{"Critical", kCritical, DialogIcon::Critical, "dialog-error"},
+                                         KindCase{"Error", kError, DialogIcon::Warning, "dialog-warning"},
+                                         KindCase{"Information", kInformation, DialogIcon::Information, "dialog-information"},
+                                         KindCase{"Question", kQuestion, DialogIcon::Question, "dialog-question"},
+                                         KindCase{"Plain", kPlain, DialogIcon::None, ""},
+                                         KindCase{"Five", 5, DialogIcon::None, ""},
+                                         KindCase{"Largest", 255, DialogIcon::None, ""}),
+    test_support::CaseName());
+
+// Debian's freedesktop theme has no question sound: the exclamation plays.
+TEST(SoundEvents, QuestionFallsBackToTheWarning) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(SoundEventsOfKind(kQuestion), (V{"dialog-question", "dialog-warning"}));
+  EXPECT_EQ(SoundEventsOfKind(kError), (V{"dialog-warning"}));
+  EXPECT_EQ(SoundEventsOfKind(kCritical), (V{"dialog-error"}));
+  EXPECT_EQ(SoundEventsOfKind(kPlain), V{});
+}
+
+struct PlayCase {
+  const char* name;
+  std::vector<SoundOutcome> outcomes;  // for each event in turn
+  const char* played;
+  int attempts;
+};
+
+class PlayFirstFoundTest : public testing::TestWithParam<PlayCase> {};
+
+TEST_P(PlayFirstFoundTest, MovesOnOnlyWhenTheSoundIsMissing) {
+  const PlayCase& c = GetParam();
+  std::vector<std::string_view> tried;
+  const std::string_view played =
+      PlayFirstFound(SoundEventsOfKind(kQuestion), [&](std::string_view event) {
+        tried.push_back(event);
+        return c.outcomes[tried.size() - 1];
+      });
+  EXPECT_EQ(played, c.played);
+  EXPECT_EQ(static_cast<int>(tried.size()), c.attempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayFirstFoundTest,
+    testing::Values(PlayCase{"ThemeHasTheQuestion", {SoundOutcome::kPlayed}, "dialog-question", 1},
+                    PlayCase{"ThemeLacksTheQuestion", {SoundOutcome::kNotFound, SoundOutcome::kPlayed},
+                             "dialog-warning", 2},
+                    PlayCase{"ThemeLacksBoth", {SoundOutcome::kNotFound, SoundOutcome::kNotFound}, "", 2},
+                    PlayCase{"DeviceFails", {SoundOutcome::kFailed}, "", 1}),
+    [](const testing::TestParamInfo<PlayCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace osv

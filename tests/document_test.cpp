@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "engine_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -18,6 +21,8 @@
 
 namespace osv {
 namespace {
+
+using test_support::PrintTo;
 
 using testing::EngineTest;
 using V = std::vector<std::string>;
@@ -168,14 +173,64 @@ TEST_F(DocumentFile, WriteTakesCellsAsTheyStand) {
   doc.balance.SetCell(1, b, "01");
   doc.balance.SetCell(2, b, "не пишется");
   const int r = doc.remainders.AppendRow();
-  doc.remainders.SetCell(1, r, "a|b");
+  doc.remainders.SetCell(1, r, "a b");
   const int j = doc.journal.AppendRow();
   doc.journal.SetCell(0, j, "1");
   doc.journal.SetCell(2, j, "abc");
   doc.journal.SetCell(3, j, "не пишется");
   doc.journal.SetCell(4, j, "60 1");
-  EXPECT_EQ(WriteDocument(doc), (StringList{"[Баланс]", "Дебет|01|", "[Остатки]", "|a|b||", "[Журнал]",
+  EXPECT_EQ(WriteDocument(doc), (StringList{"[Баланс]", "Дебет|01|", "[Остатки]", "|a b||", "[Журнал]",
                                             "1||abc|60 1|"}));
+}
+
+// A cell that would split its line in the file would come back as other
+// rows; the writer refuses the whole document and names the cell.
+struct UnwritableCellCase {
+  const char* name;
+  int table;  // 1 to 3
+  int column;
+  const char* text;
+  const char* problem;
+};
+
+class UnwritableCell : public DocumentFile, public ::testing::WithParamInterface<UnwritableCellCase> {};
+
+TEST_P(UnwritableCell, RefusesTheDocumentAndNamesTheCell) {
+  const UnwritableCellCase& c = GetParam();
+  DocumentTable& table = c.table == 1 ? doc.balance : c.table == 2 ? doc.remainders : doc.journal;
+  table.AppendRow();
+  const int row = table.AppendRow();
+  table.SetCell(c.column, row, c.text);
+  std::string problem;
+  EXPECT_EQ(WriteDocument(doc, &problem), std::nullopt);
+  EXPECT_EQ(problem, c.problem);
+  EXPECT_EQ(WriteDocument(doc), std::nullopt) << "without a place for the reason too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableCell,
+    ::testing::Values(
+        UnwritableCellCase{"LineFeedInOperation", 3, journal_col::kContent, "Строка1\nСтрока2",
+                           "Ячейку «Содержание операции» строки 2 таблицы 3 нельзя сохранить: в ней стоит перевод "
+                           "строки (U+000A)."},
+        UnwritableCellCase{"CarriageReturnInObject", 2, remainders_col::kObject, "ООО\rРомашка",
+                           "Ячейку «Наименование объектов» строки 2 таблицы 2 нельзя сохранить: в ней стоит возврат "
+                           "каретки (U+000D)."},
+        UnwritableCellCase{"BarInObject", 2, remainders_col::kObject, "a|b",
+                           "Ячейку «Наименование объектов» строки 2 таблицы 2 нельзя сохранить: в ней стоит знак «|»."},
+        UnwritableCellCase{"BarInBalanceSum", 1, balance_col::kSum, "1|2",
+                           "Ячейку «Сумма, руб.» строки 2 таблицы 1 нельзя сохранить: в ней стоит знак «|»."},
+        UnwritableCellCase{"LineFeedInReference", 3, journal_col::kCredit, "60\n1",
+                           "Ячейку «кредит» строки 2 таблицы 3 нельзя сохранить: в ней стоит перевод строки "
+                           "(U+000A)."}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(DocumentFile, CellsThatAreNotWrittenMayHoldAnything) {
+  const int b = doc.balance.AppendRow();
+  doc.balance.SetCell(balance_col::kName, b, "a|b\n");
+  const int j = doc.journal.AppendRow();
+  doc.journal.SetCell(journal_col::kTotal, j, "\r\n|");
+  EXPECT_NE(WriteDocument(doc), std::nullopt);
 }
 
 TEST_F(DocumentFile, RoundTripGivesTheSameLines) {
@@ -203,7 +258,7 @@ TEST_F(DocumentFile, RoundTripGivesTheSameLines) {
   derived[4] = "Дебет|62|0,50";
   EXPECT_EQ(WriteDocument(doc), derived);
   Document again;
-  ReadDocument(WriteDocument(doc), again);
+  ReadDocument(*WriteDocument(doc), again);
   EXPECT_EQ(WriteDocument(again), derived);
 }
 
@@ -266,6 +321,27 @@ TEST_F(DocumentOnDisk, ForeignOrMissingFileLeavesTheDocumentAlone) {
   }
 }
 
+TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
+  ASSERT_FALSE(dir_.empty());
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", dir_ + "/missing.осв", std::string(kForeignFileMessage)},
+      {"a folder", dir_, std::string(kForeignFileMessage)},
+      {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
+      {"unreadable", "/proc/self/mem", "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadError error;
+    EXPECT_FALSE(OpenDocumentFile(c.path, doc, &error));
+    EXPECT_EQ(OpenFailureMessage(c.path, error), c.message);
+  }
+}
+
 // A file written on Windows comes back byte for byte, whatever bytes its
 // free texts hold (0x98 included, which the code page leaves undefined).
 TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {
@@ -280,7 +356,7 @@ TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {
   ASSERT_TRUE(OpenDocumentFile(path, doc));
   doc.balance.Clear();  // the derived row is not in the file
   const std::string saved = dir_ + "/saved.осв";
-  ASSERT_TRUE(SaveListToFile(WriteDocument(doc), saved));
+  ASSERT_TRUE(SaveListToFile(*WriteDocument(doc), saved));
   EXPECT_EQ(ReadBytes(saved), bytes);
 }
 

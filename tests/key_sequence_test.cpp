@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "toolkit/key_sequence.h"
 #include "toolkit/settings.h"
 
 namespace osv {
 namespace {
+
+using test_support::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -185,6 +188,7 @@ TEST(KeySequenceWatcher, OneHeldKeyPassesRepeatedSteps) {
 }
 
 struct SequenceTextCase {
+  const char* name;
   const char* text;
   bool valid;
 };
@@ -197,13 +201,14 @@ TEST_P(SequenceTextTest, SevenLettersThenEightDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SequenceTextTest,
-                         ::testing::Values(SequenceTextCase{"QWERTYU20142016", true},
-                                           SequenceTextCase{"qwertyu20142016", true},
-                                           SequenceTextCase{"QWERTY120142016", false},
-                                           SequenceTextCase{"QWERTYU2014201", false},
-                                           SequenceTextCase{"QWERTYU201420167", false},
-                                           SequenceTextCase{"ЯWERTYU20142016", false},
-                                           SequenceTextCase{"", false}));
+                         ::testing::Values(SequenceTextCase{"UpperCase", "QWERTYU20142016", true},
+                                           SequenceTextCase{"LowerCase", "qwertyu20142016", true},
+                                           SequenceTextCase{"DigitAmongTheLetters", "QWERTY120142016", false},
+                                           SequenceTextCase{"ShortOfADigit", "QWERTYU2014201", false},
+                                           SequenceTextCase{"ADigitTooMany", "QWERTYU201420167", false},
+                                           SequenceTextCase{"CyrillicLetter", "ЯWERTYU20142016", false},
+                                           SequenceTextCase{"Empty", "", false}),
+                         test_support::CaseName());
 
 TEST(KeySequenceWatcher, LowerCaseLettersAskForTheSameKeys) {
   EXPECT_EQ(ParseKeySequence("qwertyu20142016"), ParseKeySequence("QWERTYU20142016"));

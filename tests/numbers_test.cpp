@@ -19,6 +19,7 @@
 namespace osv {
 namespace {
 
+
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
 using testing::EngineTestWithParam;
@@ -125,9 +126,9 @@ TEST_P(TextToFloatWithSeparator, ReadsTheValueWithoutMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TextToFloatWithSeparator,
                          ::testing::Combine(::testing::Values(",", "."), ::testing::ValuesIn(kFloatCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param)[0] == ',' ? "Comma_" : "Point_") +
-                                  std::get<1>(info.param).name;
+                         [](const auto& case_info) {
+                           return std::string(std::get<0>(case_info.param)[0] == ',' ? "Comma_" : "Point_") +
+                                  std::get<1>(case_info.param).name;
                          });
 
 class TextToFloatFailure : public EngineTest {};
@@ -203,9 +204,9 @@ TEST_P(TextToFloatForeignSeparator, ConvertsOrExplainsWithTheSeparator) {
 INSTANTIATE_TEST_SUITE_P(Numbers, TextToFloatForeignSeparator,
                          ::testing::Combine(::testing::Values(";", "٫"),
                                             ::testing::ValuesIn(kForeignSeparatorCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param)[0] == ';' ? "Semicolon_" : "Arabic_") +
-                                  std::get<1>(info.param).name;
+                         [](const auto& case_info) {
+                           return std::string(std::get<0>(case_info.param)[0] == ';' ? "Semicolon_" : "Arabic_") +
+                                  std::get<1>(case_info.param).name;
                          });
 
 // The process's C locale must not change how numbers read.
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"Largest", "9223372036854775807", std::numeric_limits<std::int64_t>::max()},
                       IntCase{"Smallest", "-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
                       IntCase{"RussianAround", "Счет №60", 60}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class TextToIntFailure : public EngineTest {};
 

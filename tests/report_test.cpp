@@ -1,7 +1,10 @@
 // osv-report as a user runs it: the binary, its output and exit status.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -10,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
+
+using osv::test_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -137,6 +144,28 @@ TEST_F(Report, FailuresAndTheirExitStatus) {
   }
 }
 
+// A document that is there but cannot be read is named with the reason; a
+// writer's lock on it never keeps the report from reading it.
+TEST_F(Report, UnreadableDocumentIsNamedAndALockedOneIsRead) {
+  // The report's own memory from address 0: a file there that fails to read.
+  const Outcome unreadable = Exec({"/proc/self/mem"});
+  EXPECT_EQ(unreadable.status, 3);
+  EXPECT_NE(unreadable.err.find("Не удалось прочитать файл «/proc/self/mem»: "), std::string::npos) << unreadable.err;
+  EXPECT_TRUE(unreadable.out.empty());
+
+  const fs::path copy = dir_ / "locked.осв";
+  fs::copy_file(kExample, copy);
+  for (const int lock : {LOCK_EX, LOCK_SH}) {
+    const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, lock | LOCK_NB), 0);
+    const Outcome locked = Exec({"--check", copy.string()});
+    ::close(fd);
+    EXPECT_EQ(locked.status, 0) << locked.err;
+    EXPECT_NE(locked.out.find("Итог"), std::string::npos);
+  }
+}
+
 TEST_F(Report, CheckFailsOnAnUnbalancedDocumentAndConversionMessagesGoToStandardError) {
   // [Баланс] / Дебет|01|100 / [Журнал] / 1|x|1e999|01|02
   const std::string doc = WriteDocument(
@@ -147,6 +176,50 @@ TEST_F(Report, CheckFailsOnAnUnbalancedDocumentAndConversionMessagesGoToStandard
   EXPECT_NE(r.out.find("НЕ сходится"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Итог"), std::string::npos);
   EXPECT_NE(r.err.find("is not a valid floating point value"), std::string::npos) << r.err;
+}
+
+// The reports of the bundled example, whole: any change of a figure, a
+// column or a piece of punctuation shows here.
+struct GoldenCase {
+  const char* name;
+  const char* format;
+  const char* golden;
+};
+
+class ExampleReport : public Report, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(ExampleReport, MatchesItsGoldenFile) {
+  const GoldenCase& c = GetParam();
+  const Outcome r = Exec({"--format", c.format, "--decimal-separator", ",", kExample});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ReadAll(fs::path(OSV_SOURCE_DIR) / "tests/golden" / c.golden));
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExampleReport,
+                         ::testing::Values(GoldenCase{"Text", "text", "romashka-january.txt"},
+                                           GoldenCase{"Csv", "csv", "romashka-january.csv"},
+                                           GoldenCase{"Json", "json", "romashka-january.json"}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Two amounts of 1e308 under one entry overflow the turnover: the cell is
+// empty (null in JSON), never "inf", and standard error says why.
+TEST_F(Report, SumTooLargeToShowIsEmptyAndExplained) {
+  const std::string doc = WriteDocument(
+      "big.осв",
+      "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n[\xCE\xF1\xF2\xE0\xF2\xEA\xE8]\r\n[\xC6\xF3\xF0\xED\xE0\xEB]\r\n"
+      "1|a|1e308|50|51\r\n1|b|1e308|50|51\r\n");
+  for (const char* format : {"text", "csv", "json"}) {
+    SCOPED_TRACE(format);
+    const Outcome r = Exec({"--format", format, "--decimal-separator", ",", doc});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("сумма слишком велика"), std::string::npos) << r.err;
+  }
+  const Outcome json = Exec({"--format", "json", doc});
+  const auto j = nlohmann::json::parse(json.out);
+  EXPECT_TRUE(j.dump().find("null") != std::string::npos) << json.out.substr(0, 400);
 }
 
 }  // namespace

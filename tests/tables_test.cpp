@@ -23,8 +23,10 @@
 namespace osv {
 namespace {
 
+
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
+using testing::DocumentTest;
 using testing::EngineTestWithParam;
 
 // ------------------------------------------------------------------ FormatSum
@@ -89,7 +91,7 @@ TEST_P(FormatSumCases, WithCommaAndPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FormatSumCases, ::testing::ValuesIn(kSumCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class MoneyText : public EngineTest {};
 
@@ -132,16 +134,34 @@ TEST_F(MoneyText, RandomValuesMatchTheExactRounding) {
   }
 }
 
-TEST_F(MoneyText, InfinityAndNanAreVisible) {
+// "inf" is no money text and could not be read back: the cell stays empty
+// and the count lets the caller say why.
+TEST_F(MoneyText, SumsThatAreNotFiniteAreEmptyAndCounted) {
   const double inf = std::numeric_limits<double>::infinity();
   const double big = std::numeric_limits<double>::max();
   for (double v : {inf, -inf, big + big, std::nan(""), -std::nan("")}) {
     SCOPED_TRACE(v);
-    EXPECT_FALSE(FormatSum(v).empty());
-    EXPECT_FALSE(FormatSumFull(v).empty());
-    EXPECT_LT(FormatSum(v).size(), 32u);
+    const std::size_t before = UnwritableSumCount();
+    EXPECT_EQ(FormatSum(v), "");
+    EXPECT_EQ(FormatSumFull(v), "");
+    EXPECT_EQ(UnwritableSumCount(), before + 2);
   }
-  EXPECT_NE(FormatSum(inf), FormatSum(-inf));
+  const std::size_t before = UnwritableSumCount();
+  FormatSum(big);
+  FormatSum(0);
+  FormatSumFull(0);
+  EXPECT_EQ(UnwritableSumCount(), before);
+}
+
+TEST_F(DocumentTest, OverflowingEntryTotalStaysEmpty) {
+  Journal("1", "1e308", "50", "51");
+  Journal("1", "1e308", "50", "51");
+  Journal("2", "5", "50", "51");
+  const std::size_t before = UnwritableSumCount();
+  ComputeJournalTotals(doc.journal);
+  EXPECT_EQ(doc.journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(doc.journal.Cell(journal_col::kTotal, 3), "5,00");
+  EXPECT_EQ(UnwritableSumCount(), before + 1);
 }
 
 TEST_F(MoneyText, UsesTheSystemSeparatorEvenOutsideCommaAndPoint) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "toolkit/text.h"
 
@@ -155,6 +157,43 @@ TEST(CharCounting, CountsCodePointsNotBytes) {
   EXPECT_EQ(CharPrefix("Касса", 5), "Касса");
   EXPECT_EQ(CharPrefix("Касса", 50), "Касса");
   EXPECT_EQ(CharPrefix("a日b", 2), "a日");
+}
+
+TEST(ControlCharacters, FirstOneIsFoundWithItsOffset) {
+  const struct {
+    std::string text;
+    std::optional<std::pair<std::size_t, char32_t>> found;
+  } cases[] = {
+      {"", std::nullopt},
+      {"Оплата № 5 «Ёлка» €", std::nullopt},
+      {"a\tb", std::pair{1u, U'\t'}},
+      {"Строка\nдва", std::pair{12u, U'\n'}},
+      {std::string("a\0b", 3), std::pair{1u, U'\0'}},
+      {"x\x1F", std::pair{1u, U'\x1F'}},
+      {"x\x7F", std::pair{1u, U'\x7F'}},
+      {"x\u0098y", std::pair{1u, U'\u0098'}},
+      {"x\u0099y\u00A0", std::nullopt},  // other C2 characters are not control characters of the code page
+      {"\xC2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const auto found = FirstControlCharacter(c.text);
+    ASSERT_EQ(found.has_value(), c.found.has_value());
+    if (found) {
+      EXPECT_EQ(found->offset, c.found->first);
+      EXPECT_EQ(found->code_point, c.found->second);
+    }
+  }
+  EXPECT_EQ(DescribeControlCharacter(U'\n'), "U+000A (перевод строки)");
+  EXPECT_EQ(DescribeControlCharacter(U'\u0098'), "U+0098");
+}
+
+TEST(ControlCharacters, LineBreaksAndTabsBecomeOneBlankEach) {
+  EXPECT_EQ(LineBreaksToBlanks("Строка1\nСтрока2\tтаб"), "Строка1 Строка2 таб");
+  EXPECT_EQ(LineBreaksToBlanks("a\r\nb\rc\n\nd"), "a b c  d");
+  EXPECT_EQ(LineBreaksToBlanks("\r\n"), " ");
+  EXPECT_EQ(LineBreaksToBlanks("\n\r"), "  ");
+  EXPECT_EQ(LineBreaksToBlanks("a\ab"), "a\ab") << "other control characters are left for the caller to refuse";
 }
 
 }  // namespace

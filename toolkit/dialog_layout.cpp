@@ -7,19 +7,15 @@
 namespace osv {
 
 ButtonCaptions SqueezeCaptions(std::string first, std::string second, std::string third) {
-  do {
-    if (first.empty()) {
-      first = std::move(second);
-      second = std::move(third);
-      third.clear();
-    }
-    if (second.empty()) {
-      second = std::move(third);
-      third.clear();
-    }
-    if (first.empty() && second.empty() && third.empty()) first = " ";
-  } while (first.empty());
-  return {std::move(first), std::move(second), std::move(third)};
+  // The captions given close up to the front in their order; with none at
+  // all the one button shown is captioned with a blank.
+  std::string* const slots[3] = {&first, &second, &third};
+  std::string squeezed[3];
+  int count = 0;
+  for (std::string* caption : slots)
+    if (!caption->empty()) squeezed[count++] = std::move(*caption);
+  if (count == 0) squeezed[0].assign(1, ' ');
+  return {std::move(squeezed[0]), std::move(squeezed[1]), std::move(squeezed[2])};
 }
 
 MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second,
@@ -68,11 +64,11 @@ std::int32_t DropDownLines(std::size_t entries) {
 
 DialogIcon IconOfKind(DialogKind kind) {
   switch (kind) {
-    case kCritical: return DialogIcon::kCritical;
-    case kError: return DialogIcon::kWarning;
-    case kInformation: return DialogIcon::kInformation;
-    case kQuestion: return DialogIcon::kQuestion;
-    default: return DialogIcon::kNone;
+    case kCritical: return DialogIcon::Critical;
+    case kError: return DialogIcon::Warning;
+    case kInformation: return DialogIcon::Information;
+    case kQuestion: return DialogIcon::Question;
+    default: return DialogIcon::None;
   }
 }
 
@@ -84,6 +80,25 @@ std::string_view SoundEventOfKind(DialogKind kind) {
     case kQuestion: return "dialog-question";
     default: return {};
   }
+}
+
+std::vector<std::string_view> SoundEventsOfKind(DialogKind kind) {
+  const std::string_view own = SoundEventOfKind(kind);
+  if (own.empty()) return {};
+  if (kind == kQuestion) return {own, SoundEventOfKind(kError)};
+  return {own};
+}
+
+std::string_view PlayFirstFound(const std::vector<std::string_view>& events,
+                                const std::function<SoundOutcome(std::string_view event_id)>& play) {
+  for (const std::string_view event : events) {
+    switch (play(event)) {
+      case SoundOutcome::kPlayed: return event;
+      case SoundOutcome::kNotFound: continue;
+      case SoundOutcome::kFailed: return {};
+    }
+  }
+  return {};
 }
 
 }  // namespace osv

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/dialog_kind.h"
 
@@ -64,11 +66,23 @@ ListLayout LayoutListDialog(PixelSize prompt, std::int32_t combo_height, PixelSi
 // Lines the drop-down shows at a time for a list of `entries` entries.
 std::int32_t DropDownLines(std::size_t entries);
 
-enum class DialogIcon { kNone, kCritical, kWarning, kInformation, kQuestion };
+enum class DialogIcon { None, Critical, Warning, Information, Question };
 
 DialogIcon IconOfKind(DialogKind kind);
 
 // The desktop sound theme's event for the kind, or an empty view for silence.
 std::string_view SoundEventOfKind(DialogKind kind);
+
+// The events to try in turn for the kind: its own first, then the one to
+// play when the theme lacks it (Debian's freedesktop theme has no
+// "dialog-question"; the exclamation stands in). Empty for silence.
+std::vector<std::string_view> SoundEventsOfKind(DialogKind kind);
+
+enum class SoundOutcome { kPlayed, kNotFound, kFailed };
+// Plays the first event of the list that the theme has: a missing sound
+// moves on to the next, any other failure ends the attempt. The event that
+// plays, or an empty view.
+std::string_view PlayFirstFound(const std::vector<std::string_view>& events,
+                                const std::function<SoundOutcome(std::string_view event_id)>& play);
 
 }  // namespace osv

@@ -41,12 +41,20 @@ bool PathExists(std::string_view path);
 // same folder whose name differs only in letter case. Empty when none.
 std::string ExistingFilePath(std::string_view path);
 
-// The file's bytes as LoadListFromFile reads them: found, locked and retried
-// the same way, and each piece read keeps only the bytes before its first
-// NUL. For readers that split and decode the lines themselves, so a large
-// file's lines are never held as strings. False (and empty bytes) when the
-// file cannot be read.
-bool LoadFileBytes(std::string& bytes, std::string_view path);
+// Why a file could not be read. A missing file (or a folder in its place)
+// is told apart from one that is there but refuses to be read.
+struct ReadError {
+  enum class Kind { kNone, kMissing, kUnreadable };
+  Kind kind = Kind::kNone;
+  std::string reason;  // for the user, when unreadable: the system's reason
+};
+
+// The file's bytes as LoadListFromFile reads them: found and retried the
+// same way, and each piece read keeps only the bytes before its first NUL.
+// For readers that split and decode the lines themselves, so a large file's
+// lines are never held as strings. False (and empty bytes) when the file
+// cannot be read.
+bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error = nullptr);
 
 // Calls `line` for each line of the text form as SplitListText splits it: a
 // line ends at CR or LF, then one CR and one LF are skipped; a NUL ends the
@@ -66,15 +74,24 @@ void ForEachListLine(std::string_view text, LineFunction line) {
 }
 
 // Reads the file's lines into the list. False (and an empty list) when the
-// file does not exist, cannot be opened, or stays locked by a writer.
-bool LoadListFromFile(StringList& list, std::string_view path);
+// file does not exist, cannot be opened or read, or stays held by another
+// program (a lease) through every retry. A writer's lock never stops a
+// reader: a save renames a whole new file into place, so a reader sees the
+// old file or the new one.
+bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error = nullptr);
 
 struct SaveError {
   std::string reason;  // in Russian, for the user: the system's reason or the character
 };
 
-// Replaces the file atomically with the list's text form. On false the old
-// file is exactly as it was and no temporary file is left behind.
+// Replaces the file atomically with the list's text form, keeping its
+// owner, group and mode. The new text is written into an unnamed file of the
+// folder, so a crash leaves nothing behind (on a file system without unnamed
+// files, a hidden temporary beside the file, removed by the next save). A
+// folder that refuses new files makes a writable file be written in place.
+// On false the old file is exactly as it was (unless written in place) and
+// no temporary file is left behind. Two saves of one file wait for each
+// other; readers never hold a save up.
 bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error = nullptr);
 
 std::string GetListLine(const StringList& list, long long index);
@@ -84,6 +101,26 @@ void SetListLine(StringList& list, long long index, std::string text);
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 // Installs a write function (empty restores ::write); returns the previous one.
 WriteFunction SetWriteFunctionForTesting(WriteFunction write);
+
+// Test seam: the steps of a save, each announced before it is taken. The
+// function answers 0 to let the step run, or an errno value to make the step
+// fail as if the system had answered so (a test may also end the process
+// there, as a crash would).
+enum class SaveStep {
+  kCreateUnnamed,  // the unnamed file in the folder
+  kCreateNamed,    // the hidden temporary, where unnamed files are missing
+  kWrite,          // each piece of the contents
+  kOwner,          // owner and group of the replaced file
+  kSync,           // the new contents to the disk
+  kLink,           // the unnamed file gets a name
+  kClose,
+  kRename,         // the new file over the old one
+  kSyncFolder,
+  kTruncate,       // writing in place: the old file cut to the new length
+};
+using SaveStepFunction = std::function<int(SaveStep step)>;
+// Installs a step function (empty: every step runs); returns the previous one.
+SaveStepFunction SetSaveStepFunctionForTesting(SaveStepFunction step);
 
 // Test seam: the pause between two attempts on a file another process has
 // locked, in milliseconds (0 to 9). Lets tests count the retries and act

@@ -36,6 +36,25 @@ ErrorDisplay SetErrorDisplay(ErrorDisplay display) {
   return previous;
 }
 
+ConversionErrorLimit::ConversionErrorLimit(std::size_t shown) : left_(shown) {
+  previous_ = SetErrorDisplay([this](const std::string& message) {
+    if (left_ == 0) {
+      ++withheld_;
+      return;
+    }
+    --left_;
+    previous_(message);
+  });
+}
+
+ConversionErrorLimit::~ConversionErrorLimit() { SetErrorDisplay(std::move(previous_)); }
+
+const char* CellsWord(std::size_t n) {
+  if (n % 10 == 1 && n % 100 != 11) return "ячейку";
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return "ячейки";
+  return "ячеек";
+}
+
 ScopedThreadErrorDisplay::ScopedThreadErrorDisplay(ErrorDisplay display)
     : display_(std::move(display)), previous_(thread_display) {
   thread_display = display_ ? &display_ : nullptr;

@@ -3,6 +3,7 @@
 // writes to standard error, tests record.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,29 @@ class ScopedErrorDisplay {
  private:
   ErrorDisplay previous_;
 };
+
+// While one lives, the first `shown` conversion errors reach the display
+// installed before it and the rest are only counted: a corrupt file must not
+// open through hundreds of message boxes.
+class ConversionErrorLimit {
+ public:
+  explicit ConversionErrorLimit(std::size_t shown);
+  ~ConversionErrorLimit();
+  ConversionErrorLimit(const ConversionErrorLimit&) = delete;
+  ConversionErrorLimit& operator=(const ConversionErrorLimit&) = delete;
+
+  // The errors counted but not shown so far.
+  std::size_t Withheld() const { return withheld_; }
+
+ private:
+  ErrorDisplay previous_;
+  std::size_t left_;
+  std::size_t withheld_ = 0;
+};
+
+// "ячейку", "ячейки" or "ячеек", as Russian counts `n` of them after
+// "не удалось прочитать".
+const char* CellsWord(std::size_t n);
 
 // Installs a display for the calling thread alone, ahead of the process-wide
 // one, for the lifetime of the object: documents read side by side on worker

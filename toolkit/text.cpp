@@ -239,4 +239,36 @@ std::string DescribeCharacter(const EncodeError& error) {
   return "символ «" + error.character + "» (" + code + ")";
 }
 
+std::optional<ControlCharacter> FirstControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) return ControlCharacter{i, b};
+    if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x98)
+      return ControlCharacter{i, 0x98};
+  }
+  return std::nullopt;
+}
+
+std::string DescribeControlCharacter(char32_t code_point) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(code_point));
+  switch (code_point) {
+    case 0x09: return std::string(code) + " (табуляция)";
+    case 0x0A: return std::string(code) + " (перевод строки)";
+    case 0x0D: return std::string(code) + " (возврат каретки)";
+    default: return code;
+  }
+}
+
+std::string LineBreaksToBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+  }
+  return out;
+}
+
 }  // namespace osv

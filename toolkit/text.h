@@ -80,6 +80,22 @@ bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error = 
 // The first character of the text that Windows-1251 cannot hold, if any.
 std::optional<EncodeError> FirstUnencodable(std::string_view text);
 
+// Free text of a table cell is one line of a file: a control character
+// (U+0000 to U+001F, U+007F, and U+0098, the one C1 character Windows-1251
+// holds) has no place in it. The first one in the UTF-8 text, if any, and
+// its byte offset.
+struct ControlCharacter {
+  std::size_t offset = 0;
+  char32_t code_point = 0;
+};
+std::optional<ControlCharacter> FirstControlCharacter(std::string_view text);
+// "U+000A (перевод строки)": how messages name a control character.
+std::string DescribeControlCharacter(char32_t code_point);
+
+// Every line break (CR LF, a lone CR or LF) and every tab as one blank: what
+// pasting several lines into a one-line field keeps of them.
+std::string LineBreaksToBlanks(std::string_view text);
+
 // "символ «X» (U+XXXX)": how messages name an unencodable character.
 std::string DescribeCharacter(const EncodeError& error);
 

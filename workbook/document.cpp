@@ -25,35 +25,54 @@ std::string ReferenceText(std::string_view field) {
   return AccountText(field.substr(0, blank)) + std::string(CharPrefix(field.substr(blank), 10));
 }
 
-void Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns) {
+// The row's fields joined by "|". False when a cell holds what would split
+// its line in the file; `problem` then names the cell and the character.
+bool Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns,
+          int table_number, std::string* problem) {
   bool first = true;
   for (const int c : columns) {
     if (!first) line += '|';
-    line += table.Cell(c, row);
+    const std::string& cell = table.Cell(c, row);
+    if (const std::size_t bad = cell.find_first_of("\r\n|"); bad != std::string::npos) {
+      if (problem) {
+        const char* what = cell[bad] == '|'    ? "знак «|»"
+                           : cell[bad] == '\r' ? "возврат каретки (U+000D)"
+                                               : "перевод строки (U+000A)";
+        *problem = "Ячейку «" + table.Cell(c, 0) + "» строки " + std::to_string(row) + " таблицы " +
+                   std::to_string(table_number) + " нельзя сохранить: в ней стоит " + what + ".";
+      }
+      return false;
+    }
+    line += cell;
     first = false;
   }
+  return true;
 }
 
 }  // namespace
 
-StringList WriteDocument(const Document& d) {
+std::optional<StringList> WriteDocument(const Document& d, std::string* problem) {
   StringList lines;
   lines.reserve(static_cast<std::size_t>(3 + d.balance.DataRowCount() + d.remainders.DataRowCount() +
                                          d.journal.DataRowCount()));
-  auto section = [&lines](std::string_view heading, const DocumentTable& table, std::initializer_list<int> columns) {
+  auto section = [&lines, problem](std::string_view heading, const DocumentTable& table, int table_number,
+                                   std::initializer_list<int> columns) {
     lines.emplace_back(heading);
     for (int r = 1; r <= table.DataRowCount(); ++r) {
       std::string line;
-      Join(line, table, r, columns);
+      if (!Join(line, table, r, columns, table_number, problem)) return false;
       lines.push_back(std::move(line));
     }
+    return true;
   };
   using namespace balance_col;
-  section(kBalanceHeading, d.balance, {kSide, kAccount, kSum});
-  section(kRemaindersHeading, d.remainders,
-          {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit, remainders_col::kCredit});
-  section(kJournalHeading, d.journal,
-          {journal_col::kNumber, journal_col::kContent, journal_col::kAmount, journal_col::kDebit, journal_col::kCredit});
+  if (!section(kBalanceHeading, d.balance, 1, {kSide, kAccount, kSum}) ||
+      !section(kRemaindersHeading, d.remainders, 2,
+               {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit, remainders_col::kCredit}) ||
+      !section(kJournalHeading, d.journal, 3,
+               {journal_col::kNumber, journal_col::kContent, journal_col::kAmount, journal_col::kDebit,
+                journal_col::kCredit}))
+    return std::nullopt;
   return lines;
 }
 
@@ -183,12 +202,17 @@ void ReadDocument(const StringList& lines, Document& d) {
   for (const std::string& line : lines) reader.Read(line);
 }
 
-bool OpenDocumentFile(std::string_view path, Document& document) {
+std::string OpenFailureMessage(std::string_view path, const ReadError& error) {
+  if (error.kind != ReadError::Kind::kUnreadable) return std::string(kForeignFileMessage);
+  return "Не удалось прочитать файл «" + std::string(path) + "»: " + error.reason;
+}
+
+bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error) {
   // The file's bytes split and decoded field by field: a large document's
   // lines are never held as strings, which spares both the time and the
   // memory they took.
   std::string bytes;
-  LoadFileBytes(bytes, path);
+  if (!LoadFileBytes(bytes, path, error)) return false;
   if (DecodeCp1251(FirstLine(bytes)) != kBalanceHeading) return false;
   document.Clear();
   {

@@ -1,5 +1,6 @@
 #include "workbook/tables.h"
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -135,8 +136,6 @@ bool FixedTwoExact(double x, std::string& out) {
 }
 
 std::string FixedTwo(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
   if (std::string exact; FixedTwoExact(x, exact)) return exact;
   char buf[400];
   const double eighths = x * 8;
@@ -170,11 +169,26 @@ std::string FixedTwo(double x) {
 
 }  // namespace
 
-std::string FormatSumFull(double value) { return FixedTwo(value); }
+namespace {
+// Documents may be read side by side on worker threads.
+std::atomic<std::size_t> unwritable_sums = 0;
+}  // namespace
+
+std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
+
+// "inf" or "nan" is no money text, and the program could not read it back:
+// such a cell stays empty, and the count tells the caller to say why.
+std::string FormatSumFull(double value) {
+  if (!std::isfinite(value)) {
+    unwritable_sums.fetch_add(1, std::memory_order_relaxed);
+    return {};
+  }
+  return FixedTwo(value);
+}
 
 std::string FormatSum(double value) {
   if (value == 0) return {};
-  return FixedTwo(value);
+  return FormatSumFull(value);
 }
 
 namespace {

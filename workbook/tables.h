@@ -84,9 +84,14 @@ struct Document {
 };
 
 // Money text: two decimals with the system separator; empty for exact zero.
+// A sum that is not finite (the total of amounts beyond the range of a
+// double) is empty too, and counted.
 std::string FormatSum(double value);
 // The same, but zero is written too.
 std::string FormatSumFull(double value);
+// How many sums FormatSum and FormatSumFull met in this process that were
+// not finite; a caller compares it before and after its work to tell the user.
+std::size_t UnwritableSumCount();
 std::string NormalizeSum(std::string_view text);
 
 // Balance rows from the remainders; the row written last, if any.

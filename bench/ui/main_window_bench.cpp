@@ -52,6 +52,11 @@ struct Window {
     QApplication::processEvents();
   }
   ~Window() { SetPrompts(nullptr); }
+  // A control of the window, by its name.
+  template <typename T>
+  T* Find(const char* name) {
+    return form.findChild<T*>(QString::fromLatin1(name));
+  }
   void Open() {
     form.N3Click();
     QApplication::processEvents();
@@ -73,13 +78,13 @@ BENCHMARK(BM_OpenLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_AddJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.Edit7->setText(QStringLiteral("17"));
-  w.form.Edit8->setText(QStringLiteral("Оплата"));
-  w.form.Edit9->setText(QStringLiteral("125,50"));
-  w.form.Edit10->setText(QStringLiteral("50"));
-  w.form.Edit11->setText(QStringLiteral("51"));
+  w.Find<QLineEdit>("Edit7")->setText(QStringLiteral("17"));
+  w.Find<QLineEdit>("Edit8")->setText(QStringLiteral("Оплата"));
+  w.Find<QLineEdit>("Edit9")->setText(QStringLiteral("125,50"));
+  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("50"));
+  w.Find<QLineEdit>("Edit11")->setText(QStringLiteral("51"));
   for (auto _ : state) {
-    w.form.Button7->click();
+    w.Find<QPushButton>("Button7")->click();
     QApplication::processEvents();
   }
 }
@@ -89,11 +94,11 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.form.StringGrid3->SetRow(w.form.document().journal.DataRowCount());
+  w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(w.form.document().journal.DataRowCount());
   w.form.StringGrid3Click();
-  w.form.Edit10->setText(QStringLiteral("60"));
+  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
   for (auto _ : state) {
-    w.form.Button8->click();
+    w.Find<QPushButton>("Button8")->click();
     QApplication::processEvents();
   }
 }
@@ -104,9 +109,9 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.form.StringGrid3->SetRow(1);
+    w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(1);
     w.form.StringGrid3Click();
-    w.form.Button9->click();
+    w.Find<QPushButton>("Button9")->click();
     QApplication::processEvents();
   }
 }
@@ -117,9 +122,9 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.form.StringGrid2->SetRow(1);
+    w.Find<osv::ui::TStringGrid>("StringGrid2")->SetRow(1);
     w.form.StringGrid2Click();
-    w.form.Button6->click();
+    w.Find<QPushButton>("Button6")->click();
     QApplication::processEvents();
   }
 }

@@ -90,13 +90,13 @@ struct Road {
 void BM_OpenObjectsWindow(benchmark::State& state) {
   Road road;
   for (auto _ : state) {
-    road.form1.Button10->click();
+    road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
     Settle();
     state.PauseTiming();
     Road::Close(road.form3);
     state.ResumeTiming();
   }
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   state.counters["diagrams"] = static_cast<double>(road.form3.Diagrams().size());
 }
 BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -104,7 +104,7 @@ BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Another account chosen in the objects window (the 400 customers of 62).
 void BM_ChooseAnotherAccount(benchmark::State& state) {
   Road road;
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   int index = 0;
   for (auto _ : state) {
@@ -119,7 +119,7 @@ BENCHMARK(BM_ChooseAnotherAccount)->Unit(benchmark::kMillisecond)->Iterations(6)
 // "Составить таблицу ОСВ" of the objects window: the sheet of objects.
 void BM_OpenObjectSheet(benchmark::State& state) {
   Road road;
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   for (auto _ : state) {
     road.form3.Button1->click();
@@ -135,7 +135,7 @@ BENCHMARK(BM_OpenObjectSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // window open, until painted.
 void BM_OpenAccountWindow(benchmark::State& state) {
   Road road;
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   road.form3.Button1->click();
   Settle();
@@ -152,7 +152,7 @@ BENCHMARK(BM_OpenAccountWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // "Составить таблицу ОСВ" of the account window: the final sheet and its check.
 void BM_OpenFinalSheet(benchmark::State& state) {
   Road road;
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   road.form3.Button1->click();
   road.form3_1.Button10->click();
@@ -171,7 +171,7 @@ BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // pixels (three wheel steps) a frame; each timing is one frame until painted.
 void BM_ScrollTallestDiagram(benchmark::State& state) {
   Road road;
-  road.form1.Button10->click();
+  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   road.form3.Button1->click();
   road.form3_1.Button10->click();
   Settle();
@@ -221,7 +221,7 @@ void BM_PeakMemoryRoad(benchmark::State& state) {
   LargeDocument();
   for (auto _ : state) {
     Road road;
-    road.form1.Button10->click();
+    road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
     road.form3.Button1->click();
     road.form3_1.Button10->click();
     road.form4.Button1->click();

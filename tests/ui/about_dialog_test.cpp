@@ -177,7 +177,7 @@ TEST_F(AboutMenuTest, AboutItemShowsTheProgramsDatesAndVersion) {
     seen = Look(dialog);
     ButtonNamed(dialog, "ButtonOK")->click();
   });
-  w().N9->trigger();
+  Menu(9)->trigger();
   ASSERT_TRUE(inside.acted());
   EXPECT_EQ(seen.created, "03.08.2014");
   EXPECT_EQ(seen.changed, "13.12.2016");

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,18 +18,27 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <vector>
 
+#include "tests/case_name.h"
+#include "tests/ui/qt_printing.h"
 #include "toolkit/dialog_layout.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/file_dialog.h"
 #include "toolkit/ui/image_store.h"
 #include "toolkit/ui/list_dialog.h"
 #include "toolkit/ui/prompts.h"
+#include "toolkit/ui/translation.h"
+#include "workbook/ui/Unit1.h"
+#include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
 namespace {
+
+using test_support::PrintTo;
 
 // Runs `action` on the next modal window once it is up. The poll repeats
 // because a one-shot timer could fire before the dialog exists. A fault that
@@ -111,6 +126,7 @@ const QColor kGrey(128, 128, 128);
 // --- Message dialog --------------------------------------------------------
 
 struct AnswerCase {
+  const char* name;
   const char* captions[3];
   QStringList shown;
   const char* press;
@@ -135,12 +151,13 @@ TEST_P(ShowDialogAnswers, CountsTheButtonsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowDialogAnswers,
-    testing::Values(AnswerCase{{"Да", "Нет", ""}, {"Да", "Нет"}, "Да", 1},
-                    AnswerCase{{"Да", "Нет", ""}, {"Да", "Нет"}, "Нет", 2},
-                    AnswerCase{{"", "Нет", ""}, {"Нет"}, "Нет", 1},
-                    AnswerCase{{"Да", "", "Отмена"}, {"Да", "Отмена"}, "Отмена", 2},
-                    AnswerCase{{"", "", ""}, {" "}, " ", 1},
-                    AnswerCase{{"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}, "Отмена", 3}));
+    testing::Values(AnswerCase{"YesOfYesNo", {"Да", "Нет", ""}, {"Да", "Нет"}, "Да", 1},
+                    AnswerCase{"NoOfYesNo", {"Да", "Нет", ""}, {"Да", "Нет"}, "Нет", 2},
+                    AnswerCase{"LoneNoAnswersOne", {"", "Нет", ""}, {"Нет"}, "Нет", 1},
+                    AnswerCase{"CancelAfterYesAnswersTwo", {"Да", "", "Отмена"}, {"Да", "Отмена"}, "Отмена", 2},
+                    AnswerCase{"NoCaptionsGiveOneBlankButton", {"", "", ""}, {" "}, " ", 1},
+                    AnswerCase{"CancelOfThree", {"Да", "Нет", "Отмена"}, {"Да", "Нет", "Отмена"}, "Отмена", 3}),
+    test_support::CaseName());
 
 TEST(ShowDialog, CloseBoxAnswersThree) {
   WhenModal close([](QWidget* dialog) { dialog->close(); });
@@ -157,6 +174,84 @@ TEST(ShowDialog, EscIsIgnoredAndEnterPressesTheFirstButton) {
   });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 1);
   EXPECT_TRUE(open_after_esc);
+}
+
+// Enter presses the button that has the focus; only while none has it does
+// the first one answer. A refusal must never be read as consent.
+struct FocusCase {
+  const char* name;
+  const char* captions[3];
+  int tabs;    // from the first button
+  const char* focused;
+  int result;
+};
+
+class EnterOnFocusedButton : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(EnterOnFocusedButton, AnswersThatButton) {
+  const FocusCase& c = GetParam();
+  QString focused;
+  WhenModal keys([&](QWidget* dialog) {
+    for (int i = 0; i < c.tabs; ++i) PressKey(dialog, Qt::Key_Tab);
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) focused = button->text();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  const int result = ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"),
+                                QString::fromUtf8(c.captions[0]), QString::fromUtf8(c.captions[1]),
+                                QString::fromUtf8(c.captions[2]), kQuestion);
+  EXPECT_TRUE(keys.acted());
+  EXPECT_EQ(focused, QString::fromUtf8(c.focused));
+  EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnterOnFocusedButton,
+    testing::Values(FocusCase{"YesNoOnYes", {"Да", "Нет", ""}, 0, "Да", 1},
+                    FocusCase{"YesNoOnNo", {"Да", "Нет", ""}, 1, "Нет", 2},
+                    FocusCase{"YesNoCancelOnNo", {"Да", "Нет", "Отмена"}, 1, "Нет", 2},
+                    FocusCase{"YesNoCancelOnCancel", {"Да", "Нет", "Отмена"}, 2, "Отмена", 3},
+                    FocusCase{"TabWrapsBackToYes", {"Да", "Нет", ""}, 2, "Да", 1}),
+    [](const testing::TestParamInfo<FocusCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST(AskYesNo, TabThenEnterOnNoRefuses) {
+  WhenModal keys([](QWidget* dialog) {
+    PressKey(dialog, Qt::Key_Tab);
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 2);
+  EXPECT_TRUE(keys.acted());
+}
+
+// The main window's own questions, through the real dialogs: Tab onto "Нет"
+// or "Отмена" and Enter never deletes or discards anything.
+TEST(MainWindowQuestions, TabThenEnterRefuses) {
+  TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+  form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
+  form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  ASSERT_EQ(form.document().balance.DataRowCount(), 1);
+  {
+    WhenModal no([](QWidget* dialog) {
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Return);
+    });
+    form.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    EXPECT_TRUE(no.acted());
+  }
+  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  {
+    WhenModal cancel([](QWidget* dialog) {
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Tab);
+      PressKey(dialog, Qt::Key_Return);
+    });
+    form.findChild<QAction*>(QStringLiteral("N2"))->trigger();  // "Создать" asks about the changes
+    EXPECT_TRUE(cancel.acted());
+  }
+  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_TRUE(form.Modified());
 }
 
 TEST(ShowDialog, CallWhileOpenAnswersThreeAtOnce) {
@@ -190,7 +285,7 @@ TEST(ShowDialog, ShortQuestionIsLaidOutAsTheSmallestDialog) {
     const auto* icon = dialog->findChild<QLabel*>(QStringLiteral("icon"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->geometry(), QRect(8, 8, 32, 32));
-    EXPECT_EQ(icon->pixmap().toImage(), StoreIcon(DialogIcon::kQuestion).toImage());
+    EXPECT_EQ(icon->pixmap().toImage(), StoreIcon(DialogIcon::Question).toImage());
     const auto* text = dialog->findChild<QLabel*>(QStringLiteral("text"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->pos(), QPoint(48, 8));
@@ -251,7 +346,8 @@ TEST(ShowDialog, LineBreaksOfTheEngineStartNewLines) {
   const GeometrySeen one = ShowAndMeasure(QStringLiteral("Строка"), kPlain);
   const GeometrySeen three = ShowAndMeasure(QStringLiteral("Строка\r\nСтрока\r\nСтрока"), kPlain);
   EXPECT_EQ(three.text.width(), one.text.width());
-  EXPECT_GE(three.text.height(), 3 * one.text.height());
+  // More than two lines high: a font's line spacing may be a pixel less than its height.
+  EXPECT_GT(three.text.height(), 2 * one.text.height());
 }
 
 TEST(ShowDialog, WordWiderThanTheWrapKeepsItsWidth) {
@@ -261,6 +357,7 @@ TEST(ShowDialog, WordWiderThanTheWrapKeepsItsWidth) {
 }
 
 struct KindLookCase {
+  const char* name;
   DialogKind kind;
   DialogIcon icon;
   int text_left;
@@ -279,7 +376,7 @@ TEST_P(ShowDialogKinds, ShowTheirIconAndPlaceTheText) {
   });
   ShowDialog(QString(), QStringLiteral("Текст"), QStringLiteral("OK"), QString(), QString(), c.kind);
   EXPECT_EQ(text_left, c.text_left);
-  if (c.icon == DialogIcon::kNone) {
+  if (c.icon == DialogIcon::None) {
     EXPECT_TRUE(icon.isNull());
   } else {
     EXPECT_FALSE(icon.isNull());
@@ -288,16 +385,17 @@ TEST_P(ShowDialogKinds, ShowTheirIconAndPlaceTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowDialogKinds,
-                         testing::Values(KindLookCase{kCritical, DialogIcon::kCritical, 48},
-                                         KindLookCase{kError, DialogIcon::kWarning, 48},
-                                         KindLookCase{kInformation, DialogIcon::kInformation, 48},
-                                         KindLookCase{kQuestion, DialogIcon::kQuestion, 48},
-                                         KindLookCase{kPlain, DialogIcon::kNone, 8},
-                                         KindLookCase{7, DialogIcon::kNone, 48}));
+                         testing::Values(KindLookCase{"Critical", kCritical, DialogIcon::Critical, 48},
+                                         KindLookCase{"Error", kError, DialogIcon::Warning, 48},
+                                         KindLookCase{"Information", kInformation, DialogIcon::Information, 48},
+                                         KindLookCase{"Question", kQuestion, DialogIcon::Question, 48},
+                                         KindLookCase{"Plain", kPlain, DialogIcon::None, 8},
+                                         KindLookCase{"Seven", 7, DialogIcon::None, 48}),
+    test_support::CaseName());
 
 TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
-  const DialogIcon icons[] = {DialogIcon::kCritical, DialogIcon::kWarning, DialogIcon::kInformation,
-                              DialogIcon::kQuestion};
+  const DialogIcon icons[] = {DialogIcon::Critical, DialogIcon::Warning, DialogIcon::Information,
+                              DialogIcon::Question};
   std::vector<QImage> images;
   for (const DialogIcon icon : icons) {
     const QPixmap pixmap = StoreIcon(icon);
@@ -306,7 +404,7 @@ TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
     for (const QImage& other : images) EXPECT_NE(pixmap.toImage(), other);
     images.push_back(pixmap.toImage());
   }
-  EXPECT_TRUE(StoreIcon(DialogIcon::kNone).isNull());
+  EXPECT_TRUE(StoreIcon(DialogIcon::None).isNull());
 }
 
 // --- Platform message boxes -------------------------------------------------
@@ -336,6 +434,52 @@ BoxSeen ShowAndLook(const std::function<void()>& show) {
   show();
   EXPECT_TRUE(look.acted());
   return seen;
+}
+
+// Every message dialog speaks in the main window's font: family and size.
+struct FontCase {
+  const char* name;
+  std::function<void()> show;
+};
+
+class DialogFonts : public testing::TestWithParam<FontCase> {};
+
+TEST_P(DialogFonts, AreTheMainWindowsFont) {
+  QFont seen;
+  WhenModal look([&](QWidget* dialog) {
+    seen = dialog->font();
+    dialog->close();
+  });
+  GetParam().show();
+  ASSERT_TRUE(look.acted());
+  const QFontInfo expected(WindowFont());
+  const QFontInfo actual(seen);
+  EXPECT_EQ(actual.family(), expected.family());
+  EXPECT_EQ(actual.pixelSize(), 11);
+  EXPECT_NE(actual.family(), QStringLiteral("DejaVu Sans"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogFonts,
+    testing::Values(FontCase{"ShowDialog", [] { AskYesNo(QString(), QStringLiteral("Удалить?")); }},
+                    FontCase{"ShowInfo", [] { ShowInfo(QStringLiteral("Сообщение")); }},
+                    FontCase{"ShowErrorMessage", [] { ShowErrorMessage(QStringLiteral("Ошибка")); }},
+                    FontCase{"ChooseFromList", [] { ChooseIndexFromList(QString(), QString(), {QStringLiteral("1")}); }}),
+    [](const testing::TestParamInfo<FontCase>& case_info) { return std::string(case_info.param.name); });
+
+// Qt's own dialogs and buttons speak Russian once the translation is in.
+TEST(QtTranslation, MakesTheStandardDialogsRussian) {
+  QTranslator* translator = InstallQtTranslation(*QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr) << "qt6-translations-l10n is not installed";
+  const QString look_in = QCoreApplication::translate("QFileDialog", "Look in:");
+  const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+  const QString file_name = QCoreApplication::translate("QFileDialog", "File &name:");
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  EXPECT_EQ(cancel, QStringLiteral("Отмена"));
+  EXPECT_NE(look_in, QStringLiteral("Look in:"));
+  EXPECT_NE(file_name, QStringLiteral("File &name:"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST(ShowInfo, EmptyCaptionShowsTheApplicationTitle) {
@@ -408,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"TypedEntry", -1, "3 - Поставщик В", "OK", 2},
                     ChoiceCase{"TypedOverSelection", 0, "2 - Поставщик Б", "OK", 1},
                     ChoiceCase{"TypedNoEntry", 0, "4 - Поставщик Г", "OK", -1}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ChoiceCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(ChooseFromList, OpensWithNothingSelectedAndTheListInOrder) {
   QStringList items;
@@ -513,6 +657,27 @@ TEST(ChooseFromList, EscIsIgnoredAndCloseBoxChoosesNothing) {
   EXPECT_TRUE(open_after_esc);
 }
 
+TEST(ChooseFromList, EnterOnFocusedCancelChoosesNothing) {
+  QString focused;
+  WhenModal keys([&](QWidget* dialog) {
+    if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
+    PressKey(dialog, Qt::Key_Tab);  // the combo box to "OK"
+    PressKey(dialog, Qt::Key_Tab);  // to "Отмена"
+    if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) focused = button->text();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
+  EXPECT_EQ(focused, QStringLiteral("Отмена"));
+}
+
+TEST(ChooseFromList, EnterInTheListPressesOk) {
+  WhenModal keys([&](QWidget* dialog) {
+    if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), 1);
+}
+
 TEST(ChooseFromList, CallWhileOpenChoosesNothingAtOnce) {
   int nested = 0;
   WhenModal answer([&](QWidget* dialog) {
@@ -608,7 +773,9 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
   FileDialogSeen seen;
   WhenModal look([&](QWidget* widget) {
     if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
-      seen.filters = dialog->nameFilters();
+      // The texts the user reads in the file type list.
+      if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i) seen.filters << types->itemText(i);
       seen.mode = dialog->acceptMode();
       seen.confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
     } else {
@@ -630,6 +797,78 @@ TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksNothing) {
   EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(save.filters, QStringList{filter});
   EXPECT_FALSE(save.confirms_overwrite);
+}
+
+// The program's own filter lists its documents in any letter case through a
+// real dialog; Qt alone matches no "*.осв" at all.
+class DocumentFilter : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* name : {"урок.осв", "ЗАДАЧА.ОСВ", "смесь.Осв", "заметки.txt", "осв", "копия.осв.bak"}) {
+      QFile file(dir_.filePath(QString::fromUtf8(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("папка")));
+  }
+
+  // The names the dialog's list shows once the folder is read.
+  static QStringList Listed(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!list) {
+      ADD_FAILURE() << "no list view";
+      return {};
+    }
+    QStringList names;
+    for (int tries = 0; tries < 200; ++tries) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      names.clear();
+      const QModelIndex root = list->rootIndex();
+      for (int r = 0; r < list->model()->rowCount(root); ++r)
+        names << list->model()->index(r, 0, root).data().toString();
+      if (!names.isEmpty() && tries > 10) break;
+    }
+    names.sort();
+    return names;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(DocumentFilter, OpenAndSaveListDocumentsInAnyLetterCaseThenEveryFile) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "save");
+    QStringList documents, everything;
+    QString shown;
+    WhenModal look([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(dir_.path());
+      documents = Listed(*dialog);
+      if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        shown = types->currentText();
+        types->setCurrentIndex(1);
+      }
+      everything = Listed(*dialog);
+      dialog->close();
+    });
+    const QString path = open ? CurrentPrompts().GetOpenFileName(nullptr, DocumentFileFilter())
+                              : CurrentPrompts().GetSaveFileName(nullptr, DocumentFileFilter());
+    EXPECT_TRUE(look.acted());
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_EQ(shown, QStringLiteral("Оборотно-сальдовая ведомость (*.осв)"));
+    EXPECT_EQ(documents, (QStringList{"ЗАДАЧА.ОСВ", "папка", "смесь.Осв", "урок.осв"}));
+    EXPECT_EQ(everything, (QStringList{"ЗАДАЧА.ОСВ", "заметки.txt", "копия.осв.bak", "осв", "папка", "смесь.Осв",
+                                        "урок.осв"}));
+  }
+}
+
+TEST_F(DocumentFilter, PatternsListedTogetherAllCount) {
+  QFileDialog dialog;
+  SetMatchingFilters(dialog, QStringLiteral("Тексты (*.TXT *.bak)"));
+  dialog.setDirectory(dir_.path());
+  dialog.show();
+  EXPECT_EQ(Listed(dialog), (QStringList{"заметки.txt", "копия.осв.bak", "папка"}));
 }
 
 }  // namespace

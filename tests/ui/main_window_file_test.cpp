@@ -1,14 +1,23 @@
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
@@ -18,6 +27,8 @@
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 
@@ -56,7 +67,7 @@ class FileCommands : public MainWindowTest {
   }
   void Open(const QString& path) {
     prompts.file_answers = {path};
-    w().N3->trigger();
+    Menu(3)->trigger();
   }
 
   QTemporaryDir dir_;
@@ -71,19 +82,26 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_THAT(DataRows(doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
   for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
-  for (TStringGrid* grid : {w().StringGrid1, w().StringGrid2, w().StringGrid3}) EXPECT_EQ(grid->Row(), 1);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("01"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(w().Edit2->text(), QStringLiteral("50000,00"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("поставщик А"));
-  EXPECT_EQ(w().Edit6->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата поставщику"));
-  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
+  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("50000,00"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("поставщик А"));
+  EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
+  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
   EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(w().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
   EXPECT_EQ(prompts.log.front().filter, QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"));
+}
+
+TEST_F(FileCommands, OpeningKeepsQtsModelRules) {
+  const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+  Open(WriteLesson());
+  Open(WriteLesson(QStringLiteral("второй.осв")));
+  EXPECT_EQ(doc().journal.DataRowCount(), 1);
 }
 
 TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
@@ -97,7 +115,7 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   const std::string before = ReadBytes(path);
   Open(path);
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
 }
@@ -109,9 +127,32 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   EXPECT_EQ(w().DocumentFileName(), actual);
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
   EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
+}
+
+// A file that is there but cannot be read is named with the reason, and
+// nothing changes; a writer's lock on a document does not keep it from opening.
+TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
+  Open(WriteLesson());
+  Open(QStringLiteral("/proc/self/mem"));  // this process's memory from address 0 fails to read
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_TRUE(prompts.log.back().caption.isEmpty());
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") + QString::fromLocal8Bit(std::strerror(EIO)));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+
+  const QString locked = WriteLesson(QStringLiteral("занят.осв"));
+  const int fd = ::open(locked.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  Open(locked);
+  ::close(fd);
+  EXPECT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(w().DocumentFileName(), locked);
+  EXPECT_EQ(doc().journal.DataRowCount(), 1);
 }
 
 struct ForeignCase {
@@ -141,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
                                                        true},
                                            ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
@@ -153,7 +194,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   prompts.file_answers = {PathOf(QStringLiteral("урок"))};
-  w().N5->trigger();
+  Menu(5)->trigger();
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(w().DocumentFileName(), saved);
@@ -161,7 +202,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
-  w().N5->trigger();
+  Menu(5)->trigger();
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
   EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
   EXPECT_FALSE(w().Modified());
@@ -169,7 +210,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
 TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
   prompts.file_answers = {QString()};
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(w().windowTitle(), kTitle);
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
@@ -182,7 +223,7 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   const QString path = WriteLesson();
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(w().Edit3->text(), QStringLiteral("60"));
+  EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
   EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
@@ -193,7 +234,7 @@ TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(w().windowTitle(), kTitle);
   prompts.file_answers = {QString()};
-  w().N4->trigger();
+  Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
 }
 
@@ -210,6 +251,7 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
 }
 
 struct ArgumentsCase {
+  const char* name;
   QStringList arguments;
   QStringList expected;
 };
@@ -222,11 +264,61 @@ TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
-    ::testing::Values(ArgumentsCase{{"osv"}, {}},
-                      ArgumentsCase{{"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-                      ArgumentsCase{{"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-                      ArgumentsCase{{"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-                      ArgumentsCase{{"osv", ""}, {""}}));
+    ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
+                      ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+                      ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+                      ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+                      ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
+    test_support::CaseName());
+
+// A corrupt file shows the first three conversion messages, then one notice
+// for the rest; typing afterwards explains each error again.
+struct UnreadableCellsCase {
+  const char* name;
+  int bad_lines;
+  int messages;
+  const char* notice;  // empty: none
+};
+
+class UnreadableCells : public FileCommands, public ::testing::WithParamInterface<UnreadableCellsCase> {};
+
+TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
+  const UnreadableCellsCase& c = GetParam();
+  std::vector<std::string> lines = {"[Баланс]"};
+  for (int i = 0; i < c.bad_lines; ++i) lines.push_back("Дебет|01|1e999");
+  lines.push_back("Кредит|80|5");
+  const QString path = PathOf(QStringLiteral("испорчен.осв"));
+  WriteBytes(path, Cp1251Lines(lines));
+  Open(path);
+  EXPECT_EQ(prompts.Count(Prompt::Error), c.messages);
+  EXPECT_EQ(prompts.Texts(Prompt::Info), *c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList{});
+  EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
+  EXPECT_EQ(w().DocumentFileName(), path);
+
+  Edit(2)->setText(QStringLiteral("1e999"));
+  Button(2)->click();
+  Button(2)->click();
+  EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableCells,
+    ::testing::Values(UnreadableCellsCase{"Three", 3, 3, ""},
+                      UnreadableCellsCase{"Four", 4, 3, "Не удалось прочитать еще 1 ячейку документа; они приняты за 0."},
+                      UnreadableCellsCase{"TwoHundred", 200, 3,
+                                          "Не удалось прочитать еще 197 ячеек документа; они приняты за 0."}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(FileCommands, RandomBytesAfterTheHeadingOpenWithAtMostThreeMessages) {
+  std::string bytes = "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n";  // [Баланс]
+  std::mt19937 random(7);
+  for (int i = 0; i < 2 * 1024 * 1024; ++i) bytes += static_cast<char>(random() % 256);
+  const QString path = PathOf(QStringLiteral("шум.осв"));
+  WriteBytes(path, bytes);
+  Open(path);
+  EXPECT_LE(prompts.Count(Prompt::Error), 3);
+  EXPECT_LE(prompts.Count(Prompt::Info), 1);
+}
 
 // ---- unsaved changes ----
 
@@ -236,7 +328,7 @@ struct UnsavedCase {
   const char* name;
   Command command;
   int answer;                // to the question
-  QString save_answer;       // asked only after "Да" on an unnamed document
+  const char* save_as;       // a name in the fixture's folder, asked only after "Да" on an unnamed document
   bool asks_for_a_file;      // the save dialog after "Да", the open dialog after "Нет"
   bool document_kept;        // the balance row is still there
   bool window_open;
@@ -248,11 +340,12 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   const UnsavedCase& c = GetParam();
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {c.answer};
-  if (c.asks_for_a_file) prompts.file_answers = {c.save_answer};
+  const QString save_path = *c.save_as ? PathOf(QString::fromUtf8(c.save_as)) : QString();
+  if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
-    case Command::Create: w().N2->trigger(); break;
-    case Command::Open: w().N3->trigger(); break;
-    case Command::Exit: w().N7->trigger(); break;
+    case Command::Create: Menu(2)->trigger(); break;
+    case Command::Open: Menu(3)->trigger(); break;
+    case Command::Exit: Menu(7)->trigger(); break;
     case Command::CloseBox: w().close(); break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
@@ -265,40 +358,38 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_TRUE(prompts.file_answers.empty());
   EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
   EXPECT_EQ(w().isVisible(), c.window_open);
-  if (!c.save_answer.isEmpty())
-    EXPECT_EQ(ReadBytes(c.save_answer + QStringLiteral(".осв")),
+  if (!save_path.isEmpty()) {
+    EXPECT_EQ(ReadBytes(save_path + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
+  }
 }
 
-// `save_answer` is filled in by the fixture's directory below.
 std::vector<UnsavedCase> UnsavedCases() {
-  const QString file = QDir::temp().filePath(QStringLiteral("osv-unsaved-test"));
-  QFile::remove(file + QStringLiteral(".осв"));
   return {
-      {"CreateNo", Command::Create, 2, {}, false, false, true},
-      {"CreateCancel", Command::Create, 3, {}, false, true, true},
-      {"CreateYesSaves", Command::Create, 1, file, true, false, true},
-      {"CreateYesThenNoName", Command::Create, 1, {}, true, true, true},
-      {"OpenCancel", Command::Open, 3, {}, false, true, true},
-      {"OpenNoGoesOn", Command::Open, 2, {}, true, true, true},
-      {"ExitCancel", Command::Exit, 3, {}, false, true, true},
-      {"ExitNo", Command::Exit, 2, {}, false, true, false},
-      {"CloseBoxCancel", Command::CloseBox, 3, {}, false, true, true},
-      {"CloseBoxNo", Command::CloseBox, 2, {}, false, true, false},
+      {"CreateNo", Command::Create, 2, "", false, false, true},
+      {"CreateCancel", Command::Create, 3, "", false, true, true},
+      {"CreateYesSaves", Command::Create, 1, "несохраненный", true, false, true},
+      {"CreateYesThenNoName", Command::Create, 1, "", true, true, true},
+      {"OpenCancel", Command::Open, 3, "", false, true, true},
+      {"OpenNoGoesOn", Command::Open, 2, "", true, true, true},
+      {"ExitCancel", Command::Exit, 3, "", false, true, true},
+      {"ExitNo", Command::Exit, 2, "", false, true, false},
+      {"CloseBoxCancel", Command::CloseBox, 3, "", false, true, true},
+      {"CloseBoxNo", Command::CloseBox, 2, "", false, true, false},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, NothingChangedAsksNothing) {
-  w().N2->trigger();
+  Menu(2)->trigger();
   Open(WriteLesson());
-  w().N2->trigger();
+  Menu(2)->trigger();
   Open(PathOf(QStringLiteral("урок.осв")));
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  w().N4->trigger();
-  w().N7->trigger();
+  Menu(4)->trigger();
+  Menu(7)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
   EXPECT_FALSE(w().isVisible());
 }
@@ -309,7 +400,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   const QString path = PathOf(QStringLiteral("нет папки/урок"));
   prompts.file_answers = {path};
-  w().N5->trigger();
+  Menu(5)->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   EXPECT_TRUE(prompts.log.back().text.contains(path + QStringLiteral(".осв"))) << prompts.log.back().text.toStdString();
@@ -326,12 +417,12 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     errno = ENOSPC;
     return -1;
   });
-  w().N4->trigger();
+  Menu(4)->trigger();
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
   EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
-  EXPECT_TRUE(notice.contains(QString::fromUtf8(std::strerror(ENOSPC)))) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QStringLiteral("на диске нет места"))) << notice.toStdString();
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
   EXPECT_TRUE(w().Modified());
@@ -342,7 +433,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     return -1;
   });
   prompts.dialog_answers = {1};
-  w().N2->trigger();
+  Menu(2)->trigger();
   SetWriteFunctionForTesting(previous);
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
 }
@@ -350,6 +441,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
 // ---- free text that the file cannot hold ----
 
 struct FreeTextCase {
+  const char* name;
   const char* edit;  // "Edit4" or "Edit8"
   const char* typed;
   const char* kept;
@@ -359,7 +451,7 @@ class FreeText : public MainWindowTest, public ::testing::WithParamInterface<Fre
 
 TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   const FreeTextCase& c = GetParam();
-  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? w().Edit4 : w().Edit8;
+  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? Edit(4) : Edit(8);
   Type(edit, QString::fromUtf8(c.typed));
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
@@ -368,10 +460,11 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeText,
-                         ::testing::Values(FreeTextCase{"Edit4", "ООО|Ромашка", "ОООРомашка"},
-                                           FreeTextCase{"Edit8", "Оплата 中 счета", "Оплата  счета"},
-                                           FreeTextCase{"Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
-                                           FreeTextCase{"Edit4", "Объект 😀", "Объект "}));
+                         ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+                                           FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
+                                           FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
+                                           FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
+    test_support::CaseName());
 
 TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
@@ -380,9 +473,81 @@ TEST(FileTextProblem, NamesTheCharacter) {
 }
 
 TEST_F(MainWindowTest, PastedTextWithASeparatorIsRefusedWhole) {
-  w().Edit4->setText(QStringLiteral("было"));
-  w().Edit4->insert(QStringLiteral(" a|b"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("было"));
+  Edit(4)->setText(QStringLiteral("было"));
+  Edit(4)->insert(QStringLiteral(" a|b"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было"));
+}
+
+// A paste of several lines keeps one line: each break or tab one blank.
+// Any other control character is refused with the whole paste.
+struct PasteCase {
+  const char* name;
+  const char* edit;
+  const char* pasted;
+  const char* kept;
+  bool refused;
+};
+
+class PastedText : public MainWindowTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastedText, KeepsOneLineForTheFile) {
+  const PasteCase& c = GetParam();
+  auto* edit = w().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("было "));
+  edit->insert(QString::fromUtf8(c.pasted));
+  EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
+  const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
+  ASSERT_NE(validator, nullptr);
+  if (c.refused) {
+    EXPECT_TRUE(validator->hint().contains(QStringLiteral("U+"))) << validator->hint().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedText,
+    ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб", "было Строка1 Строка2 таб", false},
+                      PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка", "было ООО Ромашка",
+                                false},
+                      PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
+                      PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
+                      PasteCase{"Bell", "Edit8", "звонок\a", "было ", true},
+                      PasteCase{"Delete", "Edit4", "a\x7F", "было ", true},
+                      PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было ", true},
+                      PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было ", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
+  Edit(7)->setText(QStringLiteral("1"));
+  Edit(9)->setText(QStringLiteral("5"));
+  Edit(10)->setText(QStringLiteral("50"));
+  Edit(11)->setText(QStringLiteral("51"));
+  Edit(8)->setFocus();
+  Edit(8)->paste();
+  Button(7)->click();
+  const QString path = PathOf(QStringLiteral("вставка"));
+  prompts.file_answers = {path};
+  Menu(5)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  EXPECT_EQ(ReadBytes(path + QStringLiteral(".осв")),
+            Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]", "1|Строка1 Строка2 таб|5,00|50|51"}));
+}
+
+TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("5"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
+  const QString path = PathOf(QStringLiteral("разрыв"));
+  prompts.file_answers = {path};
+  Menu(5)->trigger();
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось сохранить файл «%1.осв»: Ячейку «Содержание операции» строки 1 таблицы 3 "
+                           "нельзя сохранить: в ней стоит перевод строки (U+000A).")
+                .arg(path));
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".осв")));
+  EXPECT_TRUE(w().Modified());
 }
 
 // ---- deleting a row of table 2 keeps the journal on its objects ----
@@ -400,9 +565,9 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "62|В|3|", "60|А||4", "[Журнал]",
                                 "1|а|1|60 1|51", "2|б|1|60 2|51", "3|в|1|62 3|51", "4|г|1|60 4|51", "5|д|1|51|50"}));
   Open(path);
-  ClickRow(w().StringGrid2, GetParam().deleted);
+  ClickRow(Grid(2), GetParam().deleted);
   prompts.dialog_answers = {1};
-  w().Button6->click();
+  Button(6)->click();
   std::vector<std::string> debits;
   for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.push_back(doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);
@@ -413,9 +578,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepointCase{"LastOfItsObjectKeepsOnlyTheAccount", 2, {"60 1", "60", "62 2", "60 3", "51"}},
                       RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct ReferenceCase {
+  const char* name;
   const char* reference;
   int deleted;
   int replacement;
@@ -430,11 +596,12 @@ TEST_P(RepointedReferences, FollowTheRowsReadersSee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepointedReferences,
-                         ::testing::Values(ReferenceCase{"60 2", 3, 0, "60 2"}, ReferenceCase{"60 12", 3, 0, "60 11"},
-                                           ReferenceCase{"60 3", 3, 7, "60 7"}, ReferenceCase{"60 3", 3, 0, "60"},
-                                           ReferenceCase{"60 4 x", 3, 0, "60 3 x"},
-                                           ReferenceCase{"07 abcdefghi", 1, 0, "07 abcdefghi"},
-                                           ReferenceCase{"51", 1, 0, "51"}));
+                         ::testing::Values(ReferenceCase{"BeforeTheDeletedRowStays", "60 2", 3, 0, "60 2"}, ReferenceCase{"AfterTheDeletedRowMovesUp", "60 12", 3, 0, "60 11"},
+                                           ReferenceCase{"DeletedRowTakesItsReplacement", "60 3", 3, 7, "60 7"}, ReferenceCase{"DeletedRowWithoutReplacementDropsTheObject", "60 3", 3, 0, "60"},
+                                           ReferenceCase{"TailAfterTheRowKept", "60 4 x", 3, 0, "60 3 x"},
+                                           ReferenceCase{"TextAfterTheBlankIsNoRow", "07 abcdefghi", 1, 0, "07 abcdefghi"},
+                                           ReferenceCase{"AccountAlone", "51", 1, 0, "51"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

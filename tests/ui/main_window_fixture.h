@@ -6,20 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 
+#include "tests/ui/qt_printing.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/ui/prompts.h"
@@ -29,8 +34,6 @@
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/string_grid.h"
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace osv::ui::test {
 
@@ -117,6 +120,38 @@ class ScriptedPrompts final : public Prompts {
   Prompts* previous_;
 };
 
+// Runs models under QAbstractItemModelTester while it lives and fails the
+// test for every rule of Qt's a change broke.
+class ModelRulesWatch {
+ public:
+  explicit ModelRulesWatch(std::initializer_list<QAbstractItemModel*> models)
+      : previous_(qInstallMessageHandler(Record)) {
+    Complaints().clear();
+    for (QAbstractItemModel* model : models)
+      testers_.push_back(
+          std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning));
+  }
+  ~ModelRulesWatch() {
+    testers_.clear();
+    qInstallMessageHandler(previous_);
+    for (const QString& complaint : Complaints()) ADD_FAILURE() << complaint.toStdString();
+  }
+  ModelRulesWatch(const ModelRulesWatch&) = delete;
+  ModelRulesWatch& operator=(const ModelRulesWatch&) = delete;
+
+ private:
+  static QStringList& Complaints() {
+    static QStringList complaints;
+    return complaints;
+  }
+  static void Record(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "qt.modeltest") Complaints() << message;
+  }
+
+  QtMessageHandler previous_;
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
+};
+
 // Types the text key by key, as a user would: the field's validator and its
 // change reaction see every step.
 inline void Type(QLineEdit* edit, const QString& text) {
@@ -139,18 +174,21 @@ inline void PressKey(QWidget* widget, int key) {
   QApplication::sendEvent(widget, &release);
 }
 
-// A mouse click on a cell of table row `row` (from 1).
-inline void ClickRow(TStringGrid* grid, int row, int column = 1) {
-  const QModelIndex index = grid->model()->index(row - 1, column);
-  grid->scrollTo(index);
-  const QPoint at = grid->visualRect(index).center();
+// A mouse click at a point of the grid's viewport.
+inline void ClickAt(TStringGrid* grid, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWidget* viewport = grid->viewport();
-  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(viewport, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(viewport, &release);
+}
+
+// A mouse click on a cell of table row `row` (from 1).
+inline void ClickRow(TStringGrid* grid, int row, int column = 1, Qt::MouseButton button = Qt::LeftButton) {
+  const QModelIndex index = grid->model()->index(row - 1, column);
+  grid->scrollTo(index);
+  ClickAt(grid, grid->visualRect(index).center(), button);
 }
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -189,28 +227,45 @@ class MainWindowTest : public ::testing::Test {
   TForm1& w() { return *window_; }
   Document& doc() { return window_->document(); }
 
+  // The window's controls, found by the names the reactions know them by.
+  template <typename T>
+  T* Control(const QString& name) {
+    T* control = window_->findChild<T*>(name);
+    if (!control) ADD_FAILURE() << "no control " << name.toStdString();
+    return control;
+  }
+  QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
+  QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
+  TStringGrid* Grid(int n) { return Control<TStringGrid>(QStringLiteral("StringGrid%1").arg(n)); }
+  QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
+  QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
+  QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
+  QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
+  QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
+  TRadioGroup* RadioGroup1() { return Control<TRadioGroup>(QStringLiteral("RadioGroup1")); }
+
   void AddBalance(const QString& account, int side, const QString& sum) {
-    w().Edit1->setText(account);
-    w().RadioGroup1->SetItemIndex(side);
-    w().Edit2->setText(sum);
-    w().Button1->click();
+    Edit(1)->setText(account);
+    RadioGroup1()->SetItemIndex(side);
+    Edit(2)->setText(sum);
+    Button(1)->click();
   }
   void AddRemainder(const QString& account, const QString& object, const QString& debit, const QString& credit) {
-    w().Edit3->setText(account);
-    w().Edit4->setText(object);
-    w().Edit5->setText(debit);
-    w().Edit6->setText(credit);
-    w().Button4->click();
+    Edit(3)->setText(account);
+    Edit(4)->setText(object);
+    Edit(5)->setText(debit);
+    Edit(6)->setText(credit);
+    Button(4)->click();
   }
   // Accounts without objects in table 2, so that no choice is asked.
   void AddJournal(const QString& number, const QString& content, const QString& amount, const QString& debit,
                   const QString& credit) {
-    w().Edit7->setText(number);
-    w().Edit8->setText(content);
-    w().Edit9->setText(amount);
-    w().Edit10->setText(debit);
-    w().Edit11->setText(credit);
-    w().Button7->click();
+    Edit(7)->setText(number);
+    Edit(8)->setText(content);
+    Edit(9)->setText(amount);
+    Edit(10)->setText(debit);
+    Edit(11)->setText(credit);
+    Button(7)->click();
   }
 
   ScriptedPrompts prompts;

@@ -12,11 +12,14 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
   EXPECT_EQ(w().centralWidget()->size(), QSize(823, 542));
@@ -43,22 +46,23 @@ TEST_F(MainWindowTest, MenuHasTheCommandsWithoutShortcuts) {
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {
   const std::vector<QWidget*> expected = {
-      w().StringGrid1, w().StringGrid3, w().StringGrid2, w().ComboBox1, w().Edit1, w().RadioGroup1->Item(0),
-      w().RadioGroup1->Item(1), w().Edit2, w().Button1, w().Button2, w().Button3, w().Edit3, w().Edit4, w().Edit5,
-      w().Edit6, w().Button4, w().Button5, w().Button6, w().Edit7, w().Edit8, w().Edit9, w().Edit10, w().Edit11,
-      w().Button7, w().Button8, w().Button9, w().Button10};
+      Grid(1), Grid(3), Grid(2), ComboBox1(), Edit(1), RadioGroup1()->Item(0),
+      RadioGroup1()->Item(1), Edit(2), Button(1), Button(2), Button(3), Edit(3), Edit(4), Edit(5),
+      Edit(6), Button(4), Button(5), Button(6), Edit(7), Edit(8), Edit(9), Edit(10), Edit(11),
+      Button(7), Button(8), Button(9), Button(10)};
   std::vector<QWidget*> chain;
-  QWidget* at = w().StringGrid1;
+  QWidget* at = Grid(1);
   do {
     // The selector's own text field belongs to the selector.
     if ((at->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(at->parentWidget())) chain.push_back(at);
     at = at->nextInFocusChain();
-  } while (at != w().StringGrid1 && chain.size() < 2 * expected.size());
+  } while (at != Grid(1) && chain.size() < 2 * expected.size());
   chain.resize(std::min(chain.size(), expected.size()));
   EXPECT_EQ(chain, expected);
 }
 
 struct GridCase {
+  const char* name;
   int table;
   std::vector<int> widths;
   QStringList headers;
@@ -68,7 +72,7 @@ class GridLook : public MainWindowTest, public ::testing::WithParamInterface<Gri
 
 TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
   const GridCase& c = GetParam();
-  TStringGrid* grid = c.table == 1 ? w().StringGrid1 : c.table == 2 ? w().StringGrid2 : w().StringGrid3;
+  TStringGrid* grid = c.table == 1 ? Grid(1) : c.table == 2 ? Grid(2) : Grid(3);
   QStringList headers;
   for (int col = 0; col < grid->model()->columnCount(); ++col) {
     headers << grid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -84,11 +88,12 @@ TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridLook,
-    ::testing::Values(GridCase{1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
-                      GridCase{2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
-                      GridCase{3,
+    ::testing::Values(GridCase{"Balance", 1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
+                      GridCase{"Remainders", 2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
+                      GridCase{"Journal", 3,
                                {24, 200, 70, 70, 40, 40},
-                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}));
+                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
+    test_support::CaseName());
 
 // Where a part of a label starts on screen, in client coordinates.
 double PartLeft(const QLabel* label, int part) {
@@ -107,6 +112,7 @@ int ColumnLeft(const TStringGrid* grid, int column) {
 }
 
 struct AlignmentCase {
+  const char* name;
   const char* label;
   int part;
   const char* field;  // the field below the part
@@ -116,65 +122,67 @@ class LabelAlignment : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(LabelAlignment, PartStandsAboveItsField) {
   const AlignmentCase& c = GetParam();
-  std::map<std::string, QLabel*> labels = {{"Label4", w().Label4}, {"Label5", w().Label5}, {"Label7", w().Label7}};
+  std::map<std::string, QLabel*> labels = {{"Label4", Label(4)}, {"Label5", Label(5)}, {"Label7", Label(7)}};
   std::map<std::string, QWidget*> fields = {
-      {"Edit1", w().Edit1}, {"Edit2", w().Edit2},   {"Edit3", w().Edit3},   {"Edit4", w().Edit4},
-      {"Edit5", w().Edit5}, {"Edit6", w().Edit6},   {"Edit7", w().Edit7},   {"Edit8", w().Edit8},
-      {"Edit9", w().Edit9}, {"Edit10", w().Edit10}, {"Edit11", w().Edit11}};
+      {"Edit1", Edit(1)}, {"Edit2", Edit(2)},   {"Edit3", Edit(3)},   {"Edit4", Edit(4)},
+      {"Edit5", Edit(5)}, {"Edit6", Edit(6)},   {"Edit7", Edit(7)},   {"Edit8", Edit(8)},
+      {"Edit9", Edit(9)}, {"Edit10", Edit(10)}, {"Edit11", Edit(11)}};
   EXPECT_NEAR(PartLeft(labels.at(c.label), c.part), fields.at(c.field)->x(), 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignment,
-                         ::testing::Values(AlignmentCase{"Label4", 0, "Edit1"}, AlignmentCase{"Label4", 1, "Edit2"},
-                                           AlignmentCase{"Label5", 0, "Edit7"}, AlignmentCase{"Label5", 1, "Edit8"},
-                                           AlignmentCase{"Label5", 2, "Edit9"}, AlignmentCase{"Label5", 3, "Edit10"},
-                                           AlignmentCase{"Label5", 4, "Edit11"}, AlignmentCase{"Label7", 0, "Edit3"},
-                                           AlignmentCase{"Label7", 1, "Edit4"}, AlignmentCase{"Label7", 2, "Edit5"},
-                                           AlignmentCase{"Label7", 3, "Edit6"}));
+                         ::testing::Values(AlignmentCase{"Label4Account", "Label4", 0, "Edit1"}, AlignmentCase{"Label4Sum", "Label4", 1, "Edit2"},
+                                           AlignmentCase{"Label5Number", "Label5", 0, "Edit7"}, AlignmentCase{"Label5Content", "Label5", 1, "Edit8"},
+                                           AlignmentCase{"Label5Amount", "Label5", 2, "Edit9"}, AlignmentCase{"Label5Debit", "Label5", 3, "Edit10"},
+                                           AlignmentCase{"Label5Credit", "Label5", 4, "Edit11"}, AlignmentCase{"Label7Account", "Label7", 0, "Edit3"},
+                                           AlignmentCase{"Label7Object", "Label7", 1, "Edit4"}, AlignmentCase{"Label7Debit", "Label7", 2, "Edit5"},
+                                           AlignmentCase{"Label7Credit", "Label7", 3, "Edit6"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
-  const QLabel* title = w().Label1;
-  EXPECT_LT(PartRight(title, 1), w().Image2->x());  // "табл. 1"
-  EXPECT_GT(PartLeft(title, 2), w().Image2->x() + w().Image2->width());  // "Журнал ..."
-  EXPECT_NEAR(PartLeft(title, 2), w().StringGrid3->x(), 3.0);
+  const QLabel* title = Label(1);
+  EXPECT_LT(PartRight(title, 1), Image(2)->x());  // "табл. 1"
+  EXPECT_GT(PartLeft(title, 2), Image(2)->x() + Image(2)->width());  // "Журнал ..."
+  EXPECT_NEAR(PartLeft(title, 2), Grid(3)->x(), 3.0);
   EXPECT_LE(PartRight(title, 3), title->x() + title->width());  // "табл. 3", not clipped
-  EXPECT_GT(PartRight(title, 3), w().StringGrid3->x() + w().StringGrid3->width() - 12);
+  EXPECT_GT(PartRight(title, 3), Grid(3)->x() + Grid(3)->width() - 12);
 }
 
 TEST_F(MainWindowTest, AmountAndCorrespondenceHeadTheirColumns) {
-  const QLabel* heads = w().Label2;
-  const TStringGrid* journal = w().StringGrid3;
+  const QLabel* heads = Label(2);
+  const TStringGrid* journal = Grid(3);
   EXPECT_GE(PartLeft(heads, 0), ColumnLeft(journal, 2));
   EXPECT_LE(PartRight(heads, 0), ColumnLeft(journal, 4));
   EXPECT_NEAR(PartLeft(heads, 1), ColumnLeft(journal, 4), 5.0);
 }
 
 TEST_F(MainWindowTest, LabelsShowTheirWholeText) {
-  for (const QLabel* label : {w().Label1, w().Label2, w().Label3, w().Label4, w().Label5, w().Label7}) {
+  for (const QLabel* label : {Label(1), Label(2), Label(3), Label(4), Label(5), Label(7)}) {
     const QFontMetricsF metrics(label->font());
     EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
     EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
     EXPECT_LE(label->x() + label->width(), 823) << label->text().toStdString();
   }
   // The remainders title takes two lines and ends above its table.
-  const QLabel* two_lines = w().Label6;
+  const QLabel* two_lines = Label(6);
   const QRect wrapped = QFontMetrics(two_lines->font())
                             .boundingRect(QRect(0, 0, two_lines->width(), 1000), Qt::TextWordWrap, two_lines->text());
   EXPECT_EQ(wrapped.height(), 2 * QFontMetrics(two_lines->font()).lineSpacing());
-  EXPECT_LE(two_lines->y() + wrapped.height(), w().StringGrid2->y());
+  EXPECT_LE(two_lines->y() + wrapped.height(), Grid(2)->y());
 }
 
 TEST_F(MainWindowTest, FontsAreElevenAndBoldThirteenPixels) {
-  EXPECT_EQ(w().Edit1->font().pixelSize(), 11);
-  EXPECT_EQ(w().Label3->font().pixelSize(), 11);
-  for (const QWidget* bold : {static_cast<QWidget*>(w().Label1), static_cast<QWidget*>(w().Label6),
-                              static_cast<QWidget*>(w().Button10)}) {
+  EXPECT_EQ(Edit(1)->font().pixelSize(), 11);
+  EXPECT_EQ(Label(3)->font().pixelSize(), 11);
+  for (const QWidget* bold : {static_cast<QWidget*>(Label(1)), static_cast<QWidget*>(Label(6)),
+                              static_cast<QWidget*>(Button(10))}) {
     EXPECT_EQ(bold->font().pixelSize(), 13);
     EXPECT_TRUE(bold->font().bold());
   }
 }
 
 struct FitCase {
+  const char* name;
   const char* text;
   int width;
 };
@@ -191,10 +199,12 @@ TEST_P(LetterSpacing, MakesTheTextAsWideAsItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterSpacing,
-                         ::testing::Values(FitCase{"Баланс       табл. 1", 300}, FitCase{"Широкий текст", 60},
-                                           FitCase{"x", 50}));
+                         ::testing::Values(FitCase{"BlankSpacedTitle", "Баланс       табл. 1", 300}, FitCase{"WideTextInANarrowPlace", "Широкий текст", 60},
+                                           FitCase{"SingleLetter", "x", 50}),
+    test_support::CaseName());
 
 struct PartsCase {
+  const char* name;
   const char* text;
   std::vector<std::pair<int, const char*>> parts;
 };
@@ -211,9 +221,10 @@ TEST_P(BlankParts, SplitAtRunsOfBlanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankParts,
-                         ::testing::Values(PartsCase{"Счет:  Наименование объектов:   Дебет",
+                         ::testing::Values(PartsCase{"ThreeParts", "Счет:  Наименование объектов:   Дебет",
                                                      {{0, "Счет:"}, {7, "Наименование объектов:"}, {32, "Дебет"}}},
-                                           PartsCase{"  а б  ", {{2, "а б"}}}, PartsCase{"", {}}));
+                                           PartsCase{"LeadingAndTrailingBlanks", "  а б  ", {{2, "а б"}}}, PartsCase{"Empty", "", {}}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

@@ -3,11 +3,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "workbook/chart.h"
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 
@@ -18,20 +21,21 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(doc().remainders.DataRowCount(), 0);
   EXPECT_EQ(doc().journal.DataRowCount(), 0);
-  for (QLineEdit* edit : {w().Edit1, w().Edit2, w().Edit3, w().Edit4, w().Edit5, w().Edit6, w().Edit7, w().Edit8,
-                          w().Edit9, w().Edit10, w().Edit11})
+  for (QLineEdit* edit : {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8),
+                          Edit(9), Edit(10), Edit(11)})
     EXPECT_TRUE(edit->text().isEmpty());
-  EXPECT_TRUE(w().ComboBox1->currentText().isEmpty());
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
+  EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
-  EXPECT_EQ(w().ComboBox1->count(), 99);
-  EXPECT_EQ(w().ComboBox1->itemText(49), QString::fromStdString(ChartName(50)));
+  EXPECT_EQ(ComboBox1()->count(), 99);
+  EXPECT_EQ(ComboBox1()->itemText(49), QString::fromStdString(ChartName(50)));
   EXPECT_TRUE(prompts.log.empty());
 }
 
 // ---- coupling of the account field, the name selector and the side ----
 
 struct EntryCase {
+  const char* name;
   const char* typed;
   int side_before;
   const char* name_after;  // nullptr: the selector keeps its text
@@ -42,34 +46,36 @@ class AccountEntry : public MainWindowTest, public ::testing::WithParamInterface
 
 TEST_P(AccountEntry, ShowsTheNameAndDefaultSide) {
   const EntryCase& c = GetParam();
-  w().ComboBox1->setEditText(QStringLiteral("прежний текст"));
-  w().RadioGroup1->SetItemIndex(c.side_before);
-  w().Edit1->setText(QString::fromUtf8(c.typed));
-  EXPECT_EQ(w().ComboBox1->currentText(),
+  ComboBox1()->setEditText(QStringLiteral("прежний текст"));
+  RadioGroup1()->SetItemIndex(c.side_before);
+  Edit(1)->setText(QString::fromUtf8(c.typed));
+  EXPECT_EQ(ComboBox1()->currentText(),
             c.name_after ? QString::fromUtf8(c.name_after) : QStringLiteral("прежний текст"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
   EXPECT_TRUE(prompts.log.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountEntry,
-    ::testing::Values(EntryCase{"6", kCredit, "06", kCredit},
-                      EntryCase{"60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
-                      EntryCase{"16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
-                      EntryCase{"10", kCredit, "Материалы", kDebit}, EntryCase{"0", kCredit, nullptr, kCredit},
-                      EntryCase{"100", kDebit, nullptr, kDebit}, EntryCase{"257", kCredit, nullptr, kCredit},
-                      EntryCase{"abc", kCredit, nullptr, kCredit}));
+    ::testing::Values(EntryCase{"SixShowsZeroSix", "6", kCredit, "06", kCredit},
+                      EntryCase{"SixtySelectsCredit", "60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
+                      EntryCase{"SixteenKeepsTheSide", "16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
+                      EntryCase{"TenSelectsDebit", "10", kCredit, "Материалы", kDebit}, EntryCase{"ZeroChangesNothing", "0", kCredit, nullptr, kCredit},
+                      EntryCase{"HundredChangesNothing", "100", kDebit, nullptr, kDebit}, EntryCase{"TwoHundredFiftySevenChangesNothing", "257", kCredit, nullptr, kCredit},
+                      EntryCase{"LettersChangeNothing", "abc", kCredit, nullptr, kCredit}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
-  w().RadioGroup1->SetItemIndex(kCredit);
-  Type(w().Edit1, QStringLiteral("1"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
-  Type(w().Edit1, QStringLiteral("0"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Материалы"));
+  RadioGroup1()->SetItemIndex(kCredit);
+  Type(Edit(1), QStringLiteral("1"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  Type(Edit(1), QStringLiteral("0"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Материалы"));
 }
 
 struct PickCase {
+  const char* name;
   const char* selector_text;
   int side_before;
   const char* account_after;  // nullptr: the account field keeps its text
@@ -80,35 +86,37 @@ class NamePicking : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
   const PickCase& c = GetParam();
-  w().Edit1->setText(QStringLiteral("77"));
-  w().RadioGroup1->SetItemIndex(c.side_before);
-  const int item = w().ComboBox1->findText(QString::fromUtf8(c.selector_text));
+  Edit(1)->setText(QStringLiteral("77"));
+  RadioGroup1()->SetItemIndex(c.side_before);
+  const int item = ComboBox1()->findText(QString::fromUtf8(c.selector_text));
   if (item >= 0)
-    w().ComboBox1->setCurrentIndex(item);
+    ComboBox1()->setCurrentIndex(item);
   else
-    w().ComboBox1->setEditText(QString::fromUtf8(c.selector_text));
-  EXPECT_EQ(w().Edit1->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), c.side_after);
+    ComboBox1()->setEditText(QString::fromUtf8(c.selector_text));
+  EXPECT_EQ(Edit(1)->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
-                         ::testing::Values(PickCase{"Касса", kCredit, "50", kDebit},
-                                           PickCase{"06", kCredit, "6", kCredit},
-                                           PickCase{"касса", kCredit, nullptr, kCredit},
-                                           PickCase{"Касс", kCredit, nullptr, kCredit}));
+                         ::testing::Values(PickCase{"KassaSetsFifty", "Касса", kCredit, "50", kDebit},
+                                           PickCase{"ZeroSixSetsSix", "06", kCredit, "6", kCredit},
+                                           PickCase{"OtherLetterCaseChangesNothing", "касса", kCredit, nullptr, kCredit},
+                                           PickCase{"PrefixChangesNothing", "Касс", kCredit, nullptr, kCredit}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
-  Type(w().Edit1, QStringLiteral("50"));
-  w().Edit1->setText(QStringLiteral("x"));
-  const int item = w().ComboBox1->findText(QStringLiteral("Касса"));
-  ASSERT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
-  emit w().ComboBox1->activated(item);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
+  Type(Edit(1), QStringLiteral("50"));
+  Edit(1)->setText(QStringLiteral("x"));
+  const int item = ComboBox1()->findText(QStringLiteral("Касса"));
+  ASSERT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
+  emit ComboBox1()->activated(item);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
 }
 
 // ---- account-number checks ----
 
 struct CheckCase {
+  const char* name;
   int table;  // whose "Добавить" is pressed
   const char* account;
   const char* second_account;  // journal only: the credit account
@@ -122,17 +130,17 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
   const QString account = QString::fromUtf8(c.account);
   switch (c.table) {
     case 1:
-      w().Edit1->setText(account);
-      w().Button1->click();
+      Edit(1)->setText(account);
+      Button(1)->click();
       break;
     case 2:
-      w().Edit3->setText(account);
-      w().Button4->click();
+      Edit(3)->setText(account);
+      Button(4)->click();
       break;
     case 3:
-      w().Edit10->setText(account);
-      w().Edit11->setText(QString::fromUtf8(c.second_account));
-      w().Button7->click();
+      Edit(10)->setText(account);
+      Edit(11)->setText(QString::fromUtf8(c.second_account));
+      Button(7)->click();
       break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
@@ -144,15 +152,16 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountCheck,
     ::testing::Values(
-        CheckCase{1, "", "", "Введите номер счета!"},
-        CheckCase{1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
-        CheckCase{2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
-        CheckCase{3, "", "51", "Введите номер счета дебета!"},
-        CheckCase{3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
-        CheckCase{3, "51", "", "Введите номер счета кредита!"},
-        CheckCase{3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}));
+        CheckCase{"BalanceEmpty", 1, "", "", "Введите номер счета!"},
+        CheckCase{"BalanceZero", 1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{"BalanceLetters", 1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+        CheckCase{"RemaindersHundred", 2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
+        CheckCase{"RemaindersNegative", 2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
+        CheckCase{"JournalDebitEmpty", 3, "", "51", "Введите номер счета дебета!"},
+        CheckCase{"JournalDebitTooLarge", 3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
+        CheckCase{"JournalCreditEmpty", 3, "51", "", "Введите номер счета кредита!"},
+        CheckCase{"JournalCreditTooLarge", 3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
   AddBalance(QStringLiteral("1a2"), kDebit, QString());
@@ -166,17 +175,17 @@ TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
   EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
   EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
 TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
-  w().Edit1->setText(QStringLiteral("50"));
-  w().Button2->click();
-  w().Edit3->setText(QStringLiteral("60"));
-  w().Button5->click();
-  w().Edit10->setText(QStringLiteral("50"));
-  w().Edit11->setText(QStringLiteral("51"));
-  w().Button8->click();
+  Edit(1)->setText(QStringLiteral("50"));
+  Button(2)->click();
+  Edit(3)->setText(QStringLiteral("60"));
+  Button(5)->click();
+  Edit(10)->setText(QStringLiteral("50"));
+  Edit(11)->setText(QStringLiteral("51"));
+  Button(8)->click();
   EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
   EXPECT_TRUE(prompts.log.empty());
 }
@@ -185,53 +194,132 @@ TEST_F(MainWindowTest, AddedRowIsCurrentWhileTheFirstStaysHighlighted) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
   EXPECT_EQ(w().CurrentRow(1), 3);
-  w().Edit2->setText(QStringLiteral("30"));
-  w().Button2->click();
+  Edit(2)->setText(QStringLiteral("30"));
+  Button(2)->click();
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
 
-  ClickRow(w().StringGrid1, 1);
+  ClickRow(Grid(1), 1);
   EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("50"));
-  EXPECT_EQ(w().Edit2->text(), QStringLiteral("1,00"));
-  EXPECT_EQ(w().ComboBox1->currentText(), QStringLiteral("Касса"));
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("1,00"));
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
 }
 
 TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("2"));
-  PressKey(w().StringGrid1, Qt::Key_Down);
-  EXPECT_EQ(w().StringGrid1->Row(), 2);
+  PressKey(Grid(1), Qt::Key_Down);
+  EXPECT_EQ(Grid(1)->Row(), 2);
   EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(w().Edit1->text(), QStringLiteral("80"));
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kCredit);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
 }
 
-TEST_F(MainWindowTest, SelectingARowShowsTheDefaultSideOfItsAccount) {
+// A row shows the side it holds, even against its account's default side;
+// changing only its sum then keeps that side.
+TEST_F(MainWindowTest, SelectingARowShowsTheSideItHolds) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("5"));
-  w().Edit1->setText(QStringLiteral("99"));
-  ClickRow(w().StringGrid1, 1);
-  // Showing 01 in the account field selects its default side, over the row's.
-  EXPECT_EQ(w().RadioGroup1->ItemIndex(), kDebit);
-  w().Button2->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSide, 1), "Дебет");
+  AddBalance(QStringLiteral("60"), kDebit, QStringLiteral("7"));
+  Edit(1)->setText(QStringLiteral("99"));
+  ClickRow(Grid(1), 1);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
+  Edit(2)->setText(QStringLiteral("6"));
+  Button(2)->click();
+  EXPECT_EQ(DataRows(doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
+  ClickRow(Grid(1), 2);
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  // Typing an account still selects its default side.
+  Edit(1)->setText(QStringLiteral("1"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  Edit(1)->setText(QStringLiteral("60"));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+}
+
+// The buttons act on the row the grid highlights, whatever the mouse did.
+struct GridClickCase {
+  const char* name;
+  int grid;  // 1 to 3
+};
+
+class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<GridClickCase> {
+ protected:
+  TStringGrid* Grid() { return w().findChild<TStringGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
+  void FillThreeRows() {
+    for (const char* account : {"50", "51", "52"}) {
+      switch (GetParam().grid) {
+        case 1: AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1")); break;
+        case 2: AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QStringLiteral("1"), QString()); break;
+        case 3: AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("1"), QString::fromUtf8(account),
+                           QStringLiteral("80"));
+      }
+    }
+  }
+  QString AccountField() {
+    const char* field[] = {"", "Edit1", "Edit3", "Edit10"};
+    return w().findChild<QLineEdit*>(QString::fromUtf8(field[GetParam().grid]))->text();
+  }
+};
+
+TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
+  FillThreeRows();
+  TStringGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ClickRow(grid, 2);
+  ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
+  const QModelIndex last = grid->model()->index(2, 1);
+  ClickAt(grid, grid->visualRect(last).center() + QPoint(0, 40));
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(w().CurrentRow(GetParam().grid), 2);
+  EXPECT_EQ(AccountField(), QStringLiteral("51"));
+}
+
+TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
+  FillThreeRows();
+  TStringGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ClickRow(grid, 1);
+  ClickRow(grid, 3, 1, Qt::RightButton);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(w().CurrentRow(GetParam().grid), 3);
+  EXPECT_EQ(AccountField(), QStringLiteral("52"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GridClicks,
+                         ::testing::Values(GridClickCase{"Balance", 1}, GridClickCase{"Remainders", 2},
+                                           GridClickCase{"Journal", 3}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
+  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+  AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
+  TStringGrid* grid = w().findChild<TStringGrid*>(QStringLiteral("StringGrid1"));
+  ClickRow(grid, 2);
+  ClickAt(grid, QPoint(10, grid->viewport()->height() - 5));
+  prompts.dialog_answers = {1};
+  w().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(DataRows(doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
+  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
 }
 
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  ASSERT_EQ(w().StringGrid1->Row(), 1);
-  ClickRow(w().StringGrid1, 1);
+  ASSERT_EQ(Grid(1)->Row(), 1);
+  ClickRow(Grid(1), 1);
   EXPECT_EQ(w().CurrentRow(1), 1);
 }
 
 TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   AddBalance(QStringLiteral("1"), kDebit, QString());
   prompts.dialog_answers = {2, 3};
-  w().Button3->click();
-  w().Button3->click();
+  Button(3)->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 1);
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 2);
   const Prompt& asked = prompts.log.front();
@@ -241,17 +329,18 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   EXPECT_EQ(asked.dialog_kind, kQuestion);
 
   prompts.dialog_answers = {1};
-  w().Button3->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   // Nothing is current any more: the buttons do nothing and ask nothing.
-  w().Edit1->setText(QStringLiteral("50"));
-  w().Button2->click();
-  w().Button3->click();
+  Edit(1)->setText(QStringLiteral("50"));
+  Button(2)->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 3);
 }
 
 struct DeletionCase {
+  const char* name;
   int selected;
   int highlighted_after;
   const char* shown_after;  // account of the row shown in the fields
@@ -262,27 +351,28 @@ class BalanceDeletion : public MainWindowTest, public ::testing::WithParamInterf
 TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
   const DeletionCase& c = GetParam();
   for (const char* account : {"50", "51", "52"}) AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
-  ClickRow(w().StringGrid1, c.selected);
+  ClickRow(Grid(1), c.selected);
   prompts.dialog_answers = {1};
-  w().Button3->click();
+  Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 2);
-  EXPECT_EQ(w().StringGrid1->Row(), c.highlighted_after);
+  EXPECT_EQ(Grid(1)->Row(), c.highlighted_after);
   EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
-  EXPECT_EQ(w().Edit1->text(), QString::fromUtf8(c.shown_after));
+  EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.shown_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
-                         ::testing::Values(DeletionCase{1, 1, "51"}, DeletionCase{2, 2, "52"},
-                                           DeletionCase{3, 2, "51"}));
+                         ::testing::Values(DeletionCase{"FirstOfThree", 1, 1, "51"}, DeletionCase{"MiddleOfThree", 2, 2, "52"},
+                                           DeletionCase{"LastOfThree", 3, 2, "51"}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
-  EXPECT_EQ(w().StringGrid2->Row(), 1);
+  EXPECT_EQ(Grid(2)->Row(), 1);
   prompts.dialog_answers = {1};
-  w().Button6->click();
-  EXPECT_EQ(w().StringGrid2->Row(), 0);
+  Button(6)->click();
+  EXPECT_EQ(Grid(2)->Row(), 0);
   AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("1"), QString());
-  EXPECT_EQ(w().StringGrid2->Row(), 1);
+  EXPECT_EQ(Grid(2)->Row(), 1);
 }
 
 // ---- table 2 and the derived balance rows ----
@@ -295,7 +385,7 @@ TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
   EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(w().StringGrid1->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
 struct DerivationCase {
@@ -312,13 +402,13 @@ TEST_P(DerivedBalance, FollowsTableTwo) {
   const DerivationCase& c = GetParam();
   for (const auto& [account, credit] : c.rows)
     AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QString(), QString::fromUtf8(credit));
-  ClickRow(w().StringGrid2, 1);
+  ClickRow(Grid(2), 1);
   if (c.action == DerivationCase::DeleteFirst) {
     prompts.dialog_answers = {1};
-    w().Button6->click();
+    Button(6)->click();
   } else {
-    w().Edit3->setText(QStringLiteral("62"));
-    w().Button5->click();
+    Edit(3)->setText(QStringLiteral("62"));
+    Button(5)->click();
   }
   EXPECT_EQ(DataRows(doc().balance), c.balance_after);
 }
@@ -335,12 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"Кредит", "60", k60, "300,00"}}},
         DerivationCase{"AccountChangedDerivesTheNewOne", {{"60", "500"}}, DerivationCase::ChangeFirstTo62,
                        {{"Кредит", "60", k60, "500,00"}, {"Кредит", "62", k62, "500,00"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
   prompts.dialog_answers = {2};
-  w().Button6->click();
+  Button(6)->click();
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить остаток \"ООО Ромашка\"?")});
   EXPECT_EQ(doc().remainders.DataRowCount(), 1);
@@ -349,12 +439,12 @@ TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
 TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
   AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
-  ClickRow(w().StringGrid2, 2);
+  ClickRow(Grid(2), 2);
   EXPECT_EQ(w().CurrentRow(2), 2);
-  EXPECT_EQ(w().Edit3->text(), QStringLiteral("07"));
-  EXPECT_EQ(w().Edit4->text(), QStringLiteral("Б  с пробелами "));
-  EXPECT_EQ(w().Edit5->text(), QStringLiteral("2,50"));
-  EXPECT_EQ(w().Edit6->text(), QString());
+  EXPECT_EQ(Edit(3)->text(), QStringLiteral("07"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("Б  с пробелами "));
+  EXPECT_EQ(Edit(5)->text(), QStringLiteral("2,50"));
+  EXPECT_EQ(Edit(6)->text(), QString());
 }
 
 // ---- table 3 ----
@@ -373,6 +463,7 @@ class JournalTest : public MainWindowTest {
 };
 
 struct ChoiceCase {
+  const char* name;
   const char* debit_typed;
   const char* answer;  // the entry chosen; empty cancels
   const char* prompt;
@@ -398,12 +489,13 @@ TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjectChoice,
-    ::testing::Values(ChoiceCase{"60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+    ::testing::Values(ChoiceCase{"SecondObjectChosen", "60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
                                  QStringList{"1 - А", "3 - Б"}, "60 3"},
-                      ChoiceCase{"60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                      ChoiceCase{"Cancelled", "60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
                                  QStringList{"1 - А", "3 - Б"}, "60"},
-                      ChoiceCase{"6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
-                                 QStringList{"4 - Г"}, "06 4"}));
+                      ChoiceCase{"AccountTypedWithoutZero", "6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
+                                 QStringList{"4 - Г"}, "06 4"}),
+    test_support::CaseName());
 
 TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
@@ -437,29 +529,29 @@ TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
     return t;
   };
   EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));
-  ClickRow(w().StringGrid3, 1);
+  ClickRow(Grid(3), 1);
   prompts.dialog_answers = {1};
-  w().Button9->click();
+  Button(9)->click();
   EXPECT_THAT(totals(), ElementsAre("50,00", "30,00"));
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить операцию \"а\" на сумму 100,00 руб.?")});
   // The row that took the deleted one's place is shown.
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("б"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("б"));
 }
 
 TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
   prompts.list_answers = {QStringLiteral("3 - Б")};
   AddJournal(QStringLiteral("4"), QStringLiteral("Оплата"), QStringLiteral("1200"), QStringLiteral("60"),
              QStringLiteral("51"));
-  ClickRow(w().StringGrid3, 1);
-  EXPECT_EQ(w().Edit7->text(), QStringLiteral("4"));
-  EXPECT_EQ(w().Edit8->text(), QStringLiteral("Оплата"));
-  EXPECT_EQ(w().Edit9->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(w().Edit10->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().Edit11->text(), QStringLiteral("51"));
+  ClickRow(Grid(3), 1);
+  EXPECT_EQ(Edit(7)->text(), QStringLiteral("4"));
+  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата"));
+  EXPECT_EQ(Edit(9)->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
+  EXPECT_EQ(Edit(11)->text(), QStringLiteral("51"));
 
   prompts.list_answers = {QString()};
-  w().Button8->click();
+  Button(8)->click();
   EXPECT_EQ(prompts.Count(Prompt::List), 2);
   EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60");
 }
@@ -469,6 +561,55 @@ TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
   ASSERT_EQ(prompts.Count(Prompt::Error), 1);
   EXPECT_TRUE(prompts.log.front().text.contains(QStringLiteral("is not a valid floating point value")));
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+}
+
+// Two amounts of 1e308 under one entry overflow its total: the cell stays
+// empty rather than "inf", and one notice says why.
+TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
+  AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1e308"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("1e308"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(prompts.Texts(Prompt::Info),
+            QStringList{QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой.")});
+  AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 2) << "the total of entry 1 is still too large";
+  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 3), "5,00");
+}
+
+TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
+  AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1e308"));
+  AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("1e308"));
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(prompts.Count(Prompt::Info), 1);
+}
+
+// Every change the grids' models announce must keep Qt's rules for models:
+// a wrong row count in an insertion or a reset seen late corrupts a view.
+TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
+  {
+    const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+    AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
+    AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("7"), QString());
+    AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("51"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("51"));
+    prompts.dialog_answers = {1, 1, 1};
+    ClickRow(Grid(3), 1);
+    Button(9)->click();
+    ClickRow(Grid(2), 1);
+    Button(6)->click();
+    ClickRow(Grid(1), 1);
+    Button(3)->click();
+    Edit(8)->setText(QStringLiteral("в"));
+    Button(8)->click();
+    prompts.dialog_answers = {2};
+    Menu(2)->trigger();  // "Создать" empties every table at once
+    EXPECT_EQ(doc().journal.DataRowCount(), 0);
+  }
 }
 
 }  // namespace

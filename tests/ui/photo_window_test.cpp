@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/case_name.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
@@ -26,6 +27,8 @@
 
 namespace osv::ui {
 namespace {
+
+using test_support::PrintTo;
 
 using namespace std::chrono_literals;
 using test::Pump;

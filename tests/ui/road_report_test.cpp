@@ -61,7 +61,7 @@ Rows Report(const std::string& arguments) {
 
 TEST_F(RoadTest, TheSheetsOnScreenAreWhatTheReportPrints) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   Click(form4->Button1);

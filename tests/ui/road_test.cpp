@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
 
 namespace osv::ui::test {
 namespace {
+
+using test_support::PrintTo;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -17,7 +20,7 @@ using ::testing::Not;
 
 TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_TRUE(form3->isVisible());
   EXPECT_FALSE(form4->isVisible());
   EXPECT_EQ(form3->ComboBox1->currentText(), QStringLiteral("60"));
@@ -65,7 +68,7 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
              QStringLiteral("51"));
   AddJournal(QStringLiteral("2"), QStringLiteral("Зарплата"), QStringLiteral("150"), QStringLiteral("70"),
              QStringLiteral("50"));
-  Click(w().Button10);
+  Click(Button(10));
   EXPECT_FALSE(form3->isVisible());
   ASSERT_TRUE(form4->isVisible());
   EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 3"));
@@ -78,7 +81,7 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
   EXPECT_TRUE(form4->Diagrams().empty());
   AddJournal(QStringLiteral("3"), QStringLiteral("Материалы"), QStringLiteral("10"), QStringLiteral("10"),
              QStringLiteral("60"));
-  Click(w().Button10);
+  Click(Button(10));
   EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 5"));
   EXPECT_THAT(Headers(*form4), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70"),
                                            QStringLiteral("10"), QStringLiteral("60")));
@@ -86,11 +89,11 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
 
 TEST_F(RoadTest, AskingForAVisibleWindowChangesNothing) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(w().Button10);
+  Click(Button(10));
   Click(form4->Button1);
   const Rows first = GridRows(*form4_1);
   AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
-  Click(w().Button10);
+  Click(Button(10));
   Click(form4->Button1);
   EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 1"));
   EXPECT_EQ(GridRows(*form4_1), first);
@@ -99,7 +102,7 @@ TEST_F(RoadTest, AskingForAVisibleWindowChangesNothing) {
   // Shown anew, both read the tables as they are now.
   Close(form4_1.get());
   Close(form4.get());
-  Click(w().Button10);
+  Click(Button(10));
   Click(form4->Button1);
   EXPECT_EQ(GridRows(*form4_1).size(), 4u);
   EXPECT_EQ(form4_1->Label4->text(), QStringLiteral("СБ     = 1500,00"));
@@ -107,7 +110,7 @@ TEST_F(RoadTest, AskingForAVisibleWindowChangesNothing) {
 
 TEST_F(RoadTest, ClosingTheSheetOfAccountsKeepsTheAccountSetForIt) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(w().Button10);
+  Click(Button(10));
   Close(form4.get());
   // The figures stay with the closed account window; the sheet reads them.
   Click(form3_1->Button10);
@@ -138,7 +141,7 @@ class ExpandedBalances : public RoadTest {
 };
 
 TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   EXPECT_EQ(Account60().Debit.Closing, 1000);
@@ -160,7 +163,7 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
 
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_EQ(form3->Diagrams().size(), 3u);
   form3->ComboBox1->setCurrentIndex(1);
   emit form3->ComboBox1->activated(1);
@@ -185,7 +188,7 @@ class TypedAccount : public RoadTest, public ::testing::WithParamInterface<Typed
 
 TEST_P(TypedAccount, ChoosesOnlyAWholeEntry) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   form3->ComboBox1->setEditText(QString::fromUtf8(GetParam().typed));
   EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: %1").arg(GetParam().count));
   EXPECT_EQ(static_cast<int>(form3->Diagrams().size()), GetParam().count);
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedAccount,
 TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
   const int row = doc().remainders.AppendRow();
   doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_TRUE(form3->isVisible());
   EXPECT_EQ(form3->ComboBox1->count(), 0);
   EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: 0"));
@@ -214,7 +217,7 @@ TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
 TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
   for (const char* account : {"01", "02", "10", "20", "26", "43", "50", "51", "60"})
     AddBalance(QString::fromLatin1(account), 0, QStringLiteral("100"));
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_EQ(form4->Diagrams().size(), 9u);
   const int top = form4->Label1->geometry().bottom() + 1 + 8;
   std::vector<QPoint> places;

@@ -43,7 +43,7 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
 
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   Click(form4->Button1);
@@ -63,7 +63,7 @@ TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
 
 TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   ASSERT_TRUE(Activate(form3_1.get()));
   form3_1->StringGrid1->setFocus();
@@ -80,7 +80,7 @@ TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
 // the button, and round again; a screen reader reads each diagram it reaches.
 TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_TRUE(Activate(form3.get()));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -103,7 +103,7 @@ TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
 
 TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   ASSERT_TRUE(Activate(form4.get()));
@@ -130,7 +130,7 @@ TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
 // Six columns read "Дебет" or "Кредит"; heard alone, a cell must say which pair it is in.
 TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   Click(form4->Button1);
@@ -158,7 +158,7 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
 // named only by its caption was never heard.
 TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   Click(form3_1->Button10);
   Click(form4->Button1);
@@ -180,7 +180,7 @@ TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
 // The whole road by keyboard alone: Tab to each window's button, Enter to press it.
 TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
   OpenExample();
-  Click(w().Button10);
+  Click(Button(10));
   ASSERT_TRUE(Activate(form3.get()));
   // Back from the account choice, round to the button after the diagrams.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -206,7 +206,7 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   const QString long_name = QStringLiteral("Общество с ограниченной ответственностью \"Лесторг и партнеры\"");
   AddRemainder(QStringLiteral("60"), long_name, QString(), QStringLiteral("123456789012345678901234567890"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("5"));
-  Click(w().Button10);
+  Click(Button(10));
   Click(form3->Button1);
   ASSERT_TRUE(Activate(form3_1.get()));
   QTableView* grid = form3_1->StringGrid1;

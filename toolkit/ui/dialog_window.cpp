@@ -5,13 +5,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QStringList>
 
 #include "toolkit/dialog_layout.h"
 
 namespace osv::ui {
 
 QFont DialogFont() {
-  QFont font(QStringLiteral("Sans Serif"));
+  QFont font;
+  // Asked for by name: a bare "Sans Serif" comes out as DejaVu Sans, wider
+  // than the font the layout numbers are made for.
+  font.setFamilies(QStringList() << QStringLiteral("Nimbus Sans") << QStringLiteral("Liberation Sans")
+                                  << QStringLiteral("Arial"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;

@@ -12,7 +12,8 @@ class QLabel;
 
 namespace osv::ui {
 
-// An 11-pixel sans-serif, the size the dialogs' layout numbers are made for.
+// The program's 11-pixel sans-serif (Helvetica's and Arial's widths), the
+// size the layout numbers of the dialogs and the main window are made for.
 QFont DialogFont();
 
 // The size of `text` in `font` broken into lines at the dialogs' wrap width;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "toolkit/dialog_layout.h"
 #include "toolkit/settings.h"
@@ -17,17 +18,6 @@ namespace osv::ui {
 namespace {
 
 bool message_dialog_open = false;
-
-class OpenFlag {
- public:
-  explicit OpenFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~OpenFlag() { flag_ = false; }
-  OpenFlag(const OpenFlag&) = delete;
-  OpenFlag& operator=(const OpenFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 void FillArea(QPaintDevice& device, int width, int height, const QColor& colour) {
   QPainter painter(&device);
@@ -43,7 +33,7 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   const ButtonCaptions squeezed =
       SqueezeCaptions(button1.toStdString(), button2.toStdString(), button3.toStdString());
   if (message_dialog_open) return 3;
-  const OpenFlag open(message_dialog_open);
+  const QScopedValueRollback open(message_dialog_open, true);
 
   FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() : caption);
 
@@ -65,7 +55,9 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
     button->setObjectName(QStringLiteral("button%1").arg(i + 1));
     button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width,
                         kStandardButton.height);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus: Tab onto "Нет" and Enter
+    // must refuse. The first is the default only while no button has it.
+    button->setAutoDefault(true);
     if (i == 0) {
       button->setDefault(true);
       button->setFocus();
@@ -79,7 +71,7 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   }
   dialog.FixClientSize(layout.client_width, layout.client_height);
 
-  const std::uint32_t sound = PlayEventSound(SoundEventOfKind(kind));
+  const std::uint32_t sound = PlayEventSound(SoundEventsOfKind(kind));
   dialog.exec();
   StopEventSound(sound);
   return result;
@@ -95,12 +87,14 @@ void ShowInfo(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption,
                   WithPlainLineBreaks(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  box.setFont(DialogFont());
   box.exec();
 }
 
 void ShowErrorMessage(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), WithPlainLineBreaks(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  box.setFont(DialogFont());
   box.exec();
 }
 

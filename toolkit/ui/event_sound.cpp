@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "toolkit/dialog_layout.h"
 #include "toolkit/settings.h"
 
 namespace osv::ui {
@@ -59,16 +60,24 @@ ca_context* Context() {
 
 }  // namespace
 
-std::uint32_t PlayEventSound(std::string_view event_id) {
-  if (event_id.empty()) return 0;
+std::uint32_t PlayEventSound(const std::vector<std::string_view>& event_ids) {
+  if (event_ids.empty()) return 0;
   ca_context* context = Context();
   if (!context) return 0;
   SoundContext& sound = Sound();
   std::uint32_t handle = ++sound.last_handle;
   if (handle == 0) handle = ++sound.last_handle;  // 0 means "nothing plays"
-  const std::string id(event_id);
-  if (ca_context_play(context, handle, CA_PROP_EVENT_ID, id.c_str(), nullptr) != CA_SUCCESS) return 0;
-  return handle;
+  // libcanberra looks an event up in the theme and its parents only; an
+  // event the theme lacks must be asked for under another name.
+  const std::string_view played = PlayFirstFound(event_ids, [&](std::string_view event_id) {
+    const std::string id(event_id);
+    switch (ca_context_play(context, handle, CA_PROP_EVENT_ID, id.c_str(), nullptr)) {
+      case CA_SUCCESS: return SoundOutcome::kPlayed;
+      case CA_ERROR_NOTFOUND: return SoundOutcome::kNotFound;
+      default: return SoundOutcome::kFailed;
+    }
+  });
+  return played.empty() ? 0 : handle;
 }
 
 void StopEventSound(std::uint32_t handle) {

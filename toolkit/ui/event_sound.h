@@ -3,13 +3,15 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace osv::ui {
 
-// Starts the theme's sound for `event_id` without waiting for it and returns
-// a handle for StopEventSound; 0 when nothing plays. Without a sound device
-// or a theme it stays silent and says nothing.
-std::uint32_t PlayEventSound(std::string_view event_id);
+// Starts the theme's sound for the first of the events the theme has,
+// without waiting for it, and returns a handle for StopEventSound; 0 when
+// nothing plays. Without a sound device or a theme it stays silent and says
+// nothing.
+std::uint32_t PlayEventSound(const std::vector<std::string_view>& event_ids);
 
 void StopEventSound(std::uint32_t handle);
 

@@ -8,7 +8,7 @@
 namespace osv::ui {
 
 // The platform's standard icon of the same meaning, 32×32; a null pixmap for
-// DialogIcon::kNone.
+// DialogIcon::None.
 QPixmap StoreIcon(DialogIcon icon);
 
 // The portraits of the photo windows by their numbers in the store: 7 the

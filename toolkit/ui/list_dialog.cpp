@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "toolkit/dialog_layout.h"
 #include "toolkit/ui/dialog_window.h"
@@ -27,10 +28,7 @@ int ShownEntry(const QComboBox& combo) {
 
 int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list) {
   if (list_dialog_open) return -1;
-  list_dialog_open = true;
-  struct Closed {
-    ~Closed() { list_dialog_open = false; }
-  } closed;
+  const QScopedValueRollback open(list_dialog_open, true);
 
   FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() + QStringLiteral(": Выбор элемента из списка")
                                        : caption);
@@ -59,7 +57,8 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
   ok->setObjectName(QStringLiteral("ok"));
   ok->setGeometry(layout.ok_left, layout.button_top, kStandardButton.width, kStandardButton.height);
-  ok->setAutoDefault(false);
+  // Enter in the list presses "OK"; on a focused button it presses that one.
+  ok->setAutoDefault(true);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
     result = ShownEntry(*combo);
@@ -69,7 +68,7 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setGeometry(layout.cancel_left, layout.button_top, kStandardButton.width, kStandardButton.height);
-  cancel->setAutoDefault(false);
+  cancel->setAutoDefault(true);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 
   dialog.FixClientSize(layout.client_width, layout.client_height);

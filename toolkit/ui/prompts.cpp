@@ -1,8 +1,7 @@
 #include "toolkit/ui/prompts.h"
 
-#include <QFileDialog>
-
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/file_dialog.h"
 #include "toolkit/ui/list_dialog.h"
 
 namespace osv::ui {
@@ -22,13 +21,12 @@ class RealPrompts final : public Prompts {
   }
 
   QString GetOpenFileName(QWidget* parent, const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return GetOpenFileNameMatching(parent, filter);
   }
 
   // The callers ask about overwriting themselves, when they want to.
   QString GetSaveFileName(QWidget* parent, const QString& filter) override {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return GetSaveFileNameMatching(parent, filter);
   }
 
   void ShowError(const QString& text) override { ShowErrorMessage(text); }

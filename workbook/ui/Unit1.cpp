@@ -1,6 +1,7 @@
 #include "workbook/ui/Unit1.h"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 #include <QAbstractItemView>
@@ -17,11 +18,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 
 #include "accounts/ui/Unit3.h"
 #include "accounts/ui/Unit4.h"
+#include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
@@ -42,6 +45,7 @@ namespace {
 constexpr int kClientWidth = 823;
 constexpr int kClientHeight = 542;
 constexpr int kGridRowHeight = 16;
+constexpr std::size_t kConversionErrorsShownPerFile = 3;
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
@@ -49,19 +53,6 @@ std::string S(const QString& text) { return text.toStdString(); }
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
 bool IsDataRow(int row, const DocumentTable& table) { return row >= 1 && row <= table.DataRowCount(); }
-
-// Set on entry by the two coupled reactions of the balance input, so that the
-// field one of them writes does not answer back.
-class BusyFlag {
- public:
-  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyFlag() { flag_ = false; }
-  BusyFlag(const BusyFlag&) = delete;
-  BusyFlag& operator=(const BusyFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // A one-line label is fitted to its width in the layout; a wrapped one
 // keeps the font's spacing and gets the height its lines need.
@@ -263,6 +254,7 @@ void TForm1::BuildControls() {
 
   GuardFileText(Edit4);
   GuardFileText(Edit8);
+  NameControls();
 
   const QWidget* order[] = {StringGrid1, StringGrid3, StringGrid2, ComboBox1, Edit1, RadioGroup1->Item(0),
                             RadioGroup1->Item(1), Edit2, Button1, Button2, Button3, Edit3, Edit4, Edit5, Edit6,
@@ -289,6 +281,60 @@ void TForm1::BuildControls() {
   connect(StringGrid3, &TStringGrid::Click, this, &TForm1::StringGrid3Click);
   for (TStringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
     connect(grid->Model(), &DocumentTableModel::tableChanged, this, [this] { modified_ = true; });
+}
+
+void TForm1::NameControls() {
+  const std::pair<QObject*, const char*> named[] = {
+      {N1, "N1"},           {N2, "N2"},           {N3, "N3"},           {N4, "N4"},
+      {N5, "N5"},           {N6, "N6"},           {N7, "N7"},           {N8, "N8"},
+      {N9, "N9"},           {Label1, "Label1"},   {Label2, "Label2"},   {Label3, "Label3"},
+      {Label4, "Label4"},   {Label5, "Label5"},   {Label6, "Label6"},   {Label7, "Label7"},
+      {Image1, "Image1"},   {Image2, "Image2"},   {Image3, "Image3"},   {StringGrid1, "StringGrid1"},
+      {StringGrid2, "StringGrid2"}, {StringGrid3, "StringGrid3"}, {ComboBox1, "ComboBox1"},
+      {RadioGroup1, "RadioGroup1"}, {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"},
+      {Edit4, "Edit4"},     {Edit5, "Edit5"},     {Edit6, "Edit6"},     {Edit7, "Edit7"},
+      {Edit8, "Edit8"},     {Edit9, "Edit9"},     {Edit10, "Edit10"},   {Edit11, "Edit11"},
+      {Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"},
+      {Button5, "Button5"}, {Button6, "Button6"}, {Button7, "Button7"}, {Button8, "Button8"},
+      {Button9, "Button9"}, {Button10, "Button10"},
+  };
+  for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
+
+  // What a screen reader says for a field: the caption above it says it to
+  // the eye only.
+  const std::pair<QWidget*, const char*> spoken[] = {
+      {StringGrid1, "Баланс, таблица 1"},
+      {StringGrid2, "Остатки по незаконченным операциям, таблица 2"},
+      {StringGrid3, "Журнал хозяйственных операций, таблица 3"},
+      {ComboBox1, "Наименование статьи"},
+      {Edit1, "Счет"},
+      {Edit2, "Сумма, руб."},
+      {Edit3, "Счет остатка"},
+      {Edit4, "Наименование объекта"},
+      {Edit5, "Дебет остатка, руб."},
+      {Edit6, "Кредит остатка, руб."},
+      {Edit7, "Номер операции"},
+      {Edit8, "Содержание хозяйственной операции"},
+      {Edit9, "Сумма операции, руб."},
+      {Edit10, "Счет дебета"},
+      {Edit11, "Счет кредита"},
+      {Button1, "Добавить в таблицу 1"},
+      {Button2, "Изменить в таблице 1"},
+      {Button3, "Удалить из таблицы 1"},
+      {Button4, "Добавить в таблицу 2"},
+      {Button5, "Изменить в таблице 2"},
+      {Button6, "Удалить из таблицы 2"},
+      {Button7, "Добавить в таблицу 3"},
+      {Button8, "Изменить в таблице 3"},
+      {Button9, "Удалить из таблицы 3"},
+  };
+  for (const auto& [control, name] : spoken) control->setAccessibleName(QString::fromUtf8(name));
+}
+
+void TForm1::NoticeUnwritableSums(std::size_t count_before) {
+  if (UnwritableSumCount() == count_before) return;
+  CurrentPrompts().ShowInfo(QString(),
+                            QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой."));
 }
 
 // ---- "Файл" menu ----
@@ -336,9 +382,10 @@ void TForm1::N3Click() {
   open_from_command_line_ = false;
   if (path.isEmpty()) return;
 
-  LoadListFromFile(lines_, S(path));
+  ReadError read_error;
+  LoadListFromFile(lines_, S(path), &read_error);
   if (!IsDocument(lines_)) {
-    CurrentPrompts().ShowInfo(QString(), Q(kForeignFileMessage));
+    CurrentPrompts().ShowInfo(QString(), Q(OpenFailureMessage(S(path), read_error)));
     return;
   }
   NewDocument();
@@ -346,15 +393,25 @@ void TForm1::N3Click() {
   // saving replaces it instead of making a second one beside it.
   const std::string found = ExistingFilePath(S(path));
   document_file_name_ = found.empty() ? path : Q(found);
+  std::size_t unread = 0;
+  const std::size_t unwritable = UnwritableSumCount();
   {
     DocumentTableModel::BulkChange balance(*StringGrid1->Model());
     DocumentTableModel::BulkChange remainders(*StringGrid2->Model());
     DocumentTableModel::BulkChange journal(*StringGrid3->Model());
+    // A corrupt file would otherwise open through a message box per cell.
+    const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
     ReadDocument(lines_, document_);
     DeriveBalanceRows(document_);
     ComputeJournalTotals(document_.journal);
+    unread = limit.Withheld();
   }
   lines_.clear();
+  if (unread > 0)
+    CurrentPrompts().ShowInfo(QString(), QStringLiteral("Не удалось прочитать еще %1 %2 документа; они приняты за 0.")
+                                             .arg(unread)
+                                             .arg(QString::fromUtf8(CellsWord(unread))));
+  NoticeUnwritableSums(unwritable);
 
   if (document_.balance.DataRowCount() > 0) {
     StringGrid1->SetRow(1);
@@ -373,13 +430,13 @@ void TForm1::N3Click() {
 }
 
 bool TForm1::SaveTo(const QString& path) {
-  lines_ = WriteDocument(document_);
+  std::string problem;
+  std::optional<StringList> lines = WriteDocument(document_, &problem);
   SaveError error;
-  const bool saved = SaveListToFile(lines_, S(path), &error);
-  lines_.clear();
+  const bool saved = lines && SaveListToFile(*lines, S(path), &error);
   if (!saved) {
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Не удалось сохранить файл \"%1\": %2")
-                                                             .arg(path, Q(error.reason)));
+    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Не удалось сохранить файл «%1»: %2")
+                                                             .arg(path, Q(lines ? error.reason : problem)));
     return false;
   }
   modified_ = false;
@@ -459,7 +516,8 @@ void ApplyDefaultSide(TRadioGroup* group, std::int64_t n) {
 
 void TForm1::ComboBox1Change() {
   if (balance_input_busy_) return;
-  const BusyFlag busy(balance_input_busy_);
+  // Set while either coupled reaction runs, so the field it writes does not answer back.
+  const QScopedValueRollback busy(balance_input_busy_, true);
   if (const std::optional<int> n = AccountByName(S(ComboBox1->currentText()))) {
     Edit1->setText(QString::number(*n));
     ApplyDefaultSide(RadioGroup1, *n);
@@ -468,7 +526,7 @@ void TForm1::ComboBox1Change() {
 
 void TForm1::Edit1Change() {
   if (balance_input_busy_) return;
-  const BusyFlag busy(balance_input_busy_);
+  const QScopedValueRollback busy(balance_input_busy_, true);
   const std::int64_t n = TextToInt(S(Edit1->text()));
   if (n >= 1 && n <= 99) {
     ComboBox1->setEditText(Q(ChartName(n)));
@@ -513,8 +571,11 @@ void TForm1::StringGrid1Click() {
   const int row = current_balance_row_;
   if (row == 0) return;
   const DocumentTable& t = document_.balance;
-  RadioGroup1->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
+  // The account shown first: its change reaction selects the account's
+  // default side, and the row's own side must have the last word, or
+  // changing only the sum would flip it.
   Edit1->setText(Q(t.Cell(balance_col::kAccount, row)));
+  RadioGroup1->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
   Edit2->setText(Q(t.Cell(balance_col::kSum, row)));
 }
 
@@ -531,7 +592,9 @@ void TForm1::WriteRemainderRow() {
   t.SetCell(remainders_col::kObject, row, S(Edit4->text()));
   t.SetCell(remainders_col::kDebit, row, NormalizeSum(S(Edit5->text())));
   t.SetCell(remainders_col::kCredit, row, NormalizeSum(S(Edit6->text())));
+  const std::size_t unwritable = UnwritableSumCount();
   TakeDerivedBalanceRow();
+  NoticeUnwritableSums(unwritable);
 }
 
 void TForm1::Button4Click() {
@@ -553,7 +616,9 @@ void TForm1::Button6Click() {
       QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?").arg(Q(t.Cell(remainders_col::kObject, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
   DeleteRemaindersRow(t, document_.journal, row);
+  const std::size_t unwritable = UnwritableSumCount();
   TakeDerivedBalanceRow();
+  NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) StringGrid2Click();
 }
 
@@ -594,7 +659,9 @@ void TForm1::WriteJournalRow() {
   t.SetCell(journal_col::kAmount, row, NormalizeSum(S(Edit9->text())));
   t.SetCell(journal_col::kDebit, row, ChooseAccountObject(Edit10->text()));
   t.SetCell(journal_col::kCredit, row, ChooseAccountObject(Edit11->text()));
+  const std::size_t unwritable = UnwritableSumCount();
   ComputeJournalTotals(t);
+  NoticeUnwritableSums(unwritable);
 }
 
 void TForm1::Button7Click() {
@@ -618,7 +685,9 @@ void TForm1::Button9Click() {
                                .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   if (CurrentPrompts().AskYesNo(QString(), question) != 1) return;
   t.DeleteRow(row);
+  const std::size_t unwritable = UnwritableSumCount();
   ComputeJournalTotals(t);
+  NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) StringGrid3Click();
 }
 

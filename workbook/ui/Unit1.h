@@ -2,6 +2,7 @@
 // buttons, and the "Файл" menu.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,20 +46,6 @@ class TForm1 final : public QMainWindow {
   // The row "Изменить" and "Удалить" act on, per table (1 to 3); 0 for none.
   int CurrentRow(int table) const;
 
-  // The controls, as the reactions name them.
-  QMenu* N1;
-  QAction *N2, *N3, *N4, *N5, *N6, *N7;
-  QMenu* N8;
-  QAction* N9;
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
-  QLabel *Image1, *Image2, *Image3;
-  TStringGrid *StringGrid1, *StringGrid2, *StringGrid3;
-  QComboBox* ComboBox1;
-  TRadioGroup* RadioGroup1;
-  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
-  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-      *Button10;
-
   // "Файл" menu.
   void N2Click();
   void N3Click();
@@ -96,15 +83,36 @@ class TForm1 final : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls, as the reactions name them; others find them by these
+  // names as their objectName.
+  QMenu* N1;
+  QAction *N2, *N3, *N4, *N5, *N6, *N7;
+  QMenu* N8;
+  QAction* N9;
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
+  QLabel *Image1, *Image2, *Image3;
+  TStringGrid *StringGrid1, *StringGrid2, *StringGrid3;
+  QComboBox* ComboBox1;
+  TRadioGroup* RadioGroup1;
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
+  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
+      *Button10;
+
   void FormCreate(const QStringList& arguments);
   void BuildControls();
   void BuildMenu();
+  // The controls' names as the reactions know them, and what a screen
+  // reader reads for each field.
+  void NameControls();
 
   void WriteBalanceRow();
   void WriteRemainderRow();
   void WriteJournalRow();
   std::string ChooseAccountObject(const QString& t);
   void TakeDerivedBalanceRow();
+  // One notice when sums too large to show were met since the count stood
+  // at `count_before`.
+  void NoticeUnwritableSums(std::size_t count_before);
 
   // "Создать" without asking: empty tables and fields, no file name.
   void NewDocument();

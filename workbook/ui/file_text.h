@@ -12,8 +12,9 @@ namespace osv::ui {
 // Why the text cannot go into a file, or an empty text when it can.
 QString FileTextProblem(const QString& text);
 
-// Refuses an edit that would make the text unfit for a file; the field keeps
-// its text, and `hint` says why.
+// Turns pasted line breaks and tabs into blanks and refuses any other edit
+// that would make the text unfit for a file; the field keeps its text, and
+// `hint` says why.
 class FileTextValidator final : public QValidator {
   Q_OBJECT
 

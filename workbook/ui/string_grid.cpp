@@ -68,9 +68,19 @@ void TStringGrid::SetRow(int row) {
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// A press outside the rows changes nothing: the base view would clear the
+// highlight there, leaving the buttons a current row nobody sees. The right
+// button selects as the left one does, so the menu it opens and the buttons
+// act on the highlighted row.
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
+  const bool on_row = indexAt(event->position().toPoint()).isValid();
+  if (!on_row) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+    return;
+  }
   QTableView::mousePressEvent(event);
-  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) emit Click();
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) emit Click();
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {

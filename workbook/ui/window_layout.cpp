@@ -5,16 +5,12 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
+#include "toolkit/ui/dialog_window.h"
+
 namespace osv::ui {
 
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies(QStringList() << QStringLiteral("Nimbus Sans") << QStringLiteral("Liberation Sans")
-                                  << QStringLiteral("Arial"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
-}
+// The dialogs share it, so a message reads as the window does.
+QFont WindowFont() { return DialogFont(); }
 
 QFont TitleFont() {
   QFont font = WindowFont();

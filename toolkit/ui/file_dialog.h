@@ -1,0 +1,24 @@
+// The open and save dialogs. Qt's own dialog reads only ASCII wildcards in a
+// filter ("*.осв" matches nothing there), so the dialogs here match the
+// selected filter's wildcards themselves, in any script and letter case,
+// and show each filter's text as given.
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace osv::ui {
+
+// A path, or an empty text when cancelled. `filter` is in Qt's form:
+// "Text (*.a *.b);;Text (*)".
+QString GetOpenFileNameMatching(QWidget* parent, const QString& filter);
+// Asks nothing about overwriting: the callers do that when they want to.
+QString GetSaveFileNameMatching(QWidget* parent, const QString& filter);
+
+// Puts the filters and the matching on a dialog; what the two above do
+// before showing it.
+void SetMatchingFilters(QFileDialog& dialog, const QString& filter);
+
+}  // namespace osv::ui
