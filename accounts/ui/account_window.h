@@ -57,6 +57,8 @@ class AccountWindow : public QWidget {
   virtual void FormClose() = 0;
 
   TAccountDiagram* AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit);
+  // The control that Tab leaves for the first diagram; none: the diagrams come first.
+  void SetFocusBeforeDiagrams(QWidget* widget) { before_diagrams_ = widget; }
   void FreeDiagrams();
 
   void showEvent(QShowEvent* event) override;
@@ -67,6 +69,7 @@ class AccountWindow : public QWidget {
   QScrollArea* scroll_;
   QWidget* contents_;
   std::vector<TAccountDiagram*> diagrams_;
+  QWidget* before_diagrams_ = nullptr;
   bool placed_ = false;
 };
 
