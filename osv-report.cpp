@@ -188,12 +188,7 @@ int Run(int argc, char** argv, Report& report) {
   osv::Document& document = report.document;
   osv::ReadError read_error;
   if (!osv::OpenDocumentFile(argv[optind], document, &read_error)) {
-    // An unreadable file says why; any other is named, a missing one told from
-    // a foreign one, as in a run over many files.
-    const std::string message = read_error.kind == osv::ReadError::Kind::kUnreadable
-                                    ? osv::OpenFailureMessage(argv[optind], read_error)
-                                    : std::string(argv[optind]) + ": " + osv::UnreadableFileText(argv[optind], read_error);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
     return kExitForeignFile;
   }
 

@@ -126,8 +126,8 @@ TEST_F(Report, FailuresAndTheirExitStatus) {
     int status;
     const char* err;
   } cases[] = {
-      {"missing file", {(dir_ / "none.осв").string()}, 3, "none.осв: нет такого файла"},
-      {"foreign file", {foreign}, 3, "foreign.осв: Извините, этот файл не соответствует программе!"},
+      {"missing file", {(dir_ / "none.осв").string()}, 3, "Извините, этот файл не соответствует программе!"},
+      {"foreign file", {foreign}, 3, "Извините, этот файл не соответствует программе!"},
       {"a folder", {dir_.string()}, 3, "Извините, этот файл не соответствует программе!"},
       {"no file", {}, 2, "Использование"},
       {"unknown option", {"--colour", kExample}, 2, "--colour"},

@@ -267,5 +267,23 @@ TEST(MyPhotoKeys, EscClosesThePhoto) {
   EXPECT_TRUE(inside.acted());
 }
 
+// A control that only its caption names on screen is a blank to a screen
+// reader; the separators too are announced, so they must say what they are.
+TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
+  QStringList unnamed;
+  for (QWidget* control : w().findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty()) continue;
+    QAccessibleInterface* a = Accessible(control);
+    if (a == nullptr) continue;
+    const QAccessible::Role role = a->role();
+    const bool speaks = role == QAccessible::EditableText || role == QAccessible::ComboBox ||
+                        role == QAccessible::PushButton || role == QAccessible::RadioButton ||
+                        role == QAccessible::Table || role == QAccessible::Grouping ||
+                        role == QAccessible::Graphic;
+    if (speaks && a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << control->objectName();
+  }
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
 }  // namespace
 }  // namespace osv::ui::test
