@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,22 +21,28 @@
 #include "sheet/sheet.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
+#include "toolkit/settings.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
+#ifdef OSV_REPORT_PDF
+#include "sheet/ui/print/sheet_pdf.h"
+#endif
 
 namespace {
 
 constexpr int kExitCheckFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitForeignFile = 3;
+constexpr int kExitOutputFailed = 4;
 
 const char* const kUsage =
-    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json] [--check]\n"
-    "                          [--decimal-separator C] [--answer КЛЮЧ] [--jobs N] ФАЙЛ...\n"
+    "Использование: osv-report [--objects СЧЕТ] [--plain] [--format text|csv|json|pdf] [--output ВЫХОД]\n"
+    "                          [--check] [--decimal-separator C] [--answer КЛЮЧ] [--jobs N] ФАЙЛ...\n"
     "Печатает оборотно-сальдовую ведомость документа .осв.\n"
     "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
     "  --plain                 счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ         text (по умолчанию), csv или json\n"
+    "  --format ФОРМАТ         text (по умолчанию), csv, json или pdf (печатная ведомость одного файла)\n"
+    "  --output ВЫХОД          записать в файл ВЫХОД, а не на стандартный вывод\n"
     "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
     "  --decimal-separator C   разделитель целой и дробной части\n"
     "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
@@ -71,6 +78,25 @@ struct Report {
 
 int Run(int argc, char** argv, Report& report);
 
+// The printed sheet, headed with the document's file name and today's date.
+bool WritePdf(const std::string& path, const std::string& document_path, const osv::Sheet& sheet,
+              const osv::SheetCheck* check, const std::optional<std::string>& objects_account) {
+#ifdef OSV_REPORT_PDF
+  const std::time_t now = std::time(nullptr);
+  char date[16] = "";
+  std::strftime(date, sizeof date, "%d.%m.%Y", std::localtime(&now));
+  const std::size_t slash = document_path.find_last_of('/');
+  osv::PrintHeading heading{slash == std::string::npos ? document_path : document_path.substr(slash + 1),
+                            osv::kApplicationTitle, date};
+  if (objects_account) heading.centre += std::string(" к некоторым счетам: счет ") + *objects_account;
+  if (osv::ui::WriteSheetPdf(path, sheet, check, heading)) return true;
+  std::fprintf(stderr, "osv-report: не удалось записать %s\n", path.c_str());
+#else
+  (void)path, (void)document_path, (void)sheet, (void)check, (void)objects_account;
+#endif
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +112,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int Run(int argc, char** argv, Report& report) {
-  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kAnswer, kJobs };
+  enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kAnswer, kJobs, kOutput };
   static const option options[] = {
       {"objects", required_argument, nullptr, kObjects},
       {"plain", no_argument, nullptr, kPlain},
@@ -96,10 +122,12 @@ int Run(int argc, char** argv, Report& report) {
       {"help", no_argument, nullptr, kHelp},
       {"answer", required_argument, nullptr, kAnswer},
       {"jobs", required_argument, nullptr, kJobs},
+      {"output", required_argument, nullptr, kOutput},
       {nullptr, 0, nullptr, 0},
   };
   std::optional<std::string> objects_account;
   std::string format = "text";
+  std::optional<std::string> output;
   bool plain = false, check = false;
   std::optional<std::string> answer;
   // Past eight threads a class ran no faster on a shared machine (bench/README.md).
@@ -118,6 +146,7 @@ int Run(int argc, char** argv, Report& report) {
         break;
       case kHelp: Write(kUsage); return 0;
       case kAnswer: answer = optarg; break;
+      case kOutput: output = optarg; break;
       case kJobs: {
         const char* end = optarg + std::strlen(optarg);
         const auto [ptr, error] = std::from_chars(optarg, end, jobs);
@@ -129,14 +158,24 @@ int Run(int argc, char** argv, Report& report) {
       default: return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
     }
   }
-  if (format != "text" && format != "csv" && format != "json")
+  if (format != "text" && format != "csv" && format != "json" && format != "pdf")
     return UsageError("неизвестный формат " + format);
+#ifndef OSV_REPORT_PDF
+  if (format == "pdf") return UsageError("эта сборка osv-report не печатает в PDF");
+#endif
+  if (format == "pdf" && !output) return UsageError("для --format pdf нужен --output ФАЙЛ");
+  if (format == "pdf" && (argc - optind > 1 || answer)) return UsageError("--format pdf печатает один файл");
   if (optind >= argc) return UsageError("не указан файл");
   if (objects_account && plain) return UsageError("--objects и --plain несовместимы");
   if (objects_account && check) return UsageError("--check сверяет ведомость счетов, а не объектов");
   if (objects_account && answer) return UsageError("--answer сравнивает все ведомости, а не одного счета");
+  if ((argc - optind > 1 || answer) && (check || answer) && format == "csv")
+    return UsageError("--check и --answer по классу выводят text или json");
+  if (output && format != "pdf" && !std::freopen(output->c_str(), "wb", stdout)) {
+    std::fprintf(stderr, "osv-report: не удалось записать %s\n", output->c_str());
+    return kExitOutputFailed;
+  }
   if (argc - optind > 1 || answer) {
-    if ((check || answer) && format == "csv") return UsageError("--check и --answer по классу выводят text или json");
     osv::ClassRunOptions run{std::vector<std::string>(argv + optind, argv + argc), answer, format, check, plain,
                              objects_account, jobs, isatty(STDERR_FILENO) == 1,
                              isatty(STDOUT_FILENO) == 1};
@@ -188,7 +227,10 @@ int Run(int argc, char** argv, Report& report) {
     sheet = osv::ComposeAccountSheet(accounts);
   }
 
-  if (format == "json")
+  if (format == "pdf") {
+    if (!WritePdf(*output, argv[optind], sheet, objects_account ? nullptr : &sheet_check, objects_account))
+      return kExitOutputFailed;
+  } else if (format == "json")
     osv::WriteReportJson(accounts, objects, choices, sheet, sheet_check,
                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")

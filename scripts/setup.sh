@@ -6,6 +6,7 @@
 #   bash scripts/setup.sh          what building and running the program needs
 #   bash scripts/setup.sh --test   that, and the tools the tests need
 #   bash scripts/setup.sh --bench  that, and Google Benchmark for bench/
+#   bash scripts/setup.sh --package  that, and what scripts/package.sh uses
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ case "${1:-}" in
   "") ;;
   --test) mode=test ;;
   --bench) mode=bench ;;
-  *) echo "usage: bash scripts/setup.sh [--test|--bench]" >&2; exit 2 ;;
+  --package) mode=package ;;
+  *) echo "usage: bash scripts/setup.sh [--test|--bench|--package]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -22,11 +24,22 @@ packages=(
   libicu-dev nlohmann-json3-dev
   qt6-base-dev qt6-translations-l10n libcanberra-dev fonts-dejavu-core fonts-urw-base35
 )
+# The window icon is an SVG drawing, read through Qt's image plugin.
+packages+=(libqt6svg6)
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales)
+    # The install check and the package (scripts/check-install.sh,
+    # scripts/package.sh) and the printed sheet's tests.
+    packages+=(
+      desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+      dpkg-dev lintian poppler-utils
+    )
     cmake_options+=(-DOSV_TESTS=ON)
+    ;;
+  package)
+    packages+=(dpkg-dev lintian)
     ;;
   bench)
     # ledger, hyperfine and GNU time for bench/compare_ledger.sh

@@ -24,6 +24,9 @@ export LOCPATH=$PWD/build/locale
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== staged install and package"
+bash scripts/check-install.sh build
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF \
   -DOSV_TESTS=ON -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null

@@ -208,10 +208,8 @@ std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
     out += '\n';
   }
   if (check) {
-    out += "\nПроверка:\n";
-    out += "Общая сумма баланса (табл. 1): " + check->balance_total + "\n";
-    out += "Итоговая сумма сальдо начальное (табл. ОСВ): " + check->half_balance + "\n";
-    out += "Общая сумма хозяйственных операций (табл. 3): " + check->operations_total + "\n";
+    out += std::string("\n") + kCheckPanelTitle + "\n";
+    for (const auto& [label, value] : CheckPanelLines(*check)) out += label + " " + value + "\n";
   }
   return out;
 }

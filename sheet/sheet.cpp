@@ -78,4 +78,10 @@ SheetCheck ComposeSheetCheck(const Document& d) {
   return {"СБ     = " + FormatSum(s), "СБ/2 = " + FormatSum(s / 2), FormatSum(j), s, j};
 }
 
+std::vector<std::pair<std::string, std::string>> CheckPanelLines(const SheetCheck& check) {
+  return {{"Общая сумма баланса (табл. 1):", check.balance_total},
+          {"Итоговая сумма сальдо начальное (табл. ОСВ):", check.half_balance},
+          {"Общая сумма хозяйственных операций (табл. 3):", check.operations_total}};
+}
+
 }  // namespace osv

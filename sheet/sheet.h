@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounts/postings.h"
@@ -34,5 +35,10 @@ struct SheetCheck {
   double operations_sum = 0;
 };
 SheetCheck ComposeSheetCheck(const Document& document);
+
+// The check panel as the sheet window shows it: "Проверка:", then each
+// figure's label and its text.
+inline constexpr const char* kCheckPanelTitle = "Проверка:";
+std::vector<std::pair<std::string, std::string>> CheckPanelLines(const SheetCheck& check);
 
 }  // namespace osv

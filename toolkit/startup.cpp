@@ -38,6 +38,15 @@ StringList PrepareProgramFolder(std::string_view folder) {
   return link_list;
 }
 
+bool ProgramFolderTakesFiles(std::string_view folder) {
+  if (folder.empty()) return false;
+  std::string path(folder);
+  if (path.back() != '/') path += '/';
+  for (const char* system : {"/usr/", "/bin/", "/sbin/", "/lib/", "/opt/", "/snap/"})
+    if (path.rfind(system, 0) == 0) return false;
+  return true;
+}
+
 bool ToolkitLifecycle::Start() {
   if (state_ != State::kNotStarted) return false;
   state_ = State::kStarted;

@@ -18,6 +18,11 @@ inline constexpr const char* kMarkerFileName = "Конфигурация.tmp";
 // link file's lines as they now stand.
 StringList PrepareProgramFolder(std::string_view folder);
 
+// Whether the start-up files go into `folder` at all: not into the system's
+// own folders. A program installed in /usr/bin must not write there even when
+// root runs it, and its package could not remove the files again.
+bool ProgramFolderTakesFiles(std::string_view folder);
+
 // Not started, started, stopped: each move happens once.
 class ToolkitLifecycle {
  public:

@@ -47,6 +47,13 @@ TForm3::TForm3(const Document& document, QWidget* parent)
   // The title runs on into the choice, which stands right after it.
   ComboBox1->setGeometry(std::max(360, Label2->geometry().right() + 6), 8, 65, 21);
   Button1->setAccessibleName(Button1->text());
+  // The title is the choice's label: a screen reader says it with the account.
+  Label2->setBuddy(ComboBox1);
+  ScrollArea()->setAccessibleName(QStringLiteral("Схемы объектов"));
+  // The account is chosen first; its diagrams and the button follow.
+  setTabOrder(ComboBox1, Button1);
+  SetFocusBeforeDiagrams(ComboBox1);
+  ComboBox1->setFocus();
 
   connect(ComboBox1, &QComboBox::activated, this, &TForm3::ComboBox1Change);
   connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm3::ComboBox1Change);

@@ -15,6 +15,7 @@ TForm4::TForm4(const Document& document, const TForm3& objects_window, QWidget* 
   setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral(": открытие счетов"));
   setAccessibleName(windowTitle());
   Button1->setAccessibleName(Button1->text());
+  ScrollArea()->setAccessibleName(QStringLiteral("Схемы счетов"));
   connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
   if (!Form4) Form4 = this;
 }

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/grid_commands.h"
+#include "toolkit/ui/print/page_painter.h"
+#include "toolkit/ui/print_preview.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -23,6 +29,8 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   // Open or not, it does not keep the program running once the main window closes.
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(size);
+  MarkAsWindow(this);
+  CloseOnEscape(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +39,9 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
   scroll_->setBackgroundRole(QPalette::Window);
+  // The diagrams take the focus one by one and the view follows them; the
+  // pane itself would be one more stop with nothing to say.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scroll_);
   contents_ = new QWidget;
   contents_->resize(size);
@@ -46,6 +57,42 @@ AccountWindow::AccountWindow(const QSize& size, int label_top, QWidget* parent) 
   Button1->setFont(TitleFont());
   Button1->setAutoDefault(false);
   Button1->setGeometry(376, 192, 193, 25);
+  PressFocusedButtonOnEnter(this);
+
+  auto* print = new QAction(QStringLiteral("Печать..."), this);
+  print->setObjectName(QStringLiteral("PrintDiagrams"));
+  print->setShortcut(QKeySequence::Print);
+  print->setShortcutContext(Qt::WindowShortcut);
+  connect(print, &QAction::triggered, this, &AccountWindow::Print);
+  addAction(print);
+  contents_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(contents_, &QWidget::customContextMenuRequested, this, [this, print](const QPoint& at) {
+    auto* menu = new QMenu(this);
+    menu->setFont(font());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(print);
+    menu->popup(contents_->mapToGlobal(at));
+  });
+}
+
+std::vector<TAccountPicture> AccountWindow::Pictures() const {
+  std::vector<TAccountPicture> pictures;
+  for (const TAccountDiagram* diagram : diagrams_)
+    if (diagram && diagram->Debit() && diagram->Credit())
+      pictures.push_back({diagram->Header().toStdString(), static_cast<double>(diagram->HeaderX()), *diagram->Debit(),
+                          *diagram->Credit()});
+  return pictures;
+}
+
+PrintLayout AccountWindow::PrintedPages(QPagedPaintDevice& device) const {
+  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
+                              PageSetupOf(device), MeasureOn(device));
+}
+
+bool AccountWindow::PrintTo(QPagedPaintDevice& device) const { return PaintLayout(device, PrintedPages(device)); }
+
+void AccountWindow::Print() {
+  ShowPrintPreview(this, windowTitle(), [this](QPagedPaintDevice& device) { return PrintedPages(device); });
 }
 
 void AccountWindow::Open() {
@@ -76,6 +123,10 @@ TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, 
   // Shown at the top left until arranged, as every new diagram is.
   diagram->move(0, 0);
   diagram->show();
+  // Tab walks the diagrams in their order, then reaches the button below them.
+  QWidget* previous = diagrams_.empty() ? before_diagrams_ : diagrams_.back();
+  if (previous) setTabOrder(previous, diagram);
+  setTabOrder(diagram, Button1);
   diagrams_.push_back(diagram);
   return diagram;
 }

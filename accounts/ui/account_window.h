@@ -9,7 +9,10 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include "accounts/taccount_print.h"
 #include "accounts/ui/t_account_diagram.h"
+
+class QPagedPaintDevice;
 
 namespace osv::ui {
 
@@ -36,6 +39,15 @@ class AccountWindow : public QWidget {
   // Places the diagrams in rows for the window's present width.
   void ArrangeDiagrams();
 
+  // The diagrams shown, as printed.
+  std::vector<TAccountPicture> Pictures() const;
+  // The pages of those diagrams, laid out for `device`.
+  PrintLayout PrintedPages(QPagedPaintDevice& device) const;
+  // "Печать..." (the context menu, Ctrl+P): Qt's print preview of the diagrams.
+  void Print();
+  // The printed diagrams on `device`, laid out for its page size.
+  bool PrintTo(QPagedPaintDevice& device) const;
+
  protected:
   AccountWindow(const QSize& size, int label_top, QWidget* parent);
 
@@ -45,6 +57,8 @@ class AccountWindow : public QWidget {
   virtual void FormClose() = 0;
 
   TAccountDiagram* AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit);
+  // The control that Tab leaves for the first diagram; none: the diagrams come first.
+  void SetFocusBeforeDiagrams(QWidget* widget) { before_diagrams_ = widget; }
   void FreeDiagrams();
 
   void showEvent(QShowEvent* event) override;
@@ -55,6 +69,7 @@ class AccountWindow : public QWidget {
   QScrollArea* scroll_;
   QWidget* contents_;
   std::vector<TAccountDiagram*> diagrams_;
+  QWidget* before_diagrams_ = nullptr;
   bool placed_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "workbook/ui/window_layout.h"
 
@@ -59,6 +61,8 @@ TAccountDiagram::TAccountDiagram(QWidget* parent) : QWidget(parent) {
   (void)installed;
   setFont(WindowFont());
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Reached by Tab, so a screen reader reads each T-account in turn.
+  setFocusPolicy(Qt::TabFocus);
   setFixedSize(kDiagramWidth, height_);
 }
 
@@ -72,6 +76,8 @@ void TAccountDiagram::SetFigures(const QString& header, int header_x, const tDK*
   // A widget cannot be taller than this; the postings beyond it stay unseen.
   setFixedSize(kDiagramWidth, std::min(height_, QWIDGETSIZE_MAX));
   setAccessibleName(header_);
+  // A long header is covered by "Кредит"; the pointer shows it whole.
+  setToolTip(header_);
   update();
 }
 
@@ -92,6 +98,24 @@ void TAccountDiagram::paintEvent(QPaintEvent* event) {
   const int text_height = QFontMetrics(font()).height();
   PaintDiagramItems(painter, DrawTAccount(header_text_, header_x_, *debit_, *credit_, exposed.top(),
                                           exposed.bottom() + 1, text_height));
+  if (hasFocus()) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.backgroundColor = Qt::white;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  }
+}
+
+// The focus frame runs round the whole diagram.
+void TAccountDiagram::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void TAccountDiagram::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 }  // namespace osv::ui

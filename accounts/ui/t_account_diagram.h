@@ -31,6 +31,9 @@ class TAccountDiagram final : public QWidget {
   void SetFigures(const QString& header, int header_x, const tDK* debit, const tDK* credit);
 
   const QString& Header() const { return header_; }
+  int HeaderX() const { return header_x_; }
+  const tDK* Debit() const { return debit_; }
+  const tDK* Credit() const { return credit_; }
   int DiagramHeight() const { return height_; }
   // The texts in drawing order, one per line, as a screen reader gets them.
   QString Description() const;
@@ -40,6 +43,8 @@ class TAccountDiagram final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QString header_;

@@ -3,6 +3,7 @@
 #include "accounts/ui/Unit3.h"
 #include "accounts/ui/Unit4.h"
 #include "toolkit/settings.h"
+#include "toolkit/ui/accessible_window.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -32,6 +33,7 @@ TForm3_1::TForm3_1(const TForm3& objects_window, QWidget* parent)
   Button10->setAutoDefault(false);
   Button10->setGeometry(464, 377, 129, 25);
   connect(Button10, &QPushButton::clicked, this, &TForm3_1::Button10Click);
+  PressFocusedButtonOnEnter(this);
   if (!Form3_1) Form3_1 = this;
 }
 

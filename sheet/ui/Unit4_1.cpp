@@ -1,7 +1,6 @@
 #include "sheet/ui/Unit4_1.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "accounts/ui/Unit4.h"
 #include "toolkit/settings.h"
@@ -27,14 +26,20 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint 
   return label;
 }
 
-// A check figure: blue, and named for a screen reader by what it checks.
-QLabel* AddFigure(QWidget* parent, const char* name, const QLabel* caption, QPoint at) {
+// A check figure: blue. A screen reader hears its name in place of its text,
+// so the name is set with the text (SetFigure), caption and figure together.
+QLabel* AddFigure(QWidget* parent, const char* name, QPoint at) {
   QLabel* label = AddLabel(parent, name, QString(), at);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::blue);
   label->setPalette(palette);
-  label->setAccessibleName(caption->text());
   return label;
+}
+
+void SetFigure(QLabel* figure, const QLabel* caption, const QString& text) {
+  figure->setText(text);
+  figure->adjustSize();
+  figure->setAccessibleName(caption->text() + QLatin1Char(' ') + text);
 }
 
 }  // namespace
@@ -55,11 +60,11 @@ TForm4_1::TForm4_1(const Document& document, const TForm4& accounts_window, QWid
   Label2->setFont(bold);
   Label2->adjustSize();
   Label3 = AddLabel(this, "Label3", QStringLiteral("Общая сумма баланса (табл. 1):"), {8, 392});
-  Label4 = AddFigure(this, "Label4", Label3, {264, 392});
+  Label4 = AddFigure(this, "Label4", {264, 392});
   Label5 = AddLabel(this, "Label5", QStringLiteral("Итоговая сумма сальдо начальное (табл. ОСВ):"), {8, 408});
-  Label6 = AddFigure(this, "Label6", Label5, {264, 408});
+  Label6 = AddFigure(this, "Label6", {264, 408});
   Label7 = AddLabel(this, "Label7", QStringLiteral("Общая сумма хозяйственных операций (табл. 3):"), {8, 432});
-  Label8 = AddFigure(this, "Label8", Label7, {264, 432});
+  Label8 = AddFigure(this, "Label8", {264, 432});
   // The figures stand in one column, clear of the longest caption in our font.
   int column = 264;
   for (const QLabel* caption : {Label3, Label5, Label7}) column = std::max(column, caption->geometry().right() + 7);
@@ -73,13 +78,10 @@ TForm4_1::~TForm4_1() {
 
 void TForm4_1::FormShow() {
   Model()->SetSheet(ComposeAccountSheet(accounts_window_.Accounts()));
-  const SheetCheck check = ComposeSheetCheck(document_);
-  const std::pair<QLabel*, const std::string*> figures[] = {
-      {Label4, &check.balance_total}, {Label6, &check.half_balance}, {Label8, &check.operations_total}};
-  for (const auto& [label, text] : figures) {
-    label->setText(QString::fromStdString(*text));
-    label->adjustSize();
-  }
+  check_ = ComposeSheetCheck(document_);
+  SetFigure(Label4, Label3, QString::fromStdString(check_.balance_total));
+  SetFigure(Label6, Label5, QString::fromStdString(check_.half_balance));
+  SetFigure(Label8, Label7, QString::fromStdString(check_.operations_total));
 }
 
 }  // namespace osv::ui

@@ -21,10 +21,12 @@ class TForm4_1 final : public SheetWindow {
 
  protected:
   void FormShow() override;
+  const SheetCheck* ShownCheck() const override { return &check_; }
 
  private:
   const Document& document_;
   const TForm4& accounts_window_;
+  SheetCheck check_;  // as the labels show it
 };
 
 extern TForm4_1* Form4_1;

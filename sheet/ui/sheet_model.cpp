@@ -26,10 +26,17 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   if (sheet_.empty() || section < 0 || static_cast<std::size_t>(section) >= sheet_.front().size()) return {};
-  return QString::fromStdString(sheet_.front()[static_cast<std::size_t>(section)]);
+  const QString header = QString::fromStdString(sheet_.front()[static_cast<std::size_t>(section)]);
+  if (role == Qt::DisplayRole || section == 0) return header;
+  // Six columns read "Дебет" or "Кредит"; heard one at a time, they say which
+  // balance or turnover they belong to only with their group heading.
+  const auto& groups = SheetGroupHeadings();
+  const auto group = static_cast<std::size_t>(section - 1) / 2;
+  if (group >= groups.size()) return header;
+  return QString::fromStdString(groups[group]) + QStringLiteral(", ") + header;
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {

@@ -1,6 +1,10 @@
 #include "sheet/ui/sheet_window.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -11,12 +15,36 @@
 #include <QShowEvent>
 
 #include "sheet/layout.h"
+#include "sheet/report.h"
+#include "sheet/sheet_print.h"
+#include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/grid_commands.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
 
 namespace {
 constexpr int kRowHeight = 16;
+
+// The columns keep their fixed widths, so a long object name or a huge sum is
+// cut at the column's edge; the pointer shows such a cell whole.
+class ClippedCellTips final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (!event || !view || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) + margins > option.rect.width())
+      QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+};
+
 }  // namespace
 
 TGroupHeadings::TGroupHeadings(const QString& text, QTableView* grid, QWidget* parent)
@@ -60,6 +88,8 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
                  Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(client);
+  MarkAsWindow(this);
+  CloseOnEscape(this);
 
   model_ = new SheetModel(this);
   // The header row stands from the start; the rows come when the window is shown.
@@ -69,12 +99,18 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setGeometry(grid);
   StringGrid1->setModel(model_);
+  // The CSV is what osv-report writes for the same sheet.
+  new GridCommands(StringGrid1, {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
   StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   StringGrid1->setWordWrap(false);
   StringGrid1->setTextElideMode(Qt::ElideNone);
   StringGrid1->setCornerButtonEnabled(false);
+  // The arrows walk the cells; Tab leaves the grid for the window's button
+  // instead of trapping the keyboard in the sheet.
+  StringGrid1->setTabKeyNavigation(false);
+  StringGrid1->setItemDelegate(new ClippedCellTips(StringGrid1));
   StringGrid1->verticalHeader()->hide();
   QHeaderView* rows = StringGrid1->verticalHeader();
   rows->setMinimumSectionSize(1);
@@ -120,6 +156,10 @@ void SheetWindow::Open() {
 void SheetWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QWidget::showEvent(event);
+}
+
+PrintTable SheetWindow::PrintedSheet() const {
+  return SheetPrintTable(model_->sheet(), ShownCheck(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()));
 }
 
 }  // namespace osv::ui

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "sheet/sheet.h"
+#include "toolkit/print_layout.h"
 #include "sheet/ui/sheet_model.h"
 
 namespace osv::ui {
@@ -45,12 +46,18 @@ class SheetWindow : public QWidget {
 
   SheetModel* Model() const { return model_; }
 
+  // The sheet as printed: the composed sheet, the check panel where the
+  // window has one, the document's name and the window's title on each page.
+  PrintTable PrintedSheet() const;
+
  protected:
   SheetWindow(const QSize& client, const QString& headings, const QRect& grid, const std::vector<int>& widths,
               const std::vector<std::string>& headers, QWidget* parent);
 
   // Composes the sheet; run each time the window becomes visible.
   virtual void FormShow() = 0;
+  // The check figures shown beside the sheet, if any.
+  virtual const SheetCheck* ShownCheck() const { return nullptr; }
 
   void showEvent(QShowEvent* event) override;
 

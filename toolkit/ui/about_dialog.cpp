@@ -8,6 +8,7 @@
 
 #include "toolkit/about_layout.h"
 #include "toolkit/settings.h"
+#include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/dialog_window.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/photo_window.h"
@@ -118,6 +119,7 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
   photo->setGeometry(layout.photo_left, layout.photo_top, kStandardButton.width, kStandardButton.height);
   QObject::connect(photo, &QPushButton::clicked, &dialog, [] { ShowAuthorPhoto(); });
   ok->setFocus();
+  PressFocusedButtonOnEnter(&dialog);
 
   dialog.FixClientSize(layout.client_width, layout.client_height);
   dialog.exec();

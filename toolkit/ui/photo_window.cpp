@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "toolkit/settings.h"
+#include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/image_store.h"
 #include "toolkit/ui/keyboard_state.h"
 
@@ -65,6 +66,7 @@ TFotoAutor::TFotoAutor(KeyIsDown keys)
   Button->setGeometry(client_width / 2 - kCloseButtonWidth / 2, client_height - kStandardButton.height - 10,
                       kCloseButtonWidth, kStandardButton.height);
   connect(Button, &QPushButton::clicked, this, &QDialog::accept);
+  PressFocusedButtonOnEnter(this);
 
   CloseKeyTimer = new QTimer(this);
   CloseKeyTimer->setInterval(kKeyTimerInterval);
@@ -98,6 +100,9 @@ void ShowAuthorPhoto() {
   image->setPixmap(photo);
   image->setGeometry(0, 0, photo.width(), photo.height());
   window.FixClientSize(photo.width(), photo.height());
+  // The photo asks nothing, so Esc may close it; the toolkit's dialogs ignore Esc
+  // only where it would pass for an answer.
+  CloseOnEscape(&window);
   window.exec();
 }
 

@@ -56,7 +56,7 @@ void StartToolkit() {
   // the system's entropy on first use; there is nothing to seed here.
   // Critical-error boxes have no counterpart on Linux: nothing there prompts
   // for a disk, a missing medium is simply an error.
-  started.link_list = PrepareProgramFolder(ExeDir());
+  if (ProgramFolderTakesFiles(ExeDir())) started.link_list = PrepareProgramFolder(ExeDir());
   KeyboardState::Application();
   started.watcher = new PhotoWatcher({}, {}, {}, qApp);
 }

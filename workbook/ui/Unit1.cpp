@@ -24,16 +24,19 @@
 
 #include "accounts/ui/Unit3.h"
 #include "accounts/ui/Unit4.h"
+#include "sheet/report.h"
 #include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
+#include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/journal_totals.h"
 #include "workbook/references.h"
+#include "workbook/table_print.h"
 #include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/string_grid.h"
@@ -118,7 +121,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 
 // The grids read the document until they are gone, and the document, a
 // member, goes before the base class destroys the children.
-TForm1::~TForm1() { delete centralWidget(); }
+TForm1::~TForm1() {
+  SetDocumentPathSource(nullptr);
+  delete centralWidget();
+}
 
 int TForm1::CurrentRow(int table) const {
   switch (table) {
@@ -225,6 +231,18 @@ void TForm1::BuildControls() {
   StringGrid2 = new TStringGrid(client);
   StringGrid2->setGeometry(8, 400, 329, 137);
   StringGrid2->SetTable(document_.remainders, RemaindersColumnWidths(), kGridRowHeight);
+  const std::pair<TStringGrid*, DocumentTable*> grids[] = {
+      {StringGrid1, &document_.balance}, {StringGrid2, &document_.remainders}, {StringGrid3, &document_.journal}};
+  SetDocumentPathSource([this] { return document_file_name_; });
+  for (int n = 1; n <= 3; ++n) {
+    const DocumentTable* table = grids[n - 1].second;
+    new GridCommands(grids[n - 1].first,
+                     {[this, table, n] {
+                        return DocumentTablePrintTable(
+                            *table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
+                      },
+                      [table] { return FormatSheetCsv(TableRows(*table)); }});
+  }
 
   ComboBox1 = new QComboBox(client);
   ComboBox1->setEditable(true);
@@ -318,6 +336,10 @@ void TForm1::NameControls() {
       {StringGrid2, "Остатки по незаконченным операциям, таблица 2"},
       {StringGrid3, "Журнал хозяйственных операций, таблица 3"},
       {ComboBox1, "Наименование статьи"},
+      {RadioGroup1, "Операция"},
+      {Image1, "Разделитель"},
+      {Image2, "Разделитель"},
+      {Image3, "Разделитель"},
       {Edit1, "Счет"},
       {Edit2, "Сумма, руб."},
       {Edit3, "Счет остатка"},

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/prompts.h"
@@ -11,6 +12,9 @@ namespace osv::ui {
 void StartApplication(QApplication& app) {
   // Only the name: a display name would be appended to every window's caption.
   app.setApplicationName(QString::fromUtf8(kApplicationTitle));
+  // Lets the desktop match the windows with the installed entry and its icon.
+  app.setDesktopFileName(QStringLiteral("org.osv_practice.osv"));
+  app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.osv_practice.osv.svg")));
 }
 
 ErrorDisplay ErrorsThroughPrompts() {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks what `cmake --install` puts on a system, staged in a scratch folder:
+# the expected files, the desktop entry, the AppStream data and the manual
+# pages pass their validators, and the document type and the desktop entry are
+# found the way a file manager looks them up. Then packages the build and runs
+# lintian on the .deb. Usage: scripts/check-install.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+app_id=org.osv_practice.osv
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+
+expected="usr/bin/osv
+usr/bin/osv-report
+usr/share/applications/$app_id.desktop
+usr/share/doc/osv/changelog.Debian.gz
+usr/share/doc/osv/copyright
+usr/share/icons/hicolor/scalable/apps/$app_id.svg
+usr/share/man/man1/osv-report.1.gz
+usr/share/man/man1/osv.1.gz
+usr/share/man/ru/man1/osv-report.1.gz
+usr/share/man/ru/man1/osv.1.gz
+usr/share/metainfo/$app_id.metainfo.xml
+usr/share/mime/packages/$app_id.xml"
+actual=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  echo "installed files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$actual") || true
+  exit 1
+fi
+echo "installed files: as expected"
+
+desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+for page in "$stage"/usr/share/man/man1/*.1.gz "$stage"/usr/share/man/ru/man1/*.1.gz; do
+  # What lintian runs on manual pages: any groff warning is printed.
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then echo "$page: $warnings"; exit 1; fi
+done
+echo "manual pages: no warnings"
+
+# The document type and the program that opens it, looked up as xdg-open
+# does, over the staged data only.
+share="$stage/usr/share"
+update-mime-database "$share/mime" 2>/dev/null
+update-desktop-database "$share/applications"
+probe="$stage/урок.осв"
+printf '[\xc1\xe0\xeb\xe0\xed\xf1]\r\n' >"$probe"
+cp "$probe" "$stage/УРОК.ОСВ"
+printf 'not a document\n' >"$stage/other.осв"
+# Without the extension the first line tells.
+cp "$probe" "$stage/урок"
+query() { env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION XDG_DATA_DIRS="$share" XDG_DATA_HOME="$stage/home" \
+  HOME="$stage/home" xdg-mime query "$@"; }
+for f in "$probe" "$stage/УРОК.ОСВ" "$stage/other.осв" "$stage/урок"; do
+  type=$(query filetype "$f")
+  [ "$type" = application/x-osv ] || { echo "$(basename "$f"): type $type, not application/x-osv"; exit 1; }
+done
+default=$(query default application/x-osv)
+[ "$default" = "$app_id.desktop" ] || { echo "default for application/x-osv: '$default'"; exit 1; }
+echo "document type and default program: found"
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/osv_*.deb | head -1)
+lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+echo "package $(basename "$deb"): lintian without errors"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a release build of its own (build-deb/), with
+# Debian's hardening flags, and checks it with lintian. The .deb is left in
+# build-deb/; install it with `sudo apt install ./build-deb/osv_*.deb`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --package >/dev/null
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSV_TESTS=OFF -DOSV_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+ninja -C build-deb -j "${JOBS:-$(nproc)}"
+(cd build-deb && cpack -G DEB)
+deb=$(ls -t build-deb/osv_*.deb | head -1)
+lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+echo "$deb"

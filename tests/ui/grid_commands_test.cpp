@@ -1,0 +1,121 @@
+// The main window grids' context menu: copying as cells, saving as CSV and
+// printing, with the example document open.
+#include <sys/wait.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "sheet/report.h"
+#include "tests/ui/main_window_fixture.h"
+#include "toolkit/ui/grid_commands.h"
+#include "workbook/table_print.h"
+
+namespace osv::ui::test {
+namespace {
+
+const QString kExample = QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-january.осв");
+
+// Splits tab-separated text back into cells, as a spreadsheet pastes it.
+Rows Pasted(const QString& text) {
+  Rows rows;
+  for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    std::vector<std::string> cells;
+    for (const QString& cell : line.split(QLatin1Char('\t'))) cells.push_back(cell.toStdString());
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+class GridCommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Start({kExample});
+    ASSERT_GT(doc().journal.DataRowCount(), 10);
+  }
+  static GridCommands& Commands(TStringGrid* grid) {
+    auto* commands = grid->findChild<GridCommands*>();
+    EXPECT_NE(commands, nullptr);
+    return *commands;
+  }
+
+  ScriptedPrompts prompts;
+};
+
+TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
+  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
+    EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    std::unique_ptr<QMenu> menu(Commands(grid).BuildMenu(nullptr));
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Копировать", "Сохранить как CSV...", "Печать..."}));
+    EXPECT_EQ(menu->actions().front()->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(menu->actions().back()->shortcut(), QKeySequence(QKeySequence::Print));
+  }
+}
+
+TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) {
+  ClickRow(Grid(3), 3);
+  Rows expected = {TableRows(doc().journal).front(), DataRows(doc().journal)[2]};
+  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), expected);
+
+  Grid(3)->SetRow(0);
+  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(doc().journal));
+}
+
+TEST_F(GridCommandsTest, CtrlCPutsTheRowWithItsHeadersOnTheClipboard) {
+  ClickRow(Grid(1), 2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+  Grid(1)->setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+  QApplication::sendEvent(Grid(1), &press);
+  const Rows expected = {TableRows(doc().balance).front(), DataRows(doc().balance)[1]};
+  EXPECT_EQ(Pasted(QGuiApplication::clipboard()->text()), expected);
+}
+
+TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("журнал"));
+  prompts.file_answers.push_back(path);
+  ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
+  QFile saved(path + QStringLiteral(".csv"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), FormatSheetCsv(TableRows(doc().journal)));
+  EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
+
+  prompts.file_answers.push_back(QString());
+  EXPECT_FALSE(Commands(Grid(3)).SaveCsv());
+
+  EXPECT_FALSE(Commands(Grid(3)).SaveCsvTo(dir.filePath(QStringLiteral("нет/x.csv"))));
+  ASSERT_EQ(prompts.Count(Prompt::Info), 1);
+  EXPECT_TRUE(prompts.Texts(Prompt::Info).front().startsWith(QStringLiteral("Не удалось сохранить файл")));
+}
+
+TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext missing";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("журнал.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(Commands(Grid(3)).PrintTo(printer));
+
+  const QString text_path = dir.filePath(QStringLiteral("журнал.txt"));
+  const std::string command = "pdftotext -layout '" + pdf.toStdString() + "' '" + text_path.toStdString() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  QFile text_file(text_path);
+  ASSERT_TRUE(text_file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(text_file.readAll());
+  for (const QString& expected : {QStringLiteral("romashka-january.осв"),
+                                 QStringLiteral("Журнал хозяйственных операций, табл. 3"), QStringLiteral("Страница 1 из")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+  for (const auto& row : TableRows(doc().journal))
+    for (const std::string& cell : row)
+      EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
+}
+
+}  // namespace
+}  // namespace osv::ui::test

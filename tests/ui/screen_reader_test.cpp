@@ -1,0 +1,289 @@
+// The account and sheet windows as a keyboard and screen-reader user meets
+// them: what assistive technology is told, where Tab and Esc lead.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+#include "tests/ui/road_fixture.h"
+#include "tests/ui/when_modal.h"
+#include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/photo_window.h"
+
+namespace osv::ui::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ScreenReader : public RoadTest {
+ protected:
+  // Brings a window up as the window system would, so that keys reach it.
+  static bool Activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+  }
+  static QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+  std::vector<QWidget*> Windows() { return {form3.get(), form3_1.get(), form4.get(), form4_1.get()}; }
+};
+
+TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
+  for (QWidget* window : Windows()) {
+    QAccessibleInterface* a = Accessible(window);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Window) << window->objectName().toStdString();
+    EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+  }
+}
+
+TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  // The last opened first, then the rest in an odd order.
+  for (QWidget* window : {static_cast<QWidget*>(form4_1.get()), static_cast<QWidget*>(form3.get()),
+                          static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(form3_1.get())}) {
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(Activate(window)) << window->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+  }
+  EXPECT_TRUE(w().isVisible());
+  // The objects window emptied its set on the way out, as the close box would.
+  EXPECT_TRUE(form3->Objects().ObjectAccounts.empty());
+}
+
+TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  ASSERT_TRUE(Activate(form3_1.get()));
+  form3_1->StringGrid1->setFocus();
+  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form3_1->Button10);
+  // The arrows still walk the cells.
+  form3_1->StringGrid1->setFocus();
+  form3_1->StringGrid1->setCurrentIndex(form3_1->StringGrid1->model()->index(0, 0));
+  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Right);
+  EXPECT_EQ(form3_1->StringGrid1->currentIndex().column(), 1);
+}
+
+// Tab walks the window in reading order: the account choice, each diagram,
+// the button, and round again; a screen reader reads each diagram it reaches.
+TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
+  OpenExample();
+  Click(Button(10));
+  ASSERT_TRUE(Activate(form3.get()));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == form3->ComboBox1 || form3->ComboBox1->isAncestorOf(focus));
+  QStringList reached;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    reached << (form3->ComboBox1->isAncestorOf(now) ? QStringLiteral("ComboBox1") : now->accessibleName());
+  }
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
+                                  QStringLiteral("ИП Смирнов А. В."), QStringLiteral("Составить таблицу ОСВ"),
+                                  QStringLiteral("ComboBox1")}));
+  // Another account: its diagrams take the places in the chain.
+  form3->ComboBox1->setEditText(QStringLiteral("62"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("ООО \"Мебель-Сервис\""));
+}
+
+TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  ASSERT_TRUE(Activate(form4.get()));
+  ASSERT_GT(form4->Contents()->height(), form4->ScrollArea()->viewport()->height());
+  form4->Button1->setFocus();
+  // Round from the button to the last diagram, which lies below the view.
+  QTest::keyClick(form4->Button1, Qt::Key_Backtab);
+  TAccountDiagram* last = form4->Diagrams().back();
+  ASSERT_EQ(QApplication::focusWidget(), last);
+  const QRect seen(form4->Contents()->mapFrom(form4->ScrollArea()->viewport(), QPoint(0, 0)),
+                   form4->ScrollArea()->viewport()->size());
+  EXPECT_TRUE(seen.contains(last->geometry())) << "diagram at " << last->y() << ", view from " << seen.top();
+}
+
+// Qt on Linux gives a combo box its text as name; what it is for comes from its label.
+TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
+  QAccessibleInterface* combo = Accessible(form3->ComboBox1);
+  ASSERT_NE(combo, nullptr);
+  QStringList labels;
+  for (const auto& [other, relation] : combo->relations(QAccessible::Label)) labels << other->text(QAccessible::Name);
+  EXPECT_THAT(labels, ElementsAre(QStringLiteral("Оборотно-сальдовая ведомость к счету")));
+}
+
+// Six columns read "Дебет" or "Кредит"; heard alone, a cell must say which pair it is in.
+TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  const QStringList expected = {QStringLiteral("Сальдо начальное, Дебет"), QStringLiteral("Сальдо начальное, Кредит"),
+                                QStringLiteral("Обороты, Дебет"),          QStringLiteral("Обороты, Кредит"),
+                                QStringLiteral("Сальдо конечное, Дебет"),  QStringLiteral("Сальдо конечное, Кредит")};
+  for (SheetWindow* window : {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
+    QAccessibleInterface* grid = Accessible(window->StringGrid1);
+    ASSERT_NE(grid, nullptr);
+    // The header cells as the table's children, which the table keeps; those
+    // a cell hands out as its column header nobody frees.
+    QStringList heard;
+    for (int i = 0; i < grid->childCount(); ++i) {
+      QAccessibleInterface* child = grid->child(i);
+      if (child && child->role() == QAccessible::ColumnHeader) heard << child->text(QAccessible::Name);
+    }
+    ASSERT_EQ(heard.size(), kSheetColumns);
+    EXPECT_EQ(heard.mid(1), expected) << window->objectName().toStdString();
+    // The screen shows the short headers.
+    EXPECT_EQ(window->StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
+  }
+}
+
+// A label's accessible name replaces its text for a screen reader, so a figure
+// named only by its caption was never heard.
+TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  for (const auto& [caption, figure] : {std::pair{form4_1->Label3, form4_1->Label4},
+                                        std::pair{form4_1->Label5, form4_1->Label6},
+                                        std::pair{form4_1->Label7, form4_1->Label8}}) {
+    ASSERT_FALSE(figure->text().isEmpty());
+    EXPECT_EQ(Accessible(figure)->text(QAccessible::Name), caption->text() + QLatin1Char(' ') + figure->text());
+  }
+  // Shown again after the tables changed, the names follow the new figures.
+  Close(form4_1.get());
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
+  Click(form4->Button1);
+  EXPECT_THAT(Accessible(form4_1->Label4)->text(QAccessible::Name).toStdString(),
+              ::testing::EndsWith(form4_1->Label4->text().toStdString()));
+  EXPECT_THAT(form4_1->Label4->text().toStdString(), ::testing::HasSubstr("1301000"));
+}
+
+// The whole road by keyboard alone: Tab to each window's button, Enter to press it.
+TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
+  OpenExample();
+  Click(Button(10));
+  ASSERT_TRUE(Activate(form3.get()));
+  // Back from the account choice, round to the button after the diagrams.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), form3->Button1);
+  QTest::keyClick(form3->Button1, Qt::Key_Return);
+  ASSERT_TRUE(form3_1->isVisible());
+
+  ASSERT_TRUE(Activate(form3_1.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), form3_1->Button10);
+  QTest::keyClick(form3_1->Button10, Qt::Key_Enter);
+  ASSERT_TRUE(form4->isVisible());
+
+  ASSERT_TRUE(Activate(form4.get()));
+  form4->Button1->setFocus();
+  QTest::keyClick(form4->Button1, Qt::Key_Return);
+  EXPECT_TRUE(form4_1->isVisible());
+  EXPECT_THAT(GridRows(*form4_1).back().front(), "Итог");
+}
+
+// The columns keep their widths: a cell cut at its edge shows whole under the pointer.
+TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
+  const QString long_name = QStringLiteral("Общество с ограниченной ответственностью \"Лесторг и партнеры\"");
+  AddRemainder(QStringLiteral("60"), long_name, QString(), QStringLiteral("123456789012345678901234567890"));
+  AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("5"));
+  Click(Button(10));
+  Click(form3->Button1);
+  ASSERT_TRUE(Activate(form3_1.get()));
+  QTableView* grid = form3_1->StringGrid1;
+  const auto tip_at = [grid](int row, int column) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tip_at(0, 0), long_name);
+  EXPECT_THAT(tip_at(0, 2).toStdString(), ::testing::StartsWith("1234567890123456"));
+  // Cells that fit, and empty ones, show nothing more.
+  EXPECT_EQ(tip_at(1, 0), QString());
+  EXPECT_EQ(tip_at(1, 2), QString());
+  EXPECT_EQ(tip_at(0, 1), QString());
+  QToolTip::hideText();
+}
+
+TEST(AboutKeys, EnterPressesTheFocusedButton) {
+  bool photo_opened = false, about_open_after_photo = false;
+  WhenModal inside([](QWidget* w) { return w->objectName() == QLatin1String("About"); }, [&](QWidget* about) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    auto* ok = about->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    auto* photo = about->findChild<QPushButton*>(QStringLiteral("ButtonPhoto"));
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), photo);
+    WhenModal shown([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                    [&photo_opened](QWidget* window) {
+                      photo_opened = true;
+                      window->close();
+                    });
+    QTest::keyClick(photo, Qt::Key_Return);
+    about_open_after_photo = about->isVisible();
+    // Giving the focus back to the dialog below is the window manager's part.
+    about->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+  });
+  ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
+  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(photo_opened);
+  EXPECT_TRUE(about_open_after_photo);
+}
+
+TEST(MyPhotoKeys, EscClosesThePhoto) {
+  WhenModal inside([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                   [](QWidget* window) {
+                     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                     QTest::keyClick(window, Qt::Key_Escape);
+                     QApplication::processEvents();
+                     EXPECT_FALSE(window->isVisible());
+                   });
+  ShowAuthorPhoto();
+  EXPECT_TRUE(inside.acted());
+}
+
+// A control that only its caption names on screen is a blank to a screen
+// reader; the separators too are announced, so they must say what they are.
+TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
+  QStringList unnamed;
+  for (QWidget* control : w().findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->objectName().isEmpty()) continue;
+    QAccessibleInterface* a = Accessible(control);
+    if (a == nullptr) continue;
+    const QAccessible::Role role = a->role();
+    const bool speaks = role == QAccessible::EditableText || role == QAccessible::ComboBox ||
+                        role == QAccessible::PushButton || role == QAccessible::RadioButton ||
+                        role == QAccessible::Table || role == QAccessible::Grouping ||
+                        role == QAccessible::Graphic;
+    if (speaks && a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << control->objectName();
+  }
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+}  // namespace osv::ui::test

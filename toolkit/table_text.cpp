@@ -1,0 +1,17 @@
+#include "toolkit/table_text.h"
+
+namespace osv {
+
+std::string TabSeparated(const std::vector<std::vector<std::string>>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c) out += '\t';
+      for (const char ch : row[c]) out += ch == '\t' || ch == '\n' || ch == '\r' ? ' ' : ch;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace osv

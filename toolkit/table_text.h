@@ -1,0 +1,14 @@
+// Tables as text that other programs read as cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace osv {
+
+// Cells separated by tabs, rows ended by a line feed, as spreadsheets paste
+// them. Tabs and line breaks inside a cell become blanks: they would start a
+// new cell or row.
+std::string TabSeparated(const std::vector<std::vector<std::string>>& rows);
+
+}  // namespace osv

@@ -1,0 +1,40 @@
+#include "workbook/table_print.h"
+
+#include <utility>
+
+namespace osv {
+
+std::vector<std::vector<std::string>> TableRows(const DocumentTable& table) {
+  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(table.RowCount()));
+  for (int r = 0; r < table.RowCount(); ++r)
+    for (int c = 0; c < table.ColumnCount(); ++c) rows[static_cast<std::size_t>(r)].emplace_back(table.Cell(c, r));
+  return rows;
+}
+
+std::string DocumentTableTitle(int table_number) {
+  switch (table_number) {
+    case 1: return "Баланс (выписка остатков), табл. 1";
+    case 2: return "Выписка остатков по незаконченным операциям, табл. 2";
+    case 3: return "Журнал хозяйственных операций, табл. 3";
+    default: return {};
+  }
+}
+
+PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number, PrintHeading heading) {
+  PrintTable print;
+  print.heading = std::move(heading);
+  std::vector<std::vector<std::string>> rows = TableRows(table);
+  print.headers = std::move(rows.front());
+  print.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+  print.right_aligned.assign(static_cast<std::size_t>(table.ColumnCount()), false);
+  auto money = [&print](int column) { print.right_aligned[static_cast<std::size_t>(column)] = true; };
+  switch (table_number) {
+    case 1: money(balance_col::kSum); break;
+    case 2: money(remainders_col::kDebit), money(remainders_col::kCredit); break;
+    case 3: money(journal_col::kAmount), money(journal_col::kTotal); break;
+    default: break;
+  }
+  return print;
+}
+
+}  // namespace osv
