@@ -300,6 +300,42 @@ TEST_F(DocumentOnDisk, OpenReadsAndDerives) {
   EXPECT_EQ(doc.journal.Cell(3, 2), "");
 }
 
+// The window empties itself in `accepted`: it must run once, before the
+// tables are filled, and never for a file that is refused.
+TEST_F(DocumentOnDisk, AcceptedRunsOnceBeforeReadingAndNeverForAForeignFile) {
+  ASSERT_FALSE(dir_.empty());
+  const std::string good = WriteBytes("good.осв", Cp1251("[Баланс]\r\nДебет|01|5\r\n[Журнал]\r\n1|Оплата|5|01|51\r\n"));
+  const std::string foreign = WriteBytes("foreign.осв", Cp1251("[баланс]\r\nДебет|01|5\r\n"));
+  int calls = 0;
+  int rows_seen = -1;
+  DocumentOpening opening;
+  opening.accepted = [&] {
+    ++calls;
+    rows_seen = doc.balance.DataRowCount();
+  };
+  const int r = doc.balance.AppendRow();
+  doc.balance.SetCell(1, r, "50");
+  EXPECT_FALSE(OpenDocumentFile(foreign, doc, opening));
+  EXPECT_EQ(calls, 0);
+  ASSERT_TRUE(OpenDocumentFile(good, doc, opening));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(rows_seen, 1) << "called before the old rows went";
+  EXPECT_EQ(Row(doc.balance, 1), (V{"Дебет", "01", "Основные средства", "5,00"}));
+  EXPECT_EQ(doc.journal.Cell(journal_col::kContent, 1), "Оплата");
+  EXPECT_EQ(doc.journal.Cell(journal_col::kTotal, 1), "5,00");
+
+  // What a report never shows may be left out; the rest reads the same.
+  DocumentOpening report;
+  report.operation_texts = false;
+  report.journal_totals = false;
+  Document bare;
+  ASSERT_TRUE(OpenDocumentFile(good, bare, report));
+  EXPECT_EQ(bare.journal.Cell(journal_col::kContent, 1), "");
+  EXPECT_EQ(bare.journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(bare.journal.Cell(journal_col::kAmount, 1), "5,00");
+  EXPECT_EQ(Row(bare.balance, 1), Row(doc.balance, 1));
+}
+
 TEST_F(DocumentOnDisk, ForeignOrMissingFileLeavesTheDocumentAlone) {
   ASSERT_FALSE(dir_.empty());
   const int r = doc.balance.AppendRow();
