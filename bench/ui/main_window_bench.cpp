@@ -4,18 +4,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "bench/generated_document.h"
-#include "toolkit/files.h"
+#include "bench/ui/large_document.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/string_grid.h"
 
 namespace osv::ui {
 namespace {
-
-constexpr int kJournalRows = 100000;
 
 // Answers every question at once: the file to open, and "Да".
 class BenchPrompts final : public Prompts {
@@ -33,16 +29,7 @@ class BenchPrompts final : public Prompts {
   void ShowError(const QString&) override {}
 };
 
-// One large document file for the whole run.
-const QString& LargeDocument() {
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString p = dir.filePath(QStringLiteral("большой.осв"));
-    SaveListToFile(bench::GenerateDocumentLines(kJournalRows), p.toStdString());
-    return p;
-  }();
-  return path;
-}
+using bench::LargeDocument;
 
 struct Window {
   Window() {
