@@ -16,25 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/report_exec.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using osv::test_support::Outcome;
+using osv::test_support::ReadAll;
 
 // The Russian letters of UTF-8 text to Windows-1251, by hand, so the files
 // do not depend on the encoder under test.
@@ -97,17 +86,7 @@ class ClassReport : public ::testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Runs in the folder, so the files are named as a teacher types them.
-  Outcome Exec(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(dir_.string()) + " && LC_ALL=ru_RU.UTF-8 " + Quote(OSV_REPORT_PATH);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >out 2>err </dev/null";
-    Outcome r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(dir_ / "out");
-    r.err = ReadAll(dir_ / "err");
-    return r;
-  }
+  Outcome Exec(const std::vector<std::string>& args) { return osv::test_support::ExecReport(args, dir_, dir_); }
 
   std::vector<std::string> Class() const {
     return {"class/s01.осв", "class/s02.осв", "class/s03.осв", "class/s04.осв",
@@ -403,7 +382,7 @@ TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> ar
   ::close(terminal);
   int raw = 0;
   ::waitpid(pid, &raw, 0);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.status = osv::test_support::ExitStatus(raw);
   return run;
 }
 

@@ -8,6 +8,7 @@
 
 #include "accounts/diagram.h"
 #include "sheet/layout.h"
+#include "tests/account_side.h"
 #include "tests/case_name.h"
 #include "tests/engine_fixture.h"
 
@@ -15,21 +16,13 @@ namespace osv {
 namespace {
 
 using test_support::PrintTo;
+using test_support::Side;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 DiagramItem T(int x, int y, std::string text) { return {DiagramItem::kText, x, y, 0, 0, std::move(text)}; }
 DiagramItem L(int x, int y, int x2, int y2) { return {DiagramItem::kLine, x, y, x2, y2, {}}; }
-
-tDK Side(double opening, std::vector<tPosting> postings, double closing) {
-  tDK side;
-  side.Opening = opening;
-  side.Postings = std::move(postings);
-  for (const tPosting& p : side.Postings) side.Turnover += p.Sum;
-  side.Closing = closing;
-  return side;
-}
 
 // The items of one kind at a given place, to look one element up by position.
 std::vector<std::string> TextsAt(const std::vector<DiagramItem>& items, int x, int y) {

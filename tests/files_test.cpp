@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unprivileged.h"
 #include "toolkit/files.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
@@ -150,7 +151,7 @@ TEST(StringListText, SplitsAtCrLfLoneCrAndLoneLf) {
       {Bytes("a\r\nb\0c\r\nd", 10), {"a", "b"}},
       {Bytes("\0a", 2), {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitListText(c.text), c.lines) << testing::PrintToString(c.text);
+  for (const auto& c : cases) EXPECT_EQ(SplitListText(c.text), c.lines) << ::testing::PrintToString(c.text);
 }
 
 TEST(StringListText, TextFormEndsEveryLineWithCrLf) {
@@ -331,8 +332,8 @@ TEST_F(FilesLoad, DecodesAndSplitsTheFile) {
   for (const auto& c : cases) {
     WriteFile(In("f.txt"), c.bytes);
     StringList list = {"stale"};
-    EXPECT_TRUE(LoadListFromFile(list, In("f.txt"))) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(list, c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_TRUE(LoadListFromFile(list, In("f.txt"))) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(list, c.lines) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -478,7 +479,7 @@ TEST_F(FilesSave, WritesTheTextFormInTheFileCodePage) {
     WriteFile(In("out.txt"), "previous contents\r\n");
     SaveError error;
     EXPECT_TRUE(SaveListToFile(c.list, In("out.txt"), &error)) << error.reason;
-    EXPECT_EQ(ReadFile(In("out.txt")), c.bytes) << testing::PrintToString(c.list);
+    EXPECT_EQ(ReadFile(In("out.txt")), c.bytes) << ::testing::PrintToString(c.list);
   }
   EXPECT_THAT(Entries(folder_), ElementsAre("out.txt"));
 }
@@ -1053,35 +1054,6 @@ TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
 
 // --- permissions -----------------------------------------------------------
 
-// Runs `body` in a child process as an unprivileged user, so permission bits
-// apply even when the tests run as root. The child reports failures as text.
-std::string AsUnprivilegedUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {}) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
-    std::string report;
-    if (::geteuid() == 0 &&
-        (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      report = "skip";
-    else
-      report = body();
-    if (::write(pipe_fds[1], report.data(), report.size()) < 0) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child ended abnormally)";
-  return report;
-}
-
 class FilesPermissions : public TempFolderTest {
  protected:
   void SetUp() override {
@@ -1089,7 +1061,7 @@ class FilesPermissions : public TempFolderTest {
     ::chmod(folder_.c_str(), 0777);
   }
   void Check(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {}) {
-    const std::string report = AsUnprivilegedUser(body, groups);
+    const std::string report = osv::testing::AsUnprivilegedUser(body, groups);
     if (report == "skip") GTEST_SKIP() << "cannot drop privileges";
     EXPECT_EQ(report, "");
   }

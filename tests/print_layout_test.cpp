@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/sheet_print.h"
+#include "tests/page_setup.h"
 #include "toolkit/print_layout.h"
 #include "toolkit/text.h"
 
@@ -21,12 +22,7 @@ TextMeasure FixedMeasure() {
   return m;
 }
 
-PageSetup Page(double width, double height) {
-  PageSetup page;
-  page.width = width;
-  page.height = height;
-  return page;
-}
+using test_support::Page;
 
 Sheet AccountSheet(int accounts) {
   Sheet sheet{AccountSheetHeaders()};

@@ -12,20 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/report_exec.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using osv::test_support::ExitStatus;
+using osv::test_support::Quote;
+using osv::test_support::ReadAll;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -58,12 +53,10 @@ class ReportPdf : public ::testing::Test {
     const fs::path captured = dir_ / "captured";
     const int raw = std::system((command + " >" + Quote(captured.string()) + " 2>&1 </dev/null").c_str());
     if (out) *out = ReadAll(captured);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return ExitStatus(raw);
   }
   int Report(const std::vector<std::string>& args, std::string* out = nullptr) {
-    std::string command = "LC_ALL=ru_RU.UTF-8 " + Quote(OSV_REPORT_PATH);
-    for (const auto& a : args) command += " " + Quote(a);
-    return Run(command, out);
+    return Run(osv::test_support::ReportCommand(args), out);
   }
   // The text of the pages first..last (all when 0), laid out as printed.
   std::string PdfText(const fs::path& pdf, int first = 0, int last = 0) {

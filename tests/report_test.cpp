@@ -14,28 +14,15 @@
 #include <vector>
 
 #include "tests/case_name.h"
+#include "tests/report_exec.h"
 
 namespace {
 
+using osv::test_support::Outcome;
 using osv::test_support::PrintTo;
+using osv::test_support::ReadAll;
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class Report : public ::testing::Test {
  protected:
@@ -45,17 +32,7 @@ class Report : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome Exec(const std::vector<std::string>& args) {
-    std::string cmd = "LC_ALL=ru_RU.UTF-8 " + Quote(OSV_REPORT_PATH);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string()) + " </dev/null";
-    Outcome r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(dir_ / "out");
-    r.err = ReadAll(dir_ / "err");
-    return r;
-  }
+  Outcome Exec(const std::vector<std::string>& args) { return osv::test_support::ExecReport(args, dir_); }
 
   // Writes a document given as UTF-8 lines; converts the Russian letters it
   // uses to Windows-1251 by hand to stay independent of the code under test.

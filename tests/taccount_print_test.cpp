@@ -11,6 +11,7 @@
 
 #include "accounts/taccount_print.h"
 #include "tests/engine_fixture.h"
+#include "tests/page_setup.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -22,12 +23,7 @@ TextMeasure FixedMeasure() {
   return m;
 }
 
-PageSetup Page(double width, double height) {
-  PageSetup page;
-  page.width = width;
-  page.height = height;
-  return page;
-}
+using test_support::Page;
 
 TAccountPicture Picture(const std::string& header, int debit_postings, int credit_postings) {
   TAccountPicture p;

@@ -8,12 +8,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace osv::testing {
 
 // The body runs in a child process and reports its failures as text; "skip"
-// when privileges cannot be dropped.
-inline std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+// when privileges cannot be dropped. `groups` are the supplementary groups
+// the child keeps.
+inline std::string AsUnprivilegedUser(const std::function<std::string()>& body,
+                                      const std::vector<gid_t>& groups = {}) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "pipe failed";
   const pid_t pid = ::fork();
@@ -21,7 +24,8 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& body) 
   if (pid == 0) {
     ::close(pipe_fds[0]);
     std::string report;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    if (::geteuid() == 0 &&
+        (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       report = "skip";
     else
       report = body();

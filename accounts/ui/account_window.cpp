@@ -4,9 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -15,6 +13,7 @@
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/print/page_painter.h"
 #include "toolkit/ui/print_preview.h"
+#include "toolkit/ui/window_place.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -96,23 +95,8 @@ void AccountWindow::Print() {
 }
 
 void AccountWindow::Open() {
-  if (isVisible()) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-    return;
-  }
-  if (!placed_) {
-    placed_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
-  }
-  show();
-  raise();
-  activateWindow();
+  if (isVisible() && isMinimized()) showNormal();
+  ShowInFront(this, placed_);
 }
 
 TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const tDK& debit,

@@ -5,26 +5,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "bench/generated_document.h"
-#include "toolkit/files.h"
+#include "bench/ui/large_document.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/ui/Unit1.h"
 #include "workbook/ui/string_grid.h"
 
 namespace osv::ui {
 namespace {
-
-// A million journal rows unless OSV_BENCH_JOURNAL_ROWS says otherwise.
-int JournalRows() {
-  static const int rows = [] {
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("OSV_BENCH_JOURNAL_ROWS", &ok);
-    return ok && n > 0 ? n : 1000000;
-  }();
-  return rows;
-}
 
 double PeakMebibytes() {
   rusage usage{};
@@ -48,19 +36,7 @@ class BenchPrompts final : public Prompts {
   void ShowError(const QString&) override {}
 };
 
-// One large document file for the whole run: OSV_BENCH_FILE when given (as
-// bench/gen_document.py writes it, so that the peak memory is the window's
-// alone), otherwise generated here.
-const QString& LargeDocument() {
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    if (const QString given = qEnvironmentVariable("OSV_BENCH_FILE"); !given.isEmpty()) return given;
-    const QString p = dir.filePath(QStringLiteral("большой.осв"));
-    SaveListToFile(bench::GenerateDocumentLines(JournalRows()), p.toStdString());
-    return p;
-  }();
-  return path;
-}
+using bench::LargeDocument;
 
 struct Window {
   Window() {

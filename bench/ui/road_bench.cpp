@@ -5,28 +5,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include "accounts/ui/Unit3.h"
 #include "accounts/ui/Unit4.h"
-#include "bench/generated_document.h"
+#include "bench/ui/large_document.h"
 #include "sheet/ui/Unit3_1.h"
 #include "sheet/ui/Unit4_1.h"
-#include "toolkit/files.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/ui/Unit1.h"
 
 namespace osv::ui {
 namespace {
-
-constexpr int kJournalRows = 100000;
 
 class RoadPrompts final : public Prompts {
  public:
@@ -41,19 +36,7 @@ class RoadPrompts final : public Prompts {
   void ShowError(const QString&) override {}
 };
 
-// The document named by OSV_BENCH_DOCUMENT (bench/gen_document.py writes
-// one), or the same exercise generated here. The peak memory figures need
-// the file made beforehand: generating it takes memory of its own.
-const QString& LargeDocument() {
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    if (const char* given = std::getenv("OSV_BENCH_DOCUMENT"); given && *given) return QString::fromLocal8Bit(given);
-    const QString p = dir.filePath(QStringLiteral("большой.осв"));
-    SaveListToFile(bench::GenerateDocumentLines(kJournalRows), p.toStdString());
-    return p;
-  }();
-  return path;
-}
+using bench::LargeDocument;
 
 void Settle() { QApplication::processEvents(); }
 

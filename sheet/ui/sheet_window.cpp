@@ -5,11 +5,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QShowEvent>
@@ -19,6 +17,7 @@
 #include "sheet/sheet_print.h"
 #include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/grid_commands.h"
+#include "toolkit/ui/window_place.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -134,24 +133,7 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, Label1, qOverload<>(&QWidget::update));
 }
 
-void SheetWindow::Open() {
-  if (isVisible()) {
-    raise();
-    activateWindow();
-    return;
-  }
-  if (!placed_) {
-    placed_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
-  }
-  show();
-  raise();
-  activateWindow();
-}
+void SheetWindow::Open() { ShowInFront(this, placed_); }
 
 void SheetWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();

@@ -5,19 +5,13 @@
 #include <QPainter>
 
 #include "accounts/ui/t_account_diagram.h"
+#include "tests/account_side.h"
 #include "toolkit/locale.h"
 
 namespace osv::ui {
 namespace {
 
-tDK Side(double opening, std::vector<tPosting> postings, double closing) {
-  tDK side;
-  side.Opening = opening;
-  side.Postings = std::move(postings);
-  for (const tPosting& p : side.Postings) side.Turnover += p.Sum;
-  side.Closing = closing;
-  return side;
-}
+using test_support::Side;
 
 QImage Render(TAccountDiagram& diagram, const QRegion& region = {}) {
   QImage image(diagram.size(), QImage::Format_RGB32);

@@ -1,0 +1,16 @@
+// A printable area for the print layout tests, the font sizes left as the
+// program's own.
+#pragma once
+
+#include "toolkit/print_layout.h"
+
+namespace osv::test_support {
+
+inline PageSetup Page(double width, double height) {
+  PageSetup page;
+  page.width = width;
+  page.height = height;
+  return page;
+}
+
+}  // namespace osv::test_support
