@@ -70,10 +70,7 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 // as a step of the report itself.
 struct Report {
   osv::Document document;
-  osv::ObjectSet objects;
-  std::vector<std::string> choices;
-  osv::AccountSet accounts;
-  osv::Sheet sheet;
+  osv::ComposedReport composed;
 };
 
 int Run(int argc, char** argv, Report& report);
@@ -199,39 +196,25 @@ int Run(int argc, char** argv, Report& report) {
 
   // The usual road: objects first when table 2 has rows, then the accounts
   // corrected by them.
-  osv::ObjectSet& objects = report.objects;
-  std::vector<std::string>& choices = report.choices;
-  if (!plain && document.remainders.DataRowCount() > 0) {
-    choices = osv::OpenObjectAccounts(document, objects);
-    osv::ChooseObjectAccount(objects, 0);
-  }
-  osv::AccountSet& accounts = report.accounts;
-  osv::OpenAccounts(document, objects, accounts);
-  const osv::SheetCheck sheet_check = osv::ComposeSheetCheck(document);
-
-  osv::Sheet& sheet = report.sheet;
+  osv::ComposedReport& composed = report.composed;
+  composed = osv::ComposeReport(document, plain);
+  const osv::SheetCheck& sheet_check = composed.check;
+  osv::Sheet& sheet = composed.sheet;
   if (objects_account) {
-    int index = -1;
-    for (std::size_t i = 0; i < choices.size() && index < 0; ++i)
-      if (choices[i] == *objects_account) index = static_cast<int>(i);
-    // "6" finds the account written "06".
-    for (std::size_t i = 0; i < choices.size() && index < 0; ++i)
-      if (osv::TextToInt(choices[i]) == osv::TextToInt(*objects_account)) index = static_cast<int>(i);
+    const int index = osv::ObjectAccountIndex(composed.choices, *objects_account);
     if (index < 0) {
       std::fprintf(stderr, "osv-report: у счета %s нет объектов в таблице 2\n", objects_account->c_str());
       return kExitUsage;
     }
-    osv::ChooseObjectAccount(objects, index);
-    sheet = osv::ComposeObjectSheet(objects);
-  } else {
-    sheet = osv::ComposeAccountSheet(accounts);
+    osv::ChooseObjectAccount(composed.objects, index);
+    sheet = osv::ComposeObjectSheet(composed.objects);
   }
 
   if (format == "pdf") {
     if (!WritePdf(*output, argv[optind], sheet, objects_account ? nullptr : &sheet_check, objects_account))
       return kExitOutputFailed;
   } else if (format == "json")
-    osv::WriteReportJson(accounts, objects, choices, sheet, sheet_check,
+    osv::WriteReportJson(composed.accounts, composed.objects, composed.choices, sheet, sheet_check,
                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")
     Write(osv::FormatSheetCsv(sheet));

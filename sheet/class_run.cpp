@@ -90,16 +90,6 @@ nlohmann::ordered_json AnswerJson(const AnswerDifferences& d) {
   return {{"equal", d.Equal()}, {"accounts", DifferencesJson(d.accounts)}, {"objects", std::move(objects)}};
 }
 
-// Where --objects names the account: its index among the choices, "6"
-// finding the account written "06"; -1 when table 2 has no such account.
-int ObjectAccountIndex(const std::vector<std::string>& choices, const std::string& account) {
-  for (std::size_t i = 0; i < choices.size(); ++i)
-    if (choices[i] == account) return static_cast<int>(i);
-  for (std::size_t i = 0; i < choices.size(); ++i)
-    if (TextToInt(choices[i]) == TextToInt(account)) return static_cast<int>(i);
-  return -1;
-}
-
 class ClassRun {
  public:
   ClassRun(const ClassRunOptions& options, const TextSink& out, const TextSink& err)
@@ -299,6 +289,14 @@ int ClassRun::Run() {
 }
 
 }  // namespace
+
+int ObjectAccountIndex(const std::vector<std::string>& choices, const std::string& account) {
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i] == account) return static_cast<int>(i);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (TextToInt(choices[i]) == TextToInt(account)) return static_cast<int>(i);
+  return -1;
+}
 
 ComposedReport ComposeReport(const Document& document, bool plain) {
   ComposedReport r;

@@ -46,6 +46,10 @@ struct ComposedReport {
 };
 ComposedReport ComposeReport(const Document& document, bool plain);
 
+// Where --objects names the account: its index among the choices, "6"
+// finding the account written "06"; -1 when table 2 has no such account.
+int ObjectAccountIndex(const std::vector<std::string>& choices, const std::string& account);
+
 // The sheet of accounts and the sheet of objects of every account of table 2.
 // Leaves the last of those accounts the current one of `report.objects`.
 ComposedSheets ComposeSheetsToCompare(ComposedReport& report);
