@@ -13,6 +13,13 @@ namespace {
 
 KeyboardState* application_state = nullptr;
 
+// A key is known by its scan code where the platform gives one, else by its code.
+auto SameKey(std::uint32_t scan, KeyCode key) {
+  return [scan, key](const std::pair<std::uint32_t, KeyCode>& entry) {
+    return scan != 0 ? entry.first == scan : entry.first == 0 && entry.second == key;
+  };
+}
+
 bool NativeKeyCodesAreX11() {
   static const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
   return xcb;
@@ -70,19 +77,14 @@ void KeyboardState::OnPress(const QKeyEvent& event) {
   const KeyCode key = KeyCodeOf(event);
   if (key == kKeyNone) return;
   // The filter sees an event once more for each parent it propagates to.
-  const auto same = [scan, key](const auto& entry) {
-    return scan != 0 ? entry.first == scan : entry.first == 0 && entry.second == key;
-  };
-  if (std::none_of(down_.begin(), down_.end(), same)) down_.emplace_back(scan, key);
+  if (std::none_of(down_.begin(), down_.end(), SameKey(scan, key))) down_.emplace_back(scan, key);
 }
 
 void KeyboardState::OnRelease(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
   const std::uint32_t scan = event.nativeScanCode();
   const KeyCode key = KeyCodeOf(event);
-  std::erase_if(down_, [scan, key](const auto& entry) {
-    return scan != 0 ? entry.first == scan : entry.first == 0 && entry.second == key;
-  });
+  std::erase_if(down_, SameKey(scan, key));
 }
 
 bool KeyboardState::eventFilter(QObject* watched, QEvent* event) {
