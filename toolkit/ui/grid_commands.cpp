@@ -139,17 +139,19 @@ bool GridCommands::SaveCsvTo(const QString& path) {
   return saved;
 }
 
+PrintLayout GridCommands::LayoutFor(QPagedPaintDevice& device) const {
+  return LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
+}
+
 bool GridCommands::PrintTo(QPagedPaintDevice& device) const {
   if (!exported_.print_table) return false;
-  return PaintLayout(device, LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device)));
+  return PaintLayout(device, LayoutFor(device));
 }
 
 void GridCommands::Print() {
   if (!exported_.print_table) return;
   ShowPrintPreview(view_->window(), QString::fromStdString(exported_.print_table().heading.centre),
-                   [this](QPagedPaintDevice& device) {
-                     return LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
-                   });
+                   [this](QPagedPaintDevice& device) { return LayoutFor(device); });
 }
 
 }  // namespace osv::ui

@@ -60,6 +60,8 @@ class GridCommands final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  PrintLayout LayoutFor(QPagedPaintDevice& device) const;
+
   QAbstractItemView* view_;
   GridExport exported_;
 };
