@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -819,14 +821,25 @@ class DocumentFilter : public testing::Test {
       ADD_FAILURE() << "no list view";
       return {};
     }
-    QStringList names;
-    for (int tries = 0; tries < 200; ++tries) {
+    // The folder is read on a thread of its own, slowly under a sanitizer on
+    // a busy machine: wait by the clock for a listing that has stopped changing.
+    QStringList names, before;
+    QElapsedTimer clock, steady;
+    clock.start();
+    steady.start();
+    while (clock.elapsed() < 20000) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
       names.clear();
       const QModelIndex root = list->rootIndex();
       for (int r = 0; r < list->model()->rowCount(root); ++r)
         names << list->model()->index(r, 0, root).data().toString();
-      if (!names.isEmpty() && tries > 10) break;
+      if (names != before) {
+        before = names;
+        steady.restart();
+      } else if (!names.isEmpty() && steady.elapsed() > 300) {
+        break;
+      }
+      QThread::msleep(5);
     }
     names.sort();
     return names;
