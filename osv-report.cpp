@@ -69,7 +69,7 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 // without unwinding: taking a large document apart cell by cell cost as much
 // as a step of the report itself.
 struct Report {
-  osv::Document document;
+  osv::ReportDocument document;
   osv::ComposedReport composed;
 };
 
@@ -182,14 +182,9 @@ int Run(int argc, char** argv, Report& report) {
     });
   }
 
-  osv::Document& document = report.document;
+  osv::ReportDocument& document = report.document;
   osv::ReadError read_error;
-  // The report shows neither the operation texts nor the journal's totals.
-  osv::DocumentOpening opening;
-  opening.error = &read_error;
-  opening.operation_texts = false;
-  opening.journal_totals = false;
-  if (!osv::OpenDocumentFile(argv[optind], document, opening)) {
+  if (!osv::OpenReportDocument(argv[optind], document, &read_error)) {
     std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
     return kExitForeignFile;
   }

@@ -119,9 +119,9 @@ class ClassRun {
 FileResult ClassRun::Process(const std::string& path) const {
   FileResult r;
   ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
-  Document document;
+  ReportDocument document;
   ReadError read_error;
-  if (!OpenDocumentFile(path, document, &read_error)) {
+  if (!OpenReportDocument(path, document, &read_error)) {
     const std::string reason = UnreadableFileText(path, read_error);
     if (Lines() && o_.format == "text")
       r.out = path + ": " + reason + "\n";
@@ -260,12 +260,12 @@ int ClassRun::Run() {
   (void)SystemDecimalSeparator();
   if (o_.answer) {
     FileResult r;
-    Document document;
+    ReportDocument document;
     bool opened;
     {
       ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
       ReadError read_error;
-      opened = OpenDocumentFile(*o_.answer, document, &read_error);
+      opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         ComposedReport report = ComposeReport(document, o_.plain);
         key_ = ComposeSheetsToCompare(report);
@@ -298,16 +298,57 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
   return -1;
 }
 
-ComposedReport ComposeReport(const Document& document, bool plain) {
+namespace {
+
+// The journal read either way: `journal` stands for the cells or the figures.
+template <class Journal>
+ComposedReport Compose(const Document& document, const Journal& journal, bool plain) {
   ComposedReport r;
   if (!plain && document.remainders.DataRowCount() > 0) {
-    r.choices = OpenObjectAccounts(document, r.objects);
+    r.choices = journal.OpenObjects(r.objects);
     ChooseObjectAccount(r.objects, 0);
   }
-  OpenAccounts(document, r.objects, r.accounts);
-  r.check = ComposeSheetCheck(document);
+  journal.Open(r.objects, r.accounts);
+  r.check = journal.Check();
   r.sheet = ComposeAccountSheet(r.accounts);
   return r;
+}
+
+struct FromCells {
+  const Document& d;
+  std::vector<std::string> OpenObjects(ObjectSet& objects) const { return OpenObjectAccounts(d, objects); }
+  void Open(const ObjectSet& objects, AccountSet& accounts) const { OpenAccounts(d, objects, accounts); }
+  SheetCheck Check() const { return ComposeSheetCheck(d); }
+};
+
+struct FromFigures {
+  const ReportDocument& r;
+  std::vector<std::string> OpenObjects(ObjectSet& objects) const {
+    return OpenObjectAccounts(r.document, r.journal, objects);
+  }
+  void Open(const ObjectSet& objects, AccountSet& accounts) const {
+    OpenAccounts(r.document, r.journal, objects, accounts);
+  }
+  SheetCheck Check() const { return ComposeSheetCheck(r.document, r.journal); }
+};
+
+}  // namespace
+
+ComposedReport ComposeReport(const Document& document, bool plain) {
+  return Compose(document, FromCells{document}, plain);
+}
+
+ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
+  return Compose(document.document, FromFigures{document}, plain);
+}
+
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
+  DocumentOpening opening;
+  opening.error = error;
+  opening.operation_texts = false;
+  opening.journal_totals = false;
+  opening.journal_figures = &into.journal;
+  return OpenDocumentFile(path, into.document, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {

@@ -12,6 +12,8 @@
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
+#include "workbook/document.h"
+#include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -45,6 +47,16 @@ struct ComposedReport {
   SheetCheck check;
 };
 ComposedReport ComposeReport(const Document& document, bool plain);
+
+// What a report reads of a document: its tables but for the journal's
+// operation texts and totals, which no report shows, and the journal itself
+// as figures instead of cells.
+struct ReportDocument {
+  Document document;
+  JournalFigures journal;
+};
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error);
+ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 
 // Where --objects names the account: its index among the choices, "6"
 // finding the account written "06"; -1 when table 2 has no such account.

@@ -101,8 +101,8 @@ bool IsAscii(std::string_view text) {
 // text would and only the fields that hold other characters are decoded.
 class RowReader {
  public:
-  RowReader(Document& d, bool cp1251, bool operation_texts = true)
-      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts) {}
+  RowReader(Document& d, bool cp1251, bool operation_texts = true, JournalFigures* figures = nullptr)
+      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts), figures_(figures) {}
 
   // Room for every row up front: growing a table of 100 000 rows step by
   // step moved its cells over and over.
@@ -165,6 +165,14 @@ class RowReader {
         break;
       }
       case Section::Journal: {
+        if (figures_) {
+          // Field by field in the cells' order, so that messages come as they would.
+          const std::string number = NormalizeIntText(field(1));
+          const std::string amount = NormalizeSum(field(3));
+          const std::string debit = ReferenceText(field(4));
+          figures_->Append(number, amount, debit, ReferenceText(field(5)));
+          break;
+        }
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
@@ -187,6 +195,7 @@ class RowReader {
   Document& d_;
   const bool cp1251_;
   const bool operation_texts_;
+  JournalFigures* const figures_;
   Section section_ = Section::Balance;
   int rows_[3] = {0, 0, 0};
   std::string scratch_[6];
@@ -210,7 +219,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // Parsed as it is read, piece by piece: the file is never held whole, and
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
-  RowReader reader(document, true, opening.operation_texts);
+  RowReader reader(document, true, opening.operation_texts, opening.journal_figures);
   auto line = [&](std::string_view text) {
     if (state == State::kFirstLine) {
       if (DecodeCp1251(text) != kBalanceHeading) {
@@ -220,6 +229,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       state = State::kReading;
       if (opening.accepted) opening.accepted();
       document.Clear();
+      if (opening.journal_figures) opening.journal_figures->Clear();
     }
     if (state == State::kReading) reader.Read(text);
   };
@@ -233,7 +243,10 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       opening.error);
   if (!read) {
     // Failed part way: what was read is no document.
-    if (state == State::kReading) document.Clear();
+    if (state == State::kReading) {
+      document.Clear();
+      if (opening.journal_figures) opening.journal_figures->Clear();
+    }
     return false;
   }
   if (state != State::kForeign) splitter.Finish(line);

@@ -8,6 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "toolkit/locale.h"
@@ -51,6 +54,43 @@ DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
 void DocumentTable::BlockCells::operator()(CellText* cells) const {
   std::destroy_n(cells, made);
   ::operator delete(cells);
+}
+
+unsigned DocumentTable::RewriteSlices(int rows) {
+  // Below this a thread costs more than it saves; above it re-pointing a
+  // journal of a million rows fits a frame only on more than one core.
+  constexpr int kRowsPerSlice = 1 << 17;
+  if (rows < 2 * kRowsPerSlice) return 1;
+  const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+  return std::min(cores, static_cast<unsigned>(rows / kRowsPerSlice));
+}
+
+void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned)>& pass) {
+  if (slices <= 1) {
+    pass(0);
+    return;
+  }
+  std::vector<std::exception_ptr> errors(slices);
+  std::vector<std::thread> threads;
+  threads.reserve(slices - 1);
+  auto guarded = [&](unsigned slice) {
+    try {
+      pass(slice);
+    } catch (...) {
+      errors[slice] = std::current_exception();
+    }
+  };
+  for (unsigned slice = 1; slice < slices; ++slice) {
+    try {
+      threads.emplace_back(guarded, slice);
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      guarded(slice);
+    }
+  }
+  guarded(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 void DocumentTable::MakeRoom(std::size_t count) {
