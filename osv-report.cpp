@@ -184,12 +184,7 @@ int Run(int argc, char** argv, Report& report) {
 
   osv::Document& document = report.document;
   osv::ReadError read_error;
-  // The report shows neither the operation texts nor the journal's totals.
-  osv::DocumentOpening opening;
-  opening.error = &read_error;
-  opening.operation_texts = false;
-  opening.journal_totals = false;
-  if (!osv::OpenDocumentFile(argv[optind], document, opening)) {
+  if (!osv::OpenReportDocument(argv[optind], document, read_error)) {
     std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
     return kExitForeignFile;
   }
@@ -221,8 +216,7 @@ int Run(int argc, char** argv, Report& report) {
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
   // Such a cell is empty in text and CSV and null in JSON.
-  if (osv::UnwritableSumCount() != 0)
-    std::fputs("osv-report: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n", stderr);
+  if (osv::UnwritableSumCount() != 0) std::fprintf(stderr, "osv-report: %s\n", osv::kUnwritableSumNotice);
 
   if (!check) return 0;
   bool all = true;

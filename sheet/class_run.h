@@ -21,6 +21,11 @@ inline constexpr int kClassCheckFailed = 1;  // a check fails or a sheet differs
 inline constexpr int kClassNoObjects = 2;    // a document lacks the account of --objects
 inline constexpr int kClassUnreadable = 3;   // a file missing or foreign; wins over the others
 
+// Told on the error stream after a report met a sum it could not write (its
+// cell is empty in text and CSV, null in JSON).
+inline constexpr const char* kUnwritableSumNotice =
+    "сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой";
+
 struct ClassRunOptions {
   std::vector<std::string> files;
   std::optional<std::string> answer;  // the answer key's path
@@ -34,6 +39,10 @@ struct ClassRunOptions {
   // count, so no result line starts after it.
   bool output_beside_progress = false;
 };
+
+// Opens a document as osv-report reads it: without the journal's operation
+// texts and totals, which no report shows.
+bool OpenReportDocument(const std::string& path, Document& document, ReadError& error);
 
 // What osv-report composes of one opened document: the objects first when
 // table 2 has rows (unless `plain`), then the accounts corrected by them.
