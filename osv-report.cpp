@@ -47,7 +47,8 @@ const char* const kUsage =
     "  --decimal-separator C   разделитель целой и дробной части\n"
     "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
     "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
-    "С несколькими файлами или с --answer: по строке на файл и итоговая строка.\n";
+    "С несколькими файлами: ведомость каждого под его именем;\n"
+    "с --check по нескольким файлам и с --answer: по строке на файл и итоговая строка.\n";
 
 int UsageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "osv-report: %s\n", message.c_str());
