@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <utility>
 
@@ -100,6 +102,7 @@ class ClassRun {
  private:
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
+  FileResult Read(const std::string& path) const;
   void SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
@@ -112,11 +115,32 @@ class ClassRun {
   const TextSink& out_;
   const TextSink& err_;
   std::optional<ComposedSheets> key_;
+  // Held shared while a file is read, alone while one is read again to tell
+  // whether a sum it could not write was its own.
+  mutable std::shared_mutex reading_;
   std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
   bool differ_ = false, lacks_objects_ = false, printed_ = false, progress_shown_ = false;
 };
 
+// The count of sums too large to write is one for the whole process: when it
+// moves while other files are read beside this one, the sum may be theirs,
+// so the file is read once more with the others held off. That happens only
+// in a class that has such a sum.
 FileResult ClassRun::Process(const std::string& path) const {
+  {
+    std::shared_lock beside(reading_);
+    const std::size_t before = UnwritableSumCount();
+    FileResult r = Read(path);
+    if (UnwritableSumCount() == before) return r;
+  }
+  std::unique_lock alone(reading_);
+  const std::size_t before = UnwritableSumCount();
+  FileResult r = Read(path);
+  if (UnwritableSumCount() != before) r.messages.emplace_back(kUnwritableSumNotice);
+  return r;
+}
+
+FileResult ClassRun::Read(const std::string& path) const {
   FileResult r;
   ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
   ReportDocument document;
@@ -265,6 +289,7 @@ int ClassRun::Run() {
     {
       ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
       ReadError read_error;
+      const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         ComposedReport report = ComposeReport(document, o_.plain);
@@ -272,6 +297,7 @@ int ClassRun::Run() {
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
+      if (UnwritableSumCount() != unwritable) r.messages.emplace_back(kUnwritableSumNotice);
     }
     WriteMessages(*o_.answer, r.messages);
     if (!opened) return kClassUnreadable;

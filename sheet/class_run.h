@@ -23,6 +23,11 @@ inline constexpr int kClassCheckFailed = 1;  // a check fails or a sheet differs
 inline constexpr int kClassNoObjects = 2;    // a document lacks the account of --objects
 inline constexpr int kClassUnreadable = 3;   // a file missing or foreign; wins over the others
 
+// Told on the error stream after a report met a sum it could not write (its
+// cell is empty in text and CSV, null in JSON).
+inline constexpr const char* kUnwritableSumNotice =
+    "сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой";
+
 struct ClassRunOptions {
   std::vector<std::string> files;
   std::optional<std::string> answer;  // the answer key's path
