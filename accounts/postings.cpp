@@ -39,6 +39,9 @@ class CellJournal {
   Reference Ref(int side, int r) const { return ReadReference(Side(side, r)); }
   std::int32_t Number(int r) const { return Narrow(TextToInt(j_.Cell(journal_col::kNumber, r))); }
   double Amount(int r) const { return TextToFloat(j_.Cell(journal_col::kAmount, r)); }
+  // Unknown without parsing every number first, which would show its
+  // messages twice: the pairs are kept and merged at the end.
+  bool NumbersNeverFall() const { return false; }
 
  private:
   std::string_view Side(int side, int r) const { return j_.Cell(side == 0 ? journal_col::kDebit : journal_col::kCredit, r); }
@@ -53,6 +56,7 @@ class FigureJournal {
   Reference Ref(int side, int r) const { return f_.Ref(side, r); }
   std::int32_t Number(int r) const { return f_.Number(r); }
   double Amount(int r) const { return f_.Amount(r); }
+  bool NumbersNeverFall() const { return f_.NumbersNeverFall(); }
 
  private:
   const JournalFigures& f_;
@@ -126,6 +130,66 @@ std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
   return result;
 }
 
+namespace {
+
+// The pairs of one side, merged as MergePostings merges them. In a journal
+// whose numbers never fall every number's pairs form one run, and each run
+// is summed as it ends, as MergePostings sums it, instead of keeping every
+// pair of a million-row journal until the end.
+class PostingCollector {
+ public:
+  explicit PostingCollector(bool numbers_never_fall) : runs_(numbers_never_fall) {}
+  void Add(std::int32_t number, double amount) {
+    if (!runs_) {
+      pairs_.emplace_back(number, amount);
+    } else if (open_ && number == number_) {
+      rest_.push_back(amount);
+    } else {
+      EndRun();
+      open_ = true;
+      number_ = number;
+      first_ = amount;
+    }
+  }
+  // The postings, leaving the collector empty.
+  std::vector<tPosting> Take() {
+    if (!runs_) {
+      std::vector<tPosting> merged = MergePostings(pairs_);
+      PostingPairs().swap(pairs_);
+      return merged;
+    }
+    EndRun();
+    return std::move(postings_);
+  }
+  // The postings, for a collector read more than once (two choices of
+  // table 2 may name one account, as "62" and "062").
+  std::vector<tPosting> Merged() {
+    if (!runs_) return MergePostings(pairs_);
+    EndRun();
+    return postings_;
+  }
+
+ private:
+  void EndRun() {
+    if (!open_) return;
+    double sum = first_;
+    for (std::size_t i = rest_.size(); i-- > 0;) sum += rest_[i];
+    postings_.push_back({number_, sum});
+    rest_.clear();
+    open_ = false;
+  }
+
+  bool runs_;
+  PostingPairs pairs_;
+  std::vector<tPosting> postings_;
+  bool open_ = false;
+  std::int32_t number_ = 0;
+  double first_ = 0;
+  std::vector<double> rest_;  // the run's later amounts
+};
+
+}  // namespace
+
 tDK CollectAccountSide(const Document& d, std::string_view account, std::string_view side) {
   const std::int64_t n = TextToInt(account);
   tDK dk;
@@ -173,10 +237,12 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
   // One pass over each table gathers what every account needs; the figures
   // then come out as the per-account scans would give them.
   struct Gathered {
-    std::size_t index;
+    explicit Gathered(bool runs) : sides{PostingCollector(runs), PostingCollector(runs)} {}
+    std::size_t index = 0;
     double opening[2] = {0, 0};
-    PostingPairs pairs[2];
+    PostingCollector sides[2];
   };
+  const bool runs = j.NumbersNeverFall();
   std::unordered_map<std::int64_t, Gathered> by_number;
   std::vector<Gathered*> in_order;
   Gathered* chart[100] = {};  // the accounts 0 to 99 without hashing: nearly every cell
@@ -184,7 +250,7 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
     const std::int64_t n = TextToInt(w);
     const bool in_chart = n >= 0 && n < 100;
     if (in_chart && chart[n]) return *chart[n];
-    const auto [it, inserted] = by_number.try_emplace(n);
+    const auto [it, inserted] = by_number.try_emplace(n, runs);
     if (inserted) {
       it->second.index = accounts.OpenedAccounts.size();
       accounts.OpenedAccounts.emplace_back(w);
@@ -202,8 +268,8 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
     Gathered& credit = open(j.AccountText(1, r));
     const std::int32_t number = j.Number(r);
     const double amount = j.Amount(r);
-    debit.pairs[0].emplace_back(number, amount);
-    credit.pairs[1].emplace_back(number, amount);
+    debit.sides[0].Add(number, amount);
+    credit.sides[1].Add(number, amount);
   }
 
   // Openings match the whole account cell, as opening an account reads only
@@ -226,9 +292,8 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
     tDK* sides[2] = {&s.Debit, &s.Credit};
     for (int k = 0; k < 2; ++k) {
       sides[k]->Opening = 0 + g.opening[k];
-      sides[k]->Postings = MergePostings(g.pairs[k]);
+      sides[k]->Postings = g.sides[k].Take();
       sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
-      PostingPairs().swap(g.pairs[k]);
     }
     Close(s.Debit, s.Credit);
     if (const auto it = object_entry.find(TextToInt(accounts.OpenedAccounts[i])); it != object_entry.end())
@@ -297,12 +362,13 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
 
   // Journal postings of each object: the reference's account, and the name
   // that its row of table 2 holds now.
-  std::unordered_map<ObjectKey, PostingPairs, ObjectKeyHash> pairs[2];
+  std::unordered_map<ObjectKey, PostingCollector, ObjectKeyHash> pairs[2];
+  const bool runs = j.NumbersNeverFall();
   // The list of each row of table 2, kept for the account that named it
   // last: a name is hashed once per row rather than once per posting.
   struct RowList {
     std::int64_t account = 0;
-    PostingPairs* list = nullptr;
+    PostingCollector* list = nullptr;
   };
   std::vector<RowList> row_lists[2];
   if (!choices.empty()) {
@@ -324,9 +390,10 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
         RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
         if (!cached.list || cached.account != ref.account) {
           cached.account = ref.account;
-          cached.list = &pairs[k][ObjectKey{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))}];
+          const ObjectKey key{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))};
+          cached.list = &pairs[k].try_emplace(key, runs).first->second;
         }
-        cached.list->emplace_back(number, amount);
+        cached.list->Add(number, amount);
       }
     }
   }
@@ -346,7 +413,7 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
       tDK* sides[2] = {&o.Debit, &o.Credit};
       for (int k = 0; k < 2; ++k) {
         const auto it = pairs[k].find(key);
-        if (it != pairs[k].end()) sides[k]->Postings = MergePostings(it->second);
+        if (it != pairs[k].end()) sides[k]->Postings = it->second.Merged();
         sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
       }
       Close(o.Debit, o.Credit);

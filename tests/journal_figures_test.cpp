@@ -100,8 +100,12 @@ TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
       lines.push_back(mostly(kPlainAccounts, kAccounts) + "|" + pick(kNames) + "|" + pick(kAmounts) + "|" +
                       pick(kAmounts));
     lines.emplace_back("[Журнал]");
+    // Every other round a journal whose numbers never fall, as most are,
+    // which a report sums run by run as it reads.
+    int rising = 1;
     for (int i = static_cast<int>(random() % 20); i > 0; --i)
-      lines.push_back(mostly(kPlainNumbers, kNumbers) + "|текст|" + mostly(kPlainAmounts, kAmounts) + "|" +
+      lines.push_back((round % 2 ? std::to_string(rising += static_cast<int>(random() % 2)) : mostly(kPlainNumbers, kNumbers)) +
+                      "|текст|" + mostly(kPlainAmounts, kAmounts) + "|" +
                       mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails) + "|" +
                       mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails));
     Write(lines);

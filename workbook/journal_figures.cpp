@@ -23,6 +23,10 @@ std::int64_t Key(int row, int side) { return std::int64_t{row} * 2 + side; }
 
 }  // namespace
 
+void JournalFigures::Follow(const Row& row) {
+  if (rows_ > 1 && row.number < At(rows_ - 1).number) never_fall_ = false;
+}
+
 JournalFigures::Row& JournalFigures::NewRow() {
   const auto i = static_cast<std::size_t>(rows_);
   if ((i & (kBlockRows - 1)) == 0) blocks_.emplace_back(new Row[kBlockRows]);
@@ -39,6 +43,7 @@ void JournalFigures::AppendPlain(std::int32_t number, double amount, const std::
     r.account[side] = account[side];
     r.object_row[side] = row[side];
   }
+  Follow(r);
 }
 
 void JournalFigures::Append(std::string_view number, std::string_view amount, std::string_view debit,
@@ -46,6 +51,7 @@ void JournalFigures::Append(std::string_view number, std::string_view amount, st
   Row& row = NewRow();
   row.number = Narrow(TextToInt(number));
   row.amount = TextToFloat(amount);
+  Follow(row);
   const std::string_view references[2] = {debit, credit};
   for (int side = 0; side < 2; ++side) {
     const std::string_view reference = references[side];
@@ -83,6 +89,7 @@ JournalFigures::Reference JournalFigures::Ref(int side, int row) const {
 void JournalFigures::Clear() {
   blocks_.clear();
   rows_ = 0;
+  never_fall_ = true;
   deferred_.clear();
 }
 

@@ -28,6 +28,8 @@ class JournalFigures {
   JournalFigures& operator=(JournalFigures&&) noexcept = default;
 
   int Rows() const { return rows_; }  // rows 1..Rows(), as in the table
+  // True when no entry number is smaller than the one of the row before.
+  bool NumbersNeverFall() const { return never_fall_; }
   std::int32_t Number(int row) const { return At(row).number; }
   double Amount(int row) const { return At(row).amount; }
   // The debit (side 0) or credit (side 1) reference. One in another form
@@ -57,6 +59,7 @@ class JournalFigures {
   static constexpr int kBlockRows = 1 << kBlockShift;
 
   Row& NewRow();
+  void Follow(const Row& row);  // the newest row, for NumbersNeverFall
   const Row& At(int row) const {
     const auto i = static_cast<std::size_t>(row - 1);
     return blocks_[i >> kBlockShift][i & (kBlockRows - 1)];
@@ -64,6 +67,7 @@ class JournalFigures {
 
   std::vector<std::unique_ptr<Row[]>> blocks_;
   int rows_ = 0;
+  bool never_fall_ = true;
   // References in other forms, by row and side.
   std::unordered_map<std::int64_t, std::string> deferred_;
 };
