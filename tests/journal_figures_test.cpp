@@ -86,16 +86,24 @@ TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
   static const char* const kTails[] = {"", "", " 1", " 2", " 3", " 9", " 0", "  1", " x", " 2 3", " -1",
                                        " 1e2", " Б", " 123456789", " 12345678901", " +1", " 1Б"};
   static const char* const kNames[] = {"А", "Б", "", "А "};
+  // Mostly the forms the program writes, which a report reads by a shorter way.
+  static const char* const kPlainNumbers[] = {"1", "2", "3", "10", "123456789"};
+  static const char* const kPlainAmounts[] = {"100,00", "0,10", "-50,00", "33.33", "1234567890123,45", ""};
+  static const char* const kPlainAccounts[] = {"60", "62", "51", "01", "99"};
+  static const char* const kPlainTails[] = {"", " 1", " 2", " 3", " 4", " 04", " 999999999"};
   std::mt19937 random(20261224);
   auto pick = [&random](const auto& choices) { return std::string(choices[random() % std::size(choices)]); };
+  auto mostly = [&](const auto& plain, const auto& any) { return random() % 4 != 0 ? pick(plain) : pick(any); };
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> lines = {"[Баланс]", "Дебет|60|1000,00", "Кредит|51|abc", "[Остатки]"};
     for (int i = static_cast<int>(random() % 5); i > 0; --i)
-      lines.push_back(pick(kAccounts) + "|" + pick(kNames) + "|" + pick(kAmounts) + "|" + pick(kAmounts));
+      lines.push_back(mostly(kPlainAccounts, kAccounts) + "|" + pick(kNames) + "|" + pick(kAmounts) + "|" +
+                      pick(kAmounts));
     lines.emplace_back("[Журнал]");
     for (int i = static_cast<int>(random() % 20); i > 0; --i)
-      lines.push_back(pick(kNumbers) + "|текст|" + pick(kAmounts) + "|" + pick(kAccounts) + pick(kTails) + "|" +
-                      pick(kAccounts) + pick(kTails));
+      lines.push_back(mostly(kPlainNumbers, kNumbers) + "|текст|" + mostly(kPlainAmounts, kAmounts) + "|" +
+                      mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails) + "|" +
+                      mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails));
     Write(lines);
     for (const bool plain : {false, true}) {
       std::string shown;

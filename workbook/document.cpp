@@ -89,6 +89,41 @@ Section SectionOf(std::string_view heading) {
                                        : Section::Balance;
 }
 
+bool IsDigitText(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
+// The figures of a journal line whose fields stand in the forms the program
+// writes, read without building the texts its cells would hold: the reading
+// of the cells gives the same figures. False for any other form, which then
+// goes the way of the cells.
+bool PlainJournalFigures(const std::string_view (&fields)[5], std::int32_t& number, double& amount,
+                         std::uint8_t (&account)[2], std::int32_t (&row)[2]) {
+  const std::string_view n = fields[0];
+  if (n.size() > 9 || !IsDigitText(n) || (n[0] == '0' && n.size() != 1)) return false;
+  std::int32_t v = 0;
+  for (const char c : n) v = v * 10 + (c - '0');
+  number = v;
+  if (fields[2].empty())
+    amount = 0;
+  else if (!PlainSumValue(fields[2], amount))
+    return false;
+  for (int side = 0; side < 2; ++side) {
+    const std::string_view f = fields[3 + side];
+    // "01" to "99" stand as they are, and a row of up to nine digits after one blank.
+    if (f.size() < 2 || !IsDigitText(f.substr(0, 2)) || f.substr(0, 2) == "00") return false;
+    account[side] = static_cast<std::uint8_t>((f[0] - '0') * 10 + (f[1] - '0'));
+    row[side] = 0;
+    if (f.size() == 2) continue;
+    const std::string_view r = f.substr(3);
+    if (f[2] != ' ' || r.size() > 9 || !IsDigitText(r)) return false;
+    for (const char c : r) row[side] = row[side] * 10 + (c - '0');
+  }
+  return true;
+}
+
 bool IsAscii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -166,11 +201,18 @@ class RowReader {
       }
       case Section::Journal: {
         if (figures_) {
+          std::int32_t number, row[2];
+          double amount;
+          std::uint8_t account[2];
+          if (PlainJournalFigures(fields, number, amount, account, row)) {
+            figures_->AppendPlain(number, amount, account, row);
+            break;
+          }
           // Field by field in the cells' order, so that messages come as they would.
-          const std::string number = NormalizeIntText(field(1));
-          const std::string amount = NormalizeSum(field(3));
+          const std::string number_text = NormalizeIntText(field(1));
+          const std::string amount_text = NormalizeSum(field(3));
           const std::string debit = ReferenceText(field(4));
-          figures_->Append(number, amount, debit, ReferenceText(field(5)));
+          figures_->Append(number_text, amount_text, debit, ReferenceText(field(5)));
           break;
         }
         DocumentTable& t = d_.journal;

@@ -23,12 +23,27 @@ std::int64_t Key(int row, int side) { return std::int64_t{row} * 2 + side; }
 
 }  // namespace
 
-void JournalFigures::Append(std::string_view number, std::string_view amount, std::string_view debit,
-                            std::string_view credit) {
+JournalFigures::Row& JournalFigures::NewRow() {
   const auto i = static_cast<std::size_t>(rows_);
   if ((i & (kBlockRows - 1)) == 0) blocks_.emplace_back(new Row[kBlockRows]);
-  Row& row = blocks_.back()[i & (kBlockRows - 1)];
   ++rows_;
+  return blocks_.back()[i & (kBlockRows - 1)];
+}
+
+void JournalFigures::AppendPlain(std::int32_t number, double amount, const std::uint8_t account[2],
+                                 const std::int32_t row[2]) {
+  Row& r = NewRow();
+  r.amount = amount;
+  r.number = number;
+  for (int side = 0; side < 2; ++side) {
+    r.account[side] = account[side];
+    r.object_row[side] = row[side];
+  }
+}
+
+void JournalFigures::Append(std::string_view number, std::string_view amount, std::string_view debit,
+                            std::string_view credit) {
+  Row& row = NewRow();
   row.number = Narrow(TextToInt(number));
   row.amount = TextToFloat(amount);
   const std::string_view references[2] = {debit, credit};

@@ -40,6 +40,9 @@ class JournalFigures {
   // Appends a row whose cells would hold these texts (the entry number,
   // amount, debit and credit as the journal's cells store them).
   void Append(std::string_view number, std::string_view amount, std::string_view debit, std::string_view credit);
+  // Appends a row whose references are in the plain form, an account of two
+  // digits and a row number of plain digits (0 for none), given as figures.
+  void AppendPlain(std::int32_t number, double amount, const std::uint8_t account[2], const std::int32_t row[2]);
   void Clear();
 
  private:
@@ -53,6 +56,7 @@ class JournalFigures {
   static constexpr int kBlockShift = 12;  // rows of a block; blocks never move
   static constexpr int kBlockRows = 1 << kBlockShift;
 
+  Row& NewRow();
   const Row& At(int row) const {
     const auto i = static_cast<std::size_t>(row - 1);
     return blocks_[i >> kBlockShift][i & (kBlockRows - 1)];

@@ -357,6 +357,20 @@ bool IsPlainMoneyText(std::string_view t) {
 
 }  // namespace
 
+bool PlainSumValue(std::string_view text, double& value) {
+  const std::string& sep = SystemDecimalSeparator();
+  if ((sep != "," && sep != ".") || !IsPlainMoneyText(text)) return false;
+  const bool negative = text[0] == '-';
+  std::uint64_t digits = 0;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  // As TextToFloat reads a plain text: at most 15 digits, exact as a double,
+  // then one correctly rounded division.
+  const double magnitude = static_cast<double>(digits) / 100;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 std::string NormalizeSum(std::string_view text) {
   const std::string& sep = SystemDecimalSeparator();
   if ((sep == "," || sep == ".") && IsPlainMoneyText(text)) {

@@ -204,6 +204,9 @@ std::string FormatSumFull(double value);
 // not finite; a caller compares it before and after its work to tell the user.
 std::size_t UnwritableSumCount();
 std::string NormalizeSum(std::string_view text);
+// For a text NormalizeSum leaves as it stands but for the separator: the
+// value TextToFloat reads from what it writes. False for any other text.
+bool PlainSumValue(std::string_view text, double& value);
 
 // Balance rows from the remainders; the row written last, if any.
 std::optional<int> DeriveBalanceRows(Document& document);
