@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 std::string Bytes(const char* data, std::size_t size) { return std::string(data, size); }
 
@@ -514,6 +515,8 @@ TEST_F(FilesSave, UnencodableCharacterIsNamedAndNothingIsWritten) {
     SaveError error;
     EXPECT_FALSE(SaveListToFile(c.list, In("doc.txt"), &error));
     for (const auto& part : c.reason_parts) EXPECT_THAT(error.reason, HasSubstr(part));
+    // Like every other failure of a save, the reason names the file.
+    EXPECT_THAT(error.reason, StartsWith("Не удалось сохранить файл «" + In("doc.txt") + "»: "));
     EXPECT_FALSE(SaveListToFile(c.list, In("new.txt")));
   }
   EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");

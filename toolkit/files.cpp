@@ -807,20 +807,20 @@ bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error)
 
 bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error) {
   if (error) error->reason.clear();
+  // Every reason of a save names the file, so the user is told it once.
+  const auto not_saved = [&](const std::string& reason) {
+    SetReason(error, "Не удалось сохранить файл " + Quoted(path) + ": " + reason);
+    return false;
+  };
   try {
     std::string bytes;
     std::string reason;
-    if (!EncodeListText(list, bytes, reason)) {
-      SetReason(error, std::move(reason));
-      return false;
-    }
+    if (!EncodeListText(list, bytes, reason)) return not_saved(reason);
     return SaveBytes(bytes, path, error);
   } catch (const std::bad_alloc&) {
-    SetReason(error, SystemReason(ENOMEM));
-    return false;
+    return not_saved(SystemReason(ENOMEM));
   } catch (const std::length_error&) {
-    SetReason(error, SystemReason(ENOMEM));
-    return false;
+    return not_saved(SystemReason(ENOMEM));
   }
 }
 

@@ -71,7 +71,7 @@ bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error =
 bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error = nullptr);
 
 struct SaveError {
-  std::string reason;  // in Russian, for the user: the system's reason or the character
+  std::string reason;  // in Russian, for the user: a sentence naming the file and why it was not saved
 };
 
 // Replaces the file atomically with the list's text form, keeping its

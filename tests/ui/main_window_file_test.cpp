@@ -20,6 +20,7 @@
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
+#include "toolkit/system_errors.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
@@ -402,7 +403,9 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   Menu(5)->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
-  EXPECT_TRUE(prompts.log.back().text.contains(path + QStringLiteral(".осв"))) << prompts.log.back().text.toStdString();
+  // One sentence that names the file once, not the file's own reason behind a second heading.
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
+                                         .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
   EXPECT_EQ(w().windowTitle(), kTitle);
   EXPECT_TRUE(w().Modified());
@@ -420,8 +423,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
-  EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
-  EXPECT_TRUE(notice.contains(QStringLiteral("на диске нет места"))) << notice.toStdString();
+  EXPECT_EQ(notice, QStringLiteral("Не удалось записать файл «%1»: на диске нет места").arg(path));
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
   EXPECT_TRUE(w().Modified());

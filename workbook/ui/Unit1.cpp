@@ -481,8 +481,11 @@ bool TForm1::SaveTo(const QString& path) {
   SaveError error;
   const bool saved = lines && SaveListToFile(*lines, S(path), &error);
   if (!saved) {
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Не удалось сохранить файл «%1»: %2")
-                                                             .arg(path, Q(lines ? error.reason : problem)));
+    // A failed save's reason already names the file; a document that cannot
+    // be written out at all gets the heading here.
+    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"),
+                              lines ? Q(error.reason)
+                                    : QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, Q(problem)));
     return false;
   }
   modified_ = false;
