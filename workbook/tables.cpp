@@ -445,7 +445,12 @@ void ComputeJournalTotals(DocumentTable& journal) {
   const int n = journal.DataRowCount();
   std::vector<double> totals;         // per entry number, in order of first row
   std::vector<std::int64_t> numbers;  // the same
-  std::vector<int> entry_first_on_row(static_cast<std::size_t>(n) + 1, -1);
+  // The rows that begin an entry; the entries are numbered in their order.
+  std::vector<bool> entry_starts(static_cast<std::size_t>(n) + 1, false);
+  // Room for an entry a row, of which only the entries met are ever touched:
+  // growing step by step copied them over and over into fresh pages.
+  totals.reserve(static_cast<std::size_t>(n));
+  numbers.reserve(static_cast<std::size_t>(n));
   // A journal lists an entry's rows together and the entries in rising
   // order, so a row mostly continues the entry of the row above or starts one
   // with a larger number; the hash of numbers is built only when a number may
@@ -471,19 +476,19 @@ void ComputeJournalTotals(DocumentTable& journal) {
       entry = static_cast<int>(totals.size());
       totals.push_back(0.0);
       numbers.push_back(k);
-      entry_first_on_row[static_cast<std::size_t>(r)] = entry;
+      entry_starts[static_cast<std::size_t>(r)] = true;
     }
     previous = entry;
     totals[static_cast<std::size_t>(entry)] += TextToFloat(journal.Cell(journal_col::kAmount, r));
   }
+  std::size_t entry = 0;
   for (int r = 1; r <= n; ++r) {
-    const int entry = entry_first_on_row[static_cast<std::size_t>(r)];
-    if (entry < 0) {
+    if (!entry_starts[static_cast<std::size_t>(r)]) {
       // SetCell would find nothing to change; a read journal is mostly such rows.
       if (!journal.Cell(journal_col::kTotal, r).empty()) journal.SetCell(journal_col::kTotal, r, std::string());
       continue;
     }
-    journal.SetCell(journal_col::kTotal, r, FormatSum(totals[static_cast<std::size_t>(entry)]));
+    journal.SetCell(journal_col::kTotal, r, FormatSum(totals[entry++]));
   }
 }
 
