@@ -67,4 +67,11 @@ echo "document type and default program: found"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/osv_*.deb | head -1)
 lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+# Installed without its recommendations the package still brings a font of
+# the widths the windows are laid out in.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+  *fonts-urw-base35*) ;;
+  *) echo "package $(basename "$deb"): Depends names no font of the windows' widths: $depends"; exit 1 ;;
+esac
 echo "package $(basename "$deb"): lintian without errors"
