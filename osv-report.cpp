@@ -47,7 +47,8 @@ const char* const kUsage =
     "  --decimal-separator C   разделитель целой и дробной части\n"
     "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
     "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
-    "С несколькими файлами или с --answer: по строке на файл и итоговая строка.\n";
+    "С несколькими файлами: ведомость каждого под его именем;\n"
+    "с --check по нескольким файлам и с --answer: по строке на файл и итоговая строка.\n";
 
 int UsageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "osv-report: %s\n", message.c_str());
@@ -69,7 +70,7 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 // without unwinding: taking a large document apart cell by cell cost as much
 // as a step of the report itself.
 struct Report {
-  osv::Document document;
+  osv::ReportDocument document;
   osv::ComposedReport composed;
 };
 
@@ -182,14 +183,9 @@ int Run(int argc, char** argv, Report& report) {
     });
   }
 
-  osv::Document& document = report.document;
+  osv::ReportDocument& document = report.document;
   osv::ReadError read_error;
-  // The report shows neither the operation texts nor the journal's totals.
-  osv::DocumentOpening opening;
-  opening.error = &read_error;
-  opening.operation_texts = false;
-  opening.journal_totals = false;
-  if (!osv::OpenDocumentFile(argv[optind], document, opening)) {
+  if (!osv::OpenReportDocument(argv[optind], document, &read_error)) {
     std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
     return kExitForeignFile;
   }
@@ -221,8 +217,7 @@ int Run(int argc, char** argv, Report& report) {
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
   // Such a cell is empty in text and CSV and null in JSON.
-  if (osv::UnwritableSumCount() != 0)
-    std::fputs("osv-report: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n", stderr);
+  if (osv::UnwritableSumCount() != 0) std::fprintf(stderr, "osv-report: %s\n", osv::kUnwritableSumNotice);
 
   if (!check) return 0;
   bool all = true;

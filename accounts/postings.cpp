@@ -22,15 +22,41 @@ void Close(tDK& debit, tDK& credit) {
   credit.Closing = credit.Opening + credit.Turnover - debit.Opening - debit.Turnover;
 }
 
-// An account reference cell, read once: the account and the object's row.
-struct Reference {
-  std::int64_t account;
-  std::int64_t row;
-};
+using Reference = JournalFigures::Reference;
 
 Reference ReadReference(std::string_view cell) {
   return {TextToInt(FieldView(cell, 1, ' ')), TextToInt(FieldView(cell, 2, ' '))};
 }
+
+// The two ways to the journal's figures, read in the same order either way so
+// that a conversion message comes where it always came: its cells, parsed
+// where a figure is needed, or the figures a report kept instead of them.
+class CellJournal {
+ public:
+  explicit CellJournal(const DocumentTable& journal) : j_(journal) {}
+  int Rows() const { return j_.DataRowCount(); }
+  std::string_view AccountText(int side, int r) const { return FieldView(Side(side, r), 1, ' '); }
+  Reference Ref(int side, int r) const { return ReadReference(Side(side, r)); }
+  std::int32_t Number(int r) const { return Narrow(TextToInt(j_.Cell(journal_col::kNumber, r))); }
+  double Amount(int r) const { return TextToFloat(j_.Cell(journal_col::kAmount, r)); }
+
+ private:
+  std::string_view Side(int side, int r) const { return j_.Cell(side == 0 ? journal_col::kDebit : journal_col::kCredit, r); }
+  const DocumentTable& j_;
+};
+
+class FigureJournal {
+ public:
+  explicit FigureJournal(const JournalFigures& figures) : f_(figures) {}
+  int Rows() const { return f_.Rows(); }
+  std::string_view AccountText(int side, int r) const { return f_.AccountText(side, r); }
+  Reference Ref(int side, int r) const { return f_.Ref(side, r); }
+  std::int32_t Number(int r) const { return f_.Number(r); }
+  double Amount(int r) const { return f_.Amount(r); }
+
+ private:
+  const JournalFigures& f_;
+};
 
 struct ObjectKey {
   std::int64_t account;
@@ -137,7 +163,10 @@ tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std
   return dk;
 }
 
-void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts) {
+namespace {
+
+template <class Journal>
+void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& objects, AccountSet& accounts) {
   accounts.OpenedAccounts.clear();
   accounts.AccountFigures.clear();
 
@@ -151,8 +180,7 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   std::unordered_map<std::int64_t, Gathered> by_number;
   std::vector<Gathered*> in_order;
   Gathered* chart[100] = {};  // the accounts 0 to 99 without hashing: nearly every cell
-  auto open = [&](std::string_view cell) -> Gathered& {
-    const std::string_view w = FieldView(cell, 1, ' ');
+  auto open = [&](std::string_view w) -> Gathered& {
     const std::int64_t n = TextToInt(w);
     const bool in_chart = n >= 0 && n < 100;
     if (in_chart && chart[n]) return *chart[n];
@@ -167,13 +195,13 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   };
 
   const DocumentTable& b = d.balance;
-  for (int r = 1; r <= b.DataRowCount(); ++r) open(b.Cell(balance_col::kAccount, r));
-  const DocumentTable& j = d.journal;
-  for (int r = 1; r <= j.DataRowCount(); ++r) {
-    Gathered& debit = open(j.Cell(journal_col::kDebit, r));
-    Gathered& credit = open(j.Cell(journal_col::kCredit, r));
-    const std::int32_t number = Narrow(TextToInt(j.Cell(journal_col::kNumber, r)));
-    const double amount = TextToFloat(j.Cell(journal_col::kAmount, r));
+  for (int r = 1; r <= b.DataRowCount(); ++r) open(FieldView(b.Cell(balance_col::kAccount, r), 1, ' '));
+  const int rows = j.Rows();
+  for (int r = 1; r <= rows; ++r) {
+    Gathered& debit = open(j.AccountText(0, r));
+    Gathered& credit = open(j.AccountText(1, r));
+    const std::int32_t number = j.Number(r);
+    const double amount = j.Amount(r);
     debit.pairs[0].emplace_back(number, amount);
     credit.pairs[1].emplace_back(number, amount);
   }
@@ -208,6 +236,16 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   }
 }
 
+}  // namespace
+
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts) {
+  OpenAccountsFrom(d, CellJournal(d.journal), objects, accounts);
+}
+
+void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts) {
+  OpenAccountsFrom(d, FigureJournal(journal), objects, accounts);
+}
+
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects) {
   const std::int64_t n = TextToInt(account);
   const tScheta* match = nullptr;
@@ -229,7 +267,10 @@ void ApplyObjectTotals(unit4::tSchet& s, const tScheta& entry) {
   s.Credit.Closing = sums[3];
 }
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects) {
+namespace {
+
+template <class Journal>
+std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects) {
   const DocumentTable& rem = d.remainders;
   const int rows = rem.DataRowCount();
 
@@ -267,17 +308,17 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
   if (!choices.empty()) {
     row_lists[0].resize(static_cast<std::size_t>(rows) + 1);
     row_lists[1].resize(static_cast<std::size_t>(rows) + 1);
-    const DocumentTable& j = d.journal;
-    for (int r = 1; r <= j.DataRowCount(); ++r) {
+    const int journal_rows = j.Rows();
+    for (int r = 1; r <= journal_rows; ++r) {
       bool number_read = false;
       std::int32_t number = 0;
       double amount = 0;
       for (int k = 0; k < 2; ++k) {
-        const Reference ref = ReadReference(j.Cell(k == 0 ? journal_col::kDebit : journal_col::kCredit, r));
+        const Reference ref = j.Ref(k, r);
         if (ref.row <= 0 || ref.row > rows) continue;
         if (!number_read) {
-          number = Narrow(TextToInt(j.Cell(journal_col::kNumber, r)));
-          amount = TextToFloat(j.Cell(journal_col::kAmount, r));
+          number = j.Number(r);
+          amount = j.Amount(r);
           number_read = true;
         }
         RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
@@ -313,6 +354,16 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
     }
   }
   return choices;
+}
+
+}  // namespace
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects) {
+  return OpenObjectAccountsFrom(d, CellJournal(d.journal), objects);
+}
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects) {
+  return OpenObjectAccountsFrom(d, FigureJournal(journal), objects);
 }
 
 void ChooseObjectAccount(ObjectSet& objects, int index) {

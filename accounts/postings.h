@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -71,6 +72,9 @@ tDK CollectObjectSide(const Document& document, std::int64_t account, std::strin
 
 // Rebuilds the account set; the object set corrects the accounts it holds.
 void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts);
+// The same from the journal's figures instead of its cells.
+void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
+                  AccountSet& accounts);
 // Replaces openings and closings of account i by the sums over its objects.
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
 
@@ -79,6 +83,8 @@ void ApplyObjectTotals(unit4::tSchet& account, const tScheta& entry);
 
 // Rebuilds the object set; returns the account choice list.
 std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects);
+std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal,
+                                            ObjectSet& objects);
 // Makes entry `index` the current account and counts its objects.
 void ChooseObjectAccount(ObjectSet& objects, int index);
 

@@ -14,6 +14,7 @@
 
 #include "accounts/postings.h"
 #include "bench/generated_document.h"
+#include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
@@ -230,20 +231,15 @@ void BM_FormatReportJson(benchmark::State& state) {
 }
 
 // Everything `osv-report --format json FILE` does but starting the process
-// and writing the output.
+// and writing the output: the report's own reading (the journal as figures)
+// and composing.
 void BM_WholeReportJson(benchmark::State& state) {
   const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Document d;
-    OpenDocumentFile(path, d);
-    ObjectSet objects;
-    const auto choices = OpenObjectAccounts(d, objects);
-    ChooseObjectAccount(objects, 0);
-    AccountSet accounts;
-    OpenAccounts(d, objects, accounts);
-    const SheetCheck check = ComposeSheetCheck(d);
-    const Sheet sheet = ComposeAccountSheet(accounts);
-    const std::string json = FormatReportJson(accounts, objects, choices, sheet, check);
+    ReportDocument d;
+    OpenReportDocument(path, d, nullptr);
+    const ComposedReport r = ComposeReport(d, false);
+    const std::string json = FormatReportJson(r.accounts, r.objects, r.choices, r.sheet, r.check);
     benchmark::DoNotOptimize(json.data());
   }
   Rows(state);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "accounts/postings.h"
+#include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
@@ -48,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   osv::Document document;
   // Whatever came is read, heading or not: refused input is tried again
   // behind the heading, so the reader never gets to trust its input.
+  std::string accepted(input);
   if (!open(input, document)) {
-    std::string headed;
-    (void)osv::EncodeCp1251(std::string(osv::kBalanceHeading) + "\r\n", headed);
-    headed.append(input);
-    if (!open(headed, document)) __builtin_trap();  // the heading must always be accepted
+    (void)osv::EncodeCp1251(std::string(osv::kBalanceHeading) + "\r\n", accepted);
+    accepted.append(input);
+    if (!open(accepted, document)) __builtin_trap();  // the heading must always be accepted
   }
 
   osv::ObjectSet objects;
@@ -68,8 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
   (void)osv::FormatSheetCsv(sheet);
-  (void)osv::FormatReportJson(accounts, objects, choices, sheet, check);
+  const std::string json = osv::FormatReportJson(accounts, objects, choices, sheet, check);
   (void)osv::CheckAccountSheet(sheet, check);
+
+  // A report reads the journal as figures instead of cells: it must come to
+  // the very same report.
+  {
+    if (FILE* f = std::fopen(in.c_str(), "wb")) {
+      std::fwrite(accepted.data(), 1, accepted.size(), f);
+      std::fclose(f);
+    }
+    osv::ReportDocument figures;
+    const bool opened = osv::OpenReportDocument(in, figures, nullptr);
+    std::remove(in.c_str());
+    if (!opened) __builtin_trap();
+    const osv::ComposedReport report = osv::ComposeReport(figures, false);
+    if (osv::FormatReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check) != json)
+      __builtin_trap();
+  }
 
   // The window's edits on whatever was read: totals kept edit by edit must be
   // those computed afresh, and re-pointing must survive any reference.

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <utility>
 
@@ -100,6 +102,7 @@ class ClassRun {
  private:
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
+  FileResult Read(const std::string& path) const;
   void SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
@@ -112,16 +115,37 @@ class ClassRun {
   const TextSink& out_;
   const TextSink& err_;
   std::optional<ComposedSheets> key_;
+  // Held shared while a file is read, alone while one is read again to tell
+  // whether a sum it could not write was its own.
+  mutable std::shared_mutex reading_;
   std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
   bool differ_ = false, lacks_objects_ = false, printed_ = false, progress_shown_ = false;
 };
 
+// The count of sums too large to write is one for the whole process: when it
+// moves while other files are read beside this one, the sum may be theirs,
+// so the file is read once more with the others held off. That happens only
+// in a class that has such a sum.
 FileResult ClassRun::Process(const std::string& path) const {
+  {
+    std::shared_lock beside(reading_);
+    const std::size_t before = UnwritableSumCount();
+    FileResult r = Read(path);
+    if (UnwritableSumCount() == before) return r;
+  }
+  std::unique_lock alone(reading_);
+  const std::size_t before = UnwritableSumCount();
+  FileResult r = Read(path);
+  if (UnwritableSumCount() != before) r.messages.emplace_back(kUnwritableSumNotice);
+  return r;
+}
+
+FileResult ClassRun::Read(const std::string& path) const {
   FileResult r;
   ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
-  Document document;
+  ReportDocument document;
   ReadError read_error;
-  if (!OpenDocumentFile(path, document, &read_error)) {
+  if (!OpenReportDocument(path, document, &read_error)) {
     const std::string reason = UnreadableFileText(path, read_error);
     if (Lines() && o_.format == "text")
       r.out = path + ": " + reason + "\n";
@@ -260,18 +284,20 @@ int ClassRun::Run() {
   (void)SystemDecimalSeparator();
   if (o_.answer) {
     FileResult r;
-    Document document;
+    ReportDocument document;
     bool opened;
     {
       ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
       ReadError read_error;
-      opened = OpenDocumentFile(*o_.answer, document, &read_error);
+      const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
+      opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         ComposedReport report = ComposeReport(document, o_.plain);
         key_ = ComposeSheetsToCompare(report);
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
+      if (UnwritableSumCount() != unwritable) r.messages.emplace_back(kUnwritableSumNotice);
     }
     WriteMessages(*o_.answer, r.messages);
     if (!opened) return kClassUnreadable;
@@ -298,16 +324,57 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
   return -1;
 }
 
-ComposedReport ComposeReport(const Document& document, bool plain) {
+namespace {
+
+// The journal read either way: `journal` stands for the cells or the figures.
+template <class Journal>
+ComposedReport Compose(const Document& document, const Journal& journal, bool plain) {
   ComposedReport r;
   if (!plain && document.remainders.DataRowCount() > 0) {
-    r.choices = OpenObjectAccounts(document, r.objects);
+    r.choices = journal.OpenObjects(r.objects);
     ChooseObjectAccount(r.objects, 0);
   }
-  OpenAccounts(document, r.objects, r.accounts);
-  r.check = ComposeSheetCheck(document);
+  journal.Open(r.objects, r.accounts);
+  r.check = journal.Check();
   r.sheet = ComposeAccountSheet(r.accounts);
   return r;
+}
+
+struct FromCells {
+  const Document& d;
+  std::vector<std::string> OpenObjects(ObjectSet& objects) const { return OpenObjectAccounts(d, objects); }
+  void Open(const ObjectSet& objects, AccountSet& accounts) const { OpenAccounts(d, objects, accounts); }
+  SheetCheck Check() const { return ComposeSheetCheck(d); }
+};
+
+struct FromFigures {
+  const ReportDocument& r;
+  std::vector<std::string> OpenObjects(ObjectSet& objects) const {
+    return OpenObjectAccounts(r.document, r.journal, objects);
+  }
+  void Open(const ObjectSet& objects, AccountSet& accounts) const {
+    OpenAccounts(r.document, r.journal, objects, accounts);
+  }
+  SheetCheck Check() const { return ComposeSheetCheck(r.document, r.journal); }
+};
+
+}  // namespace
+
+ComposedReport ComposeReport(const Document& document, bool plain) {
+  return Compose(document, FromCells{document}, plain);
+}
+
+ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
+  return Compose(document.document, FromFigures{document}, plain);
+}
+
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
+  DocumentOpening opening;
+  opening.error = error;
+  opening.operation_texts = false;
+  opening.journal_totals = false;
+  opening.journal_figures = &into.journal;
+  return OpenDocumentFile(path, into.document, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {

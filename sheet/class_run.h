@@ -12,6 +12,8 @@
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
+#include "workbook/document.h"
+#include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -20,6 +22,11 @@ inline constexpr int kClassAllHold = 0;
 inline constexpr int kClassCheckFailed = 1;  // a check fails or a sheet differs from the key
 inline constexpr int kClassNoObjects = 2;    // a document lacks the account of --objects
 inline constexpr int kClassUnreadable = 3;   // a file missing or foreign; wins over the others
+
+// Told on the error stream after a report met a sum it could not write (its
+// cell is empty in text and CSV, null in JSON).
+inline constexpr const char* kUnwritableSumNotice =
+    "сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой";
 
 struct ClassRunOptions {
   std::vector<std::string> files;
@@ -45,6 +52,16 @@ struct ComposedReport {
   SheetCheck check;
 };
 ComposedReport ComposeReport(const Document& document, bool plain);
+
+// What a report reads of a document: its tables but for the journal's
+// operation texts and totals, which no report shows, and the journal itself
+// as figures instead of cells.
+struct ReportDocument {
+  Document document;
+  JournalFigures journal;
+};
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error);
+ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 
 // Where --objects names the account: its index among the choices, "6"
 // finding the account written "06"; -1 when table 2 has no such account.

@@ -71,11 +71,32 @@ void AddTotalsRow(Sheet& sheet) {
   }
 }
 
-SheetCheck ComposeSheetCheck(const Document& d) {
-  double s = 0, j = 0;
+namespace {
+
+template <class JournalTotal>
+SheetCheck CheckOf(const Document& d, JournalTotal journal_total) {
+  double s = 0;
   for (int r = 1; r <= d.balance.DataRowCount(); ++r) s += TextToFloat(d.balance.Cell(balance_col::kSum, r));
-  for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+  const double j = journal_total();
   return {"СБ     = " + FormatSum(s), "СБ/2 = " + FormatSum(s / 2), FormatSum(j), s, j};
+}
+
+}  // namespace
+
+SheetCheck ComposeSheetCheck(const Document& d) {
+  return CheckOf(d, [&d] {
+    double j = 0;
+    for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    return j;
+  });
+}
+
+SheetCheck ComposeSheetCheck(const Document& d, const JournalFigures& journal) {
+  return CheckOf(d, [&journal] {
+    double j = 0;
+    for (int r = 1; r <= journal.Rows(); ++r) j += journal.Amount(r);
+    return j;
+  });
 }
 
 std::vector<std::pair<std::string, std::string>> CheckPanelLines(const SheetCheck& check) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts/postings.h"
+#include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -35,6 +36,8 @@ struct SheetCheck {
   double operations_sum = 0;
 };
 SheetCheck ComposeSheetCheck(const Document& document);
+// The same with the journal's amounts taken from its figures.
+SheetCheck ComposeSheetCheck(const Document& document, const JournalFigures& journal);
 
 // The check panel as the sheet window shows it: "Проверка:", then each
 // figure's label and its text.

@@ -295,6 +295,33 @@ TEST_F(ClassReport, ConversionMessagesNameTheirFile) {
   EXPECT_EQ(key.err.find("s01"), std::string::npos) << key.err;
 }
 
+// Two operations of 1e308 each: the turnovers of 50 and 51 pass a double's
+// range, and their cells stay empty. Each run names the file, in the words of
+// the one-file run.
+TEST_F(ClassReport, ASumTooLargeToShowIsToldForItsFile) {
+  Write("class/huge.осв", std::string(kBalance) + "1|x|1e308|50|51\r\n2|y|1e308|50|51\r\n");
+  const Outcome alone = Exec({"class/huge.осв"});
+  const std::string prefix = "osv-report: ";
+  ASSERT_TRUE(alone.err.starts_with(prefix) && alone.err.find("слишком") != std::string::npos) << alone.err;
+  const std::string notice = "class/huge.осв: " + alone.err.substr(prefix.size());
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"checked", {"--check", "class/s01.осв", "class/huge.осв", "class/s02.осв"}, notice},
+      {"sheets", {"class/huge.осв", "class/s01.осв"}, notice},
+      {"JSON", {"--format", "json", "class/s01.осв", "class/huge.осв"}, notice},
+      {"against it as the key", {"--answer", "class/huge.осв", "class/s01.осв"}, notice},
+      {"no such sum", {"--check", "class/s01.осв", "class/s02.осв"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Exec(c.args).err, c.err);
+  }
+}
+
 TEST_F(ClassReport, UsageErrorsOfTheNewForms) {
   struct Case {
     const char* name;
@@ -343,6 +370,20 @@ TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
   EXPECT_EQ(many.out, one.out);
   EXPECT_TRUE(one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1\n")) << one.out;
   EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
+}
+
+// Files read side by side share one count of such sums: the notice still
+// names the file that has one and no other.
+TEST_F(LargeClass, ASumTooLargeToShowIsToldForItsFileAlone) {
+  auto files = Files();
+  Write("class/huge.осв", std::string(kBalance) + "1|x|1e308|50|51\r\n2|y|1e308|50|51\r\n");
+  files.insert(files.begin() + 30, "class/huge.осв");
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const Outcome r = Exec(With({"--jobs", jobs, "--check"}, files));
+    EXPECT_EQ(r.err, "class/huge.осв: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n");
+    EXPECT_EQ(r.status, 3);
+  }
 }
 
 // What a terminal shows of a run whose standard error (and, when asked, its

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <iterator>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,6 +302,54 @@ TEST_F(Tables, ListenerHearsJournalTotals) {
   ComputeJournalTotals(doc.journal);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"cell 3,1"}));
   doc.journal.SetListener(nullptr);
+}
+
+// A long table is rewritten in slices on threads of their own: every cell
+// is seen once, whichever slice it falls in, and a view still hears one span
+// per column that changed, from the first changed row to the last.
+TEST_F(Tables, RewritingALongTableSeesEveryCellOnceAndTellsOneSpanPerColumn) {
+  struct Spans final : RecordingListener {
+    std::vector<std::pair<int, std::pair<int, int>>> spans;
+    void CellsChanged(int column, int first, int last) override { spans.push_back({column, {first, last}}); }
+  };
+  DocumentTable table({"a", "b", "c"});
+  constexpr int kRows = 600000;
+  table.AppendRows(kRows);
+  const std::vector<int> marked = {2, 131073, 150000, 300001, 449999, 450000, kRows - 1};
+  for (const int r : marked) {
+    table.SetCell(0, r, "x");
+    table.SetCell(1, r, "x");
+  }
+  Spans listener;
+  table.SetListener(&listener);
+  const std::uint64_t untouched = table.ColumnVersion(2);
+  std::atomic<int> seen = 0;
+  table.RewriteColumns({0, 2}, [&seen](CellText& cell) {
+    seen.fetch_add(1, std::memory_order_relaxed);
+    if (cell != "x") return false;
+    cell = "y";
+    return true;
+  });
+  EXPECT_EQ(seen.load(), 2 * kRows);
+  for (const int r : marked) {
+    EXPECT_EQ(table.Cell(0, r), "y") << r;
+    EXPECT_EQ(table.Cell(1, r), "x") << r << ": a column not asked for stays";
+  }
+  EXPECT_EQ(table.Cell(0, 3), "");
+  EXPECT_EQ(listener.spans, (decltype(listener.spans){{0, {2, kRows - 1}}}));
+  EXPECT_EQ(table.ColumnVersion(2), untouched);
+
+  // A failure in any slice reaches the caller, and nobody hears of a change.
+  listener.spans.clear();
+  table.SetCell(0, kRows - 2, "boom");
+  listener.events.clear();
+  EXPECT_THROW(table.RewriteColumns({0}, [](CellText& cell) -> bool {
+                 if (cell == "boom") throw std::runtime_error("boom");
+                 return false;
+               }),
+               std::runtime_error);
+  EXPECT_TRUE(listener.spans.empty());
+  table.SetListener(nullptr);
 }
 
 // Rows live in blocks and are reused after a deletion; whatever the order of

@@ -89,6 +89,41 @@ Section SectionOf(std::string_view heading) {
                                        : Section::Balance;
 }
 
+bool IsDigitText(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
+// The figures of a journal line whose fields stand in the forms the program
+// writes, read without building the texts its cells would hold: the reading
+// of the cells gives the same figures. False for any other form, which then
+// goes the way of the cells.
+bool PlainJournalFigures(const std::string_view (&fields)[5], std::int32_t& number, double& amount,
+                         std::uint8_t (&account)[2], std::int32_t (&row)[2]) {
+  const std::string_view n = fields[0];
+  if (n.size() > 9 || !IsDigitText(n) || (n[0] == '0' && n.size() != 1)) return false;
+  std::int32_t v = 0;
+  for (const char c : n) v = v * 10 + (c - '0');
+  number = v;
+  if (fields[2].empty())
+    amount = 0;
+  else if (!PlainSumValue(fields[2], amount))
+    return false;
+  for (int side = 0; side < 2; ++side) {
+    const std::string_view f = fields[3 + side];
+    // "01" to "99" stand as they are, and a row of up to nine digits after one blank.
+    if (f.size() < 2 || !IsDigitText(f.substr(0, 2)) || f.substr(0, 2) == "00") return false;
+    account[side] = static_cast<std::uint8_t>((f[0] - '0') * 10 + (f[1] - '0'));
+    row[side] = 0;
+    if (f.size() == 2) continue;
+    const std::string_view r = f.substr(3);
+    if (f[2] != ' ' || r.size() > 9 || !IsDigitText(r)) return false;
+    for (const char c : r) row[side] = row[side] * 10 + (c - '0');
+  }
+  return true;
+}
+
 bool IsAscii(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -101,8 +136,8 @@ bool IsAscii(std::string_view text) {
 // text would and only the fields that hold other characters are decoded.
 class RowReader {
  public:
-  RowReader(Document& d, bool cp1251, bool operation_texts = true)
-      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts) {}
+  RowReader(Document& d, bool cp1251, bool operation_texts = true, JournalFigures* figures = nullptr)
+      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts), figures_(figures) {}
 
   // Room for every row up front: growing a table of 100 000 rows step by
   // step moved its cells over and over.
@@ -165,6 +200,21 @@ class RowReader {
         break;
       }
       case Section::Journal: {
+        if (figures_) {
+          std::int32_t number, row[2];
+          double amount;
+          std::uint8_t account[2];
+          if (PlainJournalFigures(fields, number, amount, account, row)) {
+            figures_->AppendPlain(number, amount, account, row);
+            break;
+          }
+          // Field by field in the cells' order, so that messages come as they would.
+          const std::string number_text = NormalizeIntText(field(1));
+          const std::string amount_text = NormalizeSum(field(3));
+          const std::string debit = ReferenceText(field(4));
+          figures_->Append(number_text, amount_text, debit, ReferenceText(field(5)));
+          break;
+        }
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
@@ -187,6 +237,7 @@ class RowReader {
   Document& d_;
   const bool cp1251_;
   const bool operation_texts_;
+  JournalFigures* const figures_;
   Section section_ = Section::Balance;
   int rows_[3] = {0, 0, 0};
   std::string scratch_[6];
@@ -210,7 +261,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // Parsed as it is read, piece by piece: the file is never held whole, and
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
-  RowReader reader(document, true, opening.operation_texts);
+  RowReader reader(document, true, opening.operation_texts, opening.journal_figures);
   auto line = [&](std::string_view text) {
     if (state == State::kFirstLine) {
       if (DecodeCp1251(text) != kBalanceHeading) {
@@ -220,6 +271,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       state = State::kReading;
       if (opening.accepted) opening.accepted();
       document.Clear();
+      if (opening.journal_figures) opening.journal_figures->Clear();
     }
     if (state == State::kReading) reader.Read(text);
   };
@@ -233,7 +285,10 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       opening.error);
   if (!read) {
     // Failed part way: what was read is no document.
-    if (state == State::kReading) document.Clear();
+    if (state == State::kReading) {
+      document.Clear();
+      if (opening.journal_figures) opening.journal_figures->Clear();
+    }
     return false;
   }
   if (state != State::kForeign) splitter.Finish(line);

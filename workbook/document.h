@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "toolkit/files.h"
+#include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -37,6 +38,9 @@ struct DocumentOpening {
   // texts (column 1) and totals (column 3), which then stay empty.
   bool operation_texts = true;
   bool journal_totals = true;
+  // A reader that only opens the accounts may take the journal as figures
+  // (see JournalFigures) instead of cells: its table then stays empty.
+  JournalFigures* journal_figures = nullptr;
 };
 
 // The one road into a document, for the window, osv-report and the fuzzer:

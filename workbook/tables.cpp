@@ -1,5 +1,7 @@
 #include "workbook/tables.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -8,6 +10,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "toolkit/locale.h"
@@ -51,6 +56,48 @@ DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
 void DocumentTable::BlockCells::operator()(CellText* cells) const {
   std::destroy_n(cells, made);
   ::operator delete(cells);
+}
+
+unsigned DocumentTable::RewriteSlices(int rows) {
+  // Below this a thread costs more than it saves; above it re-pointing a
+  // journal of a million rows fits a frame only on more than one core.
+  constexpr int kRowsPerSlice = 1 << 17;
+  if (rows < 2 * kRowsPerSlice) return 1;
+  // The cores this process may run on, which a container or taskset may
+  // keep below the machine's: more threads than those only take turns.
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+  cores = std::max(1u, std::min(cores, 4u));
+  return std::min(cores, static_cast<unsigned>(rows / kRowsPerSlice));
+}
+
+void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned)>& pass) {
+  if (slices <= 1) {
+    pass(0);
+    return;
+  }
+  std::vector<std::exception_ptr> errors(slices);
+  std::vector<std::thread> threads;
+  threads.reserve(slices - 1);
+  auto guarded = [&](unsigned slice) {
+    try {
+      pass(slice);
+    } catch (...) {
+      errors[slice] = std::current_exception();
+    }
+  };
+  for (unsigned slice = 1; slice < slices; ++slice) {
+    try {
+      threads.emplace_back(guarded, slice);
+    } catch (const std::system_error&) {  // no thread to be had: this one does it
+      guarded(slice);
+    }
+  }
+  guarded(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 void DocumentTable::MakeRoom(std::size_t count) {
@@ -316,6 +363,20 @@ bool IsPlainMoneyText(std::string_view t) {
 }
 
 }  // namespace
+
+bool PlainSumValue(std::string_view text, double& value) {
+  const std::string& sep = SystemDecimalSeparator();
+  if ((sep != "," && sep != ".") || !IsPlainMoneyText(text)) return false;
+  const bool negative = text[0] == '-';
+  std::uint64_t digits = 0;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  // As TextToFloat reads a plain text: at most 15 digits, exact as a double,
+  // then one correctly rounded division.
+  const double magnitude = static_cast<double>(digits) / 100;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
 
 std::string NormalizeSum(std::string_view text) {
   const std::string& sep = SystemDecimalSeparator();

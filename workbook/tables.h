@@ -2,13 +2,17 @@
 // number is parsed again from its cell wherever it is needed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "workbook/cell_text.h"
@@ -59,31 +63,50 @@ class DocumentTable {
   // Hands every data cell of the columns to `rewrite`, row by row, which
   // changes it in place and answers true when it did; the listener hears
   // once per column, of the span of rows changed, instead of once a cell.
+  // A long table is cut into slices rewritten on threads of their own, so
+  // `rewrite` must be safe to call at once on different cells.
   template <typename Rewrite>
   void RewriteColumns(std::initializer_list<int> columns, Rewrite rewrite) {
-    struct Span {
-      int first = 0, last = 0;
-    };
-    std::vector<Span> spans(columns.size());
+    const std::size_t width = columns.size();
+    if (width > kMaxRewriteColumns) throw std::length_error("RewriteColumns: too many columns");
     const int count = RowCount();
-    for (int r = 1; r < count; ++r) {
-      CellText* const row = rows_[static_cast<std::size_t>(r)];
-      Span* span = spans.data();
-      for (const int c : columns) {
-        if (rewrite(row[c])) {
-          if (span->first == 0) span->first = r;
-          span->last = r;
+    const unsigned slices = RewriteSlices(count);
+    // Per slice and column: the first and last row changed, 0 for none.
+    std::vector<std::pair<int, int>> spans(width * slices, {0, 0});
+    auto pass = [&](unsigned slice) {
+      const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
+      const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
+      // Kept on this thread's own stack while it runs: slices writing
+      // neighbouring entries of one vector would fight over its cache line.
+      std::pair<int, int> own[kMaxRewriteColumns] = {};
+      for (int r = first; r < last; ++r) {
+        CellText* const row = rows_[static_cast<std::size_t>(r)];
+        std::pair<int, int>* span = own;
+        for (const int c : columns) {
+          if (rewrite(row[c])) {
+            if (span->first == 0) span->first = r;
+            span->second = r;
+          }
+          ++span;
         }
-        ++span;
       }
-    }
-    const Span* span = spans.data();
+      std::copy(own, own + width, spans.begin() + static_cast<std::ptrdiff_t>(width * slice));
+    };
+    RunSlices(slices, pass);
+    std::size_t k = 0;
     for (const int c : columns) {
-      if (span->first != 0) {
-        ++column_versions_[static_cast<std::size_t>(c)];
-        if (listener_) listener_->CellsChanged(c, span->first, span->last);
+      int first = 0, last = 0;
+      for (unsigned slice = 0; slice < slices; ++slice) {
+        const std::pair<int, int>& span = spans[width * slice + k];
+        if (span.first == 0) continue;
+        if (first == 0) first = span.first;
+        last = span.second;
       }
-      ++span;
+      if (first != 0) {
+        ++column_versions_[static_cast<std::size_t>(c)];
+        if (listener_) listener_->CellsChanged(c, first, last);
+      }
+      ++k;
     }
   }
 
@@ -102,6 +125,14 @@ class DocumentTable {
   std::uint64_t ColumnVersion(int column) const { return column_versions_[static_cast<std::size_t>(column)]; }
 
  private:
+  static constexpr std::size_t kMaxRewriteColumns = 8;
+  // How many slices RewriteColumns cuts a table of `rows` into: one for
+  // all but long tables, at most one per core.
+  static unsigned RewriteSlices(int rows);
+  // Runs pass(0) .. pass(slices - 1), on threads when there are several; an
+  // exception of any pass reaches the caller once all have ended.
+  static void RunSlices(unsigned slices, const std::function<void(unsigned)>& pass);
+
   // Room for `count` more rows without a new block.
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
@@ -173,6 +204,9 @@ std::string FormatSumFull(double value);
 // not finite; a caller compares it before and after its work to tell the user.
 std::size_t UnwritableSumCount();
 std::string NormalizeSum(std::string_view text);
+// For a text NormalizeSum leaves as it stands but for the separator: the
+// value TextToFloat reads from what it writes. False for any other text.
+bool PlainSumValue(std::string_view text, double& value);
 
 // Balance rows from the remainders; the row written last, if any.
 std::optional<int> DeriveBalanceRows(Document& document);
