@@ -18,6 +18,7 @@ usr/bin/osv-report
 usr/share/applications/$app_id.desktop
 usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright
+usr/share/doc/osv/examples/romashka-january.осв
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/osv-report.1.gz
 usr/share/man/man1/osv.1.gz
@@ -66,4 +67,11 @@ echo "document type and default program: found"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/osv_*.deb | head -1)
 lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+# Installed without its recommendations the package still brings a font of
+# the widths the windows are laid out in.
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+  *fonts-urw-base35*) ;;
+  *) echo "package $(basename "$deb"): Depends names no font of the windows' widths: $depends"; exit 1 ;;
+esac
 echo "package $(basename "$deb"): lintian without errors"

@@ -6,7 +6,8 @@
 #   bash scripts/setup.sh          what building and running the program needs
 #   bash scripts/setup.sh --test   that, and the tools the tests need
 #   bash scripts/setup.sh --bench  that, and Google Benchmark for bench/
-#   bash scripts/setup.sh --package  that, and what scripts/package.sh uses
+#   bash scripts/setup.sh --package  that, and what scripts/package.sh uses;
+#                                    installs only (the package builds in build-deb/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,6 +69,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Packaging would otherwise build build/ for nothing and turn a developer's
+# Debug build there into RelWithDebInfo.
+[ "$mode" = package ] && exit 0
 
 cmake -S . -B build -G Ninja "${cmake_options[@]}" >/dev/null
 ninja -C build ${OSV_JOBS:+-j "$OSV_JOBS"}

@@ -43,7 +43,12 @@ void PaintDiagramItems(QPainter& painter, const std::vector<DiagramItem>& items)
   painter.setPen(QPen(Qt::black, 1));
   for (const DiagramItem& item : items) {
     if (item.kind == DiagramItem::kLine) {
-      painter.drawLine(item.x, item.y, item.x2, item.y2);
+      // The rules are level or upright: filled as the pixels they cover, they
+      // stay on those pixels at any device pixel ratio, where a one-pixel pen
+      // at ratio 2 would straddle them and leave a gap beside the texts.
+      painter.fillRect(QRect(QPoint(std::min(item.x, item.x2), std::min(item.y, item.y2)),
+                             QPoint(std::max(item.x, item.x2), std::max(item.y, item.y2))),
+                       Qt::black);
       continue;
     }
     const QString text = QString::fromStdString(item.text);

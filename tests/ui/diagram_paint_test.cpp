@@ -1,8 +1,11 @@
 // A T-account as it reaches the screen: painted on an offscreen image.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <string>
 
 #include "accounts/ui/t_account_diagram.h"
 #include "tests/account_side.h"
@@ -79,6 +82,36 @@ TEST_F(DiagramPainting, AStripPaintsAsTheWholeDoes) {
       for (int x = 0; x < 212; ++x)
         ASSERT_EQ(part.pixel(x, y - strip.top()), whole.pixel(x, y)) << x << "," << y;
   }
+}
+
+// On a screen of device pixel ratio 2 (ctest runs this suite with
+// QT_SCALE_FACTOR=2): a rule one pixel wide is two device pixels of black
+// between white, not a ratio-1 picture scaled up into grey.
+class DoubleRatio : public DiagramPainting {};
+
+TEST_F(DoubleRatio, RulesAreTwoDevicePixelsOfBlack) {
+  if (qApp->devicePixelRatio() != 2) GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
+  const tDK debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
+  TAccountDiagram diagram;
+  diagram.SetFigures(QStringLiteral("10"), kAccountHeaderX, &debit, &credit);
+  const QImage image = diagram.grab().toImage();
+  ASSERT_EQ(image.size(), 2 * diagram.size());
+  // Device pixels across a rule, from `from` on, one logical pixel before it
+  // to one after: white, black, black, white.
+  const auto across = [&](QPoint from, QPoint step) {
+    std::string seen;
+    for (int k = 0; k < 4; ++k) {
+      const QRgb c = image.pixel(from + k * step);
+      seen += IsBlack(c) && qRed(c) == 0 ? 'B' : IsWhite(c) ? 'W' : '?';
+    }
+    return seen;
+  };
+  // The top rule (logical row 16) away from the texts, and the middle rule
+  // (logical column 109) between the lines of figures.
+  for (int x : {2 * 205, 2 * 205 + 1})
+    EXPECT_EQ(across({x, 2 * 16 - 1}, {0, 1}), "WBBW") << "top rule at device column " << x;
+  for (int y : {2 * 70, 2 * 70 + 1})
+    EXPECT_EQ(across({2 * 109 - 1, y}, {1, 0}), "WBBW") << "middle rule at device row " << y;
 }
 
 }  // namespace
