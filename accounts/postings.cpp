@@ -372,8 +372,6 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
   };
   std::vector<RowList> row_lists[2];
   if (!choices.empty()) {
-    row_lists[0].resize(static_cast<std::size_t>(rows) + 1);
-    row_lists[1].resize(static_cast<std::size_t>(rows) + 1);
     const int journal_rows = j.Rows();
     for (int r = 1; r <= journal_rows; ++r) {
       bool number_read = false;
@@ -387,6 +385,9 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
           amount = j.Amount(r);
           number_read = true;
         }
+        // Made with the first reference: a table 2 of millions of rows
+        // that the journal never names needs none.
+        if (row_lists[k].empty()) row_lists[k].resize(static_cast<std::size_t>(rows) + 1);
         RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
         if (!cached.list || cached.account != ref.account) {
           cached.account = ref.account;

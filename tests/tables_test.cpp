@@ -359,6 +359,7 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
   std::mt19937 random(7);
   DocumentTable table = MakeJournalTable();
   std::vector<std::vector<std::string>> plain = {Row(table, 0)};
+  std::string last_stored;
   auto check = [&](const DocumentTable& t, int step) {
     ASSERT_EQ(t.RowCount(), static_cast<int>(plain.size())) << "step " << step;
     for (int r = 0; r < t.RowCount(); ++r) ASSERT_EQ(Row(t, r), plain[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
@@ -377,13 +378,17 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
         const int r = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
         const int c = static_cast<int>(random() % 6);
         // Long texts too, which live on the heap rather than in the cell.
-        const std::string text = std::to_string(step) + std::string(random() % 3 == 0 ? 40 : 0, 'x');
+        std::string text = std::to_string(step) + std::string(random() % 3 == 0 ? 40 : 0, 'x');
         // Written as the editing commands write, or into the table's store of
-        // texts as reading a document does.
-        if (random() % 2)
+        // texts as reading a document does; there a text repeated from the
+        // write before shares the stored bytes.
+        if (random() % 2) {
           table.SetCell(c, r, text);
-        else
+        } else {
+          if (random() % 2 && !last_stored.empty()) text = last_stored;
           table.SetCellText(c, r, text);
+          last_stored = text;
+        }
         plain[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = text;
         break;
       }

@@ -186,7 +186,7 @@ class RowReader {
         const std::int64_t n = TextToInt(AccountText(field(2)));
         t.SetCell(balance_col::kSide, r, std::string(field(1).starts_with("К") ? kCreditText : kDebitText));
         t.SetCell(balance_col::kAccount, r, IntToZeroPadded(n, 2));
-        t.SetCell(balance_col::kName, r, ChartName(n));
+        t.SetCellText(balance_col::kName, r, ChartName(n));
         t.SetCell(balance_col::kSum, r, NormalizeSum(field(3)));
         break;
       }

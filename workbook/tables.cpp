@@ -127,6 +127,12 @@ void DocumentTable::SetCellText(int column, int row, std::string_view text) {
   if (cell == text) return;
   if (text.size() <= 12) {
     cell = text;
+  } else if (last_text_ != nullptr && last_text_size_ == text.size() &&
+             std::memcmp(last_text_, text.data(), text.size()) == 0) {
+    // The same text as the one stored last (the name of one account on
+    // row after row) shares its bytes. Nothing rewrites a stored text in
+    // place: only references are, and they never come here.
+    cell.Borrow(last_text_, text.size());
   } else {
     constexpr std::size_t kStorePiece = std::size_t{1} << 20;
     if (texts_left_ < text.size()) {
@@ -137,6 +143,8 @@ void DocumentTable::SetCellText(int column, int row, std::string_view text) {
     }
     std::memcpy(texts_next_, text.data(), text.size());
     cell.Borrow(texts_next_, text.size());
+    last_text_ = texts_next_;
+    last_text_size_ = text.size();
     texts_next_ += text.size();
     texts_left_ -= text.size();
   }

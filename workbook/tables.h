@@ -159,6 +159,8 @@ class DocumentTable {
   std::vector<std::unique_ptr<char[]>> texts_;  // the store of SetCellText
   char* texts_next_ = nullptr;
   std::size_t texts_left_ = 0;
+  char* last_text_ = nullptr;  // the text stored last, and its size
+  std::size_t last_text_size_ = 0;
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;
