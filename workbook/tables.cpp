@@ -312,8 +312,10 @@ std::string FixedTwo(double x) {
       digits.insert(digits.begin(), '1');
     else
       ++digits[i - 1];
-    digits.insert(digits.size() - 2, ".");
-    s = (negative ? "-" : "") + digits;
+    // At least three digits: the fixed form has a whole part and three decimals.
+    const std::size_t whole = digits.size() - 2;
+    if (negative) s += '-';
+    s.append(digits, 0, whole).append(1, '.').append(digits, whole);
   }
   // No minus in front of a value that rounds to zero.
   if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
