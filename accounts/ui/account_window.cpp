@@ -159,6 +159,9 @@ void AccountWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     FormShow();
     ArrangeDiagrams();
+    // The diagrams are new: they are read from the top, with the count above them.
+    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->horizontalScrollBar()->setValue(0);
   }
   QWidget::showEvent(event);
 }

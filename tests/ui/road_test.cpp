@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
@@ -233,6 +234,21 @@ TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
   EXPECT_EQ(form4->Diagrams()[3]->pos(), QPoint(8, top + 93));
   // Contents taller than the window scroll.
   EXPECT_GT(form4->Contents()->height(), form4->ScrollArea()->viewport()->height());
+}
+
+// Diagrams built anew for each showing are seen from the top, with the count
+// above them, wherever the view was left when the window closed.
+TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
+  for (int account = 1; account <= 40; ++account)
+    AddBalance(QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0')), 0, QStringLiteral("100"));
+  Click(Button(10));
+  QScrollBar* bar = form4->ScrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  form4->close();
+  QApplication::processEvents();
+  Click(Button(10));
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
