@@ -1,10 +1,7 @@
 #include "sheet/ui/sheet_window.h"
 
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +13,7 @@
 #include "sheet/report.h"
 #include "sheet/sheet_print.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/clipped_cell_tips.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/window_place.h"
 #include "workbook/ui/window_layout.h"
@@ -24,26 +22,6 @@ namespace osv::ui {
 
 namespace {
 constexpr int kRowHeight = 16;
-
-// The columns keep their fixed widths, so a long object name or a huge sum is
-// cut at the column's edge; the pointer shows such a cell whole.
-class ClippedCellTips final : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) override {
-    if (!event || !view || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) + margins > option.rect.width())
-      QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
-    else
-      QToolTip::hideText();
-    return true;
-  }
-};
-
 }  // namespace
 
 TGroupHeadings::TGroupHeadings(const QString& text, QTableView* grid, QWidget* parent)

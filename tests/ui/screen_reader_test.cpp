@@ -210,7 +210,7 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   Click(form3->Button1);
   ASSERT_TRUE(Activate(form3_1.get()));
   QTableView* grid = form3_1->StringGrid1;
-  const auto tip_at = [grid](int row, int column) {
+  const auto tip_at = [&grid](int row, int column) {
     QToolTip::hideText();
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
@@ -224,6 +224,15 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   EXPECT_EQ(tip_at(1, 0), QString());
   EXPECT_EQ(tip_at(1, 2), QString());
   EXPECT_EQ(tip_at(0, 1), QString());
+
+  // The main window's grids as well: table 2's sums stand in 40 pixels.
+  QTableView* remainders = w().findChild<QTableView*>(QStringLiteral("StringGrid2"));
+  ASSERT_NE(remainders, nullptr);
+  ASSERT_TRUE(Activate(&w()));
+  grid = remainders;
+  EXPECT_THAT(tip_at(0, 3).toStdString(), ::testing::StartsWith("1234567890123456"));
+  EXPECT_EQ(tip_at(1, 3), QString()) << "\"5,00\" fits";
+  EXPECT_EQ(tip_at(1, 1), QString());
   QToolTip::hideText();
 }
 

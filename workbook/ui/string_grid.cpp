@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "toolkit/ui/clipped_cell_tips.h"
+
 namespace osv::ui {
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
@@ -16,6 +18,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
   setWordWrap(false);
   // A cell too narrow for its text cuts it off, as a grid of cells does.
   setTextElideMode(Qt::ElideNone);
+  setItemDelegate(new ClippedCellTips(this));
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);
   verticalHeader()->hide();
