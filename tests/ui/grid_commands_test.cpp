@@ -66,6 +66,18 @@ TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) 
   EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(doc().journal));
 }
 
+// A grid shows no more of a long text than its column holds; a copy must
+// still carry every character of the cell.
+TEST_F(GridCommandsTest, CopyCarriesALongTextWholeThoughTheGridShowsItCut) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "оплата ";
+  doc().journal.SetCell(journal_col::kContent, 3, text);
+  ClickRow(Grid(3), 3);
+  const Rows copied = Pasted(Commands(Grid(3)).CopyText());
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[1][journal_col::kContent], text);
+}
+
 TEST_F(GridCommandsTest, CtrlCPutsTheRowWithItsHeadersOnTheClipboard) {
   ClickRow(Grid(1), 2);
   QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));

@@ -37,7 +37,13 @@ int DocumentTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DocumentTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::EditRole) {
+    // The whole text, for a copy: the grid shows only what its column holds.
+    const std::string_view cell = table_.Cell(index.column(), index.row() + 1);
+    return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+  }
+  if (role != Qt::DisplayRole) return {};
   const auto column = static_cast<std::size_t>(index.column());
   return DisplayText(table_.Cell(index.column(), index.row() + 1),
                      column < widths_.size() ? widths_[column] : kDefaultWidth);
