@@ -1,5 +1,6 @@
 #include "accounts/postings.h"
 
+#include <bit>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -143,7 +144,11 @@ class PostingCollector {
     if (!runs_) {
       pairs_.emplace_back(number, amount);
     } else if (open_ && number == number_) {
-      rest_.push_back(amount);
+      // Equal amounts in a row (a file of a million empty ones) kept once, with their count.
+      if (!rest_.empty() && std::bit_cast<std::uint64_t>(rest_.back().amount) == std::bit_cast<std::uint64_t>(amount))
+        ++rest_.back().count;
+      else
+        rest_.push_back({amount, 1});
     } else {
       EndRun();
       open_ = true;
@@ -173,7 +178,8 @@ class PostingCollector {
   void EndRun() {
     if (!open_) return;
     double sum = first_;
-    for (std::size_t i = rest_.size(); i-- > 0;) sum += rest_[i];
+    for (std::size_t i = rest_.size(); i-- > 0;)
+      for (std::uint64_t k = rest_[i].count; k > 0; --k) sum += rest_[i].amount;
     postings_.push_back({number_, sum});
     rest_.clear();
     open_ = false;
@@ -185,7 +191,11 @@ class PostingCollector {
   bool open_ = false;
   std::int32_t number_ = 0;
   double first_ = 0;
-  std::vector<double> rest_;  // the run's later amounts
+  struct Repeated {
+    double amount;
+    std::uint64_t count;
+  };
+  std::vector<Repeated> rest_;  // the run's later amounts
 };
 
 }  // namespace

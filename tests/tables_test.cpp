@@ -364,9 +364,43 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
     ASSERT_EQ(t.RowCount(), static_cast<int>(plain.size())) << "step " << step;
     for (int r = 0; r < t.RowCount(); ++r) ASSERT_EQ(Row(t, r), plain[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
   };
+  // Short rows, some of them repeated, as reading shares them.
+  const std::vector<std::vector<std::string>> kShortRows = {
+      {"1", "", "", "", "01", "01"}, {"0", "", "", "", "01", "01"}, {"1", "", "5,00", "", "60 1", "51"}};
   for (int step = 0; step < 4000; ++step) {
     const int rows = table.DataRowCount();
-    switch (random() % 12) {
+    switch (random() % 14) {
+      case 12: {
+        DocumentTable::RecentRows recent;
+        for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+          const int r = table.AppendRow();
+          const std::vector<std::string>& texts =
+              rows > 0 && random() % 3 == 0 ? plain[random() % static_cast<unsigned>(rows) + 1]
+                                            : kShortRows[random() % kShortRows.size()];
+          for (int c = 0; c < 6; ++c) table.SetCell(c, r, texts[static_cast<std::size_t>(c)]);
+          table.ShareIfRepeated(r, recent);
+          plain.push_back(texts);
+        }
+        break;
+      }
+      case 13: {
+        // As re-pointing rewrites: every cell of two columns that starts
+        // with a digit, in place.
+        auto rewrite = [](std::string& text) {
+          if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+          text = text.size() < 20 ? text + "!" : text.substr(0, 1);
+          return true;
+        };
+        table.RewriteColumns({0, 4}, [&rewrite](CellText& cell) {
+          std::string text(cell);
+          if (!rewrite(text)) return false;
+          cell = std::string_view(text);
+          return true;
+        });
+        for (std::size_t r = 1; r < plain.size(); ++r)
+          for (const std::size_t c : {0u, 4u}) rewrite(plain[r][c]);
+        break;
+      }
       case 0: case 1: case 2: {
         const int count = static_cast<int>(random() % 5) + (random() % 50 == 0 ? 300 : 0);
         table.AppendRows(count);

@@ -188,6 +188,7 @@ class RowReader {
         t.SetCell(balance_col::kAccount, r, IntToZeroPadded(n, 2));
         t.SetCellText(balance_col::kName, r, ChartName(n));
         t.SetCell(balance_col::kSum, r, NormalizeSum(field(3)));
+        t.ShareIfRepeated(r, recent_[0]);
         break;
       }
       case Section::Remainders: {
@@ -197,6 +198,7 @@ class RowReader {
         t.SetCellText(remainders_col::kObject, r, copy(2));
         t.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
         t.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
+        t.ShareIfRepeated(r, recent_[1]);
         break;
       }
       case Section::Journal: {
@@ -222,6 +224,7 @@ class RowReader {
         t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
         t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
         t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
+        t.ShareIfRepeated(r, recent_[2]);
         break;
       }
     }
@@ -240,6 +243,7 @@ class RowReader {
   JournalFigures* const figures_;
   Section section_ = Section::Balance;
   int rows_[3] = {0, 0, 0};
+  DocumentTable::RecentRows recent_[3];  // of the three tables
   std::string scratch_[6];
 };
 

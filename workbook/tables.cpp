@@ -34,9 +34,10 @@ DocumentTable::DocumentTable(const DocumentTable& other)
     : columns_(other.columns_), rows_version_(other.rows_version_), column_versions_(other.column_versions_) {
   MakeRoom(other.rows_.size());
   rows_.reserve(other.rows_.size());
-  for (const CellText* from : other.rows_) {
+  // Every row of the copy gets cells of its own.
+  for (const RowPointer from : other.rows_) {
     CellText* const row = TakeRow();
-    std::copy(from, from + columns_, row);
+    std::copy(Untagged(from), Untagged(from) + columns_, row);
     rows_.push_back(row);
   }
 }
@@ -114,17 +115,78 @@ void DocumentTable::MakeRoom(std::size_t count) {
   block_rows_left_ = rows;
 }
 
+CellText* DocumentTable::FreshRow() {
+  if (!free_rows_.empty()) {
+    CellText* const row = free_rows_.back();
+    free_rows_.pop_back();
+    return row;
+  }
+  MakeRoom(1);
+  return TakeRow();
+}
+
+CellText* DocumentTable::OwnCells(int row) {
+  RowPointer& pointer = rows_[static_cast<std::size_t>(row)];
+  if (!IsShared(pointer)) return pointer;
+  CellText* const shared = Untagged(pointer);
+  const auto it = sharers_.find(shared);
+  if (it->second == 1) {  // the last row that points at them keeps them
+    sharers_.erase(it);
+    pointer = shared;
+    return shared;
+  }
+  --it->second;
+  CellText* const own = FreshRow();
+  std::copy(shared, shared + columns_, own);
+  pointer = own;
+  return own;
+}
+
+void DocumentTable::ShareIfRepeated(int row, RecentRows& recent) {
+  if (row < 1 || row >= RowCount() || IsShared(rows_[static_cast<std::size_t>(row)])) return;
+  CellText* const cells = rows_[static_cast<std::size_t>(row)];
+  // Only short rows are worth it: one holding a text of its own (an
+  // operation's) is hardly ever repeated, and comparing it costs.
+  constexpr std::size_t kShareableBytes = 64;
+  std::size_t bytes = 0;
+  std::uint64_t key = 0;
+  for (int c = 0; c < columns_; ++c) {
+    const std::string_view text = cells[c];
+    bytes += text.size();
+    key = key * 31 + text.size();
+    if (!text.empty()) key = key * 131 + static_cast<unsigned char>(text.front()) * 7 + static_cast<unsigned char>(text.back());
+  }
+  if (bytes > kShareableBytes) return;
+  int& slot = recent.rows[key % RecentRows::kSlots];
+  if (slot >= 1 && slot < RowCount() && slot != row) {
+    RowPointer& other_pointer = rows_[static_cast<std::size_t>(slot)];
+    CellText* const other = Untagged(other_pointer);
+    if (std::equal(cells, cells + columns_, other, [](const CellText& a, const CellText& b) { return a.view() == b.view(); })) {
+      if (IsShared(other_pointer)) {
+        ++sharers_[other];
+      } else {
+        sharers_[other] = 2;
+        other_pointer = Tagged(other);
+      }
+      for (int c = 0; c < columns_; ++c) cells[c] = CellText();
+      free_rows_.push_back(cells);
+      rows_[static_cast<std::size_t>(row)] = Tagged(other);
+      return;
+    }
+  }
+  slot = row;
+}
+
 void DocumentTable::SetCell(int column, int row, std::string text) {
-  CellText& cell = rows_[static_cast<std::size_t>(row)][column];
-  if (cell == text) return;
-  cell = std::string_view(text);
+  if (Cells(row)[column] == text) return;
+  OwnCells(row)[column] = std::string_view(text);
   ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }
 
 void DocumentTable::SetCellText(int column, int row, std::string_view text) {
-  CellText& cell = rows_[static_cast<std::size_t>(row)][column];
-  if (cell == text) return;
+  if (Cells(row)[column] == text) return;
+  CellText& cell = OwnCells(row)[column];
   if (text.size() <= 12) {
     cell = text;
   } else if (last_text_ != nullptr && last_text_size_ == text.size() &&
@@ -180,10 +242,20 @@ void DocumentTable::DeleteRow(int row) {
   ++rows_version_;
   if (listener_) listener_->RowAboutToBeDeleted(row);
   const auto at = rows_.begin() + row;
-  CellText* const cells = *at;
-  // Emptied now, so a reused row starts with empty cells.
-  for (int c = 0; c < columns_; ++c) cells[c] = CellText();
-  free_rows_.push_back(cells);
+  CellText* const cells = Untagged(*at);
+  bool last = true;  // of the rows pointing at these cells
+  if (IsShared(*at)) {
+    const auto it = sharers_.find(cells);
+    if (--it->second > 0)
+      last = false;
+    else
+      sharers_.erase(it);
+  }
+  if (last) {
+    // Emptied now, so a reused row starts with empty cells.
+    for (int c = 0; c < columns_; ++c) cells[c] = CellText();
+    free_rows_.push_back(cells);
+  }
   rows_.erase(at);
   if (listener_) listener_->RowDeleted();
 }
@@ -192,7 +264,7 @@ void DocumentTable::Clear() {
   if (DataRowCount() == 0) return;
   if (listener_) listener_->AboutToClear();
   // The headers move to a block of their own; every other block goes.
-  std::vector<std::string> headers(rows_[0], rows_[0] + columns_);
+  std::vector<std::string> headers(Cells(0), Cells(0) + columns_);
   TableListener* const listener = listener_;
   const std::uint64_t rows_version = rows_version_ + 1;
   std::vector<std::uint64_t> column_versions = std::move(column_versions_);
@@ -476,7 +548,7 @@ void ComputeJournalTotals(DocumentTable& journal) {
     } else if (!rising || (!numbers.empty() && k <= numbers.back())) {
       if (rising) {
         rising = false;
-        entry_of_number.reserve(static_cast<std::size_t>(n));
+        entry_of_number.reserve(2 * numbers.size() + 16);
         for (std::size_t e = 0; e < numbers.size(); ++e) entry_of_number.emplace(numbers[e], static_cast<int>(e));
       }
       const auto [it, inserted] = entry_of_number.try_emplace(k, static_cast<int>(totals.size()));

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,7 @@ class DocumentTable {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int DataRowCount() const { return RowCount() - 1; }
 
-  const CellText& Cell(int column, int row) const { return rows_[static_cast<std::size_t>(row)][column]; }
+  const CellText& Cell(int column, int row) const { return Cells(row)[column]; }
   // Writes a cell; the listener hears of it only when the text changes.
   void SetCell(int column, int row, std::string text);
   // The same, but a long text goes to the table's own store of texts rather
@@ -73,6 +74,14 @@ class DocumentTable {
     const unsigned slices = RewriteSlices(count);
     // Per slice and column: the first and last row changed, 0 for none.
     std::vector<std::pair<int, int>> spans(width * slices, {0, 0});
+    // A row shared with others is rewritten on a copy of its cell, and
+    // written (which gives it cells of its own) once the slices are done.
+    struct Pending {
+      int row;
+      std::size_t column;
+      CellText text;
+    };
+    std::vector<std::vector<Pending>> pending(slices);
     auto pass = [&](unsigned slice) {
       const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
       const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
@@ -80,19 +89,32 @@ class DocumentTable {
       // neighbouring entries of one vector would fight over its cache line.
       std::pair<int, int> own[kMaxRewriteColumns] = {};
       for (int r = first; r < last; ++r) {
-        CellText* const row = rows_[static_cast<std::size_t>(r)];
+        const RowPointer pointer = rows_[static_cast<std::size_t>(r)];
+        CellText* const row = Untagged(pointer);
         std::pair<int, int>* span = own;
+        std::size_t k = 0;
         for (const int c : columns) {
-          if (rewrite(row[c])) {
+          bool changed;
+          if (IsShared(pointer)) {
+            CellText copy = row[c];
+            changed = rewrite(copy);
+            if (changed) pending[slice].push_back({r, k, std::move(copy)});
+          } else {
+            changed = rewrite(row[c]);
+          }
+          if (changed) {
             if (span->first == 0) span->first = r;
             span->second = r;
           }
           ++span;
+          ++k;
         }
       }
       std::copy(own, own + width, spans.begin() + static_cast<std::ptrdiff_t>(width * slice));
     };
     RunSlices(slices, pass);
+    for (std::vector<Pending>& list : pending)
+      for (Pending& p : list) OwnCells(p.row)[columns.begin()[p.column]] = std::move(p.text);
     std::size_t k = 0;
     for (const int c : columns) {
       int first = 0, last = 0;
@@ -109,6 +131,22 @@ class DocumentTable {
       ++k;
     }
   }
+
+  // Rows read one after another that hold the same texts may share their
+  // cells: a file of a million rows of one character each then costs a row
+  // pointer a row instead of a row of cells. Any later write gives a row
+  // cells of its own; readers see nothing of it. `recent` remembers the
+  // rows to compare with and must not outlive a change of the table other
+  // than appending rows and sharing them.
+  class RecentRows {
+   public:
+    static constexpr std::size_t kSlots = 64;
+
+   private:
+    friend class DocumentTable;
+    int rows[kSlots] = {};
+  };
+  void ShareIfRepeated(int row, RecentRows& recent);
 
   int AppendRow();                         // returns the new row's number, N+1
   int AppendRows(int count);               // returns the first new row's number
@@ -133,6 +171,22 @@ class DocumentTable {
   // exception of any pass reaches the caller once all have ended.
   static void RunSlices(unsigned slices, const std::function<void(unsigned)>& pass);
 
+  // A row's cells, and whether other rows point at them too (the low bit,
+  // free since cells are 16-byte aligned).
+  using RowPointer = CellText*;
+  static CellText* Untagged(RowPointer p) {
+    return reinterpret_cast<CellText*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{1});
+  }
+  static bool IsShared(RowPointer p) { return (reinterpret_cast<std::uintptr_t>(p) & 1) != 0; }
+  static RowPointer Tagged(CellText* cells) {
+    return reinterpret_cast<RowPointer>(reinterpret_cast<std::uintptr_t>(cells) | 1);
+  }
+  const CellText* Cells(int row) const { return Untagged(rows_[static_cast<std::size_t>(row)]); }
+  // The row's cells for writing, its own first if it shares them.
+  CellText* OwnCells(int row);
+  // A fresh row: one deleted before, or a new one.
+  CellText* FreshRow();
+
   // Room for `count` more rows without a new block.
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
@@ -147,7 +201,9 @@ class DocumentTable {
   }
 
   int columns_;
-  std::vector<CellText*> rows_;  // row r's cells start at rows_[r]
+  std::vector<RowPointer> rows_;  // row r's cells start at Untagged(rows_[r])
+  // For cells shared by several rows: how many rows point at them.
+  std::unordered_map<const CellText*, std::uint32_t> sharers_;
   struct BlockCells {
     std::size_t made = 0;  // cells made, from the block's start
     void operator()(CellText* cells) const;
