@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "accounts/postings.h"
 #include "engine_fixture.h"
+#include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "workbook/tables.h"
 
@@ -227,6 +232,51 @@ TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
   EXPECT_EQ(object_sheet[1], (Row{"Поставщик А", "", "1500,00", "1500,00", "", "", ""}));
   EXPECT_EQ(object_sheet[2], (Row{"Поставщик Б", "", "500,00", "", "2000,00", "", "2500,00"}));
   EXPECT_EQ(object_sheet[3], (Row{"Итог", "", "2000,00", "1500,00", "2000,00", "", "2500,00"}));
+}
+
+}  // namespace
+}  // namespace osv
+
+namespace osv {
+namespace {
+
+// The JSON report writes a sum of whole hundredths by a shortcut of its own;
+// on any value it must write what std::to_chars writes, the shortest text
+// that reads back as the same double.
+TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
+  std::mt19937_64 random(20261224);
+  std::vector<double> values = {0.0,  -0.0, 0.01, -0.01, 0.1,  1,      10,   100,  1e13, 1e14,
+                                1e15, 1e16, 1e21, 1e22,  1e23, 5e-324, 0.3,  2.675, 1.005,
+                                99999999999999.98, 9999999999999.99, 123456789012.34, 0.07, 1234567.8};
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t scale = std::int64_t{1} << (random() % 60);
+    const auto cents = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(scale)) - scale / 2;
+    const double hundredths = static_cast<double>(cents) / 100;
+    values.push_back(hundredths);
+    values.push_back(std::nextafter(hundredths, 1e300));  // just off a hundredth
+    double any;
+    const std::uint64_t bits = random();
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  AccountSet accounts;
+  accounts.OpenedAccounts = {"01"};
+  accounts.AccountFigures.resize(1);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    accounts.AccountFigures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
+  std::string json;
+  WriteReportJson(accounts, ObjectSet{}, {}, Sheet{}, SheetCheck{}, [&json](std::string_view piece) { json += piece; });
+
+  std::size_t at = 0;
+  for (const double value : values) {
+    at = json.find("\"sum\":", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 6;
+    const std::size_t end = json.find('}', at);
+    char expected[64];
+    const auto r = std::to_chars(expected, expected + sizeof expected, value);
+    ASSERT_EQ(json.substr(at, end - at), std::string(expected, r.ptr)) << "value " << value;
+  }
 }
 
 }  // namespace
