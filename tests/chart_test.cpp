@@ -8,7 +8,7 @@ namespace {
 TEST(Chart, NamesSidesAndLookups) {
   EXPECT_EQ(ChartName(6), "06");
   EXPECT_EQ(ChartName(60), "Расчеты с поставщиками и подрядчиками");
-  EXPECT_EQ(DefaultSideText(60), "К");
+  EXPECT_EQ(DefaultSide(60), Side::Credit);
   EXPECT_EQ(DefaultSide(16), Side::None);
   EXPECT_EQ(AccountByName("Касса"), 50);
   EXPECT_EQ(AccountByName("06"), 6);

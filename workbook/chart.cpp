@@ -136,14 +136,6 @@ std::string ChartName(std::int64_t n) {
 
 Side DefaultSide(std::int64_t n) { return (n < 1 || n > 99) ? Side::None : kChart[n].side; }
 
-std::string_view DefaultSideText(std::int64_t n) {
-  switch (DefaultSide(n)) {
-    case Side::Debit: return "Д";
-    case Side::Credit: return "К";
-    default: return "";
-  }
-}
-
 std::optional<int> AccountByName(std::string_view text) {
   static const std::unordered_map<std::string_view, int> index = [] {
     std::unordered_map<std::string_view, int> m;

@@ -18,9 +18,8 @@ struct ChartEntry {
 
 // Name of account n (1..99); outside that range the two-digit number text.
 std::string ChartName(std::int64_t n);
-// "Д", "К" or none, as the chart gives it.
+// Debit, credit or none, as the chart gives it.
 Side DefaultSide(std::int64_t n);
-std::string_view DefaultSideText(std::int64_t n);
 // The smallest n whose name equals the text exactly.
 std::optional<int> AccountByName(std::string_view text);
 // The 99 names in number order.
