@@ -5,15 +5,22 @@
 #include <utility>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "workbook/cell_text.h"
 
 namespace osv {
 namespace {
 
-class CellTextKeepsBytes : public ::testing::TestWithParam<std::string> {};
+struct TextCase {
+  const char* name;
+  std::string text;
+};
+using test_support::PrintTo;
+
+class CellTextKeepsBytes : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CellTextKeepsBytes, ThroughCopiesMovesAndAssignments) {
-  const std::string& text = GetParam();
+  const std::string& text = GetParam().text;
   CellText cell(text);
   EXPECT_EQ(cell.view(), text);
   EXPECT_EQ(cell.size(), text.size());
@@ -43,11 +50,14 @@ TEST_P(CellTextKeepsBytes, ThroughCopiesMovesAndAssignments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CellTextKeepsBytes,
-                         ::testing::Values(std::string(), std::string("7"), std::string("60 12"),
-                                           std::string(12, 'a'),  // the most that lies inside
-                                           std::string(13, 'b'),  // the least on the heap
-                                           std::string("Оплата поставщику"), std::string("a\0b\0c", 5),
-                                           std::string(1 << 20, 'x')));
+                         ::testing::Values(TextCase{"Empty", std::string()}, TextCase{"OneDigit", "7"},
+                                           TextCase{"Reference", "60 12"},
+                                           TextCase{"MostInsideTheCell", std::string(12, 'a')},
+                                           TextCase{"LeastOnTheHeap", std::string(13, 'b')},
+                                           TextCase{"Cyrillic", "Оплата поставщику"},
+                                           TextCase{"InnerNuls", std::string("a\0b\0c", 5)},
+                                           TextCase{"OneMebibyte", std::string(1 << 20, 'x')}),
+                         test_support::CaseName());
 
 TEST(CellTextTest, RewrittenInPlaceAndCutShorter) {
   for (const std::string& text : {std::string("60 10"), std::string(30, 'y') + " 10"}) {
