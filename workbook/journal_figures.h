@@ -1,6 +1,6 @@
 // The journal as the accounts are opened from it: each row's entry number,
 // amount and two references, read once. A reader that only reports keeps
-// these instead of the journal's cells, a fifth of their memory, and never
+// these instead of the journal's cells, a quarter of their memory, and never
 // parses a number twice. Every figure is what reading the cell that the row
 // would have been given yields, so the accounts come out bit for bit alike.
 #pragma once
