@@ -10,8 +10,6 @@
 namespace osv {
 namespace {
 
-std::int32_t Narrow(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
 double TurnoverOf(const std::vector<tPosting>& postings) {
   double t = 0;
   for (const auto& p : postings) t += p.Sum;
@@ -38,7 +36,7 @@ class CellJournal {
   int Rows() const { return j_.DataRowCount(); }
   std::string_view AccountText(int side, int r) const { return FieldView(Side(side, r), 1, ' '); }
   Reference Ref(int side, int r) const { return ReadReference(Side(side, r)); }
-  std::int32_t Number(int r) const { return Narrow(TextToInt(j_.Cell(journal_col::kNumber, r))); }
+  std::int32_t Number(int r) const { return Low32(TextToInt(j_.Cell(journal_col::kNumber, r))); }
   double Amount(int r) const { return TextToFloat(j_.Cell(journal_col::kAmount, r)); }
   // Unknown without parsing every number first, which would show its
   // messages twice: the pairs are kept and merged at the end.
@@ -210,7 +208,7 @@ tDK CollectAccountSide(const Document& d, std::string_view account, std::string_
   PostingPairs pairs;
   for (int r = 1; r <= d.journal.DataRowCount(); ++r)
     if (TextToInt(FieldView(d.journal.Cell(c, r), 1, ' ')) == n)
-      pairs.emplace_back(Narrow(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
+      pairs.emplace_back(Low32(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
                          TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
   dk.Postings = MergePostings(pairs);
   dk.Turnover = TurnoverOf(dk.Postings);
@@ -229,7 +227,7 @@ tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std
     const Reference ref = ReadReference(d.journal.Cell(c, r));
     if (ref.row > 0 && ref.account == n && ref.row <= d.remainders.DataRowCount() &&
         d.remainders.Cell(remainders_col::kObject, static_cast<int>(ref.row)) == m)
-      pairs.emplace_back(Narrow(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
+      pairs.emplace_back(Low32(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
                          TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
   }
   dk.Postings = MergePostings(pairs);
@@ -413,7 +411,7 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
   for (std::size_t p = 0; p < choices.size(); ++p) {
     tScheta& entry = objects.ObjectAccounts[p];
     const std::int64_t account = TextToInt(choices[p]);
-    entry.Account = Narrow(account);
+    entry.Account = Low32(account);
     for (const std::string_view name : names[p]) {
       unit3::tSchet o;
       o.Name = std::string(name);

@@ -186,8 +186,18 @@ std::string NormalizeIntText(std::string_view text) {
   if (text.size() > start && text.size() <= start + 9 && (text[start] != '0' || text.size() == 1) &&
       std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), IsDigit))
     return std::string(text);
-  const auto narrowed = static_cast<std::int32_t>(static_cast<std::uint32_t>(TextToInt(text)));
-  return std::to_string(narrowed);
+  return std::to_string(Low32(TextToInt(text)));
+}
+
+bool PlainDigitsValue(std::string_view text, std::int32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  std::int32_t v = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
 }
 
 std::string PadLeft(std::string_view text, std::uint8_t width, char fill) {

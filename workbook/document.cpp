@@ -89,12 +89,6 @@ Section SectionOf(std::string_view heading) {
                                        : Section::Balance;
 }
 
-bool IsDigitText(std::string_view text) {
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return !text.empty();
-}
-
 // The figures of a journal line whose fields stand in the forms the program
 // writes, read without building the texts its cells would hold: the reading
 // of the cells gives the same figures. False for any other form, which then
@@ -102,10 +96,7 @@ bool IsDigitText(std::string_view text) {
 bool PlainJournalFigures(const std::string_view (&fields)[5], std::int32_t& number, double& amount,
                          std::uint8_t (&account)[2], std::int32_t (&row)[2]) {
   const std::string_view n = fields[0];
-  if (n.size() > 9 || !IsDigitText(n) || (n[0] == '0' && n.size() != 1)) return false;
-  std::int32_t v = 0;
-  for (const char c : n) v = v * 10 + (c - '0');
-  number = v;
+  if (!PlainDigitsValue(n, number) || (n[0] == '0' && n.size() != 1)) return false;
   if (fields[2].empty())
     amount = 0;
   else if (!PlainSumValue(fields[2], amount))
@@ -113,13 +104,11 @@ bool PlainJournalFigures(const std::string_view (&fields)[5], std::int32_t& numb
   for (int side = 0; side < 2; ++side) {
     const std::string_view f = fields[3 + side];
     // "01" to "99" stand as they are, and a row of up to nine digits after one blank.
-    if (f.size() < 2 || !IsDigitText(f.substr(0, 2)) || f.substr(0, 2) == "00") return false;
-    account[side] = static_cast<std::uint8_t>((f[0] - '0') * 10 + (f[1] - '0'));
+    std::int32_t a = 0;
+    if (f.size() < 2 || !PlainDigitsValue(f.substr(0, 2), a) || a == 0) return false;
+    account[side] = static_cast<std::uint8_t>(a);
     row[side] = 0;
-    if (f.size() == 2) continue;
-    const std::string_view r = f.substr(3);
-    if (f[2] != ' ' || r.size() > 9 || !IsDigitText(r)) return false;
-    for (const char c : r) row[side] = row[side] * 10 + (c - '0');
+    if (f.size() > 2 && (f[2] != ' ' || !PlainDigitsValue(f.substr(3), row[side]))) return false;
   }
   return true;
 }
@@ -266,6 +255,10 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
   RowReader reader(document, true, opening.operation_texts, opening.journal_figures);
+  auto empty = [&] {
+    document.Clear();
+    if (opening.journal_figures) opening.journal_figures->Clear();
+  };
   auto line = [&](std::string_view text) {
     if (state == State::kFirstLine) {
       if (DecodeCp1251(text) != kBalanceHeading) {
@@ -274,8 +267,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       }
       state = State::kReading;
       if (opening.accepted) opening.accepted();
-      document.Clear();
-      if (opening.journal_figures) opening.journal_figures->Clear();
+      empty();
     }
     if (state == State::kReading) reader.Read(text);
   };
@@ -289,10 +281,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       opening.error);
   if (!read) {
     // Failed part way: what was read is no document.
-    if (state == State::kReading) {
-      document.Clear();
-      if (opening.journal_figures) opening.journal_figures->Clear();
-    }
+    if (state == State::kReading) empty();
     return false;
   }
   if (state != State::kForeign) splitter.Finish(line);

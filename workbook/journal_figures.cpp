@@ -5,20 +5,6 @@
 namespace osv {
 namespace {
 
-std::int32_t Narrow(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
-// Plain digits, at most nine: the value TextToInt gives, which fits, without a message.
-bool PlainDigits(std::string_view text, std::int32_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  std::int32_t v = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  value = v;
-  return true;
-}
-
 std::int64_t Key(int row, int side) { return std::int64_t{row} * 2 + side; }
 
 }  // namespace
@@ -49,7 +35,7 @@ void JournalFigures::AppendPlain(std::int32_t number, double amount, const std::
 void JournalFigures::Append(std::string_view number, std::string_view amount, std::string_view debit,
                             std::string_view credit) {
   Row& row = NewRow();
-  row.number = Narrow(TextToInt(number));
+  row.number = Low32(TextToInt(number));
   row.amount = TextToFloat(amount);
   Follow(row);
   const std::string_view references[2] = {debit, credit};
@@ -58,7 +44,7 @@ void JournalFigures::Append(std::string_view number, std::string_view amount, st
     const std::string_view account = FieldView(reference, 1, ' ');
     const std::string_view object = FieldView(reference, 2, ' ');
     std::int32_t a = 0, r = 0;
-    if (account.size() == 2 && PlainDigits(account, a) && (object.empty() || PlainDigits(object, r))) {
+    if (account.size() == 2 && PlainDigitsValue(account, a) && (object.empty() || PlainDigitsValue(object, r))) {
       row.account[side] = static_cast<std::uint8_t>(a);
       row.object_row[side] = r;
     } else {

@@ -42,18 +42,12 @@ namespace {
 std::optional<bool> RepointPlainReference(CellText& cell, int deleted, int replacement) {
   const std::string_view text = cell;
   const std::size_t n = text.size();
-  if (n <= 2 && text[0] != ' ') return false;  // an account alone, as most references are
+  if (n <= 2 && (n == 0 || text[0] != ' ')) return false;  // an account alone, as most references are
   std::size_t blank = 0;
   while (blank < n && text[blank] != ' ') ++blank;
   if (blank == n) return false;  // no object: nothing to re-point
-  const std::size_t digits = n - blank - 1;
-  if (digits == 0 || digits > 9 || text[blank + 1] == '0') return std::nullopt;
-  std::int64_t row = 0;
-  for (std::size_t i = blank + 1; i < n; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    row = row * 10 + (c - '0');
-  }
+  std::int32_t row = 0;
+  if (!PlainDigitsValue(text.substr(blank + 1), row) || text[blank + 1] == '0') return std::nullopt;
   if (row < deleted) return false;
   if (row == deleted) {
     std::string repointed(text.substr(0, blank));

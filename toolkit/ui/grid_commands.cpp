@@ -109,10 +109,13 @@ QString GridCommands::CopyText() const {
       const QModelIndex index = model->index(r, c);
       // A cell outside a ragged selection stays empty, keeping the others in place.
       const bool taken = whole || selection->isSelected(index);
-      // A model that shows a cell cut gives it whole as the edit text.
-      const QVariant full = taken ? model->data(index, Qt::EditRole) : QVariant();
-      const QVariant text = full.isValid() ? full : taken ? model->data(index, Qt::DisplayRole) : QVariant();
-      cells.back().push_back(text.toString().toStdString());
+      QString text;
+      if (taken) {
+        // A model that shows a cell cut gives it whole as the edit text.
+        const QVariant full = model->data(index, Qt::EditRole);
+        text = (full.isValid() ? full : model->data(index, Qt::DisplayRole)).toString();
+      }
+      cells.back().push_back(text.toStdString());
     }
   }
   return QString::fromStdString(TabSeparated(cells));
