@@ -134,17 +134,31 @@ int Run(int argc, char** argv, Report& report) {
   int opt;
   while ((opt = getopt_long(argc, argv, ":", options, nullptr)) != -1) {
     switch (opt) {
-      case kObjects: objects_account = optarg; break;
-      case kPlain: plain = true; break;
-      case kFormat: format = optarg; break;
-      case kCheck: check = true; break;
+      case kObjects:
+        objects_account = optarg;
+        break;
+      case kPlain:
+        plain = true;
+        break;
+      case kFormat:
+        format = optarg;
+        break;
+      case kCheck:
+        check = true;
+        break;
       case kSeparator:
         if (osv::CharCount(optarg) != 1) return UsageError("разделитель должен быть одним символом");
         osv::SetSystemDecimalSeparator(optarg);
         break;
-      case kHelp: Write(kUsage); return 0;
-      case kAnswer: answer = optarg; break;
-      case kOutput: output = optarg; break;
+      case kHelp:
+        Write(kUsage);
+        return 0;
+      case kAnswer:
+        answer = optarg;
+        break;
+      case kOutput:
+        output = optarg;
+        break;
       case kJobs: {
         const char* end = optarg + std::strlen(optarg);
         const auto [ptr, error] = std::from_chars(optarg, end, jobs);
@@ -152,8 +166,10 @@ int Run(int argc, char** argv, Report& report) {
           return UsageError("--jobs: число потоков от 1 до 1024");
         break;
       }
-      case ':': return UsageError(std::string("у параметра ") + argv[optind - 1] + " нет значения");
-      default: return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
+      case ':':
+        return UsageError(std::string("у параметра ") + argv[optind - 1] + " нет значения");
+      default:
+        return UsageError(std::string("неизвестный параметр ") + argv[optind - 1]);
     }
   }
   if (format != "text" && format != "csv" && format != "json" && format != "pdf")
@@ -174,8 +190,14 @@ int Run(int argc, char** argv, Report& report) {
     return kExitOutputFailed;
   }
   if (argc - optind > 1 || answer) {
-    osv::ClassRunOptions run{std::vector<std::string>(argv + optind, argv + argc), answer, format, check, plain,
-                             objects_account, jobs, isatty(STDERR_FILENO) == 1,
+    osv::ClassRunOptions run{std::vector<std::string>(argv + optind, argv + argc),
+                             answer,
+                             format,
+                             check,
+                             plain,
+                             objects_account,
+                             jobs,
+                             isatty(STDERR_FILENO) == 1,
                              isatty(STDOUT_FILENO) == 1};
     return osv::RunClass(run, Write, [](std::string_view piece) {
       std::fflush(stdout);  // what came before the message stays before it on a shared terminal

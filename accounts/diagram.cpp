@@ -96,8 +96,8 @@ std::string DiagramDescription(std::string_view header, const tDK& debit, const 
   return text;
 }
 
-DiagramArrangement ArrangeDiagrams(const std::vector<int>& heights, int outer_width, int label_bottom,
-                                   int client_width, int button_width) {
+DiagramArrangement ArrangeDiagrams(const std::vector<int>& heights, int outer_width, int label_bottom, int client_width,
+                                   int button_width) {
   DiagramArrangement result;
   int top = label_bottom + 8;
   if (heights.empty()) return result;

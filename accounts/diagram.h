@@ -54,14 +54,14 @@ struct DiagramPlace {
 };
 
 struct DiagramArrangement {
-  std::vector<DiagramPlace> places;     // one per diagram, in order
-  std::optional<DiagramPlace> button;   // none: the button stays where it is
+  std::vector<DiagramPlace> places;    // one per diagram, in order
+  std::optional<DiagramPlace> button;  // none: the button stays where it is
 };
 
 // Rows of diagrams from the left, 220 pixels apart, a new row once the next
 // left edge would pass `outer_width` − 252; the button 8 pixels below the
 // last row and from the right of the client area.
-DiagramArrangement ArrangeDiagrams(const std::vector<int>& heights, int outer_width, int label_bottom,
-                                   int client_width, int button_width);
+DiagramArrangement ArrangeDiagrams(const std::vector<int>& heights, int outer_width, int label_bottom, int client_width,
+                                   int button_width);
 
 }  // namespace osv

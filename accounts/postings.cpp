@@ -43,7 +43,9 @@ class CellJournal {
   bool NumbersNeverFall() const { return false; }
 
  private:
-  std::string_view Side(int side, int r) const { return j_.Cell(side == 0 ? journal_col::kDebit : journal_col::kCredit, r); }
+  std::string_view Side(int side, int r) const {
+    return j_.Cell(side == 0 ? journal_col::kDebit : journal_col::kCredit, r);
+  }
   const DocumentTable& j_;
 };
 
@@ -219,7 +221,8 @@ tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std
   const bool credit = side == kCreditText;
   tDK dk;
   for (int r = 1; r <= d.remainders.DataRowCount(); ++r)
-    if (TextToInt(d.remainders.Cell(remainders_col::kAccount, r)) == n && d.remainders.Cell(remainders_col::kObject, r) == m)
+    if (TextToInt(d.remainders.Cell(remainders_col::kAccount, r)) == n &&
+        d.remainders.Cell(remainders_col::kObject, r) == m)
       dk.Opening += TextToFloat(d.remainders.Cell(credit ? remainders_col::kCredit : remainders_col::kDebit, r));
   const int c = credit ? journal_col::kCredit : journal_col::kDebit;
   PostingPairs pairs;

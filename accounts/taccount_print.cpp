@@ -9,10 +9,10 @@ namespace osv {
 namespace {
 
 // The screen diagram's measures beyond what the drawing itself gives, in its pixels.
-constexpr double kStep = 220;     // from one diagram's left edge to the next
-constexpr double kGap = 8;        // between rows
-constexpr int kLine = 16;         // one line of text: the header, the openings, a posting
-constexpr int kRuleX = 109;       // the middle rule
+constexpr double kStep = 220;  // from one diagram's left edge to the next
+constexpr double kGap = 8;     // between rows
+constexpr int kLine = 16;      // one line of text: the header, the openings, a posting
+constexpr int kRuleX = 109;    // the middle rule
 constexpr int kCreditLabelX = 175;
 constexpr double kPointsPerPixel = 0.75;  // a 96 dpi screen
 constexpr double kScreenFont = 8;         // points
@@ -86,8 +86,10 @@ class Pager {
         if (to == lines && !closes) to = std::max(next[j], lines - 1);
         // However small the page, every page moves a diagram on.
         if (to == next[j] && !closes) {
-          if (to < lines) ++to;
-          else closes = true;
+          if (to < lines)
+            ++to;
+          else
+            closes = true;
         }
         used = std::max(used, Piece(pictures[i], j, next[j], to, closes));
         next[j] = to;
@@ -117,8 +119,7 @@ class Pager {
       // The rules end at the picture's edge, as on screen.
       const double x1 = std::min(item.x, kDiagramWidth), x2 = std::min(item.x2, kDiagramWidth);
       if (x1 == x2 && y1 == y2) continue;
-      page.lines.push_back(
-          PrintLine{(x + x1) * s_, (y + y1 - shift) * s_, (x + x2) * s_, (y + y2 - shift) * s_});
+      page.lines.push_back(PrintLine{(x + x1) * s_, (y + y1 - shift) * s_, (x + x2) * s_, (y + y2 - shift) * s_});
     }
   }
 
@@ -154,8 +155,8 @@ class Pager {
 std::vector<TAccountPicture> AccountPictures(const AccountSet& accounts) {
   std::vector<TAccountPicture> pictures;
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.AccountFigures.size(); ++i)
-    pictures.push_back({accounts.OpenedAccounts[i], 102, accounts.AccountFigures[i].Debit,
-                        accounts.AccountFigures[i].Credit});
+    pictures.push_back(
+        {accounts.OpenedAccounts[i], 102, accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit});
   return pictures;
 }
 

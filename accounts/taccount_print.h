@@ -13,8 +13,8 @@
 namespace osv {
 
 struct TAccountPicture {
-  std::string header;       // the account text or the object's name
-  double header_x = 102;    // where the header starts, in screen pixels: 102 for accounts, 40 for objects
+  std::string header;     // the account text or the object's name
+  double header_x = 102;  // where the header starts, in screen pixels: 102 for accounts, 40 for objects
   tDK debit, credit;
 };
 

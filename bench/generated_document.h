@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -29,7 +29,9 @@ class SplitMix64 {
     return lo + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
   }
   // An amount in kopecks.
-  std::int64_t Money(std::int64_t lo_roubles, std::int64_t hi_roubles) { return Uniform(lo_roubles * 100, hi_roubles * 100); }
+  std::int64_t Money(std::int64_t lo_roubles, std::int64_t hi_roubles) {
+    return Uniform(lo_roubles * 100, hi_roubles * 100);
+  }
 
  private:
   std::uint64_t state_;
@@ -49,8 +51,8 @@ inline std::string SupplierName(int i) {
 }
 inline std::string CustomerName(int i) {
   static const char* const forms[] = {"ЗАО", "ООО", "АО", "ООО"};
-  static const char* const words[] = {"Уют", "Мебель-Сервис", "Интерьер", "Домострой",
-                                      "Комфорт", "Мастер", "Гарант", "Восток"};
+  static const char* const words[] = {"Уют",     "Мебель-Сервис", "Интерьер", "Домострой",
+                                      "Комфорт", "Мастер",        "Гарант",   "Восток"};
   return Printf("%s \"%s-%d\"", forms[i % 4], words[i % 8], i);
 }
 inline std::string PersonName(int i) {

@@ -25,8 +25,8 @@ const std::vector<std::string>& AccountSheetHeaders() {
 }
 
 const std::vector<std::string>& ObjectSheetHeaders() {
-  static const std::vector<std::string> h = {"Наименование объекта", "Дебет", "Кредит", "Дебет",
-                                             "Кредит", "Дебет", "Кредит"};
+  static const std::vector<std::string> h = {
+      "Наименование объекта", "Дебет", "Кредит", "Дебет", "Кредит", "Дебет", "Кредит"};
   return h;
 }
 
@@ -40,7 +40,8 @@ Sheet ComposeAccountSheet(const AccountSet& accounts) {
   sheet.reserve(accounts.OpenedAccounts.size() + 2);
   sheet.push_back(AccountSheetHeaders());
   for (std::size_t k = 0; k < accounts.OpenedAccounts.size(); ++k)
-    sheet.push_back(Row(accounts.OpenedAccounts[k], accounts.AccountFigures[k].Debit, accounts.AccountFigures[k].Credit));
+    sheet.push_back(
+        Row(accounts.OpenedAccounts[k], accounts.AccountFigures[k].Debit, accounts.AccountFigures[k].Credit));
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
   return sheet;

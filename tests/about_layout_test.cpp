@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 17 each; 4; heading 13 + 4; e-mail on two lines (26 + 4), site and
         // author (17 each); 4 + 4.
         AboutCase{"AllRows",
-                  {{300, 22}, {Detail(20), Detail(60), Detail(60)}, {100, 13}, {Contact(120, 26), Contact(140), Contact(150)}},
+                  {{300, 22},
+                   {Detail(20), Detail(60), Detail(60)},
+                   {100, 13},
+                   {Contact(120, 26), Contact(140), Contact(150)}},
                   {38, 55, 72},
                   93,
                   {110, 140, 157},

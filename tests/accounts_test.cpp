@@ -321,7 +321,7 @@ TEST_F(Accounts, RowsOfOneEntryMakeOnePosting) {
 TEST_F(Accounts, OpeningsAndClosingsFromTheBalance) {
   Balance("Дебет", "62", "5000");
   Balance("Кредит", "62", "1000");
-  Balance("дебет", "62", "7");   // neither side's text
+  Balance("дебет", "62", "7");  // neither side's text
   Balance("Дебет ", "62", "7");
   Balance("", "62", "7");
   Open();
@@ -390,7 +390,7 @@ TEST_F(Accounts, JournalPointsAtObjectsThroughRowsOfTableTwo) {
   Remainder("62", "Альфа", "", "");  // row 3: the same object as row 1
   Journal("1", "10", "62 3", "90");
   Journal("2", "20", "62 2", "90");
-  Journal("3", "40", "62", "90");     // the account only
+  Journal("3", "40", "62", "90");      // the account only
   Journal("4", "80", "60 1", "62 1");  // another account's row number
   Journal("5", "160", "62 7", "90");   // no such row
   Journal("6", "320", "62  1", "90");  // the second word is empty
@@ -503,12 +503,11 @@ struct Generator {
 Document RandomDocument(Generator& g) {
   static const char* const kSides[] = {"Дебет", "Кредит", "Дебет", "Кредит", "Дебет ", "x", ""};
   static const char* const kAccounts[] = {"5", "05", "60", "62", "62", "1", "", "abc", "099", "62 1", " 5", "5 "};
-  static const char* const kSums[] = {"",    "1e16", "1",    "-1e16", "0,1",   "0,2",   "0,3",  "100",
-                                      "-50", "1e-3", "2,675", "33,33", "1e308", "-1e308", "-0", "0,125"};
+  static const char* const kSums[] = {"",    "1e16", "1",     "-1e16", "0,1",   "0,2",    "0,3", "100",
+                                      "-50", "1e-3", "2,675", "33,33", "1e308", "-1e308", "-0",  "0,125"};
   static const char* const kObjectAccounts[] = {"60", "62", "062", "5", "05", "", "62 "};
   static const char* const kNames[] = {"A", "B", "", "a", "A ", "Б"};
-  static const char* const kNumbers[] = {"1",  "2",          "3",           "01",         "",
-                                         "-1", "4294967297", "2147483648", "-2147483648"};
+  static const char* const kNumbers[] = {"1", "2", "3", "01", "", "-1", "4294967297", "2147483648", "-2147483648"};
   static const char* const kRefAccounts[] = {"60", "62", "5", "05", "1", "", "062", " 62"};
   static const char* const kRefTails[] = {"", "", " 1", " 2", " 3", " 7", " 0", "  1", " x", " 2 3", " -1"};
   Document doc;

@@ -11,7 +11,9 @@
 namespace osv::test_support {
 
 template <typename T>
-concept NamedCase = requires(const T& c) { std::string_view(c.name); };
+concept NamedCase = requires(const T& c) {
+  std::string_view(c.name);
+};
 
 // The name generator of INSTANTIATE_TEST_SUITE_P.
 struct CaseName {

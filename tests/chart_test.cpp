@@ -21,9 +21,15 @@ TEST(Chart, EveryNameLeadsBackToItsNumberAndSidesAddUp) {
   for (int n = 1; n <= 99; ++n) {
     EXPECT_EQ(AccountByName(ChartName(n)), n) << n;
     switch (DefaultSide(n)) {
-      case Side::Debit: ++debit; break;
-      case Side::Credit: ++credit; break;
-      case Side::None: ++none; break;
+      case Side::Debit:
+        ++debit;
+        break;
+      case Side::Credit:
+        ++credit;
+        break;
+      case Side::None:
+        ++none;
+        break;
     }
   }
   EXPECT_EQ(debit, 32);

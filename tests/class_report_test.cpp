@@ -2,10 +2,10 @@
 // every file checked on its own, then set against the answer key.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,16 +52,16 @@ const char* const kBalance =
 const char* const kJournal = "1|Получены наличные в кассу|500,00|50|51\r\n2|Оплачено поставщику|1000,00|60 1|51\r\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size()) text.replace(p, from.size(), to);
+  for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
+    text.replace(p, from.size(), to);
   return text;
 }
 
 class ClassReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("osv-class-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::path(::testing::TempDir()) / ("osv-class-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "class");
     const std::string balance = kBalance, journal = kJournal;
     Write("key.осв", balance + journal);
@@ -89,7 +89,7 @@ class ClassReport : public ::testing::Test {
   Outcome Exec(const std::vector<std::string>& args) { return osv::test_support::ExecReport(args, dir_, dir_); }
 
   std::vector<std::string> Class() const {
-    return {"class/s01.осв", "class/s02.осв", "class/s03.осв", "class/s04.осв",
+    return {"class/s01.осв", "class/s02.осв", "class/s03.осв",    "class/s04.осв",
             "class/s05.осв", "class/s06.осв", "class/missing.осв"};
   }
 
@@ -130,7 +130,9 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
     int status;
     const char* summary;
   } cases[] = {
-      {"every check holds", {"class/s01.осв", "class/s02.осв", "class/s04.осв"}, 0,
+      {"every check holds",
+       {"class/s01.осв", "class/s02.осв", "class/s04.осв"},
+       0,
        "Файлов: 3; сходятся: 3; не прочитаны: 0\n"},
       {"a check fails", {"class/s01.осв", "class/s05.осв"}, 1, "Файлов: 2; сходятся: 1; не прочитаны: 0\n"},
       {"a file missing", {"class/s01.осв", "class/missing.осв"}, 3, "Файлов: 2; сходятся: 1; не прочитаны: 1\n"},
@@ -183,7 +185,9 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
     int status;
     const char* out;
   } cases[] = {
-      {"one file that agrees", {"--answer", "key.осв", "class/s02.осв"}, 0,
+      {"one file that agrees",
+       {"--answer", "key.осв", "class/s02.осв"},
+       0,
        "class/s02.осв: совпадает с ключом\nФайлов: 1; совпадают с ключом: 1; не прочитаны: 0\n"},
       {"a file that differs", {"--answer", "key.осв", "class/s01.осв", "class/s04.осв"}, 1, nullptr},
       {"with the checks too", {"--check", "--answer", "key.осв", "class/s05.осв"}, 1, nullptr},
@@ -225,15 +229,15 @@ TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
   EXPECT_TRUE(moved["accounts"]["missing"].empty() && moved["accounts"]["extra"].empty());
   ASSERT_EQ(moved["objects"].size(), 1u);
   EXPECT_EQ(moved["objects"][0]["account"], "60");
-  EXPECT_EQ(moved["objects"][0]["cells"][0],
-            (nlohmann::json{{"row", "ООО \"Лесторг\""},
-                            {"totals", false},
-                            {"column", "Обороты, дебет"},
-                            {"value", ""},
-                            {"key", "1000,00"}}));
+  EXPECT_EQ(moved["objects"][0]["cells"][0], (nlohmann::json{{"row", "ООО \"Лесторг\""},
+                                                             {"totals", false},
+                                                             {"column", "Обороты, дебет"},
+                                                             {"value", ""},
+                                                             {"key", "1000,00"}}));
 
   EXPECT_EQ(objects[3]["accounts"]["extra"], (nlohmann::json{"52"}));
-  EXPECT_EQ(objects[5], (nlohmann::json{{"file", "class/s06.осв"}, {"error", "Извините, этот файл не соответствует программе!"}}));
+  EXPECT_EQ(objects[5],
+            (nlohmann::json{{"file", "class/s06.осв"}, {"error", "Извините, этот файл не соответствует программе!"}}));
   EXPECT_EQ(objects[6], (nlohmann::json{{"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
   EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
 }

@@ -19,8 +19,8 @@ namespace osv {
 
 // Found by the tests' comparisons and messages through the type's namespace.
 void PrintTo(const CellDifference& d, std::ostream* os) {
-  *os << "{" << d.row << (d.totals ? " (totals)" : "") << ", " << d.column << ", '" << d.value << "', '"
-      << d.key_value << "'}";
+  *os << "{" << d.row << (d.totals ? " (totals)" : "") << ", " << d.column << ", '" << d.value << "', '" << d.key_value
+      << "'}";
 }
 
 bool operator==(const CellDifference& a, const CellDifference& b) {
@@ -125,9 +125,9 @@ TEST(CompareSheets, AgainstTheKey) {
 TEST(CompareSheets, RepeatedNamesMeetInTheirOrder) {
   // Two suppliers of one name: the second meets the key's second, and a
   // third has nothing to meet.
-  const Sheet key = Accounts({{"ИП Петров", "", "100,00", "", "", "", "100,00"},
-                              {"ИП Петров", "", "200,00", "", "", "", "200,00"}},
-                             {"Итог", "", "300,00", "", "", "", "300,00"});
+  const Sheet key =
+      Accounts({{"ИП Петров", "", "100,00", "", "", "", "100,00"}, {"ИП Петров", "", "200,00", "", "", "", "200,00"}},
+               {"Итог", "", "300,00", "", "", "", "300,00"});
   const Sheet sheet = Accounts({{"ИП Петров", "", "100,00", "", "", "", "100,00"},
                                 {"ИП Петров", "", "250,00", "", "", "", "250,00"},
                                 {"ИП Петров", "", "", "", "", "", ""}},
@@ -154,9 +154,9 @@ Sheet Objects(std::vector<Row> rows, Row totals) {
   return sheet;
 }
 
-const Sheet kSuppliers = Objects({{"ООО \"Лесторг\"", "", "1000,00", "1000,00", "", "", ""},
-                                  {"АО \"Бумпром\"", "", "500,00", "", "", "", "500,00"}},
-                                 {"Итог", "", "1500,00", "1000,00", "", "", "500,00"});
+const Sheet kSuppliers = Objects(
+    {{"ООО \"Лесторг\"", "", "1000,00", "1000,00", "", "", ""}, {"АО \"Бумпром\"", "", "500,00", "", "", "", "500,00"}},
+    {"Итог", "", "1500,00", "1000,00", "", "", "500,00"});
 
 TEST(CompareWithKey, ObjectsOfTheAccountsTheKeyNames) {
   const ComposedSheets key{kKey, {{"60", kSuppliers}, {"62", Objects({}, {"Итог", "", "", "", "", "", ""})}}};
@@ -180,7 +180,10 @@ TEST(CompareWithKey, ObjectsOfTheAccountsTheKeyNames) {
        {}},
       {"an account of the key without objects here", {{"60", kSuppliers}}, false, {"62"}},
       {"no table 2 at all: nothing to compare", {}, true, {}},
-      {"objects of an account the key does not name", {{"60", kSuppliers}, {"62", key.objects[1].second}, {"76", kSuppliers}}, true, {}},
+      {"objects of an account the key does not name",
+       {{"60", kSuppliers}, {"62", key.objects[1].second}, {"76", kSuppliers}},
+       true,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +260,8 @@ TEST(ForEachInOrder, AFailingPieceReachesTheCallerAfterTheOnesBeforeIt) {
                  std::runtime_error);
     EXPECT_EQ(seen.size(), 30u);
   }
-  EXPECT_NO_THROW(ForEachInOrder(0, 4, [](std::size_t i) { return i; }, [](std::size_t, std::size_t&) { FAIL(); }));
+  EXPECT_NO_THROW(ForEachInOrder(
+      0, 4, [](std::size_t i) { return i; }, [](std::size_t, std::size_t&) { FAIL(); }));
 }
 
 class ThreadErrorDisplay : public testing::EngineTest {};

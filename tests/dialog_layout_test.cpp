@@ -1,5 +1,5 @@
-#include "tests/case_name.h"
 #include "toolkit/dialog_layout.h"
+#include "tests/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SqueezeCaptionsTest,
                                          SqueezeCase{"OnlyFirst", {"Да", "", ""}, {"Да", "", ""}},
                                          // A blank is a caption like any other.
                                          SqueezeCase{"BlanksAreCaptions", {" ", "", " "}, {" ", " ", ""}}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 struct MessageCase {
   const char* name;
@@ -159,14 +159,14 @@ TEST_P(KindTest, ChoosesIconAndSound) {
   EXPECT_EQ(SoundEventOfKind(c.kind), c.sound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KindTest,
-                         testing::Values(KindCase{"Critical", kCritical, DialogIcon::Critical, "dialog-error"},
-                                         KindCase{"Error", kError, DialogIcon::Warning, "dialog-warning"},
-                                         KindCase{"Information", kInformation, DialogIcon::Information, "dialog-information"},
-                                         KindCase{"Question", kQuestion, DialogIcon::Question, "dialog-question"},
-                                         KindCase{"Plain", kPlain, DialogIcon::None, ""},
-                                         KindCase{"Five", 5, DialogIcon::None, ""},
-                                         KindCase{"Largest", 255, DialogIcon::None, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KindTest,
+    testing::Values(KindCase{"Critical", kCritical, DialogIcon::Critical, "dialog-error"},
+                    KindCase{"Error", kError, DialogIcon::Warning, "dialog-warning"},
+                    KindCase{"Information", kInformation, DialogIcon::Information, "dialog-information"},
+                    KindCase{"Question", kQuestion, DialogIcon::Question, "dialog-question"},
+                    KindCase{"Plain", kPlain, DialogIcon::None, ""}, KindCase{"Five", 5, DialogIcon::None, ""},
+                    KindCase{"Largest", 255, DialogIcon::None, ""}),
     test_support::CaseName());
 
 // Debian's freedesktop theme has no question sound: the exclamation plays.
@@ -190,11 +190,10 @@ class PlayFirstFoundTest : public testing::TestWithParam<PlayCase> {};
 TEST_P(PlayFirstFoundTest, MovesOnOnlyWhenTheSoundIsMissing) {
   const PlayCase& c = GetParam();
   std::vector<std::string_view> tried;
-  const std::string_view played =
-      PlayFirstFound(SoundEventsOfKind(kQuestion), [&](std::string_view event) {
-        tried.push_back(event);
-        return c.outcomes[tried.size() - 1];
-      });
+  const std::string_view played = PlayFirstFound(SoundEventsOfKind(kQuestion), [&](std::string_view event) {
+    tried.push_back(event);
+    return c.outcomes[tried.size() - 1];
+  });
   EXPECT_EQ(played, c.played);
   EXPECT_EQ(static_cast<int>(tried.size()), c.attempts);
 }
@@ -202,8 +201,8 @@ TEST_P(PlayFirstFoundTest, MovesOnOnlyWhenTheSoundIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayFirstFoundTest,
     testing::Values(PlayCase{"ThemeHasTheQuestion", {SoundOutcome::kPlayed}, "dialog-question", 1},
-                    PlayCase{"ThemeLacksTheQuestion", {SoundOutcome::kNotFound, SoundOutcome::kPlayed},
-                             "dialog-warning", 2},
+                    PlayCase{
+                        "ThemeLacksTheQuestion", {SoundOutcome::kNotFound, SoundOutcome::kPlayed}, "dialog-warning", 2},
                     PlayCase{"ThemeLacksBoth", {SoundOutcome::kNotFound, SoundOutcome::kNotFound}, "", 2},
                     PlayCase{"DeviceFails", {SoundOutcome::kFailed}, "", 1}),
     [](const testing::TestParamInfo<PlayCase>& case_info) { return std::string(case_info.param.name); });

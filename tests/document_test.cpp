@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/case_name.h"
 #include "engine_fixture.h"
+#include "tests/case_name.h"
 #include "toolkit/files.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
@@ -114,9 +114,8 @@ TEST_F(DocumentFile, JournalLines) {
 }
 
 TEST_F(DocumentFile, SectionsRepeatAndUnknownHeadingsMeanBalance) {
-  Read({"[Баланс]", "Дебет|01|1", "", "[Остатки]", "60|A||1", "[Журнал]", "1|x|1|60 1|51", "[Прочее]",
-        "Кредит|80|1", "[Остатки]", "62|B|2|", "[", "Дебет|50|3", "[Журнал]", "2|y|2|62 2|90", "[Баланс]",
-        "Дебет|10|4"});
+  Read({"[Баланс]", "Дебет|01|1", "", "[Остатки]", "60|A||1", "[Журнал]", "1|x|1|60 1|51", "[Прочее]", "Кредит|80|1",
+        "[Остатки]", "62|B|2|", "[", "Дебет|50|3", "[Журнал]", "2|y|2|62 2|90", "[Баланс]", "Дебет|10|4"});
   ASSERT_EQ(doc.balance.DataRowCount(), 4);
   EXPECT_EQ(doc.balance.Cell(1, 1), "01");
   EXPECT_EQ(doc.balance.Cell(1, 2), "80");
@@ -179,8 +178,8 @@ TEST_F(DocumentFile, WriteTakesCellsAsTheyStand) {
   doc.journal.SetCell(2, j, "abc");
   doc.journal.SetCell(3, j, "не пишется");
   doc.journal.SetCell(4, j, "60 1");
-  EXPECT_EQ(WriteDocument(doc), (StringList{"[Баланс]", "Дебет|01|", "[Остатки]", "|a b||", "[Журнал]",
-                                            "1||abc|60 1|"}));
+  EXPECT_EQ(WriteDocument(doc),
+            (StringList{"[Баланс]", "Дебет|01|", "[Остатки]", "|a b||", "[Журнал]", "1||abc|60 1|"}));
 }
 
 // A cell that would split its line in the file would come back as other
@@ -368,7 +367,8 @@ TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
       {"missing", dir_ + "/missing.осв", std::string(kForeignFileMessage)},
       {"a folder", dir_, std::string(kForeignFileMessage)},
       {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
-      {"unreadable", "/proc/self/mem", "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
+      {"unreadable", "/proc/self/mem",
+       "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,8 +386,8 @@ TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {
   for (int b = 0x20; b < 0x100; ++b) {
     if (b != '|') names += static_cast<char>(b);
   }
-  const std::string bytes = Cp1251("[Баланс]\r\n[Остатки]\r\n60|") + names + "||1,00\r\n" +
-                            Cp1251("[Журнал]\r\n1|") + names + "|1,00|60 1|51\r\n";
+  const std::string bytes = Cp1251("[Баланс]\r\n[Остатки]\r\n60|") + names + "||1,00\r\n" + Cp1251("[Журнал]\r\n1|") +
+                            names + "|1,00|60 1|51\r\n";
   const std::string path = WriteBytes("bytes.осв", bytes);
   ASSERT_TRUE(OpenDocumentFile(path, doc));
   doc.balance.Clear();  // the derived row is not in the file

@@ -3,24 +3,24 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <iterator>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -382,7 +382,9 @@ TEST_F(FilesLoad, SparseFileReadsAsItsChunksWould) {
   const Case cases[] = {
       {"data, then a hole to the end", {{0, "a\r\nb\r\n"}}, 64 * kChunk + 17},
       {"data on a chunk's start after a hole is kept", {{0, "a\r\n"}, {40 * kChunk, "c\r\n"}}, 80 * kChunk},
-      {"data inside a chunk that begins in the hole is dropped", {{0, "a\r\n"}, {40 * kChunk + 5, "z\r\n"}}, 80 * kChunk},
+      {"data inside a chunk that begins in the hole is dropped",
+       {{0, "a\r\n"}, {40 * kChunk + 5, "z\r\n"}},
+       80 * kChunk},
       {"data across a chunk's end", {{0, "a"}, {3 * kChunk - 2, "xyz\r\n"}}, 5 * kChunk},
   };
   for (const auto& c : cases) {
@@ -1007,7 +1009,8 @@ TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
   StringList versions[2];
   std::string bytes[2];
   for (int v = 0; v < 2; ++v) {
-    for (int i = 0; i < 12000; ++i) versions[v].push_back(std::string(v == 0 ? "первый " : "второй ") + std::to_string(i));
+    for (int i = 0; i < 12000; ++i)
+      versions[v].push_back(std::string(v == 0 ? "первый " : "второй ") + std::to_string(i));
     for (const auto& line : versions[v]) {
       std::string encoded;
       ASSERT_TRUE(EncodeCp1251(line, encoded));
@@ -1085,7 +1088,8 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
     {
       CountedPauses pauses;
       SaveError error;
-      if (!SaveListToFile({"new"}, In("ro/doc.txt"), &error)) problems += "ro/doc.txt not saved: " + error.reason + "; ";
+      if (!SaveListToFile({"new"}, In("ro/doc.txt"), &error))
+        problems += "ro/doc.txt not saved: " + error.reason + "; ";
       if (ReadFile(In("ro/doc.txt")) != "new\r\n") problems += "ro/doc.txt holds " + ReadFile(In("ro/doc.txt")) + "; ";
       if (InodeOf(In("ro/doc.txt")) != inode) problems += "ro/doc.txt replaced, not written in place; ";
       if (ModeOf(In("ro/doc.txt")) != 0640) problems += "ro/doc.txt mode changed; ";

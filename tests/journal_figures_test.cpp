@@ -78,13 +78,13 @@ class ReportReading : public testing::EngineTest {
 
 TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
   // Fields in the program's own forms and in every other form a file may hold.
-  static const char* const kNumbers[] = {"1", "2", "3", "2", "07", "", "-1", "x", "4294967297", "12 3", "1,5",
-                                         "99999999999999999999"};
-  static const char* const kAmounts[] = {"100,00", "0,1", "2,675", "-50", "", "1e3", "abc", "1e999",
-                                         "33.33", "0,125", "-0", "1 000"};
+  static const char* const kNumbers[] = {"1",  "2", "3",          "2",    "07",  "",
+                                         "-1", "x", "4294967297", "12 3", "1,5", "99999999999999999999"};
+  static const char* const kAmounts[] = {"100,00", "0,1",   "2,675", "-50",   "",   "1e3",
+                                         "abc",    "1e999", "33.33", "0,125", "-0", "1 000"};
   static const char* const kAccounts[] = {"60", "62", "51", "6", "060", "", "abc", "0", "100", " 60"};
-  static const char* const kTails[] = {"", "", " 1", " 2", " 3", " 9", " 0", "  1", " x", " 2 3", " -1",
-                                       " 1e2", " Б", " 123456789", " 12345678901", " +1", " 1Б"};
+  static const char* const kTails[] = {"",     "",    " 1",   " 2", " 3",         " 9",           " 0",  "  1", " x",
+                                       " 2 3", " -1", " 1e2", " Б", " 123456789", " 12345678901", " +1", " 1Б"};
   static const char* const kNames[] = {"А", "Б", "", "А "};
   // Mostly the forms the program writes, which a report reads by a shorter way.
   static const char* const kPlainNumbers[] = {"1", "2", "3", "10", "123456789"};
@@ -104,10 +104,10 @@ TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
     // which a report sums run by run as it reads.
     int rising = 1;
     for (int i = static_cast<int>(random() % 20); i > 0; --i)
-      lines.push_back((round % 2 ? std::to_string(rising += static_cast<int>(random() % 2)) : mostly(kPlainNumbers, kNumbers)) +
-                      "|текст|" + mostly(kPlainAmounts, kAmounts) + "|" +
-                      mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails) + "|" +
-                      mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails));
+      lines.push_back(
+          (round % 2 ? std::to_string(rising += static_cast<int>(random() % 2)) : mostly(kPlainNumbers, kNumbers)) +
+          "|текст|" + mostly(kPlainAmounts, kAmounts) + "|" + mostly(kPlainAccounts, kAccounts) +
+          mostly(kPlainTails, kTails) + "|" + mostly(kPlainAccounts, kAccounts) + mostly(kPlainTails, kTails));
     Write(lines);
     for (const bool plain : {false, true}) {
       std::string shown;

@@ -14,8 +14,8 @@ namespace {
 
 struct EditCase {
   const char* name;
-  bool rising;           // numbers only ever kept in order
-  int behind_its_back;   // one step in this many writes cells without telling
+  bool rising;          // numbers only ever kept in order
+  int behind_its_back;  // one step in this many writes cells without telling
 };
 
 class JournalTotalsEdits : public EngineTestWithParam<EditCase> {

@@ -127,16 +127,17 @@ TEST_P(PauseTest, FiveSecondsWithoutAnAcceptedKeyLoseAllProgress) {
   EXPECT_EQ(opened_, c.opens ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PauseTest,
-    // A key is held for 30 ms; the last accepted sample was 10 ms before
-    // the release, so the waits below leave a total gap just under or at 5 s.
-    ::testing::Values(PauseCase{"JustUnderFiveSecondsAfterTheChord", 4950ms, 1, true},
-                      PauseCase{"FiveSecondsAfterTheChord", 4980ms, 1, false},
-                      PauseCase{"JustUnderFiveSecondsMidway", 4950ms, 9, true},
-                      PauseCase{"FiveSecondsMidway", 4980ms, 9, false},
-                      PauseCase{"FiveSecondsBeforeTheLastDigit", 6000ms, 14, false}),
-    [](const ::testing::TestParamInfo<PauseCase>& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PauseTest,
+                         // A key is held for 30 ms; the last accepted sample was 10 ms before
+                         // the release, so the waits below leave a total gap just under or at 5 s.
+                         ::testing::Values(PauseCase{"JustUnderFiveSecondsAfterTheChord", 4950ms, 1, true},
+                                           PauseCase{"FiveSecondsAfterTheChord", 4980ms, 1, false},
+                                           PauseCase{"JustUnderFiveSecondsMidway", 4950ms, 9, true},
+                                           PauseCase{"FiveSecondsMidway", 4980ms, 9, false},
+                                           PauseCase{"FiveSecondsBeforeTheLastDigit", 6000ms, 14, false}),
+                         [](const ::testing::TestParamInfo<PauseCase>& test_case) {
+                           return std::string(test_case.param.name);
+                         });
 
 TEST_F(TypingTest, AfterATimeOutTypingMustRestartWithTheChord) {
   Chord();
@@ -177,8 +178,8 @@ TEST_F(TypingTest, KeysHeldTogetherPassSeveralStepsInOneSample) {
 TEST(KeySequenceWatcher, OneHeldKeyPassesRepeatedSteps) {
   std::chrono::steady_clock::time_point now{};
   KeySequenceWatcher watcher("AAABBBB11112222", [&now] { return now; });
-  const std::set<KeyCode> held_keys[] = {{kKeyShift, LetterKey('A')}, {LetterKey('B')}, {DigitKey(1)},
-                                         {KeypadDigitKey(2)}};
+  const std::set<KeyCode> held_keys[] = {
+      {kKeyShift, LetterKey('A')}, {LetterKey('B')}, {DigitKey(1)}, {KeypadDigitKey(2)}};
   bool opened = false;
   for (const auto& held : held_keys) {
     now += 10ms;

@@ -73,8 +73,8 @@ TEST_F(Environment, PrecedenceIsLcAllThenLcNumericThenLang) {
       {nullptr, nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " / " + (c.lc_numeric ? c.lc_numeric : "-") +
-                 " / " + (c.lang ? c.lang : "-"));
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " / " + (c.lc_numeric ? c.lc_numeric : "-") + " / " +
+                 (c.lang ? c.lang : "-"));
     Set(c.lc_all, c.lc_numeric, c.lang);
     EXPECT_EQ(NumericLocaleFromEnvironment(), c.expected);
   }

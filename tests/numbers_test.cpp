@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <random>
-#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +18,6 @@
 
 namespace osv {
 namespace {
-
 
 using testing::DecimalCommaLocale;
 using testing::EngineTest;
@@ -69,13 +68,13 @@ const std::string kBr = "\r\n";
 const std::string kBr2 = "\r\n\r\n";
 
 std::string ExpectedFloatMessage(const std::string& converted, const std::string& separator) {
-  return Compose(kFloatFormat, {kApplicationTitle, kBr, converted, kBr2, kBr, converted, kBr2, kBr,
-                                separator, kBr, kBr, kBr2, AuthorName});
+  return Compose(kFloatFormat, {kApplicationTitle, kBr, converted, kBr2, kBr, converted, kBr2, kBr, separator, kBr, kBr,
+                                kBr2, AuthorName});
 }
 
 std::string ExpectedIntMessage(const std::string& cleaned) {
-  return Compose(kIntFormat, {kApplicationTitle, kBr, cleaned, kBr2, kBr, cleaned, kBr2, kBr, kBr, kBr,
-                              kBr2, AuthorName});
+  return Compose(kIntFormat,
+                 {kApplicationTitle, kBr, cleaned, kBr2, kBr, cleaned, kBr2, kBr, kBr, kBr, kBr2, AuthorName});
 }
 
 // ---------------------------------------------------------------- TextToFloat
@@ -186,8 +185,7 @@ const ForeignSeparatorCase kForeignSeparatorCases[] = {
     {"PointInMantissa", "1.5e2", 0, "1.5E2"},
 };
 
-class TextToFloatForeignSeparator
-    : public EngineTestWithParam<std::tuple<const char*, ForeignSeparatorCase>> {};
+class TextToFloatForeignSeparator : public EngineTestWithParam<std::tuple<const char*, ForeignSeparatorCase>> {};
 
 TEST_P(TextToFloatForeignSeparator, ConvertsOrExplainsWithTheSeparator) {
   const auto& [separator, c] = GetParam();
@@ -202,8 +200,7 @@ TEST_P(TextToFloatForeignSeparator, ConvertsOrExplainsWithTheSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, TextToFloatForeignSeparator,
-                         ::testing::Combine(::testing::Values(";", "٫"),
-                                            ::testing::ValuesIn(kForeignSeparatorCases)),
+                         ::testing::Combine(::testing::Values(";", "٫"), ::testing::ValuesIn(kForeignSeparatorCases)),
                          [](const auto& case_info) {
                            return std::string(std::get<0>(case_info.param)[0] == ';' ? "Semicolon_" : "Arabic_") +
                                   std::get<1>(case_info.param).name;
@@ -312,8 +309,8 @@ Outcome Convert(std::string t, const std::string& system, double& value) {
 }  // namespace reference
 
 TEST_F(TextToFloatFailure, RandomTextsAgreeWithTheCleaningWalk) {
-  static const char* const kPieces[] = {"0", "1", "5", "9", "12", "-", "-", ".", ".", ",", ",", "e",
-                                        "E", " ", "x", "е", "+", "3", "00", "7", "e3", "E-2", "99", "٫"};
+  static const char* const kPieces[] = {"0", "1", "5", "9", "12", "-", "-",  ".", ".",  ",",   ",",  "e",
+                                        "E", " ", "x", "е", "+",  "3", "00", "7", "e3", "E-2", "99", "٫"};
   std::mt19937 random(777);
   for (const char* separator : {",", ".", ";", "٫"}) {
     SetSystemDecimalSeparator(separator);
@@ -416,9 +413,15 @@ TEST_F(IntegerText, NormalizeIntTextWrapsToThirtyTwoBits) {
   struct {
     std::string input, expected;
   } const cases[] = {
-      {"0042", "42"},         {"-0", "0"},   {"", "0"},
-      {"abc", "0"},           {"4294967297", "1"}, {"2147483647", "2147483647"},
-      {"2147483648", "-2147483648"}, {"-2147483649", "2147483647"}, {"12.7", "127"},
+      {"0042", "42"},
+      {"-0", "0"},
+      {"", "0"},
+      {"abc", "0"},
+      {"4294967297", "1"},
+      {"2147483647", "2147483647"},
+      {"2147483648", "-2147483648"},
+      {"-2147483649", "2147483647"},
+      {"12.7", "127"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -452,13 +455,8 @@ TEST_F(IntegerText, PadLeftCountsCharacters) {
     char fill;
     std::string expected;
   } const cases[] = {
-      {"", 3, '0', "000"},
-      {"abc", 0, 'x', "abc"},
-      {"abcdef", 3, ' ', "abcdef"},
-      {"ab", 4, '.', "..ab"},
-      {"Касса", 7, ' ', "  Касса"},
-      {"Касса", 5, ' ', "Касса"},
-      {"Ё", 3, '0', "00Ё"},
+      {"", 3, '0', "000"},          {"abc", 0, 'x', "abc"},     {"abcdef", 3, ' ', "abcdef"}, {"ab", 4, '.', "..ab"},
+      {"Касса", 7, ' ', "  Касса"}, {"Касса", 5, ' ', "Касса"}, {"Ё", 3, '0', "00Ё"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -473,24 +471,12 @@ TEST_F(IntegerText, FieldOf) {
     char separator;
     std::string expected;
   } const cases[] = {
-      {"a|b|c", 1, '|', "a"},
-      {"a|b|c", 2, '|', "b"},
-      {"a|b|c", 3, '|', "c"},
-      {"a|b|c", 4, '|', ""},
-      {"a|b|c", 0, '|', "a"},
-      {"a|b|c", 255, '|', ""},
-      {"abc", 1, '|', "abc"},
-      {"abc", 2, '|', ""},
-      {"a||c", 2, '|', ""},
-      {"a||c", 3, '|', "c"},
-      {"|b", 1, '|', ""},
-      {"|b", 2, '|', "b"},
-      {"a|", 2, '|', ""},
-      {"", 1, '|', ""},
-      {"Дебет|60 2|Касса", 3, '|', "Касса"},
-      {"60 2", 1, ' ', "60"},
-      {"60 2", 2, ' ', "2"},
-      {"60", 2, ' ', ""},
+      {"a|b|c", 1, '|', "a"}, {"a|b|c", 2, '|', "b"}, {"a|b|c", 3, '|', "c"},
+      {"a|b|c", 4, '|', ""},  {"a|b|c", 0, '|', "a"}, {"a|b|c", 255, '|', ""},
+      {"abc", 1, '|', "abc"}, {"abc", 2, '|', ""},    {"a||c", 2, '|', ""},
+      {"a||c", 3, '|', "c"},  {"|b", 1, '|', ""},     {"|b", 2, '|', "b"},
+      {"a|", 2, '|', ""},     {"", 1, '|', ""},       {"Дебет|60 2|Касса", 3, '|', "Касса"},
+      {"60 2", 1, ' ', "60"}, {"60 2", 2, ' ', "2"},  {"60", 2, ' ', ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " #" + std::to_string(c.index));

@@ -162,7 +162,8 @@ TEST(PrintLayout, CheckPanelFollowsTheLastRowOrMovesWholeToTheNextPage) {
 TEST(PrintLayout, EmptySheetPrintsItsHeadingsAndTheEmptyTotalsRow) {
   Sheet sheet{AccountSheetHeaders(), std::vector<std::string>(kSheetColumns)};
   sheet.back()[0] = "Итог";
-  const PrintLayout layout = LayoutPrintTable(SheetPrintTable(sheet, nullptr, kHeading), Page(500, 700), FixedMeasure());
+  const PrintLayout layout =
+      LayoutPrintTable(SheetPrintTable(sheet, nullptr, kHeading), Page(500, 700), FixedMeasure());
   ASSERT_EQ(layout.pages.size(), 1u);
   EXPECT_EQ(Find(layout.pages[0], "Итог").size(), 1u);
   EXPECT_EQ(Find(layout.pages[0], "Сальдо конечное").size(), 1u);

@@ -12,9 +12,15 @@ TEST(ProgramFolderTakesFiles, OnlyOutsideTheSystemsFolders) {
     const char* folder;
     bool takes;
   } cases[] = {
-      {"/usr/bin", false},        {"/usr/bin/", false},         {"/usr/local/bin", false},
-      {"/usr", false},            {"/bin", false},              {"/opt/osv/bin", false},
-      {"/home/ученик/osv/build", true}, {"/tmp/osv", true},     {"/usrlocal/osv", true},
+      {"/usr/bin", false},
+      {"/usr/bin/", false},
+      {"/usr/local/bin", false},
+      {"/usr", false},
+      {"/bin", false},
+      {"/opt/osv/bin", false},
+      {"/home/ученик/osv/build", true},
+      {"/tmp/osv", true},
+      {"/usrlocal/osv", true},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ProgramFolderTakesFiles(c.folder), c.takes) << c.folder;

@@ -51,7 +51,9 @@ class Notices final : public TableListener {
   void AboutToClear() override {}
   void Cleared() override {}
   void CellChanged(int column, int row) override { single.push_back({column, row, row}); }
-  void CellsChanged(int column, int first_row, int last_row) override { spans.push_back({column, first_row, last_row}); }
+  void CellsChanged(int column, int first_row, int last_row) override {
+    spans.push_back({column, first_row, last_row});
+  }
   struct Span {
     int column, first, last;
     bool operator==(const Span&) const = default;
@@ -68,7 +70,8 @@ struct DeletionCase {
 class RemaindersRowDeletion : public DocumentTest, public ::testing::WithParamInterface<DeletionCase> {
  protected:
   void SetUp() override {
-    for (const char* object : {"А", "Б", "В", "А"}) Remainder(object == std::string("В") ? "62" : "60", object, "", "1,00");
+    for (const char* object : {"А", "Б", "В", "А"})
+      Remainder(object == std::string("В") ? "62" : "60", object, "", "1,00");
     Journal("1", "1,00", "60 1", "51");
     Journal("2", "1,00", "60 2", "62 3");
     Journal("3", "1,00", "62 3", "51");
@@ -90,16 +93,20 @@ TEST_P(RemaindersRowDeletion, RepointsBothColumns) {
   EXPECT_EQ(Column(journal_col::kCredit), c.credits_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemaindersRowDeletion,
-    ::testing::Values(
-        DeletionCase{"LastOfItsObjectKeepsOnlyTheAccount", 2,
-                     {"60 1", "60", "62 2", "60 3", "51"}, {"51", "62 2", "51", "60", "50"}},
-        DeletionCase{"ObjectWithAnotherRowMovesThere", 1,
-                     {"60 3", "60 1", "62 2", "60 3", "51"}, {"51", "62 2", "51", "60 1 x", "50"}},
-        DeletionCase{"LastRowTouchesOnlyItsOwn", 4,
-                     {"60 1", "60 2", "62 3", "60 1", "51"}, {"51", "62 3", "51", "60 2 x", "50"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemaindersRowDeletion,
+                         ::testing::Values(DeletionCase{"LastOfItsObjectKeepsOnlyTheAccount",
+                                                        2,
+                                                        {"60 1", "60", "62 2", "60 3", "51"},
+                                                        {"51", "62 2", "51", "60", "50"}},
+                                           DeletionCase{"ObjectWithAnotherRowMovesThere",
+                                                        1,
+                                                        {"60 3", "60 1", "62 2", "60 3", "51"},
+                                                        {"51", "62 2", "51", "60 1 x", "50"}},
+                                           DeletionCase{"LastRowTouchesOnlyItsOwn",
+                                                        4,
+                                                        {"60 1", "60 2", "62 3", "60 1", "51"},
+                                                        {"51", "62 3", "51", "60 2 x", "50"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RemaindersRowDeletion, AViewHearsOneSpanPerColumnAndNothingForUntouchedCells) {
   Notices notices;
@@ -129,8 +136,8 @@ TEST_F(RemaindersRowDeletion, RowsOutsideTheTableChangeNothing) {
 // a reference; on every form it must give what RepointedReference gives.
 TEST_F(RemaindersRowDeletion, WholeJournalMatchesRepointingEachReference) {
   std::mt19937 random(3);
-  const char* const forms[] = {"60 %", "60 0%", "60 % x", "60 -%", "60 ", "60  %", "60 %%%%%%%%%%%", "%",
-                               " %", "60 +%", "60 %x", "6 %", "60 10", "60 100", "60 1000", "60 9"};
+  const char* const forms[] = {"60 %", "60 0%", "60 % x", "60 -%", "60 ",   "60  %",  "60 %%%%%%%%%%%", "%",
+                               " %",   "60 +%", "60 %x",  "6 %",   "60 10", "60 100", "60 1000",        "60 9"};
   auto reference = [&] {
     std::string text = forms[random() % std::size(forms)];
     for (std::size_t at; (at = text.find('%')) != std::string::npos;)

@@ -45,8 +45,8 @@ inline std::string ReportCommand(const std::vector<std::string>& args) {
 inline Outcome ExecReport(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                           const std::filesystem::path& folder = {}) {
   std::string cmd = folder.empty() ? std::string() : "cd " + Quote(folder.string()) + " && ";
-  cmd += ReportCommand(args) + " >" + Quote((scratch / "out").string()) + " 2>" +
-         Quote((scratch / "err").string()) + " </dev/null";
+  cmd += ReportCommand(args) + " >" + Quote((scratch / "out").string()) + " 2>" + Quote((scratch / "err").string()) +
+         " </dev/null";
   Outcome r;
   r.status = ExitStatus(std::system(cmd.c_str()));
   r.out = ReadAll(scratch / "out");

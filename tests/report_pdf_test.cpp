@@ -125,11 +125,11 @@ TEST_F(ReportPdf, SheetOfAccountsHoldsEveryCellTheCheckPanelAndThePageHeader) {
   ASSERT_EQ(PageCount(pdf), 1);
   const std::string text = PdfText(pdf);
   ExpectEveryRowPrinted(csv, text);
-  for (const char* expected :
-       {"Сальдо начальное", "Обороты", "Сальдо конечное", "Проверка:", "Общая сумма баланса (табл. 1):",
-        "СБ     = 1300000,00", "Итоговая сумма сальдо начальное (табл. ОСВ):", "СБ/2 = 650000,00",
-        "Общая сумма хозяйственных операций (табл. 3):", "652000,00", "romashka-january.осв",
-        "Оборотно-сальдовая ведомость", "Страница 1 из 1"})
+  for (const char* expected : {"Сальдо начальное", "Обороты", "Сальдо конечное",
+                               "Проверка:", "Общая сумма баланса (табл. 1):", "СБ     = 1300000,00",
+                               "Итоговая сумма сальдо начальное (табл. ОСВ):", "СБ/2 = 650000,00",
+                               "Общая сумма хозяйственных операций (табл. 3):", "652000,00", "romashka-january.осв",
+                               "Оборотно-сальдовая ведомость", "Страница 1 из 1"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\\d\\d\\.\\d\\d\\.\\d{4}"))) << "no date";
   // The panel comes after the last row.
@@ -179,11 +179,17 @@ TEST_F(ReportPdf, OutputOptionAndItsFailures) {
     const char* message;
   } cases[] = {
       {"pdf without a file", {"--format", "pdf", kExample}, 2, "--output"},
-      {"pdf of a class", {"--format", "pdf", "--output", (dir_ / "x.pdf").string(), kExample, kExample}, 2,
+      {"pdf of a class",
+       {"--format", "pdf", "--output", (dir_ / "x.pdf").string(), kExample, kExample},
+       2,
        "один файл"},
-      {"pdf into a missing folder", {"--format", "pdf", "--output", (dir_ / "нет" / "x.pdf").string(), kExample}, 4,
+      {"pdf into a missing folder",
+       {"--format", "pdf", "--output", (dir_ / "нет" / "x.pdf").string(), kExample},
+       4,
        "не удалось записать"},
-      {"csv into a missing folder", {"--format", "csv", "--output", (dir_ / "нет" / "x.csv").string(), kExample}, 4,
+      {"csv into a missing folder",
+       {"--format", "csv", "--output", (dir_ / "нет" / "x.csv").string(), kExample},
+       4,
        "не удалось записать"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 // osv-report as a user runs it: the binary, its output and exit status.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
@@ -182,10 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExampleReport,
 // Two amounts of 1e308 under one entry overflow the turnover: the cell is
 // empty (null in JSON), never "inf", and standard error says why.
 TEST_F(Report, SumTooLargeToShowIsEmptyAndExplained) {
-  const std::string doc = WriteDocument(
-      "big.осв",
-      "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n[\xCE\xF1\xF2\xE0\xF2\xEA\xE8]\r\n[\xC6\xF3\xF0\xED\xE0\xEB]\r\n"
-      "1|a|1e308|50|51\r\n1|b|1e308|50|51\r\n");
+  const std::string doc =
+      WriteDocument("big.осв",
+                    "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n[\xCE\xF1\xF2\xE0\xF2\xEA\xE8]\r\n[\xC6\xF3\xF0\xED\xE0\xEB]\r\n"
+                    "1|a|1e308|50|51\r\n1|b|1e308|50|51\r\n");
   for (const char* format : {"text", "csv", "json"}) {
     SCOPED_TRACE(format);
     const Outcome r = Exec({"--format", format, "--decimal-separator", ",", doc});

@@ -105,10 +105,8 @@ TEST_F(SheetTest, TotalsAddTheShownTexts) {
 }
 
 TEST_F(SheetTest, AddTotalsRowReadsTheTexts) {
-  Sheet sheet = {AccountSheetHeaders(),
-                 {"a", "1,005", "x", "", "1.5", "-2", "1e3"},
-                 {"b", "2,004", "", "", "", "", ""},
-                 Row(7)};
+  Sheet sheet = {
+      AccountSheetHeaders(), {"a", "1,005", "x", "", "1.5", "-2", "1e3"}, {"b", "2,004", "", "", "", "", ""}, Row(7)};
   AddTotalsRow(sheet);
   EXPECT_EQ(sheet[3], (Row{"Итог", "3,01", "", "", "1,50", "-2,00", "1000,00"}));
 }
@@ -160,8 +158,7 @@ TEST_F(SheetCheckTest, Texts) {
   };
   const Case cases[] = {
       {"Empty", {}, {}, "СБ     = ", "СБ/2 = ", ""},
-      {"Balanced", {"10000,00", "10000,00"}, {"3000,00", "4000,00"}, "СБ     = 20000,00", "СБ/2 = 10000,00",
-       "7000,00"},
+      {"Balanced", {"10000,00", "10000,00"}, {"3000,00", "4000,00"}, "СБ     = 20000,00", "СБ/2 = 10000,00", "7000,00"},
       {"HalfOfACent", {"0,01"}, {"0,004"}, "СБ     = 0,01", "СБ/2 = 0,01", "0,00"},
       {"RowOrder", {"1e16", "1", "1", "-1e16"}, {"1e16", "1", "-1e16", "1"}, "СБ     = ", "СБ/2 = ", "1,00"},
   };
@@ -245,9 +242,30 @@ namespace {
 // that reads back as the same double.
 TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
   std::mt19937_64 random(20261224);
-  std::vector<double> values = {0.0,  -0.0, 0.01, -0.01, 0.1,  1,      10,   100,  1e13, 1e14,
-                                1e15, 1e16, 1e21, 1e22,  1e23, 5e-324, 0.3,  2.675, 1.005,
-                                99999999999999.98, 9999999999999.99, 123456789012.34, 0.07, 1234567.8};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.01,
+                                -0.01,
+                                0.1,
+                                1,
+                                10,
+                                100,
+                                1e13,
+                                1e14,
+                                1e15,
+                                1e16,
+                                1e21,
+                                1e22,
+                                1e23,
+                                5e-324,
+                                0.3,
+                                2.675,
+                                1.005,
+                                99999999999999.98,
+                                9999999999999.99,
+                                123456789012.34,
+                                0.07,
+                                1234567.8};
   for (int i = 0; i < 20000; ++i) {
     const std::int64_t scale = std::int64_t{1} << (random() % 60);
     const auto cents = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(scale)) - scale / 2;

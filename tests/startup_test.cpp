@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // lone LFs and bytes of the code page, stays byte for byte.
         LinkCase{"OtherAddress", "http://elsewhere.example.net/x\n\xcf\xf0\xe8\xe2\xe5\xf2\n",
                  "http://elsewhere.example.net/x\n\xcf\xf0\xe8\xe2\xe5\xf2\n"},
-        LinkCase{"BlankIsText", " ", " "},
-        LinkCase{"SameAddressWithoutBreak", LinkFileUrl, LinkFileUrl},
+        LinkCase{"BlankIsText", " ", " "}, LinkCase{"SameAddressWithoutBreak", LinkFileUrl, LinkFileUrl},
         // An empty first line takes the address; the lines after it keep
         // their order and every line ends in CR LF.
         LinkCase{"EmptyFirstLine", "\r\nsecond\nthird\r\n\r\nfifth", kUrlLine + "second\r\nthird\r\n\r\nfifth\r\n"},

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <iterator>
 #include <charconv>
 #include <clocale>
-#include <cstdint>
-#include <random>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,10 +25,9 @@
 namespace osv {
 namespace {
 
-
 using testing::DecimalCommaLocale;
-using testing::EngineTest;
 using testing::DocumentTest;
+using testing::EngineTest;
 using testing::EngineTestWithParam;
 
 // ------------------------------------------------------------------ FormatSum
@@ -125,10 +124,18 @@ TEST_F(MoneyText, RandomValuesMatchTheExactRounding) {
   for (int i = 0; i < 20000; ++i) {
     double x = 0;
     switch (i % 4) {
-      case 0: x = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000; break;
-      case 1: x = static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000) / 8; break;
-      case 2: x = std::ldexp(static_cast<double>(random() % (1ULL << 53)), static_cast<int>(random() % 80) - 70); break;
-      default: x = std::bit_cast<double>(random()); break;
+      case 0:
+        x = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000;
+        break;
+      case 1:
+        x = static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000) / 8;
+        break;
+      case 2:
+        x = std::ldexp(static_cast<double>(random() % (1ULL << 53)), static_cast<int>(random() % 80) - 70);
+        break;
+      default:
+        x = std::bit_cast<double>(random());
+        break;
     }
     if (!std::isfinite(x) || x == 0) continue;
     SCOPED_TRACE(std::to_string(i));
@@ -195,9 +202,18 @@ TEST_F(MoneyText, NormalizeSum) {
   struct {
     std::string input, expected;
   } const cases[] = {
-      {"", ""},          {"0", ""},           {"-0", ""},           {"abc", ""},
-      {"1 500,5", "1500,50"}, {"1500.5", "1500,50"}, {"0,125", "0,13"}, {"-,5", "-5,00"},
-      {"1e3", "1000,00"}, {"100", "100,00"},  {"0,001", "0,00"},     {"12,345 руб.", "12,35"},
+      {"", ""},
+      {"0", ""},
+      {"-0", ""},
+      {"abc", ""},
+      {"1 500,5", "1500,50"},
+      {"1500.5", "1500,50"},
+      {"0,125", "0,13"},
+      {"-,5", "-5,00"},
+      {"1e3", "1000,00"},
+      {"100", "100,00"},
+      {"0,001", "0,00"},
+      {"12,345 руб.", "12,35"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -245,8 +261,7 @@ TEST_F(Tables, HeadersAndWidths) {
   using V = std::vector<std::string>;
   EXPECT_EQ(Row(doc.balance, 0), (V{"Операция", "Счет", "Наименование статьи", "Сумма, руб."}));
   EXPECT_EQ(Row(doc.remainders, 0), (V{"Счет", "Наименование объектов", "Дебет", "Кредит"}));
-  EXPECT_EQ(Row(doc.journal, 0),
-            (V{"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}));
+  EXPECT_EQ(Row(doc.journal, 0), (V{"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}));
   EXPECT_EQ(BalanceColumnWidths(), (std::vector<int>{55, 30, 150, 65}));
   EXPECT_EQ(RemaindersColumnWidths(), (std::vector<int>{30, 194, 40, 40}));
   EXPECT_EQ(JournalColumnWidths(), (std::vector<int>{24, 200, 70, 70, 40, 40}));
@@ -289,8 +304,7 @@ TEST_F(Tables, ListenerHearsEveryChange) {
   listener.events.clear();
   AddRow(doc.remainders, {"60", "A", "", "100,00"});
   DeriveBalanceRows(doc);
-  EXPECT_EQ(listener.events,
-            (V{"append? 1..1", "appended", "cell 0,1", "cell 1,1", "cell 2,1", "cell 3,1"}));
+  EXPECT_EQ(listener.events, (V{"append? 1..1", "appended", "cell 0,1", "cell 1,1", "cell 2,1", "cell 3,1"}));
   doc.balance.SetListener(nullptr);
 }
 
@@ -343,10 +357,11 @@ TEST_F(Tables, RewritingALongTableSeesEveryCellOnceAndTellsOneSpanPerColumn) {
   listener.spans.clear();
   table.SetCell(0, kRows - 2, "boom");
   listener.events.clear();
-  EXPECT_THROW(table.RewriteColumns({0}, [](CellText& cell) -> bool {
-                 if (cell == "boom") throw std::runtime_error("boom");
-                 return false;
-               }),
+  EXPECT_THROW(table.RewriteColumns({0},
+                                    [](CellText& cell) -> bool {
+                                      if (cell == "boom") throw std::runtime_error("boom");
+                                      return false;
+                                    }),
                std::runtime_error);
   EXPECT_TRUE(listener.spans.empty());
   table.SetListener(nullptr);
@@ -362,7 +377,8 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
   std::string last_stored;
   auto check = [&](const DocumentTable& t, int step) {
     ASSERT_EQ(t.RowCount(), static_cast<int>(plain.size())) << "step " << step;
-    for (int r = 0; r < t.RowCount(); ++r) ASSERT_EQ(Row(t, r), plain[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
+    for (int r = 0; r < t.RowCount(); ++r)
+      ASSERT_EQ(Row(t, r), plain[static_cast<std::size_t>(r)]) << "step " << step << " row " << r;
   };
   // Short rows, some of them repeated, as reading shares them.
   const std::vector<std::vector<std::string>> kShortRows = {
@@ -374,9 +390,9 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
         DocumentTable::RecentRows recent;
         for (int i = static_cast<int>(random() % 6); i > 0; --i) {
           const int r = table.AppendRow();
-          const std::vector<std::string>& texts =
-              rows > 0 && random() % 3 == 0 ? plain[random() % static_cast<unsigned>(rows) + 1]
-                                            : kShortRows[random() % kShortRows.size()];
+          const std::vector<std::string>& texts = rows > 0 && random() % 3 == 0
+                                                      ? plain[random() % static_cast<unsigned>(rows) + 1]
+                                                      : kShortRows[random() % kShortRows.size()];
           for (int c = 0; c < 6; ++c) table.SetCell(c, r, texts[static_cast<std::size_t>(c)]);
           table.ShareIfRepeated(r, recent);
           plain.push_back(texts);
@@ -401,13 +417,18 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
           for (const std::size_t c : {0u, 4u}) rewrite(plain[r][c]);
         break;
       }
-      case 0: case 1: case 2: {
+      case 0:
+      case 1:
+      case 2: {
         const int count = static_cast<int>(random() % 5) + (random() % 50 == 0 ? 300 : 0);
         table.AppendRows(count);
         plain.resize(plain.size() + static_cast<std::size_t>(count), std::vector<std::string>(6));
         break;
       }
-      case 3: case 4: case 5: case 6: {
+      case 3:
+      case 4:
+      case 5:
+      case 6: {
         if (rows == 0) break;
         const int r = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
         const int c = static_cast<int>(random() % 6);
@@ -426,7 +447,9 @@ TEST_F(Tables, RandomEditsReadAsAPlainListOfRows) {
         plain[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = text;
         break;
       }
-      case 7: case 8: case 9: {
+      case 7:
+      case 8:
+      case 9: {
         if (rows == 0) break;
         const int r = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
         table.DeleteRow(r);

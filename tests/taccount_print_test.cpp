@@ -80,8 +80,7 @@ TEST_F(TAccountPrint, DiagramIsDrawnAsOnScreen) {
   EXPECT_EQ(at("Ок = 0,00"), std::make_pair(110.0, 117.0 - 32));
   EXPECT_EQ(at("Ск = 1500,00"), std::make_pair(0.0, 117.0 - 16));
   // No credit opening or closing is drawn.
-  EXPECT_EQ(std::count_if(places.begin(), places.end(), [](const auto& e) { return e.first.rfind("Ск", 0) == 0; }),
-            1);
+  EXPECT_EQ(std::count_if(places.begin(), places.end(), [](const auto& e) { return e.first.rfind("Ск", 0) == 0; }), 1);
   // The closing rule at H - 34, the middle rule down to the bottom edge.
   bool closing_rule = false, middle_rule = false;
   for (const PrintLine& l : layout.pages[0].lines) {
@@ -136,8 +135,8 @@ TEST_F(TAccountPrint, TallDiagramContinuesWithItsHeaderRepeated) {
   TAccountPicture tall = Picture("50", 0, 3);
   for (int k = 1; k <= 120; ++k) tall.debit.Postings.push_back({1000 + k, 100.0 * k});
   tall.debit.Turnover = 777;
-  const PrintLayout layout = LayoutTAccountsPrint({Picture("01", 2, 1), tall, Picture("51", 1, 1)}, kHeading,
-                                                  Page(500, 600), FixedMeasure());
+  const PrintLayout layout =
+      LayoutTAccountsPrint({Picture("01", 2, 1), tall, Picture("51", 1, 1)}, kHeading, Page(500, 600), FixedMeasure());
   ASSERT_GE(layout.pages.size(), 3u);
   auto places = Places(layout);
   // "50" heads its diagram on every page it runs over; its postings each once, in order.

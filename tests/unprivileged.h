@@ -15,8 +15,7 @@ namespace osv::testing {
 // The body runs in a child process and reports its failures as text; "skip"
 // when privileges cannot be dropped. `groups` are the supplementary groups
 // the child keeps.
-inline std::string AsUnprivilegedUser(const std::function<std::string()>& body,
-                                      const std::vector<gid_t>& groups = {}) {
+inline std::string AsUnprivilegedUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {}) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "pipe failed";
   const pid_t pid = ::fork();
@@ -35,7 +34,8 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& body,
   ::close(pipe_fds[1]);
   std::string report;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

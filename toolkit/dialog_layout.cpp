@@ -18,14 +18,12 @@ ButtonCaptions SqueezeCaptions(std::string first, std::string second, std::strin
   return {std::move(squeezed[0]), std::move(squeezed[1]), std::move(squeezed[2])};
 }
 
-MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second,
-                                  bool has_third) {
+MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second, bool has_third) {
   MessageLayout layout;
   layout.text_left = kind == kPlain ? kDialogMargin : kDialogMargin + kIconSize + kDialogMargin;
   layout.text_top = kDialogMargin;
   layout.client_width = MaxOf({256, layout.text_left + text.width + kDialogMargin});
-  layout.button_top =
-      MaxOf({layout.text_top + text.height, kDialogMargin + kIconSize}) + kDialogMargin;
+  layout.button_top = MaxOf({layout.text_top + text.height, kDialogMargin + kIconSize}) + kDialogMargin;
 
   const std::int32_t w = button.width;
   std::int32_t left = layout.client_width / 2 - w / 2;
@@ -57,28 +55,37 @@ ListLayout LayoutListDialog(PixelSize prompt, std::int32_t combo_height, PixelSi
 
 std::int32_t DropDownLines(std::size_t entries) {
   constexpr std::int32_t kMostLines = 20;
-  return entries >= static_cast<std::size_t>(kMostLines)
-             ? kMostLines
-             : MinOf({kMostLines, static_cast<std::int32_t>(entries)});
+  return entries >= static_cast<std::size_t>(kMostLines) ? kMostLines
+                                                         : MinOf({kMostLines, static_cast<std::int32_t>(entries)});
 }
 
 DialogIcon IconOfKind(DialogKind kind) {
   switch (kind) {
-    case kCritical: return DialogIcon::Critical;
-    case kError: return DialogIcon::Warning;
-    case kInformation: return DialogIcon::Information;
-    case kQuestion: return DialogIcon::Question;
-    default: return DialogIcon::None;
+    case kCritical:
+      return DialogIcon::Critical;
+    case kError:
+      return DialogIcon::Warning;
+    case kInformation:
+      return DialogIcon::Information;
+    case kQuestion:
+      return DialogIcon::Question;
+    default:
+      return DialogIcon::None;
   }
 }
 
 std::string_view SoundEventOfKind(DialogKind kind) {
   switch (kind) {
-    case kCritical: return "dialog-error";
-    case kError: return "dialog-warning";
-    case kInformation: return "dialog-information";
-    case kQuestion: return "dialog-question";
-    default: return {};
+    case kCritical:
+      return "dialog-error";
+    case kError:
+      return "dialog-warning";
+    case kInformation:
+      return "dialog-information";
+    case kQuestion:
+      return "dialog-question";
+    default:
+      return {};
   }
 }
 
@@ -93,9 +100,12 @@ std::string_view PlayFirstFound(const std::vector<std::string_view>& events,
                                 const std::function<SoundOutcome(std::string_view event_id)>& play) {
   for (const std::string_view event : events) {
     switch (play(event)) {
-      case SoundOutcome::kPlayed: return event;
-      case SoundOutcome::kNotFound: continue;
-      case SoundOutcome::kFailed: return {};
+      case SoundOutcome::kPlayed:
+        return event;
+      case SoundOutcome::kNotFound:
+        continue;
+      case SoundOutcome::kFailed:
+        return {};
     }
   }
   return {};

@@ -45,8 +45,7 @@ struct MessageLayout {
 
 // `text` is the size of the wrapped text; every button has the size `button`.
 // A button without a caption still gets a place, so its neighbours do not move.
-MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second,
-                                  bool has_third);
+MessageLayout LayoutMessageDialog(DialogKind kind, PixelSize text, PixelSize button, bool has_second, bool has_third);
 
 struct ListLayout {
   std::int32_t prompt_left = 0;

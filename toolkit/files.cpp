@@ -55,9 +55,7 @@ PauseFunction& InstalledPause() {
 
 ssize_t SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 
-void SleepMilliseconds(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void SleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 WriteFunction CurrentWrite() {
   std::lock_guard lock(SeamMutex());
@@ -169,9 +167,7 @@ OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file,
 }
 
 // A file system without the lock: it is only advisory, so a save goes on.
-bool LockUnsupported(int error) {
-  return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
-}
+bool LockUnsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
 
 enum class LockResult { kLocked, kBusy, kFailed };
 
@@ -203,8 +199,10 @@ OpenResult OpenForSaving(const std::string& path, FileDescriptor& file, struct s
     const OpenResult opened = OpenRegular(path, O_WRONLY, file, st, error);
     if (opened != OpenResult::kOpened) return opened;
     switch (LockForSaving(file.get(), error)) {
-      case LockResult::kLocked: break;
-      case LockResult::kFailed: return OpenResult::kFailed;
+      case LockResult::kLocked:
+        break;
+      case LockResult::kFailed:
+        return OpenResult::kFailed;
       case LockResult::kBusy:
         file.Reset();  // closing lets go of the lock taken so far
         ++attempt;
@@ -399,7 +397,7 @@ void RemoveLeftoverTemporaries(const std::string& target) {
 bool InGroup(uid_t user, gid_t group, gid_t usual_group) {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
-  passwd entry {};
+  passwd entry{};
   passwd* found = nullptr;
   if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return group == usual_group;
   if (found->pw_gid == group) return true;
@@ -516,7 +514,7 @@ bool SaveBytes(const std::string& bytes, std::string_view path, SaveError* error
 
   // Never more open than the old file was while the exact bits are set.
   const mode_t mode = existed ? (old.st_mode & 0777) : 0666;
-  std::string temp_path;  // the new file's name while it is not yet the target's
+  std::string temp_path;   // the new file's name while it is not yet the target's
   bool at_target = false;  // a new file linked straight under its name
   FileDescriptor temp(CreateUnnamed(target, mode, err));
   const bool unnamed = temp.get() >= 0;
@@ -739,9 +737,12 @@ bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_
     struct stat st {};
     int err = 0;
     switch (OpenRegular(actual, O_RDONLY, file, st, err)) {
-      case OpenResult::kOpened: break;
-      case OpenResult::kMissing: return Missing(error);
-      case OpenResult::kBusy: return Unreadable(error, BusyReason());
+      case OpenResult::kOpened:
+        break;
+      case OpenResult::kMissing:
+        return Missing(error);
+      case OpenResult::kBusy:
+        return Unreadable(error, BusyReason());
       case OpenResult::kFailed:
         if (err == EISDIR) return Missing(error);
         return Unreadable(error, SystemReason(err));
@@ -764,8 +765,8 @@ bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_
       if (n == 0) break;
       offset += n;
       const void* nul = std::memchr(buffer.get(), '\0', static_cast<std::size_t>(n));
-      const std::size_t kept = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get())
-                                   : static_cast<std::size_t>(n);
+      const std::size_t kept =
+          nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get()) : static_cast<std::size_t>(n);
       if (!piece(std::string_view(buffer.get(), kept))) break;
     }
     return true;

@@ -104,9 +104,9 @@ enum class SaveStep {
   kSync,           // the new contents to the disk
   kLink,           // the unnamed file gets a name
   kClose,
-  kRename,         // the new file over the old one
+  kRename,  // the new file over the old one
   kSyncFolder,
-  kTruncate,       // writing in place: the old file cut to the new length
+  kTruncate,  // writing in place: the old file cut to the new length
 };
 using SaveStepFunction = std::function<int(SaveStep step)>;
 // Installs a step function (empty: every step runs); returns the previous one.

@@ -20,8 +20,8 @@ using KeyCode = std::int32_t;
 inline constexpr KeyCode kKeyNone = 0;
 inline constexpr KeyCode kKeyShift = 0x10;
 inline constexpr KeyCode kKeyEscape = 0x1B;
-constexpr KeyCode LetterKey(char capital) { return static_cast<KeyCode>(capital); }   // 'A' to 'Z'
-constexpr KeyCode DigitKey(int digit) { return '0' + digit; }                       // main row
+constexpr KeyCode LetterKey(char capital) { return static_cast<KeyCode>(capital); }  // 'A' to 'Z'
+constexpr KeyCode DigitKey(int digit) { return '0' + digit; }                        // main row
 constexpr KeyCode KeypadDigitKey(int digit) { return 0x60 + digit; }
 
 inline constexpr int kSequenceSteps = 15;

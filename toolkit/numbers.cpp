@@ -86,7 +86,8 @@ bool FastFloat(std::string_view text, const std::string& sep, double& value) {
     // The digits as an integer below 2^53 and a power of ten are both exact,
     // so one correctly rounded division gives the double nearest the text,
     // as parsing it would, without the parser's cost.
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double magnitude = static_cast<double>(digits) / kPowers[digits_after];
     value = negative ? -magnitude : magnitude;
     return true;
@@ -245,22 +246,52 @@ bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list) {
 }
 
 std::string FloatErrorMessage(std::string_view t) {
-  return Concat({"Программа \"", kApplicationTitle, "\" выдала ошибку:", kBreak, "'", t,
-                 "' is not a valid floating point value.", kTwoBreaks, "Перевод ошибки:", kBreak,
-                 "Не могу перевести '", t, "'в дробное десятичное число.", kTwoBreaks, "Возможные причины:", kBreak,
+  return Concat({"Программа \"",
+                 kApplicationTitle,
+                 "\" выдала ошибку:",
+                 kBreak,
+                 "'",
+                 t,
+                 "' is not a valid floating point value.",
+                 kTwoBreaks,
+                 "Перевод ошибки:",
+                 kBreak,
+                 "Не могу перевести '",
+                 t,
+                 "'в дробное десятичное число.",
+                 kTwoBreaks,
+                 "Возможные причины:",
+                 kBreak,
                  "- Разделитель целой и дробной части, настроенный Вашей операционной системой: '",
-                 SystemDecimalSeparator(), "'. Попробуйте его заменить на ',' или '.'.", kBreak,
+                 SystemDecimalSeparator(),
+                 "'. Попробуйте его заменить на ',' или '.'.",
+                 kBreak,
                  "- Ваша операционная система работает не по-русски. Попробуйте установить операционную систему, "
                  "которая понимает русский язык.",
                  kBreak,
                  "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
-                 kTwoBreaks, "С уважением, ", AuthorName});
+                 kTwoBreaks,
+                 "С уважением, ",
+                 AuthorName});
 }
 
 std::string IntErrorMessage(std::string_view t) {
-  return Concat({"Программа \"", kApplicationTitle, "\" выдала ошибку:", kBreak, "'", t,
-                 "' is not a valid integer value.", kTwoBreaks, "Перевод ошибки:", kBreak, "Не могу перевести '", t,
-                 "'в целое число.", kTwoBreaks, "Возможные причины:", kBreak,
+  return Concat({"Программа \"",
+                 kApplicationTitle,
+                 "\" выдала ошибку:",
+                 kBreak,
+                 "'",
+                 t,
+                 "' is not a valid integer value.",
+                 kTwoBreaks,
+                 "Перевод ошибки:",
+                 kBreak,
+                 "Не могу перевести '",
+                 t,
+                 "'в целое число.",
+                 kTwoBreaks,
+                 "Возможные причины:",
+                 kBreak,
                  "- Неверно настроен формат отображения чисел. Попробуйте его отобразить правильно: удалите "
                  "посторонные символы, оставьте только цифры от 0 до 9 и знак '-'.",
                  kBreak,
@@ -268,7 +299,9 @@ std::string IntErrorMessage(std::string_view t) {
                  "которая понимает русский язык.",
                  kBreak,
                  "- Ваш процессор перегрелся. Попробуйте на некоторое время выключить компьютер для охлаждения.",
-                 kTwoBreaks, "С уважением, ", AuthorName});
+                 kTwoBreaks,
+                 "С уважением, ",
+                 AuthorName});
 }
 
 }  // namespace osv

@@ -26,9 +26,7 @@ std::int64_t TextToInt(std::string_view text);
 // Decimal text of TextToInt narrowed to its low 32 bits.
 std::string NormalizeIntText(std::string_view text);
 // The low 32 bits, as the entry numbers keep them.
-inline std::int32_t Low32(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
+inline std::int32_t Low32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 // One to nine ASCII digits, leading zeros allowed: their value, which is what
 // TextToInt reads from them, without a message. False for any other text.
 bool PlainDigitsValue(std::string_view text, std::int32_t& value);

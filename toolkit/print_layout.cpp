@@ -7,13 +7,13 @@ namespace osv {
 namespace {
 
 // Proportions of the font size.
-constexpr double kCellPadding = 0.4;   // left and right inside a cell
-constexpr double kRowLeading = 0.45;   // added to the line height in a row
-constexpr double kBlockGap = 0.8;      // between the page header, table and panel, in rows
+constexpr double kCellPadding = 0.4;  // left and right inside a cell
+constexpr double kRowLeading = 0.45;  // added to the line height in a row
+constexpr double kBlockGap = 0.8;     // between the page header, table and panel, in rows
 
 struct Geometry {
   double font = 0;
-  double row = 0;      // height of a table row or a text line
+  double row = 0;  // height of a table row or a text line
   double padding = 0;
   std::vector<double> column_x;  // left edges, and the right edge last
 };

@@ -234,10 +234,14 @@ std::string DescribeControlCharacter(char32_t code_point) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(code_point));
   switch (code_point) {
-    case 0x09: return std::string(code) + " (табуляция)";
-    case 0x0A: return std::string(code) + " (перевод строки)";
-    case 0x0D: return std::string(code) + " (возврат каретки)";
-    default: return code;
+    case 0x09:
+      return std::string(code) + " (табуляция)";
+    case 0x0A:
+      return std::string(code) + " (перевод строки)";
+    case 0x0D:
+      return std::string(code) + " (возврат каретки)";
+    default:
+      return code;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "workbook/document.h"
 
-#include "toolkit/numbers.h"
 #include "toolkit/internal/scan.h"
+#include "toolkit/numbers.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
@@ -28,8 +28,8 @@ std::string ReferenceText(std::string_view field) {
 
 // The row's fields joined by "|". False when a cell holds what would split
 // its line in the file; `problem` then names the cell and the character.
-bool Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns,
-          int table_number, std::string* problem) {
+bool Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns, int table_number,
+          std::string* problem) {
   bool first = true;
   for (const int c : columns) {
     if (!first) line += '|';
@@ -54,8 +54,8 @@ bool Join(std::string& line, const DocumentTable& table, int row, std::initializ
 
 std::optional<StringList> WriteDocument(const Document& d, std::string* problem) {
   StringList lines;
-  lines.reserve(static_cast<std::size_t>(3 + d.balance.DataRowCount() + d.remainders.DataRowCount() +
-                                         d.journal.DataRowCount()));
+  lines.reserve(
+      static_cast<std::size_t>(3 + d.balance.DataRowCount() + d.remainders.DataRowCount() + d.journal.DataRowCount()));
   auto section = [&lines, problem](std::string_view heading, const DocumentTable& table, int table_number,
                                    std::initializer_list<int> columns) {
     lines.emplace_back(heading);
@@ -165,9 +165,7 @@ class RowReader {
     }
     // Field i (from 1) as UTF-8; each field decodes into its own scratch.
     auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
-    auto copy = [&](std::uint8_t i) {
-      return cp1251_ ? DecodeCp1251(fields[i - 1]) : std::string(fields[i - 1]);
-    };
+    auto copy = [&](std::uint8_t i) { return cp1251_ ? DecodeCp1251(fields[i - 1]) : std::string(fields[i - 1]); };
     switch (section_) {
       case Section::Balance: {
         DocumentTable& t = d_.balance;

@@ -52,7 +52,7 @@ class JournalFigures {
     double amount;
     std::int32_t number;
     std::int32_t object_row[2];  // kDeferred: the reference is read from deferred_
-    std::uint8_t account[2];  // two digits in the cell
+    std::uint8_t account[2];     // two digits in the cell
   };
   static constexpr std::int32_t kDeferred = INT32_MIN;
   static constexpr int kBlockShift = 12;  // rows of a block; blocks never move

@@ -27,7 +27,9 @@ void JournalTotals::Adopt(const DocumentTable& journal) {
   // that is not finite; then the totals are summed as ComputeJournalTotals
   // does. The amounts are not kept but read again when an entry is summed:
   // kept, a million of them would be 8 MB more of the window.
-  auto amount = [&journal](std::size_t r) { return TextToFloat(journal.Cell(journal_col::kAmount, static_cast<int>(r))); };
+  auto amount = [&journal](std::size_t r) {
+    return TextToFloat(journal.Cell(journal_col::kAmount, static_cast<int>(r)));
+  };
   double bound = 0;
   for (std::size_t r = 1; r < numbers_.size(); ++r) bound += std::fabs(amount(r));
   if (!std::isfinite(bound)) {

@@ -45,8 +45,8 @@ class JournalTotals {
 
   const DocumentTable* journal_ = nullptr;
   std::uint64_t rows_version_ = 0, numbers_version_ = 0, amounts_version_ = 0;
-  std::vector<std::int64_t> numbers_;  // by row; row 0 (the headers) unused
-  bool rising_ = true;  // numbers_ never falls from row to row
+  std::vector<std::int64_t> numbers_;            // by row; row 0 (the headers) unused
+  bool rising_ = true;                           // numbers_ never falls from row to row
   std::unordered_set<std::int64_t> unwritable_;  // entry numbers whose total is not finite
 };
 

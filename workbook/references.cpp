@@ -12,9 +12,8 @@ std::string RepointedReference(std::string_view reference, int deleted, int repl
   if (blank == std::string_view::npos) return std::string(reference);
   // The row is read as the account readers read it: the second blank-separated field.
   const std::size_t row_end = reference.find(' ', blank + 1);
-  const std::string_view row_text = reference.substr(blank + 1, row_end == std::string_view::npos
-                                                                    ? std::string_view::npos
-                                                                    : row_end - blank - 1);
+  const std::string_view row_text =
+      reference.substr(blank + 1, row_end == std::string_view::npos ? std::string_view::npos : row_end - blank - 1);
   const std::int64_t row = TextToInt(row_text);
   if (row < deleted || row < 1) return std::string(reference);
   const std::string_view account = reference.substr(0, blank);

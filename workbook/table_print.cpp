@@ -13,10 +13,14 @@ std::vector<std::vector<std::string>> TableRows(const DocumentTable& table) {
 
 std::string DocumentTableTitle(int table_number) {
   switch (table_number) {
-    case 1: return "Баланс (выписка остатков), табл. 1";
-    case 2: return "Выписка остатков по незаконченным операциям, табл. 2";
-    case 3: return "Журнал хозяйственных операций, табл. 3";
-    default: return {};
+    case 1:
+      return "Баланс (выписка остатков), табл. 1";
+    case 2:
+      return "Выписка остатков по незаконченным операциям, табл. 2";
+    case 3:
+      return "Журнал хозяйственных операций, табл. 3";
+    default:
+      return {};
   }
 }
 
@@ -29,10 +33,17 @@ PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number,
   print.right_aligned.assign(static_cast<std::size_t>(table.ColumnCount()), false);
   auto money = [&print](int column) { print.right_aligned[static_cast<std::size_t>(column)] = true; };
   switch (table_number) {
-    case 1: money(balance_col::kSum); break;
-    case 2: money(remainders_col::kDebit), money(remainders_col::kCredit); break;
-    case 3: money(journal_col::kAmount), money(journal_col::kTotal); break;
-    default: break;
+    case 1:
+      money(balance_col::kSum);
+      break;
+    case 2:
+      money(remainders_col::kDebit), money(remainders_col::kCredit);
+      break;
+    case 3:
+      money(journal_col::kAmount), money(journal_col::kTotal);
+      break;
+    default:
+      break;
   }
   return print;
 }

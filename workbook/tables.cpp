@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <memory>
-#include <new>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -154,14 +154,16 @@ void DocumentTable::ShareIfRepeated(int row, RecentRows& recent) {
     const std::string_view text = cells[c];
     bytes += text.size();
     key = key * 31 + text.size();
-    if (!text.empty()) key = key * 131 + static_cast<unsigned char>(text.front()) * 7 + static_cast<unsigned char>(text.back());
+    if (!text.empty())
+      key = key * 131 + static_cast<unsigned char>(text.front()) * 7 + static_cast<unsigned char>(text.back());
   }
   if (bytes > kShareableBytes) return;
   int& slot = recent.rows[key % RecentRows::kSlots];
   if (slot >= 1 && slot < RowCount() && slot != row) {
     RowPointer& other_pointer = rows_[static_cast<std::size_t>(slot)];
     CellText* const other = Untagged(other_pointer);
-    if (std::equal(cells, cells + columns_, other, [](const CellText& a, const CellText& b) { return a.view() == b.view(); })) {
+    if (std::equal(cells, cells + columns_, other,
+                   [](const CellText& a, const CellText& b) { return a.view() == b.view(); })) {
       if (IsShared(other_pointer)) {
         ++sharers_[other];
       } else {
@@ -224,7 +226,8 @@ int DocumentTable::AppendRows(int count) {
   auto wanted = static_cast<std::size_t>(count);
   // Grown by halves at least: "Добавить" one row at a time must not copy
   // the list of a million rows each time.
-  if (rows_.capacity() < rows_.size() + wanted) rows_.reserve(std::max(rows_.size() + wanted, rows_.capacity() * 3 / 2));
+  if (rows_.capacity() < rows_.size() + wanted)
+    rows_.reserve(std::max(rows_.size() + wanted, rows_.capacity() * 3 / 2));
   for (; wanted > 0 && !free_rows_.empty(); --wanted) {
     rows_.push_back(free_rows_.back());
     free_rows_.pop_back();
@@ -330,7 +333,7 @@ bool FixedTwoExact(double x, std::string& out) {
     m = fraction | (std::uint64_t{1} << 52);
     k = 1075 - biased;
   }
-  if (k < 0) return false;  // 2^53 and beyond
+  if (k < 0) return false;               // 2^53 and beyond
   const std::uint64_t scaled = m * 100;  // below 2^60
   std::uint64_t hundredths = 0;
   if (k == 0) {
@@ -339,7 +342,7 @@ bool FixedTwoExact(double x, std::string& out) {
     hundredths = scaled >> k;
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << k) - 1);
     if (remainder >= (std::uint64_t{1} << (k - 1))) ++hundredths;  // half or more: away from zero
-  }  // else below a quarter of a hundredth: zero
+  }                                                                // else below a quarter of a hundredth: zero
   char buf[32];
   char* end = buf + sizeof buf;
   char* p = end;

@@ -148,10 +148,10 @@ class DocumentTable {
   };
   void ShareIfRepeated(int row, RecentRows& recent);
 
-  int AppendRow();                         // returns the new row's number, N+1
-  int AppendRows(int count);               // returns the first new row's number
-  void DeleteRow(int row);                 // 1 <= row <= N
-  void Clear();                            // all data rows; headers stay
+  int AppendRow();            // returns the new row's number, N+1
+  int AppendRows(int count);  // returns the first new row's number
+  void DeleteRow(int row);    // 1 <= row <= N
+  void Clear();               // all data rows; headers stay
   void Reserve(int data_rows);
 
   void SetListener(TableListener* listener) { listener_ = listener; }
@@ -209,9 +209,9 @@ class DocumentTable {
     void operator()(CellText* cells) const;
   };
   std::vector<std::unique_ptr<CellText, BlockCells>> blocks_;
-  CellText* next_row_ = nullptr;       // the first unused row of the last block
-  std::size_t block_rows_left_ = 0;    // and how many follow it, itself included
-  std::vector<CellText*> free_rows_;  // rows deleted, emptied, ready for reuse
+  CellText* next_row_ = nullptr;                // the first unused row of the last block
+  std::size_t block_rows_left_ = 0;             // and how many follow it, itself included
+  std::vector<CellText*> free_rows_;            // rows deleted, emptied, ready for reuse
   std::vector<std::unique_ptr<char[]>> texts_;  // the store of SetCellText
   char* texts_next_ = nullptr;
   std::size_t texts_left_ = 0;

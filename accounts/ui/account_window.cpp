@@ -84,8 +84,8 @@ std::vector<TAccountPicture> AccountWindow::Pictures() const {
 }
 
 PrintLayout AccountWindow::PrintedPages(QPagedPaintDevice& device) const {
-  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()),
-                              PageSetupOf(device), MeasureOn(device));
+  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()), PageSetupOf(device),
+                              MeasureOn(device));
 }
 
 bool AccountWindow::PrintTo(QPagedPaintDevice& device) const { return PaintLayout(device, PrintedPages(device)); }
@@ -99,8 +99,7 @@ void AccountWindow::Open() {
   ShowInFront(this, placed_);
 }
 
-TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const tDK& debit,
-                                           const tDK& credit) {
+TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit) {
   auto* diagram = new TAccountDiagram(contents_);
   diagram->setObjectName(QStringLiteral("Image%1").arg(diagrams_.size()));
   diagram->SetFigures(header, header_x, &debit, &credit);

@@ -51,7 +51,8 @@ void BM_ObjectSheetPdf(benchmark::State& state) {
   QTemporaryDir dir;
   const std::string path = dir.filePath(QStringLiteral("sheet.pdf")).toStdString();
   for (auto _ : state) {
-    if (!WriteSheetPdf(path, sheet, nullptr, {"урок.осв", "Ведомость", "23.12.2026"})) state.SkipWithError("not written");
+    if (!WriteSheetPdf(path, sheet, nullptr, {"урок.осв", "Ведомость", "23.12.2026"}))
+      state.SkipWithError("not written");
   }
 }
 BENCHMARK(BM_ObjectSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

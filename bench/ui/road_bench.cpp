@@ -51,8 +51,8 @@ struct Road {
     Settle();
   }
   ~Road() {
-    for (QWidget* w : {static_cast<QWidget*>(&form4_1), static_cast<QWidget*>(&form4),
-                       static_cast<QWidget*>(&form3_1), static_cast<QWidget*>(&form3)})
+    for (QWidget* w : {static_cast<QWidget*>(&form4_1), static_cast<QWidget*>(&form4), static_cast<QWidget*>(&form3_1),
+                       static_cast<QWidget*>(&form3)})
       w->close();
     SetPrompts(nullptr);
   }
@@ -174,7 +174,8 @@ void BM_ScrollTallestDiagram(benchmark::State& state) {
     value = value + 48 > last ? first : value + 48;
     bar->setValue(value);
     Settle();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["height_px"] = tallest->height();
   state.counters["slowest_ms"] = slowest;

@@ -1,13 +1,13 @@
 #include "sheet/ui/sheet_window.h"
 
 #include <QFontMetrics>
-#include <QStyle>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringList>
 #include <QShowEvent>
+#include <QStringList>
+#include <QStyle>
 
 #include "sheet/layout.h"
 #include "sheet/report.h"
@@ -77,7 +77,8 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   StringGrid1->setGeometry(grid);
   StringGrid1->setModel(model_);
   // The CSV is what osv-report writes for the same sheet.
-  new GridCommands(StringGrid1, {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
+  new GridCommands(StringGrid1,
+                   {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
   StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "sheet/sheet.h"
-#include "toolkit/print_layout.h"
 #include "sheet/ui/sheet_model.h"
+#include "toolkit/print_layout.h"
 
 namespace osv::ui {
 

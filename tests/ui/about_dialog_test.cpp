@@ -12,8 +12,8 @@
 #include "toolkit/about_layout.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
-#include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/dialog_window.h"
+#include "toolkit/ui/dialogs.h"
 
 namespace osv::ui {
 namespace {

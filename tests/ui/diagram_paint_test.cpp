@@ -19,8 +19,7 @@ using test_support::Side;
 QImage Render(TAccountDiagram& diagram, const QRegion& region = {}) {
   QImage image(diagram.size(), QImage::Format_RGB32);
   image.fill(Qt::red);
-  diagram.render(&image, QPoint(), region,
-                 QWidget::DrawChildren);
+  diagram.render(&image, QPoint(), region, QWidget::DrawChildren);
   return image;
 }
 
@@ -79,8 +78,7 @@ TEST_F(DiagramPainting, AStripPaintsAsTheWholeDoes) {
   for (const QRect strip : {QRect(0, 37, 212, 40), QRect(0, 300, 212, 7), QRect(0, diagram.height() - 40, 212, 40)}) {
     const QImage part = Render(diagram, QRegion(strip));
     for (int y = strip.top(); y <= strip.bottom(); ++y)
-      for (int x = 0; x < 212; ++x)
-        ASSERT_EQ(part.pixel(x, y - strip.top()), whole.pixel(x, y)) << x << "," << y;
+      for (int x = 0; x < 212; ++x) ASSERT_EQ(part.pixel(x, y - strip.top()), whole.pixel(x, y)) << x << "," << y;
   }
 }
 

@@ -8,16 +8,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QListView>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -183,7 +183,7 @@ TEST(ShowDialog, EscIsIgnoredAndEnterPressesTheFirstButton) {
 struct FocusCase {
   const char* name;
   const char* captions[3];
-  int tabs;    // from the first button
+  int tabs;  // from the first button
   const char* focused;
   int result;
 };
@@ -198,22 +198,23 @@ TEST_P(EnterOnFocusedButton, AnswersThatButton) {
     if (auto* button = qobject_cast<QPushButton*>(dialog->focusWidget())) focused = button->text();
     PressKey(dialog, Qt::Key_Return);
   });
-  const int result = ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"),
-                                QString::fromUtf8(c.captions[0]), QString::fromUtf8(c.captions[1]),
-                                QString::fromUtf8(c.captions[2]), kQuestion);
+  const int result =
+      ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"), QString::fromUtf8(c.captions[0]),
+                 QString::fromUtf8(c.captions[1]), QString::fromUtf8(c.captions[2]), kQuestion);
   EXPECT_TRUE(keys.acted());
   EXPECT_EQ(focused, QString::fromUtf8(c.focused));
   EXPECT_EQ(result, c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EnterOnFocusedButton,
-    testing::Values(FocusCase{"YesNoOnYes", {"Да", "Нет", ""}, 0, "Да", 1},
-                    FocusCase{"YesNoOnNo", {"Да", "Нет", ""}, 1, "Нет", 2},
-                    FocusCase{"YesNoCancelOnNo", {"Да", "Нет", "Отмена"}, 1, "Нет", 2},
-                    FocusCase{"YesNoCancelOnCancel", {"Да", "Нет", "Отмена"}, 2, "Отмена", 3},
-                    FocusCase{"TabWrapsBackToYes", {"Да", "Нет", ""}, 2, "Да", 1}),
-    [](const testing::TestParamInfo<FocusCase>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EnterOnFocusedButton,
+                         testing::Values(FocusCase{"YesNoOnYes", {"Да", "Нет", ""}, 0, "Да", 1},
+                                         FocusCase{"YesNoOnNo", {"Да", "Нет", ""}, 1, "Нет", 2},
+                                         FocusCase{"YesNoCancelOnNo", {"Да", "Нет", "Отмена"}, 1, "Нет", 2},
+                                         FocusCase{"YesNoCancelOnCancel", {"Да", "Нет", "Отмена"}, 2, "Отмена", 3},
+                                         FocusCase{"TabWrapsBackToYes", {"Да", "Нет", ""}, 2, "Да", 1}),
+                         [](const testing::TestParamInfo<FocusCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 TEST(AskYesNo, TabThenEnterOnNoRefuses) {
   WhenModal keys([](QWidget* dialog) {
@@ -393,11 +394,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowDialogKinds,
                                          KindLookCase{"Question", kQuestion, DialogIcon::Question, 48},
                                          KindLookCase{"Plain", kPlain, DialogIcon::None, 8},
                                          KindLookCase{"Seven", 7, DialogIcon::None, 48}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 TEST(ImageStore, HoldsFourDistinctIconsOfThirtyTwoPixels) {
-  const DialogIcon icons[] = {DialogIcon::Critical, DialogIcon::Warning, DialogIcon::Information,
-                              DialogIcon::Question};
+  const DialogIcon icons[] = {DialogIcon::Critical, DialogIcon::Warning, DialogIcon::Information, DialogIcon::Question};
   std::vector<QImage> images;
   for (const DialogIcon icon : icons) {
     const QPixmap pixmap = StoreIcon(icon);
@@ -466,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"ShowDialog", [] { AskYesNo(QString(), QStringLiteral("Удалить?")); }},
                     FontCase{"ShowInfo", [] { ShowInfo(QStringLiteral("Сообщение")); }},
                     FontCase{"ShowErrorMessage", [] { ShowErrorMessage(QStringLiteral("Ошибка")); }},
-                    FontCase{"ChooseFromList", [] { ChooseIndexFromList(QString(), QString(), {QStringLiteral("1")}); }}),
+                    FontCase{"ChooseFromList",
+                             [] { ChooseIndexFromList(QString(), QString(), {QStringLiteral("1")}); }}),
     [](const testing::TestParamInfo<FontCase>& case_info) { return std::string(case_info.param.name); });
 
 // Qt's own dialogs and buttons speak Russian once the translation is in.
@@ -520,7 +521,7 @@ QComboBox* ComboOf(QWidget* dialog) {
 
 struct ChoiceCase {
   const char* name;
-  int select;  // -1: leave as opened
+  int select;         // -1: leave as opened
   const char* typed;  // nullptr: type nothing
   const char* press;
   int index;
@@ -545,16 +546,17 @@ TEST_P(ChooseFromListTest, AnswersTheEntryChosenWithOk) {
             c.index >= 0 ? kObjects[c.index] : QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChooseFromListTest,
-    testing::Values(ChoiceCase{"SecondEntry", 1, nullptr, "OK", 1},
-                    ChoiceCase{"FirstEntry", 0, nullptr, "OK", 0},
-                    ChoiceCase{"NothingSelected", -1, nullptr, "OK", -1},
-                    ChoiceCase{"SelectedThenCancelled", 1, nullptr, "Отмена", -1},
-                    ChoiceCase{"TypedEntry", -1, "3 - Поставщик В", "OK", 2},
-                    ChoiceCase{"TypedOverSelection", 0, "2 - Поставщик Б", "OK", 1},
-                    ChoiceCase{"TypedNoEntry", 0, "4 - Поставщик Г", "OK", -1}),
-    [](const testing::TestParamInfo<ChoiceCase>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChooseFromListTest,
+                         testing::Values(ChoiceCase{"SecondEntry", 1, nullptr, "OK", 1},
+                                         ChoiceCase{"FirstEntry", 0, nullptr, "OK", 0},
+                                         ChoiceCase{"NothingSelected", -1, nullptr, "OK", -1},
+                                         ChoiceCase{"SelectedThenCancelled", 1, nullptr, "Отмена", -1},
+                                         ChoiceCase{"TypedEntry", -1, "3 - Поставщик В", "OK", 2},
+                                         ChoiceCase{"TypedOverSelection", 0, "2 - Поставщик Б", "OK", 1},
+                                         ChoiceCase{"TypedNoEntry", 0, "4 - Поставщик Г", "OK", -1}),
+                         [](const testing::TestParamInfo<ChoiceCase>& case_info) {
+                           return std::string(case_info.param.name);
+                         });
 
 TEST(ChooseFromList, OpensWithNothingSelectedAndTheListInOrder) {
   QStringList items;
@@ -728,8 +730,7 @@ TEST(DrawFrame, PaintsAnImageWhole) {
 class RecordingPrompts final : public Prompts {
  public:
   void ShowInfo(const QString&, const QString& text) override { infos << text; }
-  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&,
-                 DialogKind) override {
+  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
     return 2;
   }
   QString ChooseFromList(const QString&, const QString&, const QStringList&) override { return {}; }
@@ -871,8 +872,8 @@ TEST_F(DocumentFilter, OpenAndSaveListDocumentsInAnyLetterCaseThenEveryFile) {
     EXPECT_TRUE(path.isEmpty());
     EXPECT_EQ(shown, QStringLiteral("Оборотно-сальдовая ведомость (*.осв)"));
     EXPECT_EQ(documents, (QStringList{"ЗАДАЧА.ОСВ", "папка", "смесь.Осв", "урок.осв"}));
-    EXPECT_EQ(everything, (QStringList{"ЗАДАЧА.ОСВ", "заметки.txt", "копия.осв.bak", "осв", "папка", "смесь.Осв",
-                                        "урок.осв"}));
+    EXPECT_EQ(everything,
+              (QStringList{"ЗАДАЧА.ОСВ", "заметки.txt", "копия.осв.bak", "осв", "папка", "смесь.Осв", "урок.осв"}));
   }
 }
 

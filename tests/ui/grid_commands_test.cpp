@@ -121,12 +121,12 @@ TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
   QFile text_file(text_path);
   ASSERT_TRUE(text_file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(text_file.readAll());
-  for (const QString& expected : {QStringLiteral("romashka-january.осв"),
-                                 QStringLiteral("Журнал хозяйственных операций, табл. 3"), QStringLiteral("Страница 1 из")})
+  for (const QString& expected :
+       {QStringLiteral("romashka-january.осв"), QStringLiteral("Журнал хозяйственных операций, табл. 3"),
+        QStringLiteral("Страница 1 из")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
   for (const auto& row : TableRows(doc().journal))
-    for (const std::string& cell : row)
-      EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
+    for (const std::string& cell : row) EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -36,8 +36,12 @@ const QString kTitle = QStringLiteral("Оборотно-сальдовая ве�
 const QString kChanged = QStringLiteral("Документ изменен. Сохранить изменения?");
 
 // The example document of the file format, with CR LF line ends.
-const std::vector<std::string> kLesson = {"[Баланс]",  "Дебет|01|50000,00",      "Кредит|80|50000,00",
-                                          "[Остатки]", "60|поставщик А||1200,00", "[Журнал]",
+const std::vector<std::string> kLesson = {"[Баланс]",
+                                          "Дебет|01|50000,00",
+                                          "Кредит|80|50000,00",
+                                          "[Остатки]",
+                                          "60|поставщик А||1200,00",
+                                          "[Журнал]",
                                           "1|Оплата поставщику|1200,00|60 1|51"};
 
 std::string ReadBytes(const QString& path) {
@@ -75,10 +79,10 @@ class FileCommands : public MainWindowTest {
 
 TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   Open(WriteLesson());
-  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Дебет", "01", "Основные средства", "50000,00"),
-                                                   ElementsAre("Кредит", "80", "Уставный капитал", "50000,00"),
-                                                   ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками",
-                                                               "1200,00")));
+  EXPECT_THAT(DataRows(doc().balance),
+              ElementsAre(ElementsAre("Дебет", "01", "Основные средства", "50000,00"),
+                          ElementsAre("Кредит", "80", "Уставный капитал", "50000,00"),
+                          ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "1200,00")));
   EXPECT_THAT(DataRows(doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
   for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
@@ -139,8 +143,8 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   Open(QStringLiteral("/proc/self/mem"));  // this process's memory from address 0 fails to read
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.log.back().caption.isEmpty());
-  EXPECT_EQ(prompts.log.back().text,
-            QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") + QString::fromLocal8Bit(std::strerror(EIO)));
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") +
+                                         QString::fromLocal8Bit(std::strerror(EIO)));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 
@@ -230,7 +234,8 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
 
 TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
   Start({PathOf(QStringLiteral("нет такого.осв"))});
-  EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
+  EXPECT_EQ(prompts.Texts(Prompt::Info),
+            QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(w().windowTitle(), kTitle);
   prompts.file_answers = {QString()};
@@ -241,8 +246,7 @@ TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
 TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   WriteLesson();
   const QString before = QDir::currentPath();
-  const QStringList arguments =
-      DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
+  const QStringList arguments = DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
@@ -262,14 +266,15 @@ TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
   EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLineArguments,
-    ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
-                      ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-                      ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-                      ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-                      ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineArguments,
+                         ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
+                                           ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+                                           ArgumentsCase{"ParentFolderAndMore",
+                                                         {"osv", "../общие/урок.осв", "x.осв"},
+                                                         {"/дом/общие/урок.осв", "x.осв"}},
+                                           ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+                                           ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
+                         test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
 // for the rest; typing afterwards explains each error again.
@@ -303,10 +308,10 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableCells,
-    ::testing::Values(UnreadableCellsCase{"Three", 3, 3, ""},
-                      UnreadableCellsCase{"Four", 4, 3, "Не удалось прочитать еще 1 ячейку документа; они приняты за 0."},
-                      UnreadableCellsCase{"TwoHundred", 200, 3,
-                                          "Не удалось прочитать еще 197 ячеек документа; они приняты за 0."}),
+    ::testing::Values(
+        UnreadableCellsCase{"Three", 3, 3, ""},
+        UnreadableCellsCase{"Four", 4, 3, "Не удалось прочитать еще 1 ячейку документа; они приняты за 0."},
+        UnreadableCellsCase{"TwoHundred", 200, 3, "Не удалось прочитать еще 197 ячеек документа; они приняты за 0."}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, RandomBytesAfterTheHeadingOpenWithAtMostThreeMessages) {
@@ -327,10 +332,10 @@ enum class Command { Create, Open, Exit, CloseBox };
 struct UnsavedCase {
   const char* name;
   Command command;
-  int answer;                // to the question
-  const char* save_as;       // a name in the fixture's folder, asked only after "Да" on an unnamed document
-  bool asks_for_a_file;      // the save dialog after "Да", the open dialog after "Нет"
-  bool document_kept;        // the balance row is still there
+  int answer;            // to the question
+  const char* save_as;   // a name in the fixture's folder, asked only after "Да" on an unnamed document
+  bool asks_for_a_file;  // the save dialog after "Да", the open dialog after "Нет"
+  bool document_kept;    // the balance row is still there
   bool window_open;
 };
 
@@ -343,10 +348,18 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   const QString save_path = *c.save_as ? PathOf(QString::fromUtf8(c.save_as)) : QString();
   if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
-    case Command::Create: Menu(2)->trigger(); break;
-    case Command::Open: Menu(3)->trigger(); break;
-    case Command::Exit: Menu(7)->trigger(); break;
-    case Command::CloseBox: w().close(); break;
+    case Command::Create:
+      Menu(2)->trigger();
+      break;
+    case Command::Open:
+      Menu(3)->trigger();
+      break;
+    case Command::Exit:
+      Menu(7)->trigger();
+      break;
+    case Command::CloseBox:
+      w().close();
+      break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
   const Prompt& asked = prompts.log.front();
@@ -460,11 +473,12 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   EXPECT_EQ(validator->hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FreeText,
-                         ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
-                                           FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
-                                           FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
-                                           FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeText,
+    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+                      FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
+                      FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
+                      FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
     test_support::CaseName());
 
 TEST(FileTextProblem, NamesTheCharacter) {
@@ -505,18 +519,18 @@ TEST_P(PastedText, KeepsOneLineForTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PastedText,
-    ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб", "было Строка1 Строка2 таб", false},
-                      PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка", "было ООО Ромашка",
-                                false},
-                      PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
-                      PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
-                      PasteCase{"Bell", "Edit8", "звонок\a", "было ", true},
-                      PasteCase{"Delete", "Edit4", "a\x7F", "было ", true},
-                      PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было ", true},
-                      PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было ", true}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PastedText,
+                         ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб",
+                                                     "было Строка1 Строка2 таб", false},
+                                           PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка",
+                                                     "было ООО Ромашка", false},
+                                           PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
+                                           PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
+                                           PasteCase{"Bell", "Edit8", "звонок\a", "было ", true},
+                                           PasteCase{"Delete", "Edit4", "a\x7F", "было ", true},
+                                           PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было ", true},
+                                           PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было ", true}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
   QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
@@ -570,7 +584,8 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   prompts.dialog_answers = {1};
   Button(6)->click();
   std::vector<std::string> debits;
-  for (int r = 1; r <= doc().journal.DataRowCount(); ++r) debits.emplace_back(doc().journal.Cell(journal_col::kDebit, r));
+  for (int r = 1; r <= doc().journal.DataRowCount(); ++r)
+    debits.emplace_back(doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);
 }
 

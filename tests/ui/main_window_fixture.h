@@ -17,8 +17,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QString>
@@ -33,7 +33,6 @@
 #include "workbook/ui/program_start.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/string_grid.h"
-
 
 namespace osv::ui::test {
 
@@ -179,8 +178,7 @@ inline void ClickAt(TStringGrid* grid, QPoint at, Qt::MouseButton button = Qt::L
   QWidget* viewport = grid->viewport();
   QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(viewport, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
-                      Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &release);
 }
 

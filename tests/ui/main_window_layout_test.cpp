@@ -45,11 +45,33 @@ TEST_F(MainWindowTest, MenuHasTheCommandsWithoutShortcuts) {
 }
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {
-  const std::vector<QWidget*> expected = {
-      Grid(1), Grid(3), Grid(2), ComboBox1(), Edit(1), RadioGroup1()->Item(0),
-      RadioGroup1()->Item(1), Edit(2), Button(1), Button(2), Button(3), Edit(3), Edit(4), Edit(5),
-      Edit(6), Button(4), Button(5), Button(6), Edit(7), Edit(8), Edit(9), Edit(10), Edit(11),
-      Button(7), Button(8), Button(9), Button(10)};
+  const std::vector<QWidget*> expected = {Grid(1),
+                                          Grid(3),
+                                          Grid(2),
+                                          ComboBox1(),
+                                          Edit(1),
+                                          RadioGroup1()->Item(0),
+                                          RadioGroup1()->Item(1),
+                                          Edit(2),
+                                          Button(1),
+                                          Button(2),
+                                          Button(3),
+                                          Edit(3),
+                                          Edit(4),
+                                          Edit(5),
+                                          Edit(6),
+                                          Button(4),
+                                          Button(5),
+                                          Button(6),
+                                          Edit(7),
+                                          Edit(8),
+                                          Edit(9),
+                                          Edit(10),
+                                          Edit(11),
+                                          Button(7),
+                                          Button(8),
+                                          Button(9),
+                                          Button(10)};
   std::vector<QWidget*> chain;
   QWidget* at = Grid(1);
   do {
@@ -88,11 +110,13 @@ TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridLook,
-    ::testing::Values(GridCase{"Balance", 1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
-                      GridCase{"Remainders", 2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
-                      GridCase{"Journal", 3,
-                               {24, 200, 70, 70, 40, 40},
-                               {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
+    ::testing::Values(
+        GridCase{"Balance", 1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
+        GridCase{"Remainders", 2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
+        GridCase{"Journal",
+                 3,
+                 {24, 200, 70, 70, 40, 40},
+                 {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
     test_support::CaseName());
 
 // Where a part of a label starts on screen, in client coordinates.
@@ -123,25 +147,30 @@ class LabelAlignment : public MainWindowTest, public ::testing::WithParamInterfa
 TEST_P(LabelAlignment, PartStandsAboveItsField) {
   const AlignmentCase& c = GetParam();
   std::map<std::string, QLabel*> labels = {{"Label4", Label(4)}, {"Label5", Label(5)}, {"Label7", Label(7)}};
-  std::map<std::string, QWidget*> fields = {
-      {"Edit1", Edit(1)}, {"Edit2", Edit(2)},   {"Edit3", Edit(3)},   {"Edit4", Edit(4)},
-      {"Edit5", Edit(5)}, {"Edit6", Edit(6)},   {"Edit7", Edit(7)},   {"Edit8", Edit(8)},
-      {"Edit9", Edit(9)}, {"Edit10", Edit(10)}, {"Edit11", Edit(11)}};
+  std::map<std::string, QWidget*> fields = {{"Edit1", Edit(1)},   {"Edit2", Edit(2)},  {"Edit3", Edit(3)},
+                                            {"Edit4", Edit(4)},   {"Edit5", Edit(5)},  {"Edit6", Edit(6)},
+                                            {"Edit7", Edit(7)},   {"Edit8", Edit(8)},  {"Edit9", Edit(9)},
+                                            {"Edit10", Edit(10)}, {"Edit11", Edit(11)}};
   EXPECT_NEAR(PartLeft(labels.at(c.label), c.part), fields.at(c.field)->x(), 5.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignment,
-                         ::testing::Values(AlignmentCase{"Label4Account", "Label4", 0, "Edit1"}, AlignmentCase{"Label4Sum", "Label4", 1, "Edit2"},
-                                           AlignmentCase{"Label5Number", "Label5", 0, "Edit7"}, AlignmentCase{"Label5Content", "Label5", 1, "Edit8"},
-                                           AlignmentCase{"Label5Amount", "Label5", 2, "Edit9"}, AlignmentCase{"Label5Debit", "Label5", 3, "Edit10"},
-                                           AlignmentCase{"Label5Credit", "Label5", 4, "Edit11"}, AlignmentCase{"Label7Account", "Label7", 0, "Edit3"},
-                                           AlignmentCase{"Label7Object", "Label7", 1, "Edit4"}, AlignmentCase{"Label7Debit", "Label7", 2, "Edit5"},
+                         ::testing::Values(AlignmentCase{"Label4Account", "Label4", 0, "Edit1"},
+                                           AlignmentCase{"Label4Sum", "Label4", 1, "Edit2"},
+                                           AlignmentCase{"Label5Number", "Label5", 0, "Edit7"},
+                                           AlignmentCase{"Label5Content", "Label5", 1, "Edit8"},
+                                           AlignmentCase{"Label5Amount", "Label5", 2, "Edit9"},
+                                           AlignmentCase{"Label5Debit", "Label5", 3, "Edit10"},
+                                           AlignmentCase{"Label5Credit", "Label5", 4, "Edit11"},
+                                           AlignmentCase{"Label7Account", "Label7", 0, "Edit3"},
+                                           AlignmentCase{"Label7Object", "Label7", 1, "Edit4"},
+                                           AlignmentCase{"Label7Debit", "Label7", 2, "Edit5"},
                                            AlignmentCase{"Label7Credit", "Label7", 3, "Edit6"}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
   const QLabel* title = Label(1);
-  EXPECT_LT(PartRight(title, 1), Image(2)->x());  // "табл. 1"
+  EXPECT_LT(PartRight(title, 1), Image(2)->x());                     // "табл. 1"
   EXPECT_GT(PartLeft(title, 2), Image(2)->x() + Image(2)->width());  // "Журнал ..."
   EXPECT_NEAR(PartLeft(title, 2), Grid(3)->x(), 3.0);
   EXPECT_LE(PartRight(title, 3), title->x() + title->width());  // "табл. 3", not clipped
@@ -174,8 +203,8 @@ TEST_F(MainWindowTest, LabelsShowTheirWholeText) {
 TEST_F(MainWindowTest, FontsAreElevenAndBoldThirteenPixels) {
   EXPECT_EQ(Edit(1)->font().pixelSize(), 11);
   EXPECT_EQ(Label(3)->font().pixelSize(), 11);
-  for (const QWidget* bold : {static_cast<QWidget*>(Label(1)), static_cast<QWidget*>(Label(6)),
-                              static_cast<QWidget*>(Button(10))}) {
+  for (const QWidget* bold :
+       {static_cast<QWidget*>(Label(1)), static_cast<QWidget*>(Label(6)), static_cast<QWidget*>(Button(10))}) {
     EXPECT_EQ(bold->font().pixelSize(), 13);
     EXPECT_TRUE(bold->font().bold());
   }
@@ -199,9 +228,10 @@ TEST_P(LetterSpacing, MakesTheTextAsWideAsItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterSpacing,
-                         ::testing::Values(FitCase{"BlankSpacedTitle", "Баланс       табл. 1", 300}, FitCase{"WideTextInANarrowPlace", "Широкий текст", 60},
+                         ::testing::Values(FitCase{"BlankSpacedTitle", "Баланс       табл. 1", 300},
+                                           FitCase{"WideTextInANarrowPlace", "Широкий текст", 60},
                                            FitCase{"SingleLetter", "x", 50}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 struct PartsCase {
   const char* name;
@@ -221,10 +251,12 @@ TEST_P(BlankParts, SplitAtRunsOfBlanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankParts,
-                         ::testing::Values(PartsCase{"ThreeParts", "Счет:  Наименование объектов:   Дебет",
+                         ::testing::Values(PartsCase{"ThreeParts",
+                                                     "Счет:  Наименование объектов:   Дебет",
                                                      {{0, "Счет:"}, {7, "Наименование объектов:"}, {32, "Дебет"}}},
-                                           PartsCase{"LeadingAndTrailingBlanks", "  а б  ", {{2, "а б"}}}, PartsCase{"Empty", "", {}}),
-    test_support::CaseName());
+                                           PartsCase{"LeadingAndTrailingBlanks", "  а б  ", {{2, "а б"}}},
+                                           PartsCase{"Empty", "", {}}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

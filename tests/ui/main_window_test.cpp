@@ -21,8 +21,8 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
   EXPECT_EQ(doc().remainders.DataRowCount(), 0);
   EXPECT_EQ(doc().journal.DataRowCount(), 0);
-  for (QLineEdit* edit : {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8),
-                          Edit(9), Edit(10), Edit(11)})
+  for (QLineEdit* edit :
+       {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8), Edit(9), Edit(10), Edit(11)})
     EXPECT_TRUE(edit->text().isEmpty());
   EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
   EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
@@ -59,9 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AccountEntry,
     ::testing::Values(EntryCase{"SixShowsZeroSix", "6", kCredit, "06", kCredit},
                       EntryCase{"SixtySelectsCredit", "60", kDebit, "Расчеты с поставщиками и подрядчиками", kCredit},
-                      EntryCase{"SixteenKeepsTheSide", "16", kCredit, "Отклонение в стоимости материальных ценностей", kCredit},
-                      EntryCase{"TenSelectsDebit", "10", kCredit, "Материалы", kDebit}, EntryCase{"ZeroChangesNothing", "0", kCredit, nullptr, kCredit},
-                      EntryCase{"HundredChangesNothing", "100", kDebit, nullptr, kDebit}, EntryCase{"TwoHundredFiftySevenChangesNothing", "257", kCredit, nullptr, kCredit},
+                      EntryCase{"SixteenKeepsTheSide", "16", kCredit, "Отклонение в стоимости материальных ценностей",
+                                kCredit},
+                      EntryCase{"TenSelectsDebit", "10", kCredit, "Материалы", kDebit},
+                      EntryCase{"ZeroChangesNothing", "0", kCredit, nullptr, kCredit},
+                      EntryCase{"HundredChangesNothing", "100", kDebit, nullptr, kDebit},
+                      EntryCase{"TwoHundredFiftySevenChangesNothing", "257", kCredit, nullptr, kCredit},
                       EntryCase{"LettersChangeNothing", "abc", kCredit, nullptr, kCredit}),
     test_support::CaseName());
 
@@ -100,9 +103,10 @@ TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
 INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
                          ::testing::Values(PickCase{"KassaSetsFifty", "Касса", kCredit, "50", kDebit},
                                            PickCase{"ZeroSixSetsSix", "06", kCredit, "6", kCredit},
-                                           PickCase{"OtherLetterCaseChangesNothing", "касса", kCredit, nullptr, kCredit},
+                                           PickCase{"OtherLetterCaseChangesNothing", "касса", kCredit, nullptr,
+                                                    kCredit},
                                            PickCase{"PrefixChangesNothing", "Касс", kCredit, nullptr, kCredit}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
   Type(Edit(1), QStringLiteral("50"));
@@ -158,9 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"RemaindersHundred", 2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
         CheckCase{"RemaindersNegative", 2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
         CheckCase{"JournalDebitEmpty", 3, "", "51", "Введите номер счета дебета!"},
-        CheckCase{"JournalDebitTooLarge", 3, "150", "51", "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
+        CheckCase{"JournalDebitTooLarge", 3, "150", "51",
+                  "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
         CheckCase{"JournalCreditEmpty", 3, "51", "", "Введите номер счета кредита!"},
-        CheckCase{"JournalCreditTooLarge", 3, "51", "150", "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
+        CheckCase{"JournalCreditTooLarge", 3, "51", "150",
+                  "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
     test_support::CaseName());
 
 TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
@@ -251,10 +257,15 @@ class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<G
   void FillThreeRows() {
     for (const char* account : {"50", "51", "52"}) {
       switch (GetParam().grid) {
-        case 1: AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1")); break;
-        case 2: AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QStringLiteral("1"), QString()); break;
-        case 3: AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("1"), QString::fromUtf8(account),
-                           QStringLiteral("80"));
+        case 1:
+          AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
+          break;
+        case 2:
+          AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QStringLiteral("1"), QString());
+          break;
+        case 3:
+          AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("1"), QString::fromUtf8(account),
+                     QStringLiteral("80"));
       }
     }
   }
@@ -361,9 +372,10 @@ TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
-                         ::testing::Values(DeletionCase{"FirstOfThree", 1, 1, "51"}, DeletionCase{"MiddleOfThree", 2, 2, "52"},
+                         ::testing::Values(DeletionCase{"FirstOfThree", 1, 1, "51"},
+                                           DeletionCase{"MiddleOfThree", 2, 2, "52"},
                                            DeletionCase{"LastOfThree", 3, 2, "51"}),
-    test_support::CaseName());
+                         test_support::CaseName());
 
 TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
@@ -416,16 +428,21 @@ TEST_P(DerivedBalance, FollowsTableTwo) {
 const std::string k60 = "Расчеты с поставщиками и подрядчиками";
 const std::string k62 = "Расчеты с покупателями и заказчиками";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DerivedBalance,
-    ::testing::Values(
-        DerivationCase{"OnlyRowDeletedKeepsTheSum", {{"60", "500"}}, DerivationCase::DeleteFirst,
-                       {{"Кредит", "60", k60, "500,00"}}},
-        DerivationCase{"OneOfTwoDeletedLeavesTheOther", {{"60", "500"}, {"60", "300"}}, DerivationCase::DeleteFirst,
-                       {{"Кредит", "60", k60, "300,00"}}},
-        DerivationCase{"AccountChangedDerivesTheNewOne", {{"60", "500"}}, DerivationCase::ChangeFirstTo62,
-                       {{"Кредит", "60", k60, "500,00"}, {"Кредит", "62", k62, "500,00"}}}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DerivedBalance,
+                         ::testing::Values(DerivationCase{"OnlyRowDeletedKeepsTheSum",
+                                                          {{"60", "500"}},
+                                                          DerivationCase::DeleteFirst,
+                                                          {{"Кредит", "60", k60, "500,00"}}},
+                                           DerivationCase{"OneOfTwoDeletedLeavesTheOther",
+                                                          {{"60", "500"}, {"60", "300"}},
+                                                          DerivationCase::DeleteFirst,
+                                                          {{"Кредит", "60", k60, "300,00"}}},
+                                           DerivationCase{
+                                               "AccountChangedDerivesTheNewOne",
+                                               {{"60", "500"}},
+                                               DerivationCase::ChangeFirstTo62,
+                                               {{"Кредит", "60", k60, "500,00"}, {"Кредит", "62", k62, "500,00"}}}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
@@ -487,15 +504,17 @@ TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
   EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "51");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ObjectChoice,
-    ::testing::Values(ChoiceCase{"SecondObjectChosen", "60", "3 - Б", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
-                                 QStringList{"1 - А", "3 - Б"}, "60 3"},
-                      ChoiceCase{"Cancelled", "60", "", "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
-                                 QStringList{"1 - А", "3 - Б"}, "60"},
-                      ChoiceCase{"AccountTypedWithoutZero", "6", "4 - Г", "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
-                                 QStringList{"4 - Г"}, "06 4"}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectChoice,
+                         ::testing::Values(ChoiceCase{"SecondObjectChosen", "60", "3 - Б",
+                                                      "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                                                      QStringList{"1 - А", "3 - Б"}, "60 3"},
+                                           ChoiceCase{"Cancelled", "60", "",
+                                                      "Пожалуйста, для счета 60 выберите название объекта по остаткам:",
+                                                      QStringList{"1 - А", "3 - Б"}, "60"},
+                                           ChoiceCase{"AccountTypedWithoutZero", "6", "4 - Г",
+                                                      "Пожалуйста, для счета 6 выберите название объекта по остаткам:",
+                                                      QStringList{"4 - Г"}, "06 4"}),
+                         test_support::CaseName());
 
 TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
@@ -604,8 +623,7 @@ TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
   EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 1), "");
   EXPECT_EQ(prompts.Texts(Prompt::Info),
             QStringList{QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой.")});
-  AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"),
-             QStringLiteral("51"));
+  AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
   EXPECT_EQ(prompts.Count(Prompt::Info), 2) << "the total of entry 1 is still too large";
   EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 3), "5,00");
 }
@@ -625,8 +643,10 @@ TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
     AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
     AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
     AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("7"), QString());
-    AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("51"));
-    AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("51"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("1"), QStringLiteral("50"),
+               QStringLiteral("51"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("2"), QStringLiteral("50"),
+               QStringLiteral("51"));
     prompts.dialog_answers = {1, 1, 1};
     ClickRow(Grid(3), 1);
     Button(9)->click();

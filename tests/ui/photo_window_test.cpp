@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/case_name.h"
+#include "tests/ui/when_modal.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
@@ -23,7 +24,6 @@
 #include "toolkit/ui/keyboard_state.h"
 #include "toolkit/ui/photo_window.h"
 #include "toolkit/ui/toolkit_start.h"
-#include "tests/ui/when_modal.h"
 
 namespace osv::ui {
 namespace {
@@ -118,15 +118,16 @@ TEST_P(KeyCodeTest, PressAndReleaseOfAnyWidgetAreSeen) {
   EXPECT_FALSE(Keys().IsDown(c.code));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyCodeTest,
-    ::testing::Values(KeyCase{"Letter", Qt::Key_G, Qt::NoModifier, LetterKey('G')},
-                      KeyCase{"LetterWithShift", Qt::Key_O, Qt::ShiftModifier, LetterKey('O')},
-                      KeyCase{"MainRowDigit", Qt::Key_7, Qt::NoModifier, DigitKey(7)},
-                      KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, KeypadDigitKey(7)},
-                      KeyCase{"Shift", Qt::Key_Shift, Qt::ShiftModifier, kKeyShift},
-                      KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, kKeyEscape}),
-    [](const ::testing::TestParamInfo<KeyCase>& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeyCodeTest,
+                         ::testing::Values(KeyCase{"Letter", Qt::Key_G, Qt::NoModifier, LetterKey('G')},
+                                           KeyCase{"LetterWithShift", Qt::Key_O, Qt::ShiftModifier, LetterKey('O')},
+                                           KeyCase{"MainRowDigit", Qt::Key_7, Qt::NoModifier, DigitKey(7)},
+                                           KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, KeypadDigitKey(7)},
+                                           KeyCase{"Shift", Qt::Key_Shift, Qt::ShiftModifier, kKeyShift},
+                                           KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, kKeyEscape}),
+                         [](const ::testing::TestParamInfo<KeyCase>& test_case) {
+                           return std::string(test_case.param.name);
+                         });
 
 TEST_F(KeyboardTest, KeysTheToolkitNeverAsksAboutAreNotKept) {
   // The keypad's 7 with Num Lock off is Home: no digit.
@@ -181,8 +182,7 @@ struct X11Case {
 TEST(KeyboardLayout, X11KeyCodesNameTheLatinKeyWhateverTheLayout) {
   for (const X11Case& c : {X11Case{10, DigitKey(1)}, X11Case{19, DigitKey(0)}, X11Case{24, LetterKey('Q')},
                            X11Case{32, LetterKey('O')}, X11Case{38, LetterKey('A')}, X11Case{58, LetterKey('M')},
-                           X11Case{9, kKeyNone}, X11Case{20, kKeyNone}, X11Case{59, kKeyNone},
-                           X11Case{87, kKeyNone}})
+                           X11Case{9, kKeyNone}, X11Case{20, kKeyNone}, X11Case{59, kKeyNone}, X11Case{87, kKeyNone}})
     EXPECT_EQ(KeyCodeOfX11KeyCode(c.code), c.key) << c.code;
 }
 
@@ -222,11 +222,11 @@ TEST(PhotoWindow, ClicksCycleThroughTheThreePhotos) {
   EXPECT_TRUE(SamePicture(window.Image->pixmap(), StorePhoto(kFirstPhoto)));
   const auto click = [&window] {
     const QPointF at(100, 100);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window.Image->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window.Image->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(window.Image, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window.Image->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window.Image->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(window.Image, &release);
   };
   for (int expected : {kSecondPhoto, kThirdPhoto, kFirstPhoto}) {

@@ -24,8 +24,8 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 
   // The desktop finds the entry by this name; a renamed file loses the match.
-  const QString desktop_entry = QStringLiteral(OSV_SOURCE_DIR "/packaging/") + QGuiApplication::desktopFileName() +
-                                QStringLiteral(".desktop");
+  const QString desktop_entry =
+      QStringLiteral(OSV_SOURCE_DIR "/packaging/") + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
   EXPECT_TRUE(QFile::exists(desktop_entry)) << desktop_entry.toStdString();
 }
 

@@ -70,8 +70,7 @@ class RoadTest : public MainWindowTest {
       rows[0].push_back(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
     for (int r = 0; r < model->rowCount(); ++r) {
       std::vector<std::string> row;
-      for (int c = 0; c < model->columnCount(); ++c)
-        row.push_back(model->index(r, c).data().toString().toStdString());
+      for (int c = 0; c < model->columnCount(); ++c) row.push_back(model->index(r, c).data().toString().toStdString());
       rows.push_back(std::move(row));
     }
     return rows;

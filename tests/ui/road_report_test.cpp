@@ -48,8 +48,8 @@ Rows ParseCsv(const std::string& text) {
 }
 
 Rows Report(const std::string& arguments) {
-  const std::string command = std::string("'") + OSV_REPORT_PATH + "' --format csv --decimal-separator , " +
-                              arguments + " '" + ExamplePath().toStdString() + "'";
+  const std::string command = std::string("'") + OSV_REPORT_PATH + "' --format csv --decimal-separator , " + arguments +
+                              " '" + ExamplePath().toStdString() + "'";
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buf[4096];

@@ -47,8 +47,8 @@ TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   ASSERT_TRUE(form4_1->isVisible());
   const Rows sheet = GridRows(*form4_1);
   ASSERT_EQ(sheet.size(), 20u);
-  EXPECT_THAT(sheet.back(), ElementsAre("Итог", "650000,00", "650000,00", "652000,00", "652000,00", "668600,00",
-                                        "668600,00"));
+  EXPECT_THAT(sheet.back(),
+              ElementsAre("Итог", "650000,00", "650000,00", "652000,00", "652000,00", "668600,00", "668600,00"));
   EXPECT_EQ(form4_1->Label4->text(), QStringLiteral("СБ     = 1300000,00"));
   EXPECT_EQ(form4_1->Label6->text(), QStringLiteral("СБ/2 = 650000,00"));
   EXPECT_EQ(form4_1->Label8->text(), QStringLiteral("652000,00"));
@@ -223,9 +223,9 @@ TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
   const int top = form4->Label1->geometry().bottom() + 1 + 8;
   std::vector<QPoint> places;
   for (const TAccountDiagram* d : form4->Diagrams()) places.push_back(d->pos());
-  EXPECT_THAT(places, ElementsAre(QPoint(8, top), QPoint(228, top), QPoint(448, top), QPoint(668, top),
-                                  QPoint(8, top + 93), QPoint(228, top + 93), QPoint(448, top + 93),
-                                  QPoint(668, top + 93), QPoint(8, top + 186)));
+  EXPECT_THAT(places,
+              ElementsAre(QPoint(8, top), QPoint(228, top), QPoint(448, top), QPoint(668, top), QPoint(8, top + 93),
+                          QPoint(228, top + 93), QPoint(448, top + 93), QPoint(668, top + 93), QPoint(8, top + 186)));
   EXPECT_EQ(form4->Button1->y(), top + 279);
   EXPECT_EQ(form4->Button1->geometry().right() + 1 + 8, form4->width());
 
@@ -270,12 +270,13 @@ TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
   }
   EXPECT_EQ(form3_1->findChild<QPushButton*>(QStringLiteral("Button10"))->text(), QStringLiteral("Открыть счета"));
   EXPECT_EQ(form4_1->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
-            QStringLiteral("Сальдо начальное") + QString(24, u' ') + QStringLiteral("Обороты") +
-                QString(25, u' ') + QStringLiteral("Сальдо конечное"));
+            QStringLiteral("Сальдо начальное") + QString(24, u' ') + QStringLiteral("Обороты") + QString(25, u' ') +
+                QStringLiteral("Сальдо конечное"));
   EXPECT_EQ(form3_1->Label1->text(), QStringLiteral("Сальдо начальное") + QString(24, u' ') +
                                          QStringLiteral("Обороты") + QString(26, u' ') +
                                          QStringLiteral("Сальдо конечное"));
-  for (const SheetWindow* window : {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
+  for (const SheetWindow* window :
+       {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(window->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -298,9 +299,8 @@ TEST_F(RoadTest, GroupHeadingsStandOverTheirColumnPairs) {
       const int a = 2 * j + 1;
       const QPoint pair_left = columns->viewport()->mapTo(window, QPoint(columns->sectionViewportPosition(a), 0));
       const int pair_centre = pair_left.x() + (columns->sectionSize(a) + columns->sectionSize(a + 1)) / 2;
-      const int text_centre =
-          window->Label1->x() + lefts[static_cast<std::size_t>(j)] +
-          QFontMetrics(window->Label1->font()).horizontalAdvance(texts[j]) / 2;
+      const int text_centre = window->Label1->x() + lefts[static_cast<std::size_t>(j)] +
+                              QFontMetrics(window->Label1->font()).horizontalAdvance(texts[j]) / 2;
       EXPECT_NEAR(text_centre, pair_centre, 1) << "heading " << j;
     }
   }

@@ -162,9 +162,9 @@ TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
   Click(form3->Button1);
   Click(form3_1->Button10);
   Click(form4->Button1);
-  for (const auto& [caption, figure] : {std::pair{form4_1->Label3, form4_1->Label4},
-                                        std::pair{form4_1->Label5, form4_1->Label6},
-                                        std::pair{form4_1->Label7, form4_1->Label8}}) {
+  for (const auto& [caption, figure] :
+       {std::pair{form4_1->Label3, form4_1->Label4}, std::pair{form4_1->Label5, form4_1->Label6},
+        std::pair{form4_1->Label7, form4_1->Label8}}) {
     ASSERT_FALSE(figure->text().isEmpty());
     EXPECT_EQ(Accessible(figure)->text(QAccessible::Name), caption->text() + QLatin1Char(' ') + figure->text());
   }
@@ -238,26 +238,27 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
 
 TEST(AboutKeys, EnterPressesTheFocusedButton) {
   bool photo_opened = false, about_open_after_photo = false;
-  WhenModal inside([](QWidget* w) { return w->objectName() == QLatin1String("About"); }, [&](QWidget* about) {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
-    auto* ok = about->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
-    auto* photo = about->findChild<QPushButton*>(QStringLiteral("ButtonPhoto"));
-    ASSERT_EQ(QApplication::focusWidget(), ok);
-    QTest::keyClick(ok, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), photo);
-    WhenModal shown([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
-                    [&photo_opened](QWidget* window) {
-                      photo_opened = true;
-                      window->close();
-                    });
-    QTest::keyClick(photo, Qt::Key_Return);
-    about_open_after_photo = about->isVisible();
-    // Giving the focus back to the dialog below is the window manager's part.
-    about->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(about));
-    ok->setFocus();
-    QTest::keyClick(ok, Qt::Key_Return);
-  });
+  WhenModal inside([](QWidget* w) { return w->objectName() == QLatin1String("About"); },
+                   [&](QWidget* about) {
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+                     auto* ok = about->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+                     auto* photo = about->findChild<QPushButton*>(QStringLiteral("ButtonPhoto"));
+                     ASSERT_EQ(QApplication::focusWidget(), ok);
+                     QTest::keyClick(ok, Qt::Key_Tab);
+                     ASSERT_EQ(QApplication::focusWidget(), photo);
+                     WhenModal shown([](QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); },
+                                     [&photo_opened](QWidget* window) {
+                                       photo_opened = true;
+                                       window->close();
+                                     });
+                     QTest::keyClick(photo, Qt::Key_Return);
+                     about_open_after_photo = about->isVisible();
+                     // Giving the focus back to the dialog below is the window manager's part.
+                     about->activateWindow();
+                     EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+                     ok->setFocus();
+                     QTest::keyClick(ok, Qt::Key_Return);
+                   });
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
   EXPECT_TRUE(inside.acted());
   EXPECT_TRUE(photo_opened);
@@ -287,8 +288,7 @@ TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
     const QAccessible::Role role = a->role();
     const bool speaks = role == QAccessible::EditableText || role == QAccessible::ComboBox ||
                         role == QAccessible::PushButton || role == QAccessible::RadioButton ||
-                        role == QAccessible::Table || role == QAccessible::Grouping ||
-                        role == QAccessible::Graphic;
+                        role == QAccessible::Table || role == QAccessible::Grouping || role == QAccessible::Graphic;
     if (speaks && a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << control->objectName();
   }
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();

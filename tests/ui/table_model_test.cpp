@@ -25,14 +25,14 @@ TEST_P(DisplayTextCut, ShowsAtMostWhatTheColumnHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayTextCut,
-    ::testing::Values(CutCase{"ShortTextWhole", "Оплата", 200, QStringLiteral("Оплата")},
-                      CutCase{"ExactlyTheLimit", std::string(40, 'a'), 40, QString(40, QLatin1Char('a'))},
-                      CutCase{"LongTextCutToOneCharacterAPixel", std::string(41, 'a'), 40, QString(40, QLatin1Char('a'))},
-                      // Two bytes a letter: cut between letters, never inside one.
-                      CutCase{"CyrillicCutBetweenLetters", "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", 17, QString(17, QChar(0x416))},
-                      CutCase{"NarrowColumnStillShowsAShortText", "0123456789abcdefXYZ", 5,
-                              QStringLiteral("0123456789abcdef")},
-                      CutCase{"EmptyCell", "", 24, QString()}),
+    ::testing::Values(
+        CutCase{"ShortTextWhole", "Оплата", 200, QStringLiteral("Оплата")},
+        CutCase{"ExactlyTheLimit", std::string(40, 'a'), 40, QString(40, QLatin1Char('a'))},
+        CutCase{"LongTextCutToOneCharacterAPixel", std::string(41, 'a'), 40, QString(40, QLatin1Char('a'))},
+        // Two bytes a letter: cut between letters, never inside one.
+        CutCase{"CyrillicCutBetweenLetters", "ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ", 17, QString(17, QChar(0x416))},
+        CutCase{"NarrowColumnStillShowsAShortText", "0123456789abcdefXYZ", 5, QStringLiteral("0123456789abcdef")},
+        CutCase{"EmptyCell", "", 24, QString()}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {

@@ -27,7 +27,7 @@ std::string RunCommand(const std::string& command) {
 
 std::string ReportCsv(const std::string& arguments) {
   return RunCommand(std::string("'") + OSV_REPORT_PATH + "' --format csv --decimal-separator , " + arguments + " '" +
-             ExamplePath().toStdString() + "'");
+                    ExamplePath().toStdString() + "'");
 }
 
 QString ReadAll(const QString& path) {
@@ -145,8 +145,7 @@ TEST_F(WindowPrintTest, PrintedAccountsHoldEveryDiagramOfTheWindow) {
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     }
   }
-  EXPECT_EQ(form4->findChild<QAction*>(QStringLiteral("PrintDiagrams"))->shortcut(),
-            QKeySequence(QKeySequence::Print));
+  EXPECT_EQ(form4->findChild<QAction*>(QStringLiteral("PrintDiagrams"))->shortcut(), QKeySequence(QKeySequence::Print));
 }
 
 }  // namespace

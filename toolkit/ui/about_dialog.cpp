@@ -68,8 +68,7 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
   FixedDialog dialog(QStringLiteral("О программе \"%1\"").arg(title));
   dialog.setObjectName(QStringLiteral("About"));
   // A fixed border and a caption only: "OK" is the one way out.
-  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::MSWindowsFixedSizeDialogHint);
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
 
   QFont title_font = dialog.font();
   title_font.setPixelSize(kTitlePixels);
@@ -82,11 +81,9 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
   if (!version.isEmpty())
     details.push_back(AddRow(&dialog, QStringLiteral("Version"), QStringLiteral("Версия:"), version));
   if (!created.isEmpty())
-    details.push_back(
-        AddRow(&dialog, QStringLiteral("Created"), QStringLiteral("Дата создания:"), created));
+    details.push_back(AddRow(&dialog, QStringLiteral("Created"), QStringLiteral("Дата создания:"), created));
   if (!changed.isEmpty())
-    details.push_back(
-        AddRow(&dialog, QStringLiteral("Changed"), QStringLiteral("Дата изменения:"), changed));
+    details.push_back(AddRow(&dialog, QStringLiteral("Changed"), QStringLiteral("Дата изменения:"), changed));
 
   QFont heading_font = dialog.font();
   heading_font.setBold(true);
@@ -98,14 +95,15 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
       AddRow(&dialog, QStringLiteral("Site"), QStringLiteral("Сайт:"), QString::fromUtf8(AuthorSite)),
       AddRow(&dialog, QStringLiteral("Author"), QStringLiteral("Автор:"), QString::fromUtf8(AuthorName))};
 
-  AboutLayoutInput input{{title_label->width(), title_label->height()}, {}, {heading->width(), heading->height()},
-                         {}, kStandardButton};
+  AboutLayoutInput input{
+      {title_label->width(), title_label->height()}, {}, {heading->width(), heading->height()}, {}, kStandardButton};
   for (const Row& row : details) input.details.push_back(InputOf(row));
   for (const Row& row : contacts) input.contacts.push_back(InputOf(row));
   const AboutLayout layout = LayoutAboutDialog(input);
   for (std::size_t i = 0; i < details.size(); ++i) Place(details[i], layout.details_value_left, layout.detail_tops[i]);
   heading->move(8, layout.heading_top);
-  for (std::size_t i = 0; i < contacts.size(); ++i) Place(contacts[i], layout.contacts_value_left, layout.contact_tops[i]);
+  for (std::size_t i = 0; i < contacts.size(); ++i)
+    Place(contacts[i], layout.contacts_value_left, layout.contact_tops[i]);
 
   // Created first, so "OK" comes first in the tab order.
   auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);

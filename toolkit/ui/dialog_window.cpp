@@ -16,7 +16,7 @@ QFont DialogFont() {
   // Asked for by name: a bare "Sans Serif" comes out as DejaVu Sans, wider
   // than the font the layout numbers are made for.
   font.setFamilies(QStringList() << QStringLiteral("Nimbus Sans") << QStringLiteral("Liberation Sans")
-                                  << QStringLiteral("Arial"));
+                                 << QStringLiteral("Arial"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;
@@ -27,8 +27,8 @@ QSize WrappedTextSize(const QFont& font, const QString& text) {
   // An empty text still takes one line, so the layout below it does not collapse.
   if (text.isEmpty()) return {0, metrics.height()};
   // The label draws with the same flags, so it breaks the lines at the same places.
-  const QRect bounds = metrics.boundingRect(QRect(0, 0, kTextWrapWidth, 1 << 20),
-                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+  const QRect bounds =
+      metrics.boundingRect(QRect(0, 0, kTextWrapWidth, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
   return bounds.size();
 }
 

@@ -30,8 +30,7 @@ QString ApplicationTitle() { return QString::fromUtf8(kApplicationTitle); }
 
 int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
                const QString& button3, DialogKind kind) {
-  const ButtonCaptions squeezed =
-      SqueezeCaptions(button1.toStdString(), button2.toStdString(), button3.toStdString());
+  const ButtonCaptions squeezed = SqueezeCaptions(button1.toStdString(), button2.toStdString(), button3.toStdString());
   if (message_dialog_open) return 3;
   const QScopedValueRollback open(message_dialog_open, true);
 
@@ -53,8 +52,7 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(QString::fromStdString(*captions[i]), &dialog);
     button->setObjectName(QStringLiteral("button%1").arg(i + 1));
-    button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width,
-                        kStandardButton.height);
+    button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width, kStandardButton.height);
     // Enter presses the button that has the focus: Tab onto "Нет" and Enter
     // must refuse. The first is the default only while no button has it.
     button->setAutoDefault(true);
@@ -84,8 +82,8 @@ int AskYesNo(const QString& caption, const QString& text) {
 void ShowInfo(const QString& text) { ShowInfo(QString(), text); }
 
 void ShowInfo(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption,
-                  WithPlainLineBreaks(text), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, caption.isEmpty() ? ApplicationTitle() : caption, WithPlainLineBreaks(text),
+                  QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setFont(DialogFont());
   box.exec();

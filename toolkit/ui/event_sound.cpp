@@ -46,8 +46,7 @@ ca_context* Context() {
     sound.unavailable = true;
     return nullptr;
   }
-  ca_context_change_props(context, CA_PROP_APPLICATION_NAME, kApplicationTitle, CA_PROP_APPLICATION_ID,
-                          "osv", nullptr);
+  ca_context_change_props(context, CA_PROP_APPLICATION_NAME, kApplicationTitle, CA_PROP_APPLICATION_ID, "osv", nullptr);
   if (ca_context_open(context) != CA_SUCCESS) {
     ca_context_destroy(context);
     sound.unavailable = true;
@@ -72,9 +71,12 @@ std::uint32_t PlayEventSound(const std::vector<std::string_view>& event_ids) {
   const std::string_view played = PlayFirstFound(event_ids, [&](std::string_view event_id) {
     const std::string id(event_id);
     switch (ca_context_play(context, handle, CA_PROP_EVENT_ID, id.c_str(), nullptr)) {
-      case CA_SUCCESS: return SoundOutcome::kPlayed;
-      case CA_ERROR_NOTFOUND: return SoundOutcome::kNotFound;
-      default: return SoundOutcome::kFailed;
+      case CA_SUCCESS:
+        return SoundOutcome::kPlayed;
+      case CA_ERROR_NOTFOUND:
+        return SoundOutcome::kNotFound;
+      default:
+        return SoundOutcome::kFailed;
     }
   });
   return played.empty() ? 0 : handle;

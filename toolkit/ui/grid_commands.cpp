@@ -34,7 +34,8 @@ QString DocumentPathForPrint() { return DocumentPathSource() ? DocumentPathSourc
 
 PrintHeading PrintHeadingFor(const QString& document_path, const QString& title) {
   const QString name = document_path.isEmpty() ? QStringLiteral("Без имени") : QFileInfo(document_path).fileName();
-  return {name.toStdString(), title.toStdString(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString()};
+  return {name.toStdString(), title.toStdString(),
+          QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString()};
 }
 
 GridCommands::GridCommands(QAbstractItemView* view, GridExport exported)

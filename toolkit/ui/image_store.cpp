@@ -9,22 +9,35 @@ namespace osv::ui {
 QPixmap StoreIcon(DialogIcon icon) {
   QStyle::StandardPixmap standard;
   switch (icon) {
-    case DialogIcon::Critical: standard = QStyle::SP_MessageBoxCritical; break;
-    case DialogIcon::Warning: standard = QStyle::SP_MessageBoxWarning; break;
-    case DialogIcon::Information: standard = QStyle::SP_MessageBoxInformation; break;
-    case DialogIcon::Question: standard = QStyle::SP_MessageBoxQuestion; break;
+    case DialogIcon::Critical:
+      standard = QStyle::SP_MessageBoxCritical;
+      break;
+    case DialogIcon::Warning:
+      standard = QStyle::SP_MessageBoxWarning;
+      break;
+    case DialogIcon::Information:
+      standard = QStyle::SP_MessageBoxInformation;
+      break;
+    case DialogIcon::Question:
+      standard = QStyle::SP_MessageBoxQuestion;
+      break;
     case DialogIcon::None:
-    default: return {};
+    default:
+      return {};
   }
   return QApplication::style()->standardIcon(standard).pixmap(QSize(kIconSize, kIconSize));
 }
 
 QPixmap StorePhoto(int number) {
   switch (number) {
-    case kFirstPhoto: return QPixmap(QStringLiteral(":/photos/portrait1.png"));
-    case kSecondPhoto: return QPixmap(QStringLiteral(":/photos/portrait2.png"));
-    case kThirdPhoto: return QPixmap(QStringLiteral(":/photos/portrait3.png"));
-    default: return {};
+    case kFirstPhoto:
+      return QPixmap(QStringLiteral(":/photos/portrait1.png"));
+    case kSecondPhoto:
+      return QPixmap(QStringLiteral(":/photos/portrait2.png"));
+    case kThirdPhoto:
+      return QPixmap(QStringLiteral(":/photos/portrait3.png"));
+    default:
+      return {};
   }
 }
 

@@ -30,8 +30,7 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   if (list_dialog_open) return -1;
   const QScopedValueRollback open(list_dialog_open, true);
 
-  FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() + QStringLiteral(": Выбор элемента из списка")
-                                       : caption);
+  FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() + QStringLiteral(": Выбор элемента из списка") : caption);
 
   QLabel* label = AddWrappedText(
       &dialog, WithPlainLineBreaks(prompt.isEmpty() ? QStringLiteral("Выберите элемент из списка:") : prompt),

@@ -22,9 +22,12 @@ KeyIsDown ApplicationKeys() {
 
 int NextPhoto(int number) {
   switch (number) {
-    case kFirstPhoto: return kSecondPhoto;
-    case kSecondPhoto: return kThirdPhoto;
-    default: return kFirstPhoto;
+    case kFirstPhoto:
+      return kSecondPhoto;
+    case kSecondPhoto:
+      return kThirdPhoto;
+    default:
+      return kFirstPhoto;
   }
 }
 
@@ -36,7 +39,9 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TFotoAutor::TFotoAutor(KeyIsDown keys)
-    : FixedDialog(QString::fromUtf8(AuthorName)), keys_(keys ? std::move(keys) : ApplicationKeys()), photo_(kFirstPhoto) {
+    : FixedDialog(QString::fromUtf8(AuthorName)),
+      keys_(keys ? std::move(keys) : ApplicationKeys()),
+      photo_(kFirstPhoto) {
   setObjectName(QStringLiteral("TFotoAutor"));
 
   const QPixmap first = StorePhoto(photo_);

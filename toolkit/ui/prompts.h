@@ -19,8 +19,8 @@ class Prompts {
   // application title.
   virtual void ShowInfo(const QString& caption, const QString& text) = 0;
   // The toolkit's own dialog; answers 1, 2 or 3 (3 also for the close box).
-  virtual int ShowDialog(const QString& caption, const QString& text, const QString& button1,
-                         const QString& button2, const QString& button3, DialogKind kind) = 0;
+  virtual int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
+                         const QString& button3, DialogKind kind) = 0;
   // The entry chosen, or an empty text when nothing was chosen.
   virtual QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) = 0;
   // A path, or an empty text when cancelled. `filter` is in Qt's form.

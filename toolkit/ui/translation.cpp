@@ -11,8 +11,8 @@ QTranslator* InstallQtTranslation(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);
   // The interface is Russian on any system, so the language is not taken
   // from the environment.
-  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return nullptr;
   }

@@ -1,8 +1,8 @@
 #include "workbook/ui/Unit1.h"
 
 #include <algorithm>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -77,8 +77,8 @@ QLabel* AddLabel(QWidget* parent, const QString& text, QRect place, QFont font, 
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   const QFontMetrics metrics(font);
   if (wrap) {
-    place.setHeight(std::max(
-        place.height(), metrics.boundingRect(QRect(0, 0, place.width(), 1000), Qt::TextWordWrap, text).height()));
+    place.setHeight(std::max(place.height(),
+                             metrics.boundingRect(QRect(0, 0, place.width(), 1000), Qt::TextWordWrap, text).height()));
   } else {
     font.setLetterSpacing(QFont::AbsoluteSpacing, LetterSpacingToFit(font, text, place.width()));
     // Descenders of a font taller than the original are not cut off.
@@ -113,9 +113,7 @@ QPushButton* AddButton(QWidget* parent, const QString& caption, QRect place) {
 
 }  // namespace
 
-QString DocumentFileFilter() {
-  return QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)");
-}
+QString DocumentFileFilter() { return QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"); }
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) { FormCreate(arguments); }
 
@@ -128,10 +126,14 @@ TForm1::~TForm1() {
 
 int TForm1::CurrentRow(int table) const {
   switch (table) {
-    case 1: return current_balance_row_;
-    case 2: return current_remainders_row_;
-    case 3: return current_journal_row_;
-    default: return 0;
+    case 1:
+      return current_balance_row_;
+    case 2:
+      return current_remainders_row_;
+    case 3:
+      return current_journal_row_;
+    default:
+      return 0;
   }
 }
 
@@ -202,17 +204,16 @@ void TForm1::BuildControls() {
   Label2 = AddLabel(client, QStringLiteral("Сумма") + Blanks(17) + QStringLiteral("Корреспонденция"),
                     {624, 32, 176, 13}, font);
   Label3 = AddLabel(client, QStringLiteral("Наименование статьи:"), {8, 224, 116, 13}, font);
-  Label4 = AddLabel(client, QStringLiteral("Счет:") + Blanks(31) + QStringLiteral("Сумма, руб.:"), {8, 264, 182, 13},
-                    font);
+  Label4 =
+      AddLabel(client, QStringLiteral("Счет:") + Blanks(31) + QStringLiteral("Сумма, руб.:"), {8, 264, 182, 13}, font);
   Label5 = AddLabel(client,
                     QStringLiteral("№") + Blanks(7) + QStringLiteral("Содержание хозяйственной операции:") +
-                        Blanks(28) + QStringLiteral("Сумма, руб.:") + Blanks(3) + QStringLiteral("Дебет:") +
-                        Blanks(4) + QStringLiteral("Кредит:"),
+                        Blanks(28) + QStringLiteral("Сумма, руб.:") + Blanks(3) + QStringLiteral("Дебет:") + Blanks(4) +
+                        QStringLiteral("Кредит:"),
                     {344, 272, 470, 13}, font);
-  Label6 = AddLabel(client,
-                    QStringLiteral("Выписка остатков по незаконченным операциям") + Blanks(49) +
-                        QStringLiteral("табл. 2"),
-                    {8, 360, 329, 32}, title, true);
+  Label6 = AddLabel(
+      client, QStringLiteral("Выписка остатков по незаконченным операциям") + Blanks(49) + QStringLiteral("табл. 2"),
+      {8, 360, 329, 32}, title, true);
   Label7 = AddLabel(client,
                     QStringLiteral("Счет:") + Blanks(2) + QStringLiteral("Наименование объектов:") + Blanks(10) +
                         QStringLiteral("Дебет, руб.:") + Blanks(4) + QStringLiteral("Кредит, руб.:"),
@@ -236,12 +237,12 @@ void TForm1::BuildControls() {
   SetDocumentPathSource([this] { return document_file_name_; });
   for (int n = 1; n <= 3; ++n) {
     const DocumentTable* table = grids[n - 1].second;
-    new GridCommands(grids[n - 1].first,
-                     {[this, table, n] {
-                        return DocumentTablePrintTable(
-                            *table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
-                      },
-                      [table] { return FormatSheetCsv(TableRows(*table)); }});
+    new GridCommands(grids[n - 1].first, {[this, table, n] {
+                                            return DocumentTablePrintTable(
+                                                *table, n,
+                                                PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
+                                          },
+                                          [table] { return FormatSheetCsv(TableRows(*table)); }});
   }
 
   ComboBox1 = new QComboBox(client);
@@ -285,10 +286,33 @@ void TForm1::BuildControls() {
   GuardFileText(Edit8);
   NameControls();
 
-  const QWidget* order[] = {StringGrid1, StringGrid3, StringGrid2, ComboBox1, Edit1, RadioGroup1->Item(0),
-                            RadioGroup1->Item(1), Edit2, Button1, Button2, Button3, Edit3, Edit4, Edit5, Edit6,
-                            Button4, Button5, Button6, Edit7, Edit8, Edit9, Edit10, Edit11, Button7, Button8,
-                            Button9, Button10};
+  const QWidget* order[] = {StringGrid1,
+                            StringGrid3,
+                            StringGrid2,
+                            ComboBox1,
+                            Edit1,
+                            RadioGroup1->Item(0),
+                            RadioGroup1->Item(1),
+                            Edit2,
+                            Button1,
+                            Button2,
+                            Button3,
+                            Edit3,
+                            Edit4,
+                            Edit5,
+                            Edit6,
+                            Button4,
+                            Button5,
+                            Button6,
+                            Edit7,
+                            Edit8,
+                            Edit9,
+                            Edit10,
+                            Edit11,
+                            Button7,
+                            Button8,
+                            Button9,
+                            Button10};
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 
@@ -314,18 +338,51 @@ void TForm1::BuildControls() {
 
 void TForm1::NameControls() {
   const std::pair<QObject*, const char*> named[] = {
-      {N1, "N1"},           {N2, "N2"},           {N3, "N3"},           {N4, "N4"},
-      {N5, "N5"},           {N6, "N6"},           {N7, "N7"},           {N8, "N8"},
-      {N9, "N9"},           {Label1, "Label1"},   {Label2, "Label2"},   {Label3, "Label3"},
-      {Label4, "Label4"},   {Label5, "Label5"},   {Label6, "Label6"},   {Label7, "Label7"},
-      {Image1, "Image1"},   {Image2, "Image2"},   {Image3, "Image3"},   {StringGrid1, "StringGrid1"},
-      {StringGrid2, "StringGrid2"}, {StringGrid3, "StringGrid3"}, {ComboBox1, "ComboBox1"},
-      {RadioGroup1, "RadioGroup1"}, {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"},
-      {Edit4, "Edit4"},     {Edit5, "Edit5"},     {Edit6, "Edit6"},     {Edit7, "Edit7"},
-      {Edit8, "Edit8"},     {Edit9, "Edit9"},     {Edit10, "Edit10"},   {Edit11, "Edit11"},
-      {Button1, "Button1"}, {Button2, "Button2"}, {Button3, "Button3"}, {Button4, "Button4"},
-      {Button5, "Button5"}, {Button6, "Button6"}, {Button7, "Button7"}, {Button8, "Button8"},
-      {Button9, "Button9"}, {Button10, "Button10"},
+      {N1, "N1"},
+      {N2, "N2"},
+      {N3, "N3"},
+      {N4, "N4"},
+      {N5, "N5"},
+      {N6, "N6"},
+      {N7, "N7"},
+      {N8, "N8"},
+      {N9, "N9"},
+      {Label1, "Label1"},
+      {Label2, "Label2"},
+      {Label3, "Label3"},
+      {Label4, "Label4"},
+      {Label5, "Label5"},
+      {Label6, "Label6"},
+      {Label7, "Label7"},
+      {Image1, "Image1"},
+      {Image2, "Image2"},
+      {Image3, "Image3"},
+      {StringGrid1, "StringGrid1"},
+      {StringGrid2, "StringGrid2"},
+      {StringGrid3, "StringGrid3"},
+      {ComboBox1, "ComboBox1"},
+      {RadioGroup1, "RadioGroup1"},
+      {Edit1, "Edit1"},
+      {Edit2, "Edit2"},
+      {Edit3, "Edit3"},
+      {Edit4, "Edit4"},
+      {Edit5, "Edit5"},
+      {Edit6, "Edit6"},
+      {Edit7, "Edit7"},
+      {Edit8, "Edit8"},
+      {Edit9, "Edit9"},
+      {Edit10, "Edit10"},
+      {Edit11, "Edit11"},
+      {Button1, "Button1"},
+      {Button2, "Button2"},
+      {Button3, "Button3"},
+      {Button4, "Button4"},
+      {Button5, "Button5"},
+      {Button6, "Button6"},
+      {Button7, "Button7"},
+      {Button8, "Button8"},
+      {Button9, "Button9"},
+      {Button10, "Button10"},
   };
   for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
 
@@ -375,8 +432,7 @@ void TForm1::NoticeUnwritableSums(std::size_t count_before) {
 void TForm1::NewDocument() {
   document_.Clear();
   ComboBox1->setEditText(QString());
-  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11})
-    edit->clear();
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11}) edit->clear();
   shown_object_.clear();
   shown_content_.clear();
   document_file_name_.clear();
@@ -396,9 +452,12 @@ bool TForm1::SaveChangesFirst() {
   switch (CurrentPrompts().ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"),
                                       QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена"),
                                       kQuestion)) {
-    case 1: return SaveDocument();
-    case 2: return true;
-    default: return false;
+    case 1:
+      return SaveDocument();
+    case 2:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -483,9 +542,9 @@ bool TForm1::SaveTo(const QString& path) {
   if (!saved) {
     // A failed save's reason already names the file; a document that cannot
     // be written out at all gets the heading here.
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"),
-                              lines ? Q(error.reason)
-                                    : QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, Q(problem)));
+    CurrentPrompts().ShowInfo(
+        QStringLiteral("Ошибка!"),
+        lines ? Q(error.reason) : QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, Q(problem)));
     return false;
   }
   modified_ = false;
@@ -556,9 +615,14 @@ bool TForm1::CheckAccountNumber(std::int64_t n, const QString& what) {
 namespace {
 void ApplyDefaultSide(TRadioGroup* group, std::int64_t n) {
   switch (DefaultSide(n)) {
-    case Side::Debit: group->SetItemIndex(0); break;
-    case Side::Credit: group->SetItemIndex(1); break;
-    case Side::None: break;
+    case Side::Debit:
+      group->SetItemIndex(0);
+      break;
+    case Side::Credit:
+      group->SetItemIndex(1);
+      break;
+    case Side::None:
+      break;
   }
 }
 }  // namespace

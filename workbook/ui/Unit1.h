@@ -96,8 +96,7 @@ class TForm1 final : public QMainWindow {
   QComboBox* ComboBox1;
   TRadioGroup* RadioGroup1;
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
-  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-      *Button10;
+  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9, *Button10;
 
   void FormCreate(const QStringList& arguments);
   void BuildControls();

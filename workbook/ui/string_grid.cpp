@@ -100,8 +100,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 // A click never toggles or extends: there is always one highlighted row.
-QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index,
-                                                                  const QEvent* event) const {
+QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
   if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;

@@ -26,9 +26,12 @@ double DevicePerPoint(const QPaintDevice& device) { return device.logicalDpiX() 
 
 int Flags(PrintAlign align) {
   switch (align) {
-    case PrintAlign::kCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case PrintAlign::kRight: return Qt::AlignRight | Qt::AlignVCenter;
-    case PrintAlign::kLeft: break;
+    case PrintAlign::kCenter:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case PrintAlign::kRight:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case PrintAlign::kLeft:
+      break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -105,9 +108,7 @@ TextMeasure MeasureOn(QPaintDevice& device) {
   auto heavy = std::make_shared<CharacterWidths>(bold, device, per_point);
   TextMeasure measure;
   measure.line_height = plain->LineHeight();
-  measure.width = [plain, heavy](std::string_view text, bool is_bold) {
-    return (is_bold ? heavy : plain)->Of(text);
-  };
+  measure.width = [plain, heavy](std::string_view text, bool is_bold) { return (is_bold ? heavy : plain)->Of(text); };
   return measure;
 }
 
@@ -120,8 +121,8 @@ PageSetup PageSetupOf(QPagedPaintDevice& device) {
 }
 
 void UseDefaultPage(QPagedPaintDevice& device) {
-  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                   QPageLayout::Millimeter));
+  device.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
 bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout) {
@@ -136,7 +137,8 @@ bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout) {
   for (std::size_t p = 0; p < layout.pages.size(); ++p) {
     if (p > 0 && !device.newPage()) return false;
     const PrintPage& page = layout.pages[p];
-    for (const PrintLine& line : page.lines) painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
+    for (const PrintLine& line : page.lines)
+      painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
     for (const PrintText& text : page.texts) {
       if (text.text.empty()) continue;
       painter.setFont(text.bold ? bold : regular);
