@@ -7,7 +7,7 @@
 namespace osv {
 namespace {
 
-std::vector<std::string> Row(const std::string& label, const tDK& debit, const tDK& credit) {
+std::vector<std::string> Row(const std::string& label, const AccountSide& debit, const AccountSide& credit) {
   return {label,
           FormatSum(debit.Opening),
           FormatSum(credit.Opening),
@@ -40,8 +40,7 @@ Sheet ComposeAccountSheet(const AccountSet& accounts) {
   sheet.reserve(accounts.OpenedAccounts.size() + 2);
   sheet.push_back(AccountSheetHeaders());
   for (std::size_t k = 0; k < accounts.OpenedAccounts.size(); ++k)
-    sheet.push_back(
-        Row(accounts.OpenedAccounts[k], accounts.AccountFigures[k].Debit, accounts.AccountFigures[k].Credit));
+    sheet.push_back(Row(accounts.OpenedAccounts[k], accounts.Figures[k].Debit, accounts.Figures[k].Credit));
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
   return sheet;
