@@ -241,7 +241,8 @@ AccountSide CollectObjectSide(const Document& d, std::int64_t n, std::string_vie
 namespace {
 
 template <class Journal>
-void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& objects, AccountSet& accounts) {
+void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& objects, AccountSet& accounts,
+                      const Cancellation* cancel) {
   accounts.OpenedAccounts.clear();
   accounts.Figures.clear();
 
@@ -275,6 +276,7 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
   for (int r = 1; r <= b.DataRowCount(); ++r) open(FieldView(b.Cell(balance_col::kAccount, r), 1, ' '));
   const int rows = j.Rows();
   for (int r = 1; r <= rows; ++r) {
+    CheckCancelledEvery(cancel, r);
     Gathered& debit = open(j.AccountText(0, r));
     Gathered& credit = open(j.AccountText(1, r));
     const std::int32_t number = j.Number(r);
@@ -315,12 +317,13 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
 
 }  // namespace
 
-void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts) {
-  OpenAccountsFrom(d, CellJournal(d.journal), objects, accounts);
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts, const Cancellation* cancel) {
+  OpenAccountsFrom(d, CellJournal(d.journal), objects, accounts, cancel);
 }
 
-void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts) {
-  OpenAccountsFrom(d, FigureJournal(journal), objects, accounts);
+void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel) {
+  OpenAccountsFrom(d, FigureJournal(journal), objects, accounts, cancel);
 }
 
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects) {
@@ -347,7 +350,8 @@ void ApplyObjectTotals(AccountFigures& s, const ObjectAccount& entry) {
 namespace {
 
 template <class Journal>
-std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects) {
+std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects,
+                                                const Cancellation* cancel) {
   const DocumentTable& rem = d.remainders;
   const int rows = rem.DataRowCount();
 
@@ -386,6 +390,7 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
   if (!choices.empty()) {
     const int journal_rows = j.Rows();
     for (int r = 1; r <= journal_rows; ++r) {
+      CheckCancelledEvery(cancel, r);
       bool number_read = false;
       std::int32_t number = 0;
       double amount = 0;
@@ -438,12 +443,13 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
 
 }  // namespace
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects) {
-  return OpenObjectAccountsFrom(d, CellJournal(d.journal), objects);
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects, const Cancellation* cancel) {
+  return OpenObjectAccountsFrom(d, CellJournal(d.journal), objects, cancel);
 }
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects) {
-  return OpenObjectAccountsFrom(d, FigureJournal(journal), objects);
+std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel) {
+  return OpenObjectAccountsFrom(d, FigureJournal(journal), objects, cancel);
 }
 
 void ChooseObjectAccount(ObjectSet& objects, int index) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
@@ -69,10 +70,12 @@ AccountSide CollectObjectSide(const Document& document, std::int64_t account, st
                               std::string_view side);
 
 // Rebuilds the account set; the object set corrects the accounts it holds.
-void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts);
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel = nullptr);
 // The same from the journal's figures instead of its cells.
 void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
-                  AccountSet& accounts);
+                  AccountSet& accounts, const Cancellation* cancel = nullptr);
 // Replaces openings and closings of account i by the sums over its objects.
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
 
@@ -80,9 +83,10 @@ void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view a
 void ApplyObjectTotals(AccountFigures& account, const ObjectAccount& entry);
 
 // Rebuilds the object set; returns the account choice list.
-std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects);
-std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal,
-                                            ObjectSet& objects);
+std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
+std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
 // Makes entry `index` the current account and counts its objects.
 void ChooseObjectAccount(ObjectSet& objects, int index);
 

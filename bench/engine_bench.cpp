@@ -239,7 +239,8 @@ void BM_WholeReportJson(benchmark::State& state) {
     ReportDocument d;
     OpenReportDocument(path, d, nullptr);
     const ComposedReport r = ComposeReport(d, false);
-    const std::string json = FormatReportJson(r.accounts, r.objects, r.choices, r.sheet, r.check);
+    const std::string json =
+        FormatReportJson(r->Accounts(), r->Objects(), r->ObjectChoices(), r->AccountSheet(), r->Check());
     benchmark::DoNotOptimize(json.data());
   }
   Rows(state);

@@ -46,17 +46,27 @@ Sheet ComposeAccountSheet(const AccountSet& accounts) {
   return sheet;
 }
 
-Sheet ComposeObjectSheet(const ObjectSet& objects) {
+namespace {
+Sheet ObjectRows(const ObjectFigures* list, std::size_t n) {
   Sheet sheet;
+  sheet.reserve(n + 2);
   sheet.push_back(ObjectSheetHeaders());
-  if (objects.CurrentAccount >= 0 && static_cast<std::size_t>(objects.CurrentAccount) < objects.ObjectAccounts.size()) {
-    const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
-    const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0)));
-    for (std::size_t k = 0; k < n; ++k) sheet.push_back(Row(list[k].Name, list[k].Debit, list[k].Credit));
-  }
+  for (std::size_t k = 0; k < n; ++k) sheet.push_back(Row(list[k].Name, list[k].Debit, list[k].Credit));
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
   return sheet;
+}
+}  // namespace
+
+Sheet ComposeObjectSheet(const ObjectSet& objects) {
+  if (objects.CurrentAccount < 0 || static_cast<std::size_t>(objects.CurrentAccount) >= objects.ObjectAccounts.size())
+    return ObjectRows(nullptr, 0);
+  const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
+  return ObjectRows(list.data(), std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0))));
+}
+
+Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects) {
+  return ObjectRows(objects.data(), objects.size());
 }
 
 void AddTotalsRow(Sheet& sheet) {
