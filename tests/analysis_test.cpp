@@ -73,7 +73,7 @@ TEST_F(AnalysisTest, ComposesWhatTheStepsByHandComposeOnGeneratedDocuments) {
   };
   for (const AnalysisRequest& request : requests) {
     SCOPED_TRACE(::testing::Message() << request.objects << request.object_choice << request.accounts
-                                    << request.corrected);
+                                      << request.corrected);
     EXPECT_EQ(Whole(*ComposeAnalysis(doc, request)), ByHand(doc, request));
   }
 }

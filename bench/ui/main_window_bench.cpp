@@ -8,8 +8,8 @@
 
 #include "bench/ui/large_document.h"
 #include "toolkit/ui/prompts.h"
-#include "workbook/ui/Unit1.h"
-#include "workbook/ui/string_grid.h"
+#include "app/main_window.h"
+#include "workbook/ui/document_grid.h"
 
 namespace osv::ui {
 namespace {
@@ -56,7 +56,7 @@ struct Window {
     QApplication::processEvents();
   }
   BenchPrompts prompts;
-  TForm1 form;
+  MainWindow form;
 };
 
 // "Открыть..." of the large file, until the window has painted it.
@@ -90,7 +90,7 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(w.form.document().journal.DataRowCount());
+  w.Find<osv::ui::DocumentGrid>("StringGrid3")->SetRow(w.form.document().journal.DataRowCount());
   w.form.StringGrid3Click();
   w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
   for (auto _ : state) {
@@ -105,7 +105,7 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(1);
+    w.Find<osv::ui::DocumentGrid>("StringGrid3")->SetRow(1);
     w.form.StringGrid3Click();
     w.Find<QPushButton>("Button9")->click();
     QApplication::processEvents();
@@ -118,7 +118,7 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Find<osv::ui::TStringGrid>("StringGrid2")->SetRow(1);
+    w.Find<osv::ui::DocumentGrid>("StringGrid2")->SetRow(1);
     w.form.StringGrid2Click();
     w.Find<QPushButton>("Button6")->click();
     QApplication::processEvents();

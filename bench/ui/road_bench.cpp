@@ -12,13 +12,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "accounts/ui/Unit3.h"
-#include "accounts/ui/Unit4.h"
+#include "accounts/ui/object_accounts_window.h"
+#include "accounts/ui/accounts_window.h"
 #include "bench/ui/large_document.h"
-#include "sheet/ui/Unit3_1.h"
-#include "sheet/ui/Unit4_1.h"
+#include "sheet/ui/object_sheet_window.h"
+#include "sheet/ui/account_sheet_window.h"
 #include "toolkit/ui/prompts.h"
-#include "workbook/ui/Unit1.h"
+#include "app/main_window.h"
 
 namespace osv::ui {
 namespace {
@@ -51,8 +51,8 @@ struct Road {
     Settle();
   }
   ~Road() {
-    for (QWidget* w : {static_cast<QWidget*>(&form4_1), static_cast<QWidget*>(&form4), static_cast<QWidget*>(&form3_1),
-                       static_cast<QWidget*>(&form3)})
+    for (QWidget* w : {static_cast<QWidget*>(&account_sheet), static_cast<QWidget*>(&accounts_window), static_cast<QWidget*>(&object_sheet),
+                       static_cast<QWidget*>(&objects_window)})
       w->close();
     SetPrompts(nullptr);
   }
@@ -61,11 +61,11 @@ struct Road {
     Settle();
   }
   RoadPrompts prompts;
-  TForm1 form1;
-  TForm3 form3{form1.document()};
-  TForm3_1 form3_1{form3};
-  TForm4 form4{form1.document(), form3};
-  TForm4_1 form4_1{form1.document(), form4};
+  MainWindow form1;
+  ObjectAccountsWindow objects_window{form1.document()};
+  ObjectSheetWindow object_sheet{objects_window};
+  AccountsWindow accounts_window{form1.document(), objects_window};
+  AccountSheetWindow account_sheet{form1.document(), accounts_window};
 };
 
 // "Открыть счета" in the main window: the objects of the first account of
@@ -76,11 +76,11 @@ void BM_OpenObjectsWindow(benchmark::State& state) {
     road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form3);
+    Road::Close(road.objects_window);
     state.ResumeTiming();
   }
   road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-  state.counters["diagrams"] = static_cast<double>(road.form3.Diagrams().size());
+  state.counters["diagrams"] = static_cast<double>(road.objects_window.Diagrams().size());
 }
 BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -92,8 +92,8 @@ void BM_ChooseAnotherAccount(benchmark::State& state) {
   int index = 0;
   for (auto _ : state) {
     index = 1 - index;
-    road.form3.ComboBox1->setCurrentIndex(index);
-    emit road.form3.ComboBox1->activated(index);
+    road.objects_window.ComboBox1->setCurrentIndex(index);
+    emit road.objects_window.ComboBox1->activated(index);
     Settle();
   }
 }
@@ -105,10 +105,10 @@ void BM_OpenObjectSheet(benchmark::State& state) {
   road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   for (auto _ : state) {
-    road.form3.Button1->click();
+    road.objects_window.Button1->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form3_1);
+    Road::Close(road.object_sheet);
     state.ResumeTiming();
   }
 }
@@ -120,13 +120,13 @@ void BM_OpenAccountWindow(benchmark::State& state) {
   Road road;
   road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
-  road.form3.Button1->click();
+  road.objects_window.Button1->click();
   Settle();
   for (auto _ : state) {
-    road.form3_1.Button10->click();
+    road.object_sheet.Button10->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form4);
+    Road::Close(road.accounts_window);
     state.ResumeTiming();
   }
 }
@@ -137,14 +137,14 @@ void BM_OpenFinalSheet(benchmark::State& state) {
   Road road;
   road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
-  road.form3.Button1->click();
-  road.form3_1.Button10->click();
+  road.objects_window.Button1->click();
+  road.object_sheet.Button10->click();
   Settle();
   for (auto _ : state) {
-    road.form4.Button1->click();
+    road.accounts_window.Button1->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form4_1);
+    Road::Close(road.account_sheet);
     state.ResumeTiming();
   }
 }
@@ -155,17 +155,17 @@ BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ScrollTallestDiagram(benchmark::State& state) {
   Road road;
   road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-  road.form3.Button1->click();
-  road.form3_1.Button10->click();
+  road.objects_window.Button1->click();
+  road.object_sheet.Button10->click();
   Settle();
   const TAccountDiagram* tallest = nullptr;
-  for (const TAccountDiagram* d : road.form4.Diagrams())
+  for (const TAccountDiagram* d : road.accounts_window.Diagrams())
     if (!tallest || d->height() > tallest->height()) tallest = d;
   if (!tallest) {
     state.SkipWithError("no diagrams");
     return;
   }
-  QScrollBar* bar = road.form4.ScrollArea()->verticalScrollBar();
+  QScrollBar* bar = road.accounts_window.ScrollArea()->verticalScrollBar();
   const int first = tallest->y(), last = std::min(bar->maximum(), tallest->y() + tallest->height());
   int value = first;
   double slowest = 0;
@@ -206,11 +206,11 @@ void BM_PeakMemoryRoad(benchmark::State& state) {
   for (auto _ : state) {
     Road road;
     road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-    road.form3.Button1->click();
-    road.form3_1.Button10->click();
-    road.form4.Button1->click();
+    road.objects_window.Button1->click();
+    road.object_sheet.Button10->click();
+    road.accounts_window.Button1->click();
     Settle();
-    for (AccountWindow* window : {static_cast<AccountWindow*>(&road.form3), static_cast<AccountWindow*>(&road.form4)}) {
+    for (DiagramsWindow* window : {static_cast<DiagramsWindow*>(&road.objects_window), static_cast<DiagramsWindow*>(&road.accounts_window)}) {
       QScrollBar* bar = window->ScrollArea()->verticalScrollBar();
       for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
         bar->setValue(v);
