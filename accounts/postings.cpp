@@ -301,6 +301,8 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
 
   accounts.Figures.resize(accounts.OpenedAccounts.size());
   for (std::size_t i = 0; i < in_order.size(); ++i) {
+    // An account's postings may be a large share of the journal to merge.
+    if (cancel) cancel->ThrowIfRequested();
     Gathered& g = *in_order[i];
     AccountFigures& s = accounts.Figures[i];
     AccountSide* sides[2] = {&s.Debit, &s.Credit};
@@ -422,6 +424,7 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
     const std::int64_t account = TextToInt(choices[p]);
     entry.Account = Low32(account);
     for (const std::string_view name : names[p]) {
+      if (cancel) cancel->ThrowIfRequested();
       ObjectFigures o;
       o.Name = std::string(name);
       const ObjectKey key{account, name};

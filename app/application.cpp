@@ -163,8 +163,7 @@ void Application::ShowAnalysis() {
       objects_open_ = object_sheet_open_ = false;
     } else {
       // The account chosen stays chosen while table 2 names it, else the first.
-      if (IndexOf(choices, chosen_account_) < 0 && !no_choice_ && !choices.empty())
-        chosen_account_ = choices.front();
+      if (IndexOf(choices, chosen_account_) < 0 && !no_choice_ && !choices.empty()) chosen_account_ = choices.front();
       if (IndexOf(choices, chosen_account_) != a->ObjectChoice()) {
         analysis_->Compose(RequestNow());
         a = analysis_->Current();

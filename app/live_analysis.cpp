@@ -37,6 +37,7 @@ void LiveAnalysis::Changed() {
     return;
   }
   cancel_ = std::make_shared<Cancellation>();
+  done_ = false;
   // The analysis shown stays whole while the worker reads it: nothing
   // changes a composition once made.
   worker_ = std::thread([this, request = request_, previous = current_, cancel = cancel_, generation] {
@@ -48,6 +49,7 @@ void LiveAnalysis::Changed() {
     } catch (const std::exception&) {
       return;  // too little memory: the figures shown stay until the next change
     }
+    done_ = true;
     QMetaObject::invokeMethod(
         this, [this, analysis, generation] { Take(analysis, generation); }, Qt::QueuedConnection);
   });

@@ -3,6 +3,7 @@
 // one, so that no edit holds the main window up while the figures follow.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -43,6 +44,9 @@ class LiveAnalysis final : public QObject {
   // handed its composition over (benchmarks, tests).
   bool Composing() const { return worker_.joinable(); }
   void WaitForComposition();
+  // Whether the worker's composition is done and waits to be handed over
+  // on this thread (benchmarks time the hand-over apart).
+  bool Done() const { return done_.load(); }
 
  signals:
   // Current() is a new composition.
@@ -58,6 +62,7 @@ class LiveAnalysis final : public QObject {
   int worker_threshold_ = 50000;
   std::thread worker_;
   std::shared_ptr<Cancellation> cancel_;
+  std::atomic<bool> done_{false};
   // Which composition a worker's result answers: an older one is dropped.
   std::uint64_t generation_ = 0;
 };
