@@ -183,10 +183,11 @@ TEST_F(AnalysisTest, WorkCalledOffHandsNothingOver) {
   Cancellation cancel;
   cancel.Request();
   EXPECT_THROW(ComposeAnalysis(doc, Road(0), nullptr, &cancel), Cancelled);
-  // A small table is done before the flag is looked at: the work is whole.
-  Document small;
-  ReadDocument(bench::GenerateDocumentLines(10), small);
-  EXPECT_EQ(Whole(*ComposeAnalysis(small, Road(0), nullptr, &cancel)), ByHand(small, Road(0)));
+  // What was called off leaves the analysis before it to be taken over whole.
+  const auto before = ComposeAnalysis(doc, Road(0));
+  doc.journal.SetCell(journal_col::kAmount, 3, "5,00");
+  EXPECT_THROW(ComposeAnalysis(doc, Road(0), before.get(), &cancel), Cancelled);
+  EXPECT_EQ(Whole(*ComposeAnalysis(doc, Road(0), before.get())), ByHand(doc, Road(0)));
 }
 
 TEST_F(AnalysisTest, AChoiceOfNoAccountShowsNoObjects) {
