@@ -122,7 +122,7 @@ const Edit kEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, AfterAnEdit, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
 TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   Generated(500);
