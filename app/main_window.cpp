@@ -571,7 +571,7 @@ std::string MainWindow::ChooseAccountObject(const QString& t) {
   return TextToZeroPadded(S(t), 2) + ' ' + FieldOf(S(choice), 1, ' ');
 }
 
-void MainWindow::TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit) {
+void MainWindow::TakeDerivedBalanceRow(const Workbook::Result& edit) {
   if (edit.balance_row) current_row_[1] = *edit.balance_row;
 }
 
@@ -584,7 +584,7 @@ void MainWindow::AddRow(int table) {
       break;
     case 2: {
       if (!CheckAccountText(remainders_.account_edit->text(), QString())) return;
-      const Workbook::RemainderEdit edit = workbook_.AddRemainderRow(RemainderInput());
+      const Workbook::Result edit = workbook_.AddRemainderRow(RemainderInput());
       current_row_[2] = edit.row;
       TakeDerivedBalanceRow(edit);
       break;

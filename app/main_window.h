@@ -89,7 +89,7 @@ class MainWindow final : public QMainWindow {
   // chooses when table 2 lists objects of it.
   std::string ChooseAccountObject(const QString& t);
   // Table 2's edits derive balance rows; the one written last becomes current.
-  void TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit);
+  void TakeDerivedBalanceRow(const Workbook::Result& edit);
   // One notice when sums too large to show were met since the count stood
   // at `count_before`.
   void NoticeUnwritableSums(std::size_t count_before);
