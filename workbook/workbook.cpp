@@ -1,4 +1,5 @@
 #include "workbook/workbook.h"
+
 #include <algorithm>
 
 #include "toolkit/numbers.h"
