@@ -575,10 +575,12 @@ void MainWindow::BalanceNameChanged() {
   if (balance_input_busy_) return;
   // Set while either coupled reaction runs, so the field it writes does not answer back.
   const QScopedValueRollback busy(balance_input_busy_, true);
-  if (const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()))) {
-    balance_.account_edit->setText(QString::number(*n));
-    ApplyDefaultSide(balance_.side_group, *n);
-  }
+  const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()));
+  // Leaving the selector tells of its text once more (Qt's editing-finished
+  // pick): the account the field already names keeps its text and side.
+  if (!n || TextToInt(S(balance_.account_edit->text())) == *n) return;
+  balance_.account_edit->setText(QString::number(*n));
+  ApplyDefaultSide(balance_.side_group, *n);
 }
 
 void MainWindow::BalanceAccountChanged() {

@@ -73,6 +73,15 @@ QMenu* GridCommands::BuildMenu(QWidget* parent) {
 bool GridCommands::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Shift+F10 opens the menu at the current cell, as the menu key does.
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) {
+        const QRect cell = view_->visualRect(view_->currentIndex());
+        emit view_->customContextMenuRequested(cell.isValid() ? cell.center() : QPoint(0, 0));
+      }
+      return true;
+    }
     const bool copy = key->matches(QKeySequence::Copy), print = key->matches(QKeySequence::Print);
     if (copy || print) {
       // Claimed before any window shortcut, then handled as the key arrives;
