@@ -75,7 +75,8 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
   EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 3"));
   EXPECT_THAT(Headers(*form4), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70")));
   EXPECT_EQ(Described(DiagramOf(*form4, QStringLiteral("50"))),
-            QStringLiteral("Дебет\n50\nКредит\n1) 200,00\n2) 150,00\nОд = 200,00\nОк = 150,00\nСк = 50,00"));
+            QStringLiteral("Дебет: операция 1, 200,00; оборот по дебету 200,00; сальдо конечное 50,00. "
+                           "Кредит: операция 2, 150,00; оборот по кредиту 150,00."));
 
   // Closed and shown again, the diagrams are built anew from the tables.
   Close(form4.get());
@@ -148,8 +149,8 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   EXPECT_EQ(Account60().Debit.Closing, 1000);
   EXPECT_EQ(Account60().Credit.Closing, 5000);
   const QString expanded = Described(DiagramOf(*form4, QStringLiteral("60")));
-  EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 1000,00"));
-  EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 5000,00"));
+  EXPECT_THAT(expanded.toStdString(), HasSubstr("сальдо конечное 1000,00"));
+  EXPECT_THAT(expanded.toStdString(), HasSubstr("сальдо конечное 5000,00"));
 
   Close(form4.get());
   Close(form3.get());
@@ -158,8 +159,8 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   EXPECT_EQ(Account60().Debit.Closing, -4000);
   EXPECT_EQ(Account60().Credit.Closing, 4000);
   const QString plain = Described(DiagramOf(*form4, QStringLiteral("60")));
-  EXPECT_THAT(plain.toStdString(), HasSubstr("Ск = 4000,00"));
-  EXPECT_THAT(plain.toStdString(), Not(HasSubstr("Ск = 1000,00")));
+  EXPECT_THAT(plain.toStdString(), HasSubstr("сальдо конечное 4000,00"));
+  EXPECT_THAT(plain.toStdString(), Not(HasSubstr("сальдо конечное 1000,00")));
 }
 
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
@@ -171,8 +172,8 @@ TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: 2"));
   EXPECT_THAT(Headers(*form3), ElementsAre(QStringLiteral("ООО \"Мебель-Сервис\""), QStringLiteral("ЗАО \"Уют\"")));
   EXPECT_EQ(Described(form3->Diagrams()[1]),
-            QStringLiteral("Дебет\nЗАО \"Уют\"\nКредит\nСн = 25000,00\n13) 96000,00\n16) 60000,00\n"
-                           "Од = 96000,00\nОк = 60000,00\nСк = 61000,00"));
+            QStringLiteral("Дебет: сальдо начальное 25000,00; операция 13, 96000,00; оборот по дебету 96000,00; "
+                           "сальдо конечное 61000,00. Кредит: операция 16, 60000,00; оборот по кредиту 60000,00."));
   // The sheet of objects shows the account chosen when it was opened.
   Click(form3->Button1);
   EXPECT_EQ(GridRows(*form3_1).size(), 4u);

@@ -118,6 +118,32 @@ TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
   EXPECT_TRUE(seen.contains(last->geometry())) << "diagram at " << last->y() << ", view from " << seen.top();
 }
 
+// Heard alone, "Сн = 22000.00" says neither the side nor what it is, and "Ок"
+// is heard as "OK": a T-account is read in words, side by side.
+TEST_F(ScreenReader, ATAccountIsHeardInWordsSideBySide) {
+  OpenExample();
+  Click(Button(10));
+  ASSERT_FALSE(form3->Diagrams().empty());
+  QAccessibleInterface* object = Accessible(form3->Diagrams().front());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->role(), QAccessible::Graphic);
+  EXPECT_EQ(object->text(QAccessible::Name), QStringLiteral("ООО \"Лесторг\""));
+  EXPECT_EQ(object->text(QAccessible::Description),
+            QStringLiteral("Дебет: операция 1, 22000,00; оборот по дебету 22000,00. "
+                           "Кредит: сальдо начальное 22000,00; оборот по кредиту 0,00."));
+
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  QAccessibleInterface* account = Accessible(DiagramOf(*form4, QStringLiteral("51")));
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->text(QAccessible::Name), QStringLiteral("Счет 51"));
+  EXPECT_EQ(account->text(QAccessible::Description),
+            QStringLiteral("Дебет: сальдо начальное 120000,00; операция 10, 30000,00; операция 16, 60000,00; "
+                           "оборот по дебету 90000,00; сальдо конечное 125000,00. Кредит: операция 1, 22000,00; "
+                           "операция 8, 38000,00; операция 14, 15000,00; операция 15, 10000,00; оборот по кредиту "
+                           "85000,00."));
+}
+
 // Qt on Linux gives a combo box its text as name; what it is for comes from its label.
 TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
   QAccessibleInterface* combo = Accessible(form3->ComboBox1);
