@@ -13,6 +13,7 @@
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/photo_window.h"
 
 namespace osv::ui::test {
@@ -178,6 +179,35 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
     // The screen shows the short headers.
     EXPECT_EQ(window->StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
   }
+}
+
+// Read row by row, a sheet row that left its empty cells out would put the
+// closing balance under the turnovers: an empty cell says so.
+TEST_F(ScreenReader, AnEmptySheetCellIsHeardAsEmpty) {
+  OpenExample();
+  Click(Button(10));
+  Click(form3->Button1);
+  Click(form3_1->Button10);
+  Click(form4->Button1);
+  QTableView* grid = form4_1->StringGrid1;
+  const Rows rows = GridRows(*form4_1);
+  int row = -1;
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    if (rows[r][0] == "51") row = static_cast<int>(r) - 1;
+  ASSERT_GE(row, 0);
+  ASSERT_THAT(rows[static_cast<std::size_t>(row) + 1],
+              ElementsAre("51", "120000,00", "", "90000,00", "85000,00", "125000,00", ""));
+  QAccessibleTableInterface* table = Accessible(grid)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  QStringList heard;
+  for (int c = 0; c < kSheetColumns; ++c) heard << table->cellAt(row, c)->text(QAccessible::Name);
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("51"), QStringLiteral("120000,00"), QStringLiteral("пусто"),
+                                QStringLiteral("90000,00"), QStringLiteral("85000,00"), QStringLiteral("125000,00"),
+                                QStringLiteral("пусто")}));
+  // Only heard: the screen and a copy keep the cell empty.
+  grid->selectionModel()->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_THAT(grid->findChild<GridCommands*>()->CopyText().toStdString(),
+              ::testing::EndsWith("\n51\t120000,00\t\t90000,00\t85000,00\t125000,00\t\n"));
 }
 
 // A label's accessible name replaces its text for a screen reader, so a figure
