@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/photo_window.h"
+#include "toolkit/ui/toolkit_start.h"
 
 namespace osv::ui::test {
 namespace {
@@ -31,6 +33,18 @@ class ScreenReader : public RoadTest {
   static QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
   std::vector<QWidget*> Windows() { return {form3.get(), form3_1.get(), form4.get(), form4_1.get()}; }
+
+  // How long the hint on screen is to stay: the time its label counts down.
+  static int TipTime() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() != QLatin1String("qtooltip_label") || !top->isVisible()) continue;
+      int longest = 0;
+      for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(top))
+        longest = std::max(longest, timer.interval);
+      return longest;
+    }
+    return 0;
+  }
 };
 
 TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
@@ -275,6 +289,9 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   };
   EXPECT_EQ(tip_at(0, 0), long_name);
+  // It stays while the pointer stays, as every other hint: Qt's own time for
+  // a hint shown this way is ten seconds.
+  EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
   EXPECT_THAT(tip_at(0, 2).toStdString(), ::testing::StartsWith("1234567890123456"));
   // Cells that fit, and empty ones, show nothing more.
   EXPECT_EQ(tip_at(1, 0), QString());
@@ -287,6 +304,7 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   ASSERT_TRUE(Activate(&w()));
   grid = remainders;
   EXPECT_THAT(tip_at(0, 3).toStdString(), ::testing::StartsWith("1234567890123456"));
+  EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
   EXPECT_EQ(tip_at(1, 3), QString()) << "\"5,00\" fits";
   EXPECT_EQ(tip_at(1, 1), QString());
   QToolTip::hideText();
