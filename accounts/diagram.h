@@ -33,16 +33,17 @@ struct DiagramItem {
 };
 
 // 85 pixels, and 16 more for each posting beyond the first on the longer side.
-int DiagramHeight(const tDK& debit, const tDK& credit);
+int DiagramHeight(const AccountSide& debit, const AccountSide& credit);
 
 // Every element of the diagram, in drawing order.
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit);
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit);
 
 // Only the elements that reach into the rows [top, bottom), in drawing order,
 // when a text is `text_height` pixels high. The cost follows the rows asked
 // for, not the number of postings: a long account is painted a strip at a time.
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit,
-                                      int top, int bottom, int text_height);
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit, int top, int bottom, int text_height);
 
 // What a screen reader names a diagram by: "Счет 51" for an account (the
 // header at kAccountHeaderX), the object's name for an object's diagram.
@@ -53,7 +54,7 @@ std::string DiagramTitle(std::string_view header, int header_x);
 // 90000,00; сальдо конечное 124000,00. Кредит: …". A side says what its
 // column shows, in the same order; a posting of 0 is said as 0,00, where the
 // picture leaves the sum blank.
-std::string DiagramInWords(const tDK& debit, const tDK& credit);
+std::string DiagramInWords(const AccountSide& debit, const AccountSide& credit);
 
 struct DiagramPlace {
   int left = 0, top = 0;

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove(in.c_str());
     if (!opened) __builtin_trap();
     const osv::ComposedReport report = osv::ComposeReport(figures, false);
-    if (osv::FormatReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check) != json)
+    if (osv::FormatReportJson(report->Accounts(), report->Objects(), report->ObjectChoices(), report->AccountSheet(),
+                              report->Check()) != json)
       __builtin_trap();
   }
 

@@ -69,9 +69,9 @@ class JsonWriter {
     if (Room() < 24) Flush();
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
-  void Side(const tDK& side);
+  void Side(const AccountSide& side);
   // The two sides of an account or object, closing its object.
-  void Sides(const tDK& debit, const tDK& credit) {
+  void Sides(const AccountSide& debit, const AccountSide& credit) {
     Text(",\"debit\":");
     Side(debit);
     Text(",\"credit\":");
@@ -156,7 +156,7 @@ void JsonWriter::Number(double value) {
   p_ = std::to_chars(p_, p_ + 32, value).ptr;
 }
 
-void JsonWriter::Side(const tDK& side) {
+void JsonWriter::Side(const AccountSide& side) {
   Text("{\"opening\":");
   Number(side.Opening);
   Text(",\"postings\":[");
@@ -237,11 +237,11 @@ void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
     if (i) out.Char(',');
     out.Text("{\"account\":");
     out.Json(accounts.OpenedAccounts[i]);
-    out.Sides(accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit);
+    out.Sides(accounts.Figures[i].Debit, accounts.Figures[i].Credit);
   }
   out.Text("],\"objects\":[");
   for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
-    const tScheta& entry = objects.ObjectAccounts[p];
+    const ObjectAccount& entry = objects.ObjectAccounts[p];
     if (p) out.Char(',');
     out.Text("{\"account\":");
     out.Number(static_cast<std::int64_t>(entry.Account));

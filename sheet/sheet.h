@@ -25,6 +25,8 @@ const std::vector<std::string>& SheetGroupHeadings();
 
 Sheet ComposeAccountSheet(const AccountSet& accounts);
 Sheet ComposeObjectSheet(const ObjectSet& objects);
+// The sheet of these objects, one row each.
+Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects);
 // Fills the last row from the texts of the rows above it.
 void AddTotalsRow(Sheet& sheet);
 

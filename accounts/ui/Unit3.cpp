@@ -96,7 +96,7 @@ void TForm3::ComboBox1Change() {
   if (index >= 0) {
     const auto& list = objects_.ObjectAccounts[static_cast<std::size_t>(index)].Objects;
     for (int i = 0; i < objects_.ObjectCount; ++i) {
-      const unit3::tSchet& object = list[static_cast<std::size_t>(i)];
+      const ObjectFigures& object = list[static_cast<std::size_t>(i)];
       AddDiagram(QString::fromStdString(object.Name), kObjectHeaderX, object.Debit, object.Credit);
     }
   }

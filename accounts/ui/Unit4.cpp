@@ -31,8 +31,8 @@ void TForm4::FormShow() {
   Label1->setText(CountText(static_cast<int>(accounts_.OpenedAccounts.size())));
   Label1->adjustSize();
   for (std::size_t i = 0; i < accounts_.OpenedAccounts.size(); ++i)
-    AddDiagram(QString::fromStdString(accounts_.OpenedAccounts[i]), kAccountHeaderX, accounts_.AccountFigures[i].Debit,
-               accounts_.AccountFigures[i].Credit);
+    AddDiagram(QString::fromStdString(accounts_.OpenedAccounts[i]), kAccountHeaderX, accounts_.Figures[i].Debit,
+               accounts_.Figures[i].Credit);
 }
 
 void TForm4::FormClose() { FreeDiagrams(); }

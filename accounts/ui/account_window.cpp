@@ -99,7 +99,8 @@ void AccountWindow::Open() {
   ShowInFront(this, placed_);
 }
 
-TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit) {
+TAccountDiagram* AccountWindow::AddDiagram(const QString& header, int header_x, const AccountSide& debit,
+                                           const AccountSide& credit) {
   auto* diagram = new TAccountDiagram(contents_);
   diagram->setObjectName(QStringLiteral("Image%1").arg(diagrams_.size()));
   diagram->SetFigures(header, header_x, &debit, &credit);

@@ -56,7 +56,7 @@ class AccountWindow : public QWidget {
   // Run when the user closes the window; it then only hides.
   virtual void FormClose() = 0;
 
-  TAccountDiagram* AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit);
+  TAccountDiagram* AddDiagram(const QString& header, int header_x, const AccountSide& debit, const AccountSide& credit);
   // The control that Tab leaves for the first diagram; none: the diagrams come first.
   void SetFocusBeforeDiagrams(QWidget* widget) { before_diagrams_ = widget; }
   void FreeDiagrams();

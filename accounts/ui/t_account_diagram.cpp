@@ -70,7 +70,8 @@ TAccountDiagram::TAccountDiagram(QWidget* parent) : QWidget(parent) {
   setFixedSize(kDiagramWidth, height_);
 }
 
-void TAccountDiagram::SetFigures(const QString& header, int header_x, const tDK* debit, const tDK* credit) {
+void TAccountDiagram::SetFigures(const QString& header, int header_x, const AccountSide* debit,
+                                 const AccountSide* credit) {
   header_ = header;
   header_text_ = header.toStdString();
   header_x_ = header_x;

@@ -132,12 +132,12 @@ class ExpandedBalances : public RoadTest {
     AddRemainder(QStringLiteral("60"), QStringLiteral("Поставщик Б"), QStringLiteral("1000"), QString());
     AddBalance(QStringLiteral("51"), 0, QStringLiteral("4000"));
   }
-  const unit4::tSchet& Account60() {
+  const AccountFigures& Account60() {
     const AccountSet& set = form4->Accounts();
     for (std::size_t i = 0; i < set.OpenedAccounts.size(); ++i)
-      if (set.OpenedAccounts[i] == "60") return set.AccountFigures[i];
+      if (set.OpenedAccounts[i] == "60") return set.Figures[i];
     ADD_FAILURE() << "account 60 not opened";
-    static const unit4::tSchet none;
+    static const AccountFigures none;
     return none;
   }
 };
