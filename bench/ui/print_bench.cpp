@@ -53,6 +53,27 @@ void BM_LayoutJournalPrint(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutJournalPrint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same journal's first page alone, as the preview makes it: the cells
+// measured once, then the one page.
+void BM_FirstJournalPage(benchmark::State& state) {
+  Document document;
+  ReadDocument(bench::GenerateDocumentLines(kJournalRows), document);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  UseDefaultPage(writer);
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    const auto paged = PageTable(DocumentTablePrintTable(document.journal, 3, {"урок.осв", "Журнал", "23.12.2026"}),
+                                 PageSetupOf(writer), MeasureOn(writer));
+    const PrintPage first = paged->Page(0);
+    pages = paged->Count();
+    benchmark::DoNotOptimize(first.texts.data());
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BM_FirstJournalPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A sheet of 10 000 objects of one account into a PDF file, as
 // `osv-report --objects 60 --format pdf` writes it.
 void BM_ObjectSheetPdf(benchmark::State& state) {
