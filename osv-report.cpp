@@ -22,6 +22,7 @@
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
+#include "toolkit/table_text.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #ifdef OSV_REPORT_PDF
@@ -235,7 +236,7 @@ int Run(int argc, char** argv, Report& report) {
     osv::WriteReportJson(composed.Accounts(), composed.Objects(), composed.ObjectChoices(), sheet, sheet_check,
                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")
-    Write(osv::FormatSheetCsv(sheet));
+    Write(osv::FormatCsv(sheet));
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
   // Such a cell is empty in text and CSV and null in JSON.

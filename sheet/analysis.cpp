@@ -181,7 +181,7 @@ class AnalysisComposer {
     auto part = std::make_shared<Analysis::CheckPart>();
     part->balance = balance;
     part->journal = journal;
-    part->check = figures_ ? ComposeSheetCheck(d_, *figures_) : ComposeSheetCheck(d_);
+    part->check = figures_ ? ComposeSheetCheck(d_, *figures_) : ComposeSheetCheck(d_, cancel_);
     return part;
   }
 

@@ -1,4 +1,5 @@
 #include "sheet/class_run.h"
+#include "toolkit/table_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -188,7 +189,7 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
                     });
   } else if (o_.format == "csv") {
     for (auto& row : sheet) row.insert(row.begin(), path);
-    r.out = FormatSheetCsv(sheet);
+    r.out = FormatCsv(sheet);
   } else {
     r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, o_.objects_account ? nullptr : &report.Check());
   }

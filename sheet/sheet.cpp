@@ -93,10 +93,13 @@ SheetCheck CheckOf(const Document& d, JournalTotal journal_total) {
 
 }  // namespace
 
-SheetCheck ComposeSheetCheck(const Document& d) {
-  return CheckOf(d, [&d] {
+SheetCheck ComposeSheetCheck(const Document& d, const Cancellation* cancel) {
+  return CheckOf(d, [&d, cancel] {
     double j = 0;
-    for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+      CheckCancelledEvery(cancel, r);
+      j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    }
     return j;
   });
 }

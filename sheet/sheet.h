@@ -37,7 +37,8 @@ struct SheetCheck {
   double balance_sum = 0;        // СБ
   double operations_sum = 0;
 };
-SheetCheck ComposeSheetCheck(const Document& document);
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+SheetCheck ComposeSheetCheck(const Document& document, const Cancellation* cancel = nullptr);
 // The same with the journal's amounts taken from its figures.
 SheetCheck ComposeSheetCheck(const Document& document, const JournalFigures& journal);
 

@@ -12,6 +12,7 @@
 #include "sheet/analysis.h"
 #include "sheet/report.h"
 #include "tests/engine_fixture.h"
+#include "toolkit/table_text.h"
 #include "workbook/document.h"
 #include "workbook/references.h"
 
@@ -24,7 +25,7 @@ using ::testing::ElementsAre;
 // their texts are.
 std::string Whole(const Analysis& a) {
   std::string text = FormatReportJson(a.Accounts(), a.Objects(), a.ObjectChoices(), a.AccountSheet(), a.Check());
-  text += FormatSheetCsv(a.ObjectSheet());
+  text += FormatCsv(a.ObjectSheet());
   text += std::to_string(a.ObjectChoice());
   return text;
 }
@@ -49,7 +50,7 @@ std::string ByHand(const Document& d, const AnalysisRequest& request) {
   ObjectSet shown = objects;
   ChooseObjectAccount(objects, -1);
   std::string text = FormatReportJson(accounts, objects, choices, sheet, check);
-  text += FormatSheetCsv(ComposeObjectSheet(shown));
+  text += FormatCsv(ComposeObjectSheet(shown));
   text += std::to_string(choice);
   return text;
 }
@@ -73,7 +74,7 @@ TEST_F(AnalysisTest, ComposesWhatTheStepsByHandComposeOnGeneratedDocuments) {
   };
   for (const AnalysisRequest& request : requests) {
     SCOPED_TRACE(::testing::Message() << request.objects << request.object_choice << request.accounts
-                                    << request.corrected);
+                                      << request.corrected);
     EXPECT_EQ(Whole(*ComposeAnalysis(doc, request)), ByHand(doc, request));
   }
 }
@@ -130,7 +131,7 @@ TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   // Another account chosen: every figure is taken over, the sheet of objects is new.
   EXPECT_EQ(&again->Objects(), &first->Objects());
   EXPECT_EQ(&again->Accounts(), &first->Accounts());
-  EXPECT_NE(FormatSheetCsv(again->ObjectSheet()), FormatSheetCsv(first->ObjectSheet()));
+  EXPECT_NE(FormatCsv(again->ObjectSheet()), FormatCsv(first->ObjectSheet()));
 
   // An operation's text is read by no figure.
   doc.journal.SetCell(journal_col::kContent, 1, "Другой текст");
@@ -183,10 +184,11 @@ TEST_F(AnalysisTest, WorkCalledOffHandsNothingOver) {
   Cancellation cancel;
   cancel.Request();
   EXPECT_THROW(ComposeAnalysis(doc, Road(0), nullptr, &cancel), Cancelled);
-  // A small table is done before the flag is looked at: the work is whole.
-  Document small;
-  ReadDocument(bench::GenerateDocumentLines(10), small);
-  EXPECT_EQ(Whole(*ComposeAnalysis(small, Road(0), nullptr, &cancel)), ByHand(small, Road(0)));
+  // What was called off leaves the analysis before it to be taken over whole.
+  const auto before = ComposeAnalysis(doc, Road(0));
+  doc.journal.SetCell(journal_col::kAmount, 3, "5,00");
+  EXPECT_THROW(ComposeAnalysis(doc, Road(0), before.get(), &cancel), Cancelled);
+  EXPECT_EQ(Whole(*ComposeAnalysis(doc, Road(0), before.get())), ByHand(doc, Road(0)));
 }
 
 TEST_F(AnalysisTest, AChoiceOfNoAccountShowsNoObjects) {

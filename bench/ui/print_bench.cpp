@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include "accounts/postings.h"
+#include "app/application.h"
+#include "app/main_window.h"
 #include "bench/generated_document.h"
 #include "bench/ui/large_document.h"
 #include "sheet/sheet.h"
@@ -25,7 +27,6 @@
 #include "toolkit/ui/prompts.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
-#include "workbook/ui/Unit1.h"
 
 namespace osv::ui {
 namespace {
@@ -145,10 +146,11 @@ void BM_PreviewJournal(benchmark::State& state) {
   SetPrompts(&prompts);
   prompts.file = bench::LargeDocument();
   {
-    TForm1 form;
-    form.show();
+    Application app;
+    MainWindow& form = app.mainWindow();
+    app.Show();
     QApplication::processEvents();
-    form.N3Click();
+    form.OpenDocument();
     QApplication::processEvents();
     auto* journal = form.findChild<QTableView*>(QStringLiteral("StringGrid3"));
     auto* commands = journal ? journal->findChild<GridCommands*>() : nullptr;
