@@ -590,6 +590,19 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Выберите объект:", "Выберите объект:", "OK", "Отмена"}}),
     test_support::CaseName());
 
+// Orca passes over a dialog's labels of fewer than three words as it opens
+// and reads the dialog's description instead: "Удалить?" alone was never heard.
+TEST(ShowDialog, TheMessageIsTheDialogsDescription) {
+  QString described;
+  WhenModal look([&](QWidget* dialog) {
+    described = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
+    dialog->close();
+  });
+  AskYesNo(QString(), QStringLiteral("Удалить?\r\nСтроку 3"));
+  ASSERT_TRUE(look.acted());
+  EXPECT_EQ(described, QStringLiteral("Удалить?\nСтроку 3"));
+}
+
 // --- List dialog ------------------------------------------------------------
 
 const QStringList kObjects = {QStringLiteral("1 - Поставщик А"), QStringLiteral("2 - Поставщик Б"),
