@@ -242,6 +242,25 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& document_name, PagesM
   layout->addWidget(view_);
   view_->page_changed = [this] { ShowPageNumber(); };
 
+  AddZoomTools(bar);
+  bar->addSeparator();
+  AddOrientationTools(bar);
+  bar->addSeparator();
+  AddPageTools(bar);
+  bar->addSeparator();
+  bar->addAction(PreviewIcon("page-setup"), QStringLiteral("Параметры страницы"), this, [this] { PageSetup(); });
+  QAction* print = bar->addAction(PreviewIcon("printer"), QStringLiteral("Печать"), this, [this] { Print(); });
+  print->setObjectName(QStringLiteral("PreviewPrint"));
+  print->setShortcut(QKeySequence::Print);
+
+  // As large as Qt's own preview opens: most of the screen.
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    resize(screen->availableGeometry().size() * 4 / 5);
+  Relayout();
+  view_->setFocus();
+}
+
+void PrintPreview::AddZoomTools(QToolBar* bar) {
   auto* fit = new QActionGroup(this);
   QAction* fit_width = bar->addAction(PreviewIcon("zoom-fit-width"), QStringLiteral("По ширине"));
   QAction* fit_page = bar->addAction(PreviewIcon("zoom-fit-page"), QStringLiteral("На всю страницу"));
@@ -286,8 +305,9 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& document_name, PagesM
   zoom_in->setShortcut(QKeySequence::ZoomIn);
   QAction* zoom_out = bar->addAction(PreviewIcon("zoom-out"), QStringLiteral("Уменьшить"), this, [zoom] { zoom(0.8); });
   zoom_out->setShortcut(QKeySequence::ZoomOut);
-  bar->addSeparator();
+}
 
+void PrintPreview::AddOrientationTools(QToolBar* bar) {
   auto* orientation = new QActionGroup(this);
   portrait_ = bar->addAction(PreviewIcon("layout-portrait"), QStringLiteral("Книжная"), this,
                              [this] { SetOrientation(QPageLayout::Portrait); });
@@ -297,8 +317,9 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& document_name, PagesM
     a->setCheckable(true);
     orientation->addAction(a);
   }
-  bar->addSeparator();
+}
 
+void PrintPreview::AddPageTools(QToolBar* bar) {
   bar->addAction(PreviewIcon("go-first"), QStringLiteral("Первая страница"), this, [this] { GoToPage(0); });
   bar->addAction(PreviewIcon("go-previous"), QStringLiteral("Предыдущая страница"), this, [this] {
     if (CurrentPage() > 0) GoToPage(CurrentPage() - 1);
@@ -323,18 +344,6 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& document_name, PagesM
   bar->addAction(PreviewIcon("go-last"), QStringLiteral("Последняя страница"), this, [this] {
     if (PageCount() > 0) GoToPage(PageCount() - 1);
   });
-  bar->addSeparator();
-
-  bar->addAction(PreviewIcon("page-setup"), QStringLiteral("Параметры страницы"), this, [this] { PageSetup(); });
-  QAction* print = bar->addAction(PreviewIcon("printer"), QStringLiteral("Печать"), this, [this] { Print(); });
-  print->setObjectName(QStringLiteral("PreviewPrint"));
-  print->setShortcut(QKeySequence::Print);
-
-  // As large as Qt's own preview opens: most of the screen.
-  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-    resize(screen->availableGeometry().size() * 4 / 5);
-  Relayout();
-  view_->setFocus();
 }
 
 PrintPreview::~PrintPreview() {

@@ -18,6 +18,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolBar;
 class QWidget;
 
 namespace osv::ui {
@@ -45,6 +46,9 @@ class PrintPreview final : public QDialog {
   bool PrintOn(QPrinter& printer);
 
  private:
+  void AddZoomTools(QToolBar* bar);
+  void AddOrientationTools(QToolBar* bar);
+  void AddPageTools(QToolBar* bar);
   void Relayout();
   void Print();
   void PageSetup();
