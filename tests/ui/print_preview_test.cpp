@@ -2,8 +2,11 @@
 // in view kept, and printing from it page by page with "Отмена".
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -81,6 +84,25 @@ TEST_F(PreviewTest, ShowsTheFirstPageAndKeepsOnlyThoseInView) {
   preview.GoToPage(pages + 10);
   QApplication::processEvents();
   EXPECT_EQ(preview.CurrentPage(), pages - 1);
+}
+
+// Painted again, the pages kept from the last time look as they did.
+TEST_F(PreviewTest, PagesKeptForTheViewPaintAsTheyDid) {
+  PrintPreview preview(nullptr, QStringLiteral("Журнал"), table.Maker());
+  Show(preview);
+  auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("Zoom"));
+  ASSERT_NE(zoom, nullptr);
+  zoom->setCurrentText(QStringLiteral("25%"));
+  emit zoom->textActivated(zoom->currentText());
+  auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("PageView"));
+  ASSERT_NE(view, nullptr);
+  const QImage first = view->viewport()->grab().toImage();
+  ASSERT_GE(preview.HeldPages(), 3u) << "several pages in view";
+  const std::size_t held = preview.HeldPages();
+  table.reads = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view->viewport()->grab().toImage(), first) << i;
+  EXPECT_EQ(preview.HeldPages(), held);
+  EXPECT_EQ(table.reads, 0u) << "the pages in view are not made again";
 }
 
 TEST_F(PreviewTest, PrintsEveryPageIntoAPdfFile) {

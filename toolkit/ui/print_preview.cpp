@@ -160,10 +160,10 @@ class PageView final : public QAbstractScrollArea {
   const PrintPage& PageAt(std::size_t index) {
     for (auto it = held_.begin(); it != held_.end(); ++it)
       if (it->first == index) {
-        if (it != held_.begin()) {
-          held_.push_front(std::move(*it));
-          held_.erase(it + 1);
-        }
+        // Moved to the front; a deque's iterators do not outlive the move.
+        std::pair<std::size_t, PrintPage> page = std::move(*it);
+        held_.erase(it);
+        held_.push_front(std::move(page));
         return held_.front().second;
       }
     held_.emplace_front(index, pages_->Page(index));
