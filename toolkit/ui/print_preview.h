@@ -42,7 +42,9 @@ class PrintPreview final : public QDialog {
 
   // Every page on `printer`, laid out anew for it, with a progress window
   // whose "Отмена" stops the printing. False when stopped or when the printer
-  // fails; a PDF file stopped half-way is removed.
+  // fails. A PDF file stopped half-way is removed; a printer's job keeps the
+  // pages painted so far, since Qt's printing on Linux cannot call off a job
+  // it has begun (the system's print queue can).
   bool PrintOn(QPrinter& printer);
 
  private:
