@@ -828,9 +828,9 @@ class RecordingPrompts final : public Prompts {
   int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
     return 2;
   }
-  QString ChooseFromList(const QString&, const QString&, const QStringList&) override { return {}; }
+  QString ChooseFromList(const QString&, const QString&, const QStringList&, int) override { return {}; }
   QString GetOpenFileName(QWidget*, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowError(const QString&) override {}
 
   QStringList infos;
@@ -865,6 +865,8 @@ struct FileDialogSeen {
   QStringList filters;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   bool confirms_overwrite = true;
+  QString suffix;
+  QString file;  // the name the dialog starts on
 };
 
 FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
@@ -876,6 +878,8 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
         for (int i = 0; i < types->count(); ++i) seen.filters << types->itemText(i);
       seen.mode = dialog->acceptMode();
       seen.confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      seen.suffix = dialog->defaultSuffix();
+      seen.file = dialog->selectedFiles().value(0);
     } else {
       ADD_FAILURE() << "not a file dialog";
     }
@@ -886,15 +890,22 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
   return seen;
 }
 
-TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksNothing) {
+// Saving asks Qt's own question before a file is replaced, and the name
+// typed gets the filter's extension before that question is asked.
+TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksBeforeReplacing) {
   const QString filter = QStringLiteral("Документы (*.осв)");
   const FileDialogSeen open = ShowAndCancel([&] { return CurrentPrompts().GetOpenFileName(nullptr, filter); });
   EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
   EXPECT_EQ(open.filters, QStringList{filter});
-  const FileDialogSeen save = ShowAndCancel([&] { return CurrentPrompts().GetSaveFileName(nullptr, filter); });
+  QTemporaryDir dir;
+  const QString suggested = dir.filePath(QStringLiteral("урок.осв"));
+  const FileDialogSeen save =
+      ShowAndCancel([&] { return CurrentPrompts().GetSaveFileName(nullptr, filter, suggested); });
   EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(save.filters, QStringList{filter});
-  EXPECT_FALSE(save.confirms_overwrite);
+  EXPECT_TRUE(save.confirms_overwrite);
+  EXPECT_EQ(save.suffix, QStringLiteral("осв"));
+  EXPECT_EQ(save.file, suggested);
 }
 
 // The program's own filter lists its documents in any letter case through a

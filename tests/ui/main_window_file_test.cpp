@@ -300,9 +300,10 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
   EXPECT_EQ(w().DocumentFileName(), path);
 
-  Edit(2)->setText(QStringLiteral("1e999"));
-  Button(2)->click();
-  Button(2)->click();
+  for (int i = 0; i < 2; ++i) {
+    Edit(2)->setText(QStringLiteral("1e999"));
+    Button(2)->click();
+  }
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
 }
 

@@ -48,6 +48,8 @@ struct Prompt {
   QStringList choices;  // the dialog's buttons, the list's entries
   DialogKind dialog_kind = kPlain;
   QString filter;
+  int initial = -1;     // the entry a list starts on
+  QString suggested;    // where a save dialog starts
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -80,8 +82,9 @@ class ScriptedPrompts final : public Prompts {
     return answer;
   }
 
-  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) override {
-    log.push_back({Prompt::List, caption, prompt, list, kPlain, {}});
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
+                         int initial) override {
+    log.push_back({Prompt::List, caption, prompt, list, kPlain, {}, initial, {}});
     return Next(list_answers, prompt);
   }
 
@@ -90,8 +93,8 @@ class ScriptedPrompts final : public Prompts {
     return Next(file_answers, QStringLiteral("open file"));
   }
 
-  QString GetSaveFileName(QWidget*, const QString& filter) override {
-    log.push_back({Prompt::Save, {}, {}, {}, kPlain, filter});
+  QString GetSaveFileName(QWidget*, const QString& filter, const QString& suggested) override {
+    log.push_back({Prompt::Save, {}, {}, {}, kPlain, filter, -1, suggested});
     return Next(file_answers, QStringLiteral("save file"));
   }
 

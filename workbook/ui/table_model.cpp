@@ -88,6 +88,13 @@ void DocumentTableModel::RowDeleted() {
   emit tableChanged();
 }
 
+void DocumentTableModel::RowAboutToBeInserted(int row) { beginInsertRows({}, row - 1, row - 1); }
+
+void DocumentTableModel::RowInserted() {
+  endInsertRows();
+  emit tableChanged();
+}
+
 void DocumentTableModel::AboutToClear() { beginResetModel(); }
 
 void DocumentTableModel::Cleared() {
