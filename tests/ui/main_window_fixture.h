@@ -67,12 +67,12 @@ class ScriptedPrompts final : public Prompts {
   std::vector<Prompt> log;
 
   void ShowInfo(const QString& caption, const QString& text) override {
-    log.push_back({Prompt::Info, caption, text, {}, kPlain, {}});
+    log.push_back({Prompt::Info, caption, text, {}, kPlain, {}, -1, {}});
   }
 
   int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
                  const QString& button3, DialogKind kind) override {
-    log.push_back({Prompt::Dialog, caption, text, {button1, button2, button3}, kind, {}});
+    log.push_back({Prompt::Dialog, caption, text, {button1, button2, button3}, kind, {}, -1, {}});
     if (dialog_answers.empty()) {
       ADD_FAILURE() << "unscripted question: " << text.toStdString();
       return 3;
@@ -89,7 +89,7 @@ class ScriptedPrompts final : public Prompts {
   }
 
   QString GetOpenFileName(QWidget*, const QString& filter) override {
-    log.push_back({Prompt::Open, {}, {}, {}, kPlain, filter});
+    log.push_back({Prompt::Open, {}, {}, {}, kPlain, filter, -1, {}});
     return Next(file_answers, QStringLiteral("open file"));
   }
 
@@ -98,7 +98,7 @@ class ScriptedPrompts final : public Prompts {
     return Next(file_answers, QStringLiteral("save file"));
   }
 
-  void ShowError(const QString& text) override { log.push_back({Prompt::Error, {}, text, {}, kPlain, {}}); }
+  void ShowError(const QString& text) override { log.push_back({Prompt::Error, {}, text, {}, kPlain, {}, -1, {}}); }
 
   // The texts of the recorded prompts of one kind, in order.
   QStringList Texts(Prompt::Kind kind) const {

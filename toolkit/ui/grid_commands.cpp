@@ -155,19 +155,19 @@ bool GridCommands::SaveCsvTo(const QString& path) {
   return saved;
 }
 
-PrintLayout GridCommands::LayoutFor(QPagedPaintDevice& device) const {
-  return LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
+std::unique_ptr<PrintPages> GridCommands::PagesFor(QPagedPaintDevice& device) const {
+  return PageTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
 }
 
 bool GridCommands::PrintTo(QPagedPaintDevice& device) const {
   if (!exported_.print_table) return false;
-  return PaintLayout(device, LayoutFor(device));
+  return PaintPages(device, *PagesFor(device));
 }
 
 void GridCommands::Print() {
   if (!exported_.print_table) return;
-  ShowPrintPreview(view_->window(), QString::fromStdString(exported_.print_table().heading.centre),
-                   [this](QPagedPaintDevice& device) { return LayoutFor(device); });
+  const QString title = QString::fromStdString(exported_.print_table().heading.centre);
+  ShowPrintPreview(view_->window(), title, PagesMaker([this](QPagedPaintDevice& device) { return PagesFor(device); }));
 }
 
 }  // namespace osv::ui

@@ -46,6 +46,9 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   combo->addItems(list);
   combo->setCurrentIndex(initial >= 0 && initial < list.size() ? initial : -1);
   combo->setMaxVisibleItems(DropDownLines(static_cast<std::size_t>(list.size())));
+  // Qt names an editable combo box by its text, empty here: what the choice
+  // is for comes from the prompt.
+  label->setBuddy(combo);
 
   const ListLayout layout =
       LayoutListDialog({label->width(), label->height()}, combo->sizeHint().height(), kStandardButton);
