@@ -378,6 +378,14 @@ void MainWindow::NameControls() {
     if (!n.spoken) continue;
     if (auto* widget = qobject_cast<QWidget*>(n.control)) widget->setAccessibleName(QString::fromUtf8(n.spoken));
   }
+  // A screen reader on an editable selector is on its text field.
+  balance_.name_selector->lineEdit()->setAccessibleName(balance_.name_selector->accessibleName());
+  name_label_->setBuddy(balance_.name_selector);
+  // The labels line up with the fields by their blanks, which a screen reader
+  // would read out one by one.
+  for (QLabel* label : {titles_label_, correspondence_label_, name_label_, balance_fields_label_, journal_fields_label_,
+                        remainders_title_, remainders_fields_label_})
+    label->setAccessibleName(label->text().simplified());
 }
 
 void MainWindow::NoticeUnwritableSums(std::size_t count_before) {

@@ -52,8 +52,13 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
     QAccessibleInterface* a = Accessible(window);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Window) << window->objectName().toStdString();
-    EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+    EXPECT_TRUE(a->text(QAccessible::Name).startsWith(window->windowTitle())) << window->objectName().toStdString();
   }
+  // The two account windows bear one caption; their names tell them apart.
+  EXPECT_EQ(Accessible(objects_window)->text(QAccessible::Name),
+            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, объекты счета"));
+  EXPECT_EQ(Accessible(accounts_window)->text(QAccessible::Name),
+            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, все счета"));
 }
 
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
@@ -101,18 +106,20 @@ TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus == objects_window->AccountChoice() || objects_window->AccountChoice()->isAncestorOf(focus));
   QStringList reached;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* now = QApplication::focusWidget();
     ASSERT_NE(now, nullptr);
     reached << (objects_window->AccountChoice()->isAncestorOf(now) ? QStringLiteral("ComboBox1")
                                                                    : now->accessibleName());
   }
-  EXPECT_EQ(reached, (QStringList{QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
-                                  QStringLiteral("ИП Смирнов А. В."), QStringLiteral("Составить таблицу ОСВ"),
-                                  QStringLiteral("ComboBox1")}));
-  // Another account: its diagrams take the places in the chain.
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("Количество открытых счетов: 3"), QStringLiteral("ООО \"Лесторг\""),
+                                  QStringLiteral("АО \"Металлснаб\""), QStringLiteral("ИП Смирнов А. В."),
+                                  QStringLiteral("Составить таблицу ОСВ"), QStringLiteral("ComboBox1")}));
+  // Another account: its count and diagrams take the places in the chain.
   objects_window->AccountChoice()->setEditText(QStringLiteral("62"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Количество открытых счетов: 2"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("ООО \"Мебель-Сервис\""));
 }
@@ -367,6 +374,54 @@ TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
     if (speaks && a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << control->objectName();
   }
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
+// The account window for all accounts opens on its count, so the count is
+// the first thing heard; the check figures of the final sheet follow the
+// sheet in the Tab order, each heard once with its caption.
+TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  ASSERT_TRUE(Activate(accounts_window));
+  EXPECT_EQ(QApplication::focusWidget(), accounts_window->CountLabel());
+  EXPECT_EQ(Accessible(accounts_window->CountLabel())->text(QAccessible::Name),
+            QStringLiteral("Количество открытых счетов: 18"));
+
+  Click(accounts_window->SheetButton());
+  ASSERT_TRUE(Activate(account_sheet));
+  account_sheet->Grid()->setFocus();
+  QStringList heard;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    heard << Accessible(QApplication::focusWidget())->text(QAccessible::Name);
+  }
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("Общая сумма баланса (табл. 1): СБ     = 1300000,00"),
+                                QStringLiteral("Итоговая сумма сальдо начальное (табл. ОСВ): СБ/2 = 650000,00"),
+                                QStringLiteral("Общая сумма хозяйственных операций (табл. 3): 652000,00"),
+                                QStringLiteral("Оборотно-сальдовая ведомость по счетам")}));
+  // A caption is said with its figure, not again on its own.
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* caption = Accessible(account_sheet->CheckCaption(i));
+    EXPECT_TRUE(caption->state().invisible);
+    EXPECT_TRUE(caption->text(QAccessible::Name).isEmpty());
+  }
+}
+
+TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
+  QAccessibleInterface* selector = Accessible(ComboBox1()->lineEdit());
+  EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Наименование статьи"));
+  QAccessibleInterface* group = Accessible(RadioGroup1());
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Операция"));
+  EXPECT_EQ(Accessible(Label(4))->text(QAccessible::Name), QStringLiteral("Счет: Сумма, руб.:"));
+  EXPECT_EQ(Accessible(objects_window->AccountChoice()->lineEdit())->text(QAccessible::Name), QStringLiteral("Счет"));
+  // An empty cell of a table is heard as empty.
+  AddBalance(QStringLiteral("51"), 0, QString());
+  const QModelIndex sum = Grid(1)->model()->index(0, balance_col::kSum);
+  EXPECT_EQ(sum.data(Qt::AccessibleTextRole).toString(), QStringLiteral("пусто"));
+  EXPECT_EQ(sum.data(Qt::DisplayRole).toString(), QString());
 }
 
 }  // namespace
