@@ -196,5 +196,27 @@ TEST_F(WorkbookTest, EachEditHasTheNameItIsUndoneBy) {
   EXPECT_EQ(w.RedoName(), "удаление строки журнала");
 }
 
+// Undoing the deletion of a row of table 2 counts the journal's plain
+// references up again and gives every other one its own text back, in
+// whatever form it was written.
+TEST_F(WorkbookTest, UndoingARemaindersDeletionGivesEveryReferenceItsTextBack) {
+  for (int r = 1; r <= 12; ++r)
+    w.AddRemainderRow({"60", r == 9 ? "Объект 3" : "Объект " + std::to_string(r), "", "10"});
+  const char* const references[] = {"60 3",  "60 10", "60 9", "60 03",         "60 3 x", " 5",    "60 4",
+                                    "60 2",  "60 0",  "60",   "60 1000000000", "60 abc", "60 11", "62 3",
+                                    "60 12", " 3",    " 10"};
+  for (const char* reference : references) w.AddJournalRow({"1", "", "1", reference, "51"});
+  // Row 3's object is also row 9's: its references go to row 8 of the shortened table.
+  const Tables before = Snapshot(w.document());
+  w.DeleteRemainderRow(3);
+  EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 1), "60 8");
+  EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 2), "60 9");
+  w.Undo();
+  EXPECT_EQ(Snapshot(w.document()), before);
+  w.Redo();
+  w.Undo();
+  EXPECT_EQ(Snapshot(w.document()), before);
+}
+
 }  // namespace
 }  // namespace osv

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -78,8 +79,9 @@ class DocumentTable {
   // than to a heap block of its own: for reading a document, whose million
   // texts are each written once. The store is freed with the rows.
   void SetCellText(int column, int row, std::string_view text);
-  // Hands every data cell of the columns to `rewrite`, row by row, which
-  // changes it in place and answers true when it did; the listener hears
+  // Hands every data cell of the columns to `rewrite` (with its row and
+  // column when it takes them), row by row, which changes it in place and
+  // answers true when it did; the listener hears
   // once per column, of the span of rows changed, instead of once a cell.
   // A long table is cut into slices rewritten on threads of their own, so
   // `rewrite` must be safe to call at once on different cells.
@@ -117,17 +119,17 @@ class DocumentTable {
           bool changed;
           if (IsShared(pointer)) {
             CellText copy = row[c];
-            changed = rewrite(copy);
+            changed = Invoke(rewrite, copy, r, c);
             if (changed) {
               pending[slice].push_back({r, k, std::move(copy)});
               if (recording) before[slice].push_back({r, k, row[c]});
             }
           } else if (recording) {
             CellText old = row[c];
-            changed = rewrite(row[c]);
+            changed = Invoke(rewrite, row[c], r, c);
             if (changed) before[slice].push_back({r, k, std::move(old)});
           } else {
-            changed = rewrite(row[c]);
+            changed = Invoke(rewrite, row[c], r, c);
           }
           if (changed) {
             if (span->first == 0) span->first = r;
@@ -200,6 +202,7 @@ class DocumentTable {
   void SetListener(TableListener* listener) { listener_ = listener; }
   // Installs the recorder of changes (nullptr: none); Clear is never recorded.
   void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
+  TableRecorder* Recorder() const { return recorder_; }
 
   // Counters that grow with every change, for whoever keeps figures taken
   // from the table: rows appended, deleted or cleared; and a cell of the
@@ -208,6 +211,13 @@ class DocumentTable {
   std::uint64_t ColumnVersion(int column) const { return column_versions_[static_cast<std::size_t>(column)]; }
 
  private:
+  template <typename Rewrite>
+  static bool Invoke(Rewrite& rewrite, CellText& cell, int row, int column) {
+    if constexpr (std::is_invocable_v<Rewrite&, CellText&, int, int>)
+      return rewrite(cell, row, column);
+    else
+      return rewrite(cell);
+  }
   static constexpr std::size_t kMaxRewriteColumns = 8;
   // How many slices RewriteColumns cuts a table of `rows` into: one for
   // all but long tables, at most one per core.
@@ -284,7 +294,6 @@ inline constexpr std::string_view kCreditText = "Кредит";
 DocumentTable MakeBalanceTable();
 DocumentTable MakeRemaindersTable();
 DocumentTable MakeJournalTable();
-
 
 struct Document {
   DocumentTable balance = MakeBalanceTable();        // table 1

@@ -54,7 +54,7 @@ std::string EditName(const TableEdit& edit) {
 class Workbook::Log {
  public:
   struct Step {
-    enum Kind { kCells, kAppended, kDeleted, kInserted };
+    enum Kind { kCells, kAppended, kDeleted, kInserted, kRepointed };
     Kind kind;
     int table;
     int row = 0;                                  // kDeleted, kInserted; the first row of kAppended
@@ -62,6 +62,7 @@ class Workbook::Log {
     int count = 0;                                // kAppended
     std::vector<std::pair<int, CellText>> cells;  // kCells: each row's text before
     std::vector<CellText> row_cells;              // kDeleted
+    Repointing repointing;                        // kRepointed: the journal's references
   };
 
   // Hears one table.
@@ -122,6 +123,9 @@ class Workbook::Log {
           break;
         case Step::kInserted:
           table.DeleteRow(step->row);
+          break;
+        case Step::kRepointed:
+          UndoRepointing(w.document_, step->repointing);
           break;
       }
     }
@@ -184,7 +188,7 @@ Workbook::Result Workbook::MakeBalance(const TableEdit& edit) {
   return {};
 }
 
-Workbook::Result Workbook::MakeRemainder(const TableEdit& edit) {
+Workbook::Result Workbook::MakeRemainder(const TableEdit& edit, Log* log) {
   DocumentTable& t = document_.remainders;
   int row = edit.row;
   switch (edit.kind) {
@@ -195,10 +199,18 @@ Workbook::Result Workbook::MakeRemainder(const TableEdit& edit) {
     case TableEdit::kChange:
       WriteRow(t, row, RemainderRowCells(edit.remainder));
       break;
-    case TableEdit::kDelete:
-      DeleteRemaindersRow(document_, row);
+    case TableEdit::kDelete: {
+      // The journal's references are kept as what undoing them needs, not
+      // as every one of a million cells they changed.
+      TableRecorder* const journal = document_.journal.Recorder();
+      document_.journal.SetRecorder(nullptr);
+      Log::Step step{Log::Step::kRepointed, 3, row, 0, 0, {}, {}, {}};
+      DeleteRemaindersRow(document_, row, &step.repointing);
+      document_.journal.SetRecorder(journal);
+      if (log) log->steps.push_back(std::move(step));
       row = 0;
       break;
+    }
   }
   return {row, DeriveBalanceRows(document_)};
 }
@@ -231,7 +243,7 @@ Workbook::Result Workbook::Make(const TableEdit& edit, Log& log) {
     case 1:
       return MakeBalance(edit);
     case 2:
-      return MakeRemainder(edit);
+      return MakeRemainder(edit, &log);
     default:
       return MakeJournal(edit);
   }

@@ -162,7 +162,7 @@ class Workbook {
   // The edit itself, recorded into `log`.
   Result Make(const TableEdit& edit, Log& log);
   Result MakeBalance(const TableEdit& edit);
-  Result MakeRemainder(const TableEdit& edit);
+  Result MakeRemainder(const TableEdit& edit, Log* log);
   Result MakeJournal(const TableEdit& edit);
   void Forget();
 

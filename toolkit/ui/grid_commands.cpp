@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -135,7 +136,13 @@ void GridCommands::Copy() const { QGuiApplication::clipboard()->setText(CopyText
 
 bool GridCommands::SaveCsv() {
   if (!exported_.csv) return false;
-  QString path = CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"));
+  // The dialog starts beside the document, on its name.
+  const QString document = DocumentPathForPrint();
+  const QFileInfo info(document);
+  const QString suggested =
+      document.isEmpty() ? QString() : info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv"));
+  QString path =
+      CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"), suggested);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   return SaveCsvTo(path);
