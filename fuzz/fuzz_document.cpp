@@ -13,6 +13,7 @@
 #include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
+#include "tests/exact_figures.h"
 #include "toolkit/files.h"
 #include "toolkit/hooks.h"
 #include "toolkit/text.h"
@@ -69,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
   (void)osv::FormatSheetCsv(sheet);
-  const std::string json = osv::FormatReportJson(accounts, objects, choices, sheet, check);
+  osv::ComposedReport from_cells{std::move(objects), choices, std::move(accounts), sheet, check};
+  const std::string figures = osv::test_support::ExactFigures(from_cells);
+  (void)osv::FormatReportJson(from_cells);
   (void)osv::CheckAccountSheet(sheet, check);
 
   // A report reads the journal as figures instead of cells: it must come to
@@ -79,13 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fwrite(accepted.data(), 1, accepted.size(), f);
       std::fclose(f);
     }
-    osv::ReportDocument figures;
-    const bool opened = osv::OpenReportDocument(in, figures, nullptr);
+    osv::ReportDocument from_figures;
+    const bool opened = osv::OpenReportDocument(in, from_figures, nullptr);
     std::remove(in.c_str());
     if (!opened) __builtin_trap();
-    const osv::ComposedReport report = osv::ComposeReport(figures, false);
-    if (osv::FormatReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check) != json)
-      __builtin_trap();
+    osv::ComposedReport report = osv::ComposeReport(from_figures, false);
+    if (osv::test_support::ExactFigures(report) != figures) __builtin_trap();
+    if (!report.choices.empty()) {
+      osv::ChooseObjectAccount(report.objects, 0);
+      const osv::Sheet object_sheet = osv::ComposeObjectSheet(report.objects);
+      (void)osv::FormatReportJson(report, &object_sheet);
+    }
   }
 
   // The window's edits on whatever was read: totals kept edit by edit must be

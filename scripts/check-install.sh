@@ -15,6 +15,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
 expected="usr/bin/osv
 usr/bin/osv-report
+usr/libexec/osv/osv-report-pdf
 usr/share/applications/$app_id.desktop
 usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright

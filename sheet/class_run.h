@@ -40,6 +40,7 @@ struct ClassRunOptions {
   // Standard output shares the count's terminal: each result first clears the
   // count, so no result line starts after it.
   bool output_beside_progress = false;
+  bool progress_escapes = true;  // the terminal clears a line by an escape sequence
 };
 
 // What osv-report composes of one opened document: the objects first when
@@ -75,8 +76,8 @@ ComposedSheets ComposeSheetsToCompare(ComposedReport& report);
 // is there but cannot be read gets the reason from `error`.
 std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
 
-// The differences as indented lines, one for each, as the text report shows them.
-std::string FormatAnswerDifferences(const AnswerDifferences& differences);
+// The message for a document without objects of the account of --objects.
+std::string NoObjectsText(const std::string& account);
 
 // Runs over every file of `options` and returns the exit status. Standard
 // output receives the results, the error stream the messages and the count.

@@ -16,17 +16,32 @@ namespace osv {
 std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check);
 // One line per sheet row, fields separated by ";" and quoted when needed.
 std::string FormatSheetCsv(const Sheet& sheet);
-std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                             const std::vector<std::string>& object_choices, const Sheet& sheet,
-                             const SheetCheck& check);
-
 // Receives a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
-// The same JSON text as FormatReportJson, handed over in pieces: a large
-// document's report need not be held whole.
-void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                     const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
-                     const TextSink& sink);
+
+struct ComposedReport;  // sheet/class_run.h
+
+// The report of one composed document as JSON, on one line; its schema
+// (version 1) is in osv-report(1) and osv-report.schema.json. `object_sheet`,
+// when given, is the sheet shown in place of the sheet of accounts: that of
+// the objects of the object set's current account. A class run names the
+// `file` first. Handed over in pieces: a large document's report is never
+// held whole.
+void WriteReportJson(const ComposedReport& report, const Sheet* object_sheet, const TextSink& sink,
+                     const std::string* file = nullptr);
+std::string FormatReportJson(const ComposedReport& report, const Sheet* object_sheet = nullptr);
+
+// The "check" member of the report: the check figures, whether the totals
+// of the sheet of accounts meet each, and whether all do.
+std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check);
+
+// The amount a money cell of a sheet shows, as a JSON number with two
+// decimals ("0.00" for an empty cell); null for a text that is no money text.
+std::string SheetCellJson(std::string_view cell);
+
+// The JSON names of the three column groups of a sheet, which are also
+// those of the three checks of CheckAccountSheet, in order.
+inline constexpr const char* kSheetGroupKeys[] = {"opening", "turnovers", "closing"};
 
 struct CheckResult {
   std::string label;

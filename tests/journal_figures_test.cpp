@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
+#include "tests/exact_figures.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/journal_figures.h"
@@ -37,10 +38,10 @@ class ReportReading : public testing::EngineTest {
     std::ofstream(path_, std::ios::binary) << bytes;
   }
 
-  // The whole JSON report, which writes every figure in its shortest exact
-  // form, and the messages on the way, from reading to the last figure.
+  // Every figure of the report bit for bit, its JSON, and the messages on
+  // the way, from reading to the last figure.
   struct Outcome {
-    std::string json;
+    std::string figures, json;
     std::vector<std::string> messages;
   };
   template <class Open>
@@ -48,8 +49,8 @@ class ReportReading : public testing::EngineTest {
     ClearMessages();
     Outcome o;
     ComposedReport report = open();
-    WriteReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check,
-                    [&o](std::string_view piece) { o.json += piece; });
+    o.figures = test_support::ExactFigures(report);
+    o.json = FormatReportJson(report);
     o.messages = Messages();
     return o;
   }
@@ -115,6 +116,7 @@ TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
       SCOPED_TRACE("round " + std::to_string(round) + (plain ? ", plain" : "") + "\n" + shown);
       const Outcome cells = FromCells(plain);
       const Outcome figures = FromFigures(plain);
+      ASSERT_EQ(figures.figures, cells.figures);
       ASSERT_EQ(figures.json, cells.json);
       ASSERT_EQ(figures.messages, cells.messages);
     }

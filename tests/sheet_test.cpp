@@ -10,6 +10,7 @@
 
 #include "accounts/postings.h"
 #include "engine_fixture.h"
+#include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "workbook/tables.h"
@@ -237,10 +238,10 @@ TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
 namespace osv {
 namespace {
 
-// The JSON report writes a sum of whole hundredths by a shortcut of its own;
-// on any value it must write what std::to_chars writes, the shortest text
-// that reads back as the same double.
-TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
+// Every amount of the JSON report is the money text the sheet would show for
+// it, with a point: two decimals, rounded exactly as the sheet rounds, on
+// whole hundredths, values just off them and any finite double.
+TEST_F(SheetTest, JsonAmountsAreTheSheetsMoneyTextWithAPoint) {
   std::mt19937_64 random(20261224);
   std::vector<double> values = {0.0,
                                 -0.0,
@@ -277,13 +278,13 @@ TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
     std::memcpy(&any, &bits, sizeof any);
     if (std::isfinite(any)) values.push_back(any);
   }
-  AccountSet accounts;
-  accounts.OpenedAccounts = {"01"};
-  accounts.AccountFigures.resize(1);
+  ComposedReport report;
+  report.accounts.OpenedAccounts = {"01"};
+  report.accounts.AccountFigures.resize(1);
   for (std::size_t i = 0; i < values.size(); ++i)
-    accounts.AccountFigures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
-  std::string json;
-  WriteReportJson(accounts, ObjectSet{}, {}, Sheet{}, SheetCheck{}, [&json](std::string_view piece) { json += piece; });
+    report.accounts.AccountFigures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
+  report.sheet = ComposeAccountSheet(report.accounts);
+  const std::string json = FormatReportJson(report);
 
   std::size_t at = 0;
   for (const double value : values) {
@@ -291,9 +292,9 @@ TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
     ASSERT_NE(at, std::string::npos);
     at += 6;
     const std::size_t end = json.find('}', at);
-    char expected[64];
-    const auto r = std::to_chars(expected, expected + sizeof expected, value);
-    ASSERT_EQ(json.substr(at, end - at), std::string(expected, r.ptr)) << "value " << value;
+    std::string shown = FormatSumFull(value);
+    shown.replace(shown.find(','), 1, ".");
+    ASSERT_EQ(json.substr(at, end - at), shown) << "value " << std::hexfloat << value;
   }
 }
 
