@@ -404,7 +404,9 @@ struct TerminalRun {
   std::string seen;
 };
 
-TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too) {
+// `term` is the kind of terminal the run is told it has (TERM), none when null.
+TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too,
+                          const char* term = "xterm") {
   args.insert(args.begin(), OSV_REPORT_PATH);
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -414,6 +416,10 @@ TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> ar
     ::dup2(null, STDIN_FILENO);
     if (!results_too) ::dup2(null, STDOUT_FILENO);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (term)
+      ::setenv("TERM", term, 1);
+    else
+      ::unsetenv("TERM");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -461,6 +467,21 @@ TEST_F(LargeClass, ACountOnATerminal) {
     } else {
       EXPECT_TRUE(seen.ends_with("\r\033[K")) << "the count leaves the line clean";
     }
+  }
+}
+
+// A terminal that takes no escape sequences has the count written over with
+// blanks.
+TEST_F(LargeClass, ACountOnATerminalWithoutEscapes) {
+  const auto files = Files();
+  for (const char* term : {"dumb", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(term ? term : "no TERM");
+    const TerminalRun run = RunOnTerminal(dir_.string(), With({"--check"}, files), false, term);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.seen.find('\033'), std::string::npos) << run.seen;
+    const std::string last = "\rФайлов: 61 из 61";
+    ASSERT_NE(run.seen.find(last), std::string::npos) << run.seen;
+    EXPECT_TRUE(run.seen.ends_with(last + "\r" + std::string(16, ' ') + "\r")) << run.seen;
   }
 }
 
