@@ -7,6 +7,11 @@
 #include <QIcon>
 #include <QImage>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "workbook/ui/program_start.h"
 
 namespace osv::ui::test {
@@ -27,6 +32,28 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   const QString desktop_entry =
       QStringLiteral(OSV_SOURCE_DIR "/packaging/") + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
   EXPECT_TRUE(QFile::exists(desktop_entry)) << desktop_entry.toStdString();
+}
+
+// Help and version come on the terminal, from a shell without any display,
+// before Qt is asked for one.
+TEST(ProgramStart, HelpAndVersionNeedNoDisplay) {
+  struct Case {
+    const char* argument;
+    const char* starts;
+  } cases[] = {{"-h", "Использование: osv "}, {"--help", "Использование: osv "}, {"--version", "osv "}};
+  const std::string out = ::testing::TempDir() + "/osv-help-" + std::to_string(QCoreApplication::applicationPid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " OSV_PROGRAM_PATH " " +
+                                std::string(c.argument) + " >" + out + " 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    QFile file(QString::fromStdString(out));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string said = file.readAll().toStdString();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_TRUE(said.starts_with(c.starts)) << said;
+  }
+  QFile::remove(QString::fromStdString(out));
 }
 
 }  // namespace

@@ -9,6 +9,23 @@
 
 namespace osv::ui {
 
+std::optional<std::string> TerminalAnswer(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string first = argv[1];
+  if (first == "-h" || first == "--help")
+    return std::string(
+               "Использование: osv [ФАЙЛ.осв]\n"
+               "Открывает окно программы «") +
+           kApplicationTitle +
+           "» с документом ФАЙЛ, если он указан.\n"
+           "  -h, --help     показать эту справку и выйти\n"
+           "      --version  показать версию и выйти\n"
+           "Имя файла, начинающееся с «-», пишут после «--»: osv -- -урок.осв\n"
+           "Ведомость документа без окна печатает osv-report(1).\n";
+  if (first == "--version") return "osv " OSV_VERSION "\n";
+  return std::nullopt;
+}
+
 void StartApplication(QApplication& app) {
   // Only the name: a display name would be appended to every window's caption.
   app.setApplicationName(QString::fromUtf8(kApplicationTitle));
@@ -23,6 +40,7 @@ ErrorDisplay ErrorsThroughPrompts() {
 
 QStringList DocumentArguments(const QStringList& arguments, const QString& start_directory) {
   QStringList rest = arguments.mid(1);
+  if (!rest.isEmpty() && rest.front() == QStringLiteral("--")) rest.removeFirst();
   if (!rest.isEmpty() && !rest.front().isEmpty())
     rest.front() = QDir::cleanPath(QDir(start_directory).absoluteFilePath(rest.front()));
   return rest;
