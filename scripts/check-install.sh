@@ -20,6 +20,7 @@ usr/share/applications/$app_id.desktop
 usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright
 usr/share/doc/osv/examples/romashka-january.осв
+usr/share/doc/osv/osv-report.schema.json
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/osv-report.1.gz
 usr/share/man/man1/osv.1.gz
