@@ -17,6 +17,8 @@ expected="usr/bin/osv
 usr/bin/osv-report
 usr/libexec/osv/osv-report-pdf
 usr/share/applications/$app_id.desktop
+usr/share/bash-completion/completions/osv
+usr/share/bash-completion/completions/osv-report
 usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright
 usr/share/doc/osv/examples/romashka-january.осв
