@@ -31,7 +31,14 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   // The desktop finds the entry by this name; a renamed file loses the match.
   const QString desktop_entry =
       QStringLiteral(OSV_SOURCE_DIR "/packaging/") + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
-  EXPECT_TRUE(QFile::exists(desktop_entry)) << desktop_entry.toStdString();
+  QFile entry(desktop_entry);
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << desktop_entry.toStdString();
+  // Qt names the windows' X11 class after the application; the desktop
+  // matches the class against the entry's StartupWMClass.
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=") + QCoreApplication::applicationName() +
+                            QLatin1Char('\n')))
+      << text.toStdString();
 }
 
 // Help and version come on the terminal, from a shell without any display,

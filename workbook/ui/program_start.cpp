@@ -27,8 +27,11 @@ std::optional<std::string> TerminalAnswer(int argc, char** argv) {
 }
 
 void StartApplication(QApplication& app) {
-  // Only the name: a display name would be appended to every window's caption.
-  app.setApplicationName(QString::fromUtf8(kApplicationTitle));
+  // The program's own short name, which X11 desktops see as the windows'
+  // class (StartupWMClass of the desktop entry, which takes ASCII only). No
+  // display name: one would be appended to every window's caption, and each
+  // window names the program in its own caption.
+  app.setApplicationName(QStringLiteral("osv"));
   // Lets the desktop match the windows with the installed entry and its icon.
   app.setDesktopFileName(QStringLiteral("org.osv_practice.osv"));
   app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.osv_practice.osv.svg")));
