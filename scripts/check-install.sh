@@ -23,6 +23,13 @@ usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright
 usr/share/doc/osv/examples/romashka-january.осв
 usr/share/doc/osv/osv-report.schema.json
+usr/share/icons/hicolor/128x128/apps/$app_id.png
+usr/share/icons/hicolor/16x16/apps/$app_id.png
+usr/share/icons/hicolor/24x24/apps/$app_id.png
+usr/share/icons/hicolor/256x256/apps/$app_id.png
+usr/share/icons/hicolor/32x32/apps/$app_id.png
+usr/share/icons/hicolor/48x48/apps/$app_id.png
+usr/share/icons/hicolor/64x64/apps/$app_id.png
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/osv-report.1.gz
 usr/share/man/man1/osv.1.gz
@@ -37,6 +44,14 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 echo "installed files: as expected"
+
+# Each PNG icon is of the size its folder names.
+for png in "$stage"/usr/share/icons/hicolor/*/apps/$app_id.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  actual_size=$(od -An -tu1 -j16 -N8 "$png" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
+  [ "$actual_size" = "$size" ] || { echo "$png: $actual_size pixels, not $size"; exit 1; }
+done
+echo "icons: PNGs of their sizes"
 
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"

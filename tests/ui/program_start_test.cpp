@@ -27,6 +27,12 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(qAlpha(image.pixel(32, 32)), 200);
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+  // At 16 pixels, the drawing made for that size: the T's stem on whole
+  // pixels, in its full colour.
+  const QImage small = QApplication::windowIcon().pixmap(16, 16).toImage();
+  ASSERT_EQ(small.width(), 16);
+  EXPECT_EQ(small.pixel(7, 10), qRgb(0x1f, 0x3f, 0x8f));
+  EXPECT_EQ(small.pixel(8, 10), qRgb(0x1f, 0x3f, 0x8f));
 
   // The desktop finds the entry by this name; a renamed file loses the match.
   const QString desktop_entry =
@@ -36,8 +42,8 @@ TEST(ProgramStart, WindowIconIsTheDrawnIconAndMatchesTheDesktopEntry) {
   // Qt names the windows' X11 class after the application; the desktop
   // matches the class against the entry's StartupWMClass.
   const QString text = QString::fromUtf8(entry.readAll());
-  EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=") + QCoreApplication::applicationName() +
-                            QLatin1Char('\n')))
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("\nStartupWMClass=") + QCoreApplication::applicationName() + QLatin1Char('\n')))
       << text.toStdString();
 }
 

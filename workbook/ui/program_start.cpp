@@ -34,7 +34,10 @@ void StartApplication(QApplication& app) {
   app.setApplicationName(QStringLiteral("osv"));
   // Lets the desktop match the windows with the installed entry and its icon.
   app.setDesktopFileName(QStringLiteral("org.osv_practice.osv"));
-  app.setWindowIcon(QIcon(QStringLiteral(":/icons/org.osv_practice.osv.svg")));
+  // The small sizes of a title bar or a task list get the drawing made for 16 pixels.
+  QIcon icon(QStringLiteral(":/icons/org.osv_practice.osv.svg"));
+  icon.addFile(QStringLiteral(":/icons/org.osv_practice.osv-16.svg"), QSize(16, 16));
+  app.setWindowIcon(icon);
 }
 
 ErrorDisplay ErrorsThroughPrompts() {
