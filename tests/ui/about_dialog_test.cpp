@@ -10,6 +10,7 @@
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/about_layout.h"
+#include "toolkit/contrast.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialog_window.h"
@@ -112,6 +113,30 @@ TEST(AboutDialog, ShowsEveryRowAndTheButtonsAtTheRight) {
   EXPECT_EQ(seen.ok.bottom() + 1, seen.size.height() - 32);
   EXPECT_TRUE(seen.ok_first);
   EXPECT_FALSE(seen.any_default);
+}
+
+// A dark desktop palette: the title and the values keep their hues, lightened
+// until they can be read against the dialog's background.
+TEST(AboutDialog, ColoursStayReadableOnADarkPalette) {
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  const Seen seen = ShowAndLook("03.08.2014", "13.12.2016", "1.6");
+  QApplication::setPalette(before);
+  const Rgb background{45, 45, 45};
+  for (const QColor& colour : {seen.title_colour, seen.value_colour}) {
+    const Rgb shown{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                    static_cast<std::uint8_t>(colour.blue())};
+    EXPECT_GE(ContrastRatio(shown, background), kReadableContrast) << colour.name().toStdString();
+  }
+  EXPECT_TRUE(seen.title_colour.red() > seen.title_colour.green() &&
+              seen.title_colour.green() == seen.title_colour.blue())
+      << "still a red";
+  EXPECT_TRUE(seen.value_colour.blue() > seen.value_colour.red() &&
+              seen.value_colour.red() == seen.value_colour.green())
+      << "still a blue";
 }
 
 TEST(AboutDialog, NothingOverlapsAndEverythingIsInside) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/about_layout.h"
+#include "toolkit/contrast.h"
 #include "toolkit/settings.h"
 #include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/dialog_window.h"
@@ -33,9 +34,17 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QString& name, cons
   return label;
 }
 
-void Colour(QLabel* label, const QColor& colour) {
+// The dialog's maroon and blue where they can be read; on a dark palette the
+// same hues lightened until they can.
+void Colour(QLabel* label, const QColor& wanted) {
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
+  const QColor background = palette.color(QPalette::Window);
+  const Rgb readable =
+      ReadableOn({static_cast<std::uint8_t>(wanted.red()), static_cast<std::uint8_t>(wanted.green()),
+                  static_cast<std::uint8_t>(wanted.blue())},
+                 {static_cast<std::uint8_t>(background.red()), static_cast<std::uint8_t>(background.green()),
+                  static_cast<std::uint8_t>(background.blue())});
+  palette.setColor(QPalette::WindowText, QColor(readable.r, readable.g, readable.b));
   label->setPalette(palette);
 }
 
