@@ -70,9 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
   (void)osv::FormatSheetCsv(sheet);
-  osv::ComposedReport from_cells{std::move(objects), choices, std::move(accounts), sheet, check};
-  const std::string figures = osv::test_support::ExactFigures(from_cells);
-  (void)osv::FormatReportJson(from_cells);
+  const std::string figures = osv::test_support::ExactFigures(accounts, objects, choices, sheet, check);
+  (void)osv::FormatReportJson(*osv::ComposeReport(document, false));
   (void)osv::CheckAccountSheet(sheet, check);
 
   // A report reads the journal as figures instead of cells: it must come to
@@ -86,13 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool opened = osv::OpenReportDocument(in, from_figures, nullptr);
     std::remove(in.c_str());
     if (!opened) __builtin_trap();
-    osv::ComposedReport report = osv::ComposeReport(from_figures, false);
-    if (osv::test_support::ExactFigures(report) != figures) __builtin_trap();
-    if (!report.choices.empty()) {
-      osv::ChooseObjectAccount(report.objects, 0);
-      const osv::Sheet object_sheet = osv::ComposeObjectSheet(report.objects);
-      (void)osv::FormatReportJson(report, &object_sheet);
-    }
+    const osv::ComposedReport report = osv::ComposeReport(from_figures, false);
+    if (osv::test_support::ExactFigures(*report) != figures) __builtin_trap();
+    if (!report->ObjectChoices().empty()) (void)osv::FormatReportJson(*report, 0);
   }
 
   // The window's edits on whatever was read: totals kept edit by edit must be

@@ -22,13 +22,12 @@ PrintHeading PdfHeading(const std::string& path, const std::optional<std::string
 
 // The sheet shown, in the format asked for. False when a PDF could not be made.
 bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept, Output& out, const TextSink& err) {
-  const ComposedReport& composed = kept.composed;
-  const Sheet& sheet = o.objects ? kept.object_sheet : composed.sheet;
-  const SheetCheck* check = o.objects ? nullptr : &composed.check;
+  const Analysis& composed = *kept.composed;
+  const Sheet& sheet = o.objects ? kept.object_sheet : composed.AccountSheet();
+  const SheetCheck* check = o.objects ? nullptr : &composed.Check();
   switch (o.EffectiveFormat()) {
     case Format::kJson:
-      WriteReportJson(composed, o.objects ? &kept.object_sheet : nullptr,
-                      [&out](std::string_view piece) { out.Write(piece); });
+      WriteReportJson(composed, kept.object_choice, [&out](std::string_view piece) { out.Write(piece); });
       break;
     case Format::kCsv:
       out.Write(FormatSheetCsv(sheet));
@@ -51,11 +50,11 @@ bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept
 
 // Whether each check holds: after the sheet in text, inside the report in
 // JSON, on the error stream beside a CSV or PDF, which have no room for it.
-int ReportChecks(const Options& o, const ComposedReport& composed, Output& out, const TextSink& err) {
+int ReportChecks(const Options& o, const Analysis& composed, Output& out, const TextSink& err) {
   bool all = true;
   const Format format = o.EffectiveFormat();
   std::string lines = format == Format::kText ? "\n" : "";
-  for (const auto& result : CheckAccountSheet(composed.sheet, composed.check)) {
+  for (const auto& result : CheckAccountSheet(composed.AccountSheet(), composed.Check())) {
     lines += result.label + (result.holds ? " — сходится\n" : " — НЕ сходится\n");
     all = all && result.holds;
   }
@@ -80,16 +79,15 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   }
   // The usual road: objects first when table 2 has rows, then the accounts
   // corrected by them.
-  ComposedReport& composed = kept.composed;
-  composed = ComposeReport(kept.document, o.plain);
+  kept.composed = ComposeReport(kept.document, o.plain);
+  const Analysis& composed = *kept.composed;
   if (o.objects) {
-    const int index = ObjectAccountIndex(composed.choices, *o.objects);
-    if (index < 0) {
+    kept.object_choice = ObjectAccountIndex(composed.ObjectChoices(), *o.objects);
+    if (kept.object_choice < 0) {
       err(FileMessageLine(path, NoObjectsText(*o.objects)));
       return kExitUsage;
     }
-    ChooseObjectAccount(composed.objects, index);
-    kept.object_sheet = ComposeObjectSheet(composed.objects);
+    kept.object_sheet = composed.ObjectSheetOf(kept.object_choice);
   }
   if (!WriteSheet(o, pdf, kept, out, err)) return kExitOutputFailed;
   // Such a cell is empty in text and CSV and null in JSON.

@@ -19,7 +19,8 @@ namespace osv::report {
 struct OneFileReport {
   ReportDocument document;
   ComposedReport composed;
-  Sheet object_sheet;  // --objects
+  int object_choice = -1;  // --objects: the account's index among the choices
+  Sheet object_sheet;      // and its sheet of objects
 };
 
 // The printed sheet as PDF bytes; false when it could not be made.

@@ -40,8 +40,8 @@ class ClassRun {
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
   FileResult Read(const std::string& path) const;
-  void SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
-  void LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
+  void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
+  void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
   void WriteMessages(const std::string& path, const std::vector<std::string>& messages);
   void Progress(std::size_t done);
@@ -93,49 +93,46 @@ FileResult ClassRun::Read(const std::string& path) const {
     return r;
   }
   r.read = true;
-  ComposedReport report = ComposeReport(document, o_.plain);
+  const ComposedReport report = ComposeReport(document, o_.plain);
   if (Lines())
-    LineOutput(path, report, r);
+    LineOutput(path, *report, r);
   else
-    SheetOutput(path, report, r);
+    SheetOutput(path, *report, r);
   return r;
 }
 
-void ClassRun::SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const {
-  Sheet object_sheet;
+void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
+  int choice = -1;
   if (o_.objects_account) {
-    const int index = ObjectAccountIndex(report.choices, *o_.objects_account);
-    if (index < 0) {
+    choice = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
+    if (choice < 0) {
       r.lacks_objects = true;
       r.messages.push_back(NoObjectsText(*o_.objects_account));
       return;
     }
-    ChooseObjectAccount(report.objects, index);
-    object_sheet = ComposeObjectSheet(report.objects);
   }
-  const Sheet* shown_objects = o_.objects_account ? &object_sheet : nullptr;
   if (o_.format == "json") {
     WriteReportJson(
-        report, shown_objects, [&r](std::string_view piece) { r.out += piece; }, &path);
+        report, choice, [&r](std::string_view piece) { r.out += piece; }, &path);
     return;
   }
-  Sheet& sheet = shown_objects ? object_sheet : report.sheet;
+  Sheet sheet = choice >= 0 ? report.ObjectSheetOf(choice) : report.AccountSheet();
   if (o_.format == "csv") {
     for (auto& row : sheet) row.insert(row.begin(), path);
     r.out = FormatSheetCsv(sheet);
   } else {
-    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, shown_objects ? nullptr : &report.check);
+    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, choice >= 0 ? nullptr : &report.Check());
   }
 }
 
-void ClassRun::LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const {
+void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   const bool json = o_.format == "json";
   std::string check;
   if (o_.check) {
-    const auto results = CheckAccountSheet(report.sheet, report.check);
+    const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
     for (const auto& result : results) r.balanced = r.balanced && result.holds;
     if (json)
-      check = CheckJson(report.sheet, report.check);
+      check = CheckJson(report.AccountSheet(), report.Check());
     else
       r.out += CheckLineText(path, results);
   }
@@ -215,8 +212,7 @@ int ClassRun::Run() {
       const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
-        ComposedReport report = ComposeReport(document, o_.plain);
-        key_ = ComposeSheetsToCompare(report);
+        key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
@@ -249,46 +245,19 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 namespace {
 
-// The journal read either way: `journal` stands for the cells or the figures.
-template <class Journal>
-ComposedReport Compose(const Document& document, const Journal& journal, bool plain) {
-  ComposedReport r;
-  if (!plain && document.remainders.DataRowCount() > 0) {
-    r.choices = journal.OpenObjects(r.objects);
-    ChooseObjectAccount(r.objects, 0);
-  }
-  journal.Open(r.objects, r.accounts);
-  r.check = journal.Check();
-  r.sheet = ComposeAccountSheet(r.accounts);
-  return r;
+ComposedReport Told(ComposedReport report) {
+  for (const std::string& message : report->Messages()) ShowConversionError(message);
+  return report;
 }
-
-struct FromCells {
-  const Document& d;
-  std::vector<std::string> OpenObjects(ObjectSet& objects) const { return OpenObjectAccounts(d, objects); }
-  void Open(const ObjectSet& objects, AccountSet& accounts) const { OpenAccounts(d, objects, accounts); }
-  SheetCheck Check() const { return ComposeSheetCheck(d); }
-};
-
-struct FromFigures {
-  const ReportDocument& r;
-  std::vector<std::string> OpenObjects(ObjectSet& objects) const {
-    return OpenObjectAccounts(r.document, r.journal, objects);
-  }
-  void Open(const ObjectSet& objects, AccountSet& accounts) const {
-    OpenAccounts(r.document, r.journal, objects, accounts);
-  }
-  SheetCheck Check() const { return ComposeSheetCheck(r.document, r.journal); }
-};
 
 }  // namespace
 
 ComposedReport ComposeReport(const Document& document, bool plain) {
-  return Compose(document, FromCells{document}, plain);
+  return Told(ComposeAnalysis(document, ReportRequest(document, plain)));
 }
 
 ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
-  return Compose(document.document, FromFigures{document}, plain);
+  return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
 }
 
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
@@ -300,13 +269,12 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   return OpenDocumentFile(path, into.document, opening);
 }
 
-ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {
+ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
   ComposedSheets sheets;
-  sheets.accounts = report.sheet;
-  for (std::size_t i = 0; i < report.choices.size(); ++i) {
-    ChooseObjectAccount(report.objects, static_cast<int>(i));
-    sheets.objects.emplace_back(report.choices[i], ComposeObjectSheet(report.objects));
-  }
+  sheets.accounts = report.AccountSheet();
+  const std::vector<std::string>& choices = report.ObjectChoices();
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    sheets.objects.emplace_back(choices[i], report.ObjectSheetOf(static_cast<int>(i)));
   return sheets;
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "sheet/class_run.h"
+#include "sheet/analysis.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
@@ -71,12 +71,12 @@ class JsonWriter {
     if (Room() < 24) Flush();
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
-  void Side(const tDK& side);
+  void Side(const AccountSide& side);
   void Columns(const double (&amounts)[6]);
-  void SheetRow(const char* label, const std::string& name, const tDK& debit, const tDK& credit);
+  void SheetRow(const char* label, const std::string& name, const AccountSide& debit, const AccountSide& credit);
   void Totals(const std::vector<std::string>& row);
   // The two sides of an account or object, closing its object.
-  void Sides(const tDK& debit, const tDK& credit) {
+  void Sides(const AccountSide& debit, const AccountSide& credit) {
     Text(",\"debit\":");
     Side(debit);
     Text(",\"credit\":");
@@ -105,7 +105,7 @@ void JsonWriter::Amount(double value) {
   p_ = WriteMoneyText(p_, value, ".");
 }
 
-void JsonWriter::Side(const tDK& side) {
+void JsonWriter::Side(const AccountSide& side) {
   Text("{\"opening\":");
   Amount(side.Opening);
   Text(",\"postings\":[");
@@ -139,7 +139,8 @@ void JsonWriter::Columns(const double (&amounts)[6]) {
 
 // A row as the sheet shows it: the closing columns only where the figure is
 // above zero, as its cells.
-void JsonWriter::SheetRow(const char* label, const std::string& name, const tDK& debit, const tDK& credit) {
+void JsonWriter::SheetRow(const char* label, const std::string& name, const AccountSide& debit,
+                          const AccountSide& credit) {
   Text("{\"");
   Text(label);
   Text("\":");
@@ -171,32 +172,35 @@ void JsonWriter::Totals(const std::vector<std::string>& row) {
 }
 
 // Each row of the sheet stands for the figures of its account, or of its
-// object of the current account, in the same order.
-void WriteSheet(JsonWriter& out, const ComposedReport& report, const Sheet* object_sheet) {
-  const Sheet& sheet = object_sheet ? *object_sheet : report.sheet;
-  const std::size_t rows = sheet.size() >= 2 ? sheet.size() - 2 : 0;
-  const ObjectSet& objects = report.objects;
-  const std::vector<unit3::tSchet>* listed = nullptr;
-  if (object_sheet) {
-    const auto current = static_cast<std::size_t>(objects.CurrentAccount);
-    listed = &objects.ObjectAccounts[current].Objects;
+// object of the chosen account, in the same order.
+void WriteSheet(JsonWriter& out, const Analysis& report, int object_choice) {
+  const std::vector<std::string>& choices = report.ObjectChoices();
+  if (object_choice >= 0) {
+    const auto chosen = static_cast<std::size_t>(object_choice);
+    const Sheet sheet =
+        object_choice == report.ObjectChoice() ? report.ObjectSheet() : report.ObjectSheetOf(object_choice);
+    const std::vector<ObjectFigures>& listed = report.Objects().ObjectAccounts[chosen].Objects;
     out.Text("{\"of\":\"objects\",\"account\":");
-    out.Json(current < report.choices.size() ? report.choices[current]
-                                             : IntToZeroPadded(objects.ObjectAccounts[current].Account, 2));
+    out.Json(choices[chosen]);
     out.Text(",\"rows\":[");
-  } else {
-    out.Text("{\"of\":\"accounts\",\"rows\":[");
+    for (std::size_t k = 0; k + 2 < sheet.size() && k < listed.size(); ++k) {
+      if (k) out.Char(',');
+      out.SheetRow("object", listed[k].Name, listed[k].Debit, listed[k].Credit);
+    }
+    out.Text("],\"totals\":{");
+    out.Totals(sheet.back());
+    out.Text("}}");
+    return;
   }
-  for (std::size_t k = 0; k < rows; ++k) {
+  const Sheet& sheet = report.AccountSheet();
+  const AccountSet& accounts = report.Accounts();
+  out.Text("{\"of\":\"accounts\",\"rows\":[");
+  for (std::size_t k = 0; k + 2 < sheet.size() && k < accounts.Figures.size(); ++k) {
     if (k) out.Char(',');
-    if (listed)
-      out.SheetRow("object", (*listed)[k].Name, (*listed)[k].Debit, (*listed)[k].Credit);
-    else
-      out.SheetRow("account", report.accounts.OpenedAccounts[k], report.accounts.AccountFigures[k].Debit,
-                   report.accounts.AccountFigures[k].Credit);
+    out.SheetRow("account", accounts.OpenedAccounts[k], accounts.Figures[k].Debit, accounts.Figures[k].Credit);
   }
   out.Text("],\"totals\":{");
-  if (!sheet.empty()) out.Totals(sheet.back());
+  out.Totals(sheet.back());
   out.Text("}}");
 }
 
@@ -289,8 +293,7 @@ std::string SheetCellJson(std::string_view cell) {
   return std::string(cell.substr(0, sign)) + std::string(whole) + "." + std::string(cents);
 }
 
-void WriteReportJson(const ComposedReport& report, const Sheet* object_sheet, const TextSink& sink,
-                     const std::string* file) {
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file) {
   // Written as a stream: a document of 100 000 postings must not become a
   // tree of 100 000 objects first.
   JsonWriter out(sink);
@@ -300,21 +303,22 @@ void WriteReportJson(const ComposedReport& report, const Sheet* object_sheet, co
     out.Json(*file);
     out.Char(',');
   }
-  const AccountSet& accounts = report.accounts;
+  const AccountSet& accounts = report.Accounts();
   out.Text("\"accounts\":[");
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
     if (i) out.Char(',');
     out.Text("{\"account\":");
     out.Json(accounts.OpenedAccounts[i]);
-    out.Sides(accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit);
+    out.Sides(accounts.Figures[i].Debit, accounts.Figures[i].Credit);
   }
-  const ObjectSet& objects = report.objects;
+  const ObjectSet& objects = report.Objects();
+  const std::vector<std::string>& choices = report.ObjectChoices();
   out.Text("],\"objects\":[");
   for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
-    const tScheta& entry = objects.ObjectAccounts[p];
+    const ObjectAccount& entry = objects.ObjectAccounts[p];
     if (p) out.Char(',');
     out.Text("{\"account\":");
-    out.Json(p < report.choices.size() ? report.choices[p] : IntToZeroPadded(entry.Account, 2));
+    out.Json(p < choices.size() ? choices[p] : IntToZeroPadded(entry.Account, 2));
     out.Text(",\"objects\":[");
     for (std::size_t k = 0; k < entry.Objects.size(); ++k) {
       if (k) out.Char(',');
@@ -325,9 +329,9 @@ void WriteReportJson(const ComposedReport& report, const Sheet* object_sheet, co
     out.Text("]}");
   }
   out.Text("],\"sheet\":");
-  WriteSheet(out, report, object_sheet);
+  WriteSheet(out, report, object_choice);
   out.Text(",\"check\":");
-  WriteCheck(out, report.sheet, report.check);
+  WriteCheck(out, report.AccountSheet(), report.Check());
   out.Text("}\n");
 }
 
@@ -341,9 +345,9 @@ std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check) {
   return out;
 }
 
-std::string FormatReportJson(const ComposedReport& report, const Sheet* object_sheet) {
+std::string FormatReportJson(const Analysis& report, int object_choice) {
   std::string out;
-  WriteReportJson(report, object_sheet, [&out](std::string_view piece) { out += piece; });
+  WriteReportJson(report, object_choice, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

@@ -19,17 +19,16 @@ std::string FormatSheetCsv(const Sheet& sheet);
 // Receives a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
 
-struct ComposedReport;  // sheet/class_run.h
+class Analysis;  // sheet/analysis.h
 
-// The report of one composed document as JSON, on one line; its schema
-// (version 1) is in osv-report(1) and osv-report.schema.json. `object_sheet`,
-// when given, is the sheet shown in place of the sheet of accounts: that of
-// the objects of the object set's current account. A class run names the
-// `file` first. Handed over in pieces: a large document's report is never
-// held whole.
-void WriteReportJson(const ComposedReport& report, const Sheet* object_sheet, const TextSink& sink,
+// The report of one analysed document as JSON, on one line; its schema
+// (version 1) is in osv-report(1) and osv-report.schema.json. The sheet shown
+// is the sheet of accounts, or for an `object_choice` of 0 or more the sheet
+// of objects of that account of the choice. A class run names the `file`
+// first. Handed over in pieces: a large document's report is never held whole.
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink,
                      const std::string* file = nullptr);
-std::string FormatReportJson(const ComposedReport& report, const Sheet* object_sheet = nullptr);
+std::string FormatReportJson(const Analysis& report, int object_choice = -1);
 
 // The "check" member of the report: the check figures, whether the totals
 // of the sheet of accounts meet each, and whether all do.

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "sheet/class_run.h"
+#include <vector>
+
+#include "sheet/analysis.h"
 
 namespace osv::test_support {
 
@@ -16,9 +18,9 @@ inline void AppendExact(std::string& out, double value) {
   out += text;
 }
 
-inline void AppendSide(std::string& out, const tDK& side) {
+inline void AppendSide(std::string& out, const AccountSide& side) {
   AppendExact(out, side.Opening);
-  for (const tPosting& posting : side.Postings) {
+  for (const Posting& posting : side.Postings) {
     out += std::to_string(posting.Number) + ":";
     AppendExact(out, posting.Sum);
   }
@@ -27,30 +29,36 @@ inline void AppendSide(std::string& out, const tDK& side) {
   out += '\n';
 }
 
-inline std::string ExactFigures(const ComposedReport& report) {
+inline std::string ExactFigures(const AccountSet& accounts, const ObjectSet& objects,
+                                const std::vector<std::string>& choices, const Sheet& sheet, const SheetCheck& check) {
   std::string out;
-  for (std::size_t i = 0; i < report.accounts.OpenedAccounts.size(); ++i) {
-    out += report.accounts.OpenedAccounts[i] + "\n";
-    AppendSide(out, report.accounts.AccountFigures[i].Debit);
-    AppendSide(out, report.accounts.AccountFigures[i].Credit);
+  for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
+    out += accounts.OpenedAccounts[i] + "\n";
+    AppendSide(out, accounts.Figures[i].Debit);
+    AppendSide(out, accounts.Figures[i].Credit);
   }
-  for (const std::string& choice : report.choices) out += "choice " + choice + "\n";
-  for (const tScheta& entry : report.objects.ObjectAccounts) {
+  for (const std::string& choice : choices) out += "choice " + choice + "\n";
+  for (const ObjectAccount& entry : objects.ObjectAccounts) {
     out += "objects of " + std::to_string(entry.Account) + "\n";
-    for (const auto& object : entry.Objects) {
+    for (const ObjectFigures& object : entry.Objects) {
       out += object.Name + "\n";
       AppendSide(out, object.Debit);
       AppendSide(out, object.Credit);
     }
   }
-  for (const auto& row : report.sheet) {
+  for (const auto& row : sheet) {
     for (const std::string& cell : row) out += cell + "|";
     out += '\n';
   }
-  out += report.check.balance_total + "|" + report.check.half_balance + "|" + report.check.operations_total + "|";
-  AppendExact(out, report.check.balance_sum);
-  AppendExact(out, report.check.operations_sum);
+  out += check.balance_total + "|" + check.half_balance + "|" + check.operations_total + "|";
+  AppendExact(out, check.balance_sum);
+  AppendExact(out, check.operations_sum);
   return out;
+}
+
+inline std::string ExactFigures(const Analysis& report) {
+  return ExactFigures(report.Accounts(), report.Objects(), report.ObjectChoices(), report.AccountSheet(),
+                      report.Check());
 }
 
 }  // namespace osv::test_support

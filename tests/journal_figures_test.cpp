@@ -49,8 +49,8 @@ class ReportReading : public testing::EngineTest {
     ClearMessages();
     Outcome o;
     ComposedReport report = open();
-    o.figures = test_support::ExactFigures(report);
-    o.json = FormatReportJson(report);
+    o.figures = test_support::ExactFigures(*report);
+    o.json = FormatReportJson(*report);
     o.messages = Messages();
     return o;
   }

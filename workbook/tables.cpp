@@ -374,15 +374,18 @@ char* WriteMoneyText(char* out, double x, std::string_view separator) {
 namespace {
 // Documents may be read side by side on worker threads.
 std::atomic<std::size_t> unwritable_sums = 0;
+thread_local std::size_t unwritable_sums_here = 0;
 }  // namespace
 
 std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
+std::size_t UnwritableSumCountOnThisThread() { return unwritable_sums_here; }
 
 // "inf" or "nan" is no money text, and the program could not read it back:
 // such a cell stays empty, and the count tells the caller to say why.
 std::string FormatSumFull(double value) {
   if (!std::isfinite(value)) {
     unwritable_sums.fetch_add(1, std::memory_order_relaxed);
+    ++unwritable_sums_here;
     return {};
   }
   char text[kMoneyTextRoom];

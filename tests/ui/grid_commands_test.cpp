@@ -36,7 +36,7 @@ class GridCommandsTest : public MainWindowTest {
     Start({kExample});
     ASSERT_GT(doc().journal.DataRowCount(), 10);
   }
-  static GridCommands& Commands(TStringGrid* grid) {
+  static GridCommands& Commands(DocumentGrid* grid) {
     auto* commands = grid->findChild<GridCommands*>();
     EXPECT_NE(commands, nullptr);
     return *commands;
@@ -46,7 +46,7 @@ class GridCommandsTest : public MainWindowTest {
 };
 
 TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
-  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
+  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
     std::unique_ptr<QMenu> menu(Commands(grid).BuildMenu(nullptr));
     QStringList texts;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "workbook/ui/program_start.h"
+#include "app/program_start.h"
 
 namespace osv::ui::test {
 namespace {

@@ -12,11 +12,11 @@
 
 namespace osv::ui {
 
-class TStringGrid final : public QTableView {
+class DocumentGrid final : public QTableView {
   Q_OBJECT
 
  public:
-  explicit TStringGrid(QWidget* parent = nullptr);
+  explicit DocumentGrid(QWidget* parent = nullptr);
 
   void SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height);
   DocumentTableModel* Model() const { return model_; }
