@@ -351,36 +351,44 @@ void ApplyObjectTotals(AccountFigures& s, const ObjectAccount& entry) {
 
 namespace {
 
-template <class Journal>
-std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects,
-                                                const Cancellation* cancel) {
-  const DocumentTable& rem = d.remainders;
-  const int rows = rem.DataRowCount();
-
+// What table 2 says of the objects: the account choice, each choice's
+// distinct names in order, and every object's opening remainders.
+struct ObjectsOfTable2 {
   std::vector<std::string> choices;
-  std::unordered_map<std::string_view, std::size_t> choice_of;
   std::vector<std::vector<std::string_view>> names;  // distinct names per choice
-  std::vector<std::unordered_set<std::string_view>> seen_names;
   std::unordered_map<ObjectKey, std::pair<double, double>, ObjectKeyHash> openings;
-  for (int r = 1; r <= rows; ++r) {
+};
+
+ObjectsOfTable2 ReadObjects(const DocumentTable& rem) {
+  ObjectsOfTable2 o;
+  std::unordered_map<std::string_view, std::size_t> choice_of;
+  std::vector<std::unordered_set<std::string_view>> seen_names;
+  for (int r = 1; r <= rem.DataRowCount(); ++r) {
     const std::string_view t = rem.Cell(remainders_col::kAccount, r);
     const std::string_view name = rem.Cell(remainders_col::kObject, r);
-    auto& o = openings[ObjectKey{TextToInt(t), name}];
-    o.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
-    o.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
+    auto& opening = o.openings[ObjectKey{TextToInt(t), name}];
+    opening.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
+    opening.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
     if (t.empty()) continue;
-    const auto [it, inserted] = choice_of.try_emplace(t, choices.size());
+    const auto [it, inserted] = choice_of.try_emplace(t, o.choices.size());
     if (inserted) {
-      choices.emplace_back(t);
-      names.emplace_back();
+      o.choices.emplace_back(t);
+      o.names.emplace_back();
       seen_names.emplace_back();
     }
-    if (seen_names[it->second].insert(name).second) names[it->second].push_back(name);
+    if (seen_names[it->second].insert(name).second) o.names[it->second].push_back(name);
   }
+  return o;
+}
 
-  // Journal postings of each object: the reference's account, and the name
-  // that its row of table 2 holds now.
-  std::unordered_map<ObjectKey, PostingCollector, ObjectKeyHash> pairs[2];
+using ObjectPostings = std::unordered_map<ObjectKey, PostingCollector, ObjectKeyHash>;
+
+// Journal postings of each object, debit and credit: the reference's
+// account, and the name that its row of table 2 holds now.
+template <class Journal>
+void CollectObjectPostings(const DocumentTable& rem, const Journal& j, ObjectPostings (&pairs)[2],
+                           const Cancellation* cancel) {
+  const int rows = rem.DataRowCount();
   const bool runs = j.NumbersNeverFall();
   // The list of each row of table 2, kept for the account that named it
   // last: a name is hashed once per row rather than once per posting.
@@ -389,59 +397,69 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
     PostingCollector* list = nullptr;
   };
   std::vector<RowList> row_lists[2];
-  if (!choices.empty()) {
-    const int journal_rows = j.Rows();
-    for (int r = 1; r <= journal_rows; ++r) {
-      CheckCancelledEvery(cancel, r);
-      bool number_read = false;
-      std::int32_t number = 0;
-      double amount = 0;
-      for (int k = 0; k < 2; ++k) {
-        const Reference ref = j.Ref(k, r);
-        if (ref.row <= 0 || ref.row > rows) continue;
-        if (!number_read) {
-          number = j.Number(r);
-          amount = j.Amount(r);
-          number_read = true;
-        }
-        // Made with the first reference: a table 2 of millions of rows
-        // that the journal never names needs none.
-        if (row_lists[k].empty()) row_lists[k].resize(static_cast<std::size_t>(rows) + 1);
-        RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
-        if (!cached.list || cached.account != ref.account) {
-          cached.account = ref.account;
-          const ObjectKey key{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))};
-          cached.list = &pairs[k].try_emplace(key, runs).first->second;
-        }
-        cached.list->Add(number, amount);
+  const int journal_rows = j.Rows();
+  for (int r = 1; r <= journal_rows; ++r) {
+    CheckCancelledEvery(cancel, r);
+    bool number_read = false;
+    std::int32_t number = 0;
+    double amount = 0;
+    for (int k = 0; k < 2; ++k) {
+      const Reference ref = j.Ref(k, r);
+      if (ref.row <= 0 || ref.row > rows) continue;
+      if (!number_read) {
+        number = j.Number(r);
+        amount = j.Amount(r);
+        number_read = true;
       }
+      // Made with the first reference: a table 2 of millions of rows that
+      // the journal never names needs none.
+      if (row_lists[k].empty()) row_lists[k].resize(static_cast<std::size_t>(rows) + 1);
+      RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
+      if (!cached.list || cached.account != ref.account) {
+        cached.account = ref.account;
+        const ObjectKey key{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))};
+        cached.list = &pairs[k].try_emplace(key, runs).first->second;
+      }
+      cached.list->Add(number, amount);
     }
   }
+}
 
-  objects.ObjectAccounts.assign(choices.size(), ObjectAccount{});
-  for (std::size_t p = 0; p < choices.size(); ++p) {
+ObjectFigures FiguresOfObject(std::int64_t account, std::string_view name, ObjectsOfTable2& table2,
+                              ObjectPostings (&pairs)[2]) {
+  ObjectFigures o;
+  o.Name = std::string(name);
+  const ObjectKey key{account, name};
+  const auto& opening = table2.openings[key];
+  o.Debit.Opening = 0 + opening.first;
+  o.Credit.Opening = 0 + opening.second;
+  AccountSide* sides[2] = {&o.Debit, &o.Credit};
+  for (int k = 0; k < 2; ++k) {
+    const auto it = pairs[k].find(key);
+    if (it != pairs[k].end()) sides[k]->Postings = it->second.Merged();
+    sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
+  }
+  Close(o.Debit, o.Credit);
+  return o;
+}
+
+template <class Journal>
+std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects,
+                                                const Cancellation* cancel) {
+  ObjectsOfTable2 table2 = ReadObjects(d.remainders);
+  ObjectPostings pairs[2];
+  if (!table2.choices.empty()) CollectObjectPostings(d.remainders, j, pairs, cancel);
+  objects.ObjectAccounts.assign(table2.choices.size(), ObjectAccount{});
+  for (std::size_t p = 0; p < table2.choices.size(); ++p) {
     ObjectAccount& entry = objects.ObjectAccounts[p];
-    const std::int64_t account = TextToInt(choices[p]);
+    const std::int64_t account = TextToInt(table2.choices[p]);
     entry.Account = Low32(account);
-    for (const std::string_view name : names[p]) {
+    for (const std::string_view name : table2.names[p]) {
       if (cancel) cancel->ThrowIfRequested();
-      ObjectFigures o;
-      o.Name = std::string(name);
-      const ObjectKey key{account, name};
-      const auto& opening = openings[key];
-      o.Debit.Opening = 0 + opening.first;
-      o.Credit.Opening = 0 + opening.second;
-      AccountSide* sides[2] = {&o.Debit, &o.Credit};
-      for (int k = 0; k < 2; ++k) {
-        const auto it = pairs[k].find(key);
-        if (it != pairs[k].end()) sides[k]->Postings = it->second.Merged();
-        sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
-      }
-      Close(o.Debit, o.Credit);
-      entry.Objects.push_back(std::move(o));
+      entry.Objects.push_back(FiguresOfObject(account, name, table2, pairs));
     }
   }
-  return choices;
+  return std::move(table2.choices);
 }
 
 }  // namespace

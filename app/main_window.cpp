@@ -24,6 +24,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
+#include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
@@ -234,7 +235,7 @@ void MainWindow::BuildTables(QWidget* client) {
                               return DocumentTablePrintTable(
                                   table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
                             },
-                            [&table] { return FormatSheetCsv(TableRows(table)); }});
+                            [&table] { return FormatCsv(TableRows(table)); }});
   }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/exact_figures.h"
 #include "toolkit/files.h"
 #include "toolkit/hooks.h"
+#include "toolkit/table_text.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/journal_totals.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::Sheet sheet = osv::ComposeAccountSheet(accounts);
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
-  (void)osv::FormatSheetCsv(sheet);
+  (void)osv::FormatCsv(sheet);
   const std::string figures = osv::test_support::ExactFigures(accounts, objects, choices, sheet, check);
   (void)osv::FormatReportJson(*osv::ComposeReport(document, false));
   (void)osv::CheckAccountSheet(sheet, check);

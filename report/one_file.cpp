@@ -5,6 +5,7 @@
 #include "sheet/class_lines.h"
 #include "toolkit/hooks.h"
 #include "toolkit/settings.h"
+#include "toolkit/table_text.h"
 
 namespace osv::report {
 namespace {
@@ -30,7 +31,7 @@ bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept
       WriteReportJson(composed, kept.object_choice, [&out](std::string_view piece) { out.Write(piece); });
       break;
     case Format::kCsv:
-      out.Write(FormatSheetCsv(sheet));
+      out.Write(FormatCsv(sheet));
       break;
     case Format::kPdf: {
       std::string bytes;

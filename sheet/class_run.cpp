@@ -1,4 +1,5 @@
 #include "sheet/class_run.h"
+#include "toolkit/table_text.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -119,7 +120,7 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
   Sheet sheet = choice >= 0 ? report.ObjectSheetOf(choice) : report.AccountSheet();
   if (o_.format == "csv") {
     for (auto& row : sheet) row.insert(row.begin(), path);
-    r.out = FormatSheetCsv(sheet);
+    r.out = FormatCsv(sheet);
   } else {
     r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, choice >= 0 ? nullptr : &report.Check());
   }

@@ -30,16 +30,6 @@ std::string Centered(const std::string& text, std::size_t width) {
   return std::string(left, ' ') + text + std::string(width - n - left, ' ');
 }
 
-std::string QuoteCsv(const std::string& field) {
-  if (field.find_first_of(";\"\r\n") == std::string::npos) return field;
-  std::string out = "\"";
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The JSON text in pieces of a fixed buffer handed to the sink as it fills:
 // the report of a large document never exists whole in memory, and the
 // pieces are written with plain stores instead of growing a string.
@@ -260,18 +250,6 @@ std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
   if (check) {
     out += std::string("\n") + kCheckPanelTitle + "\n";
     for (const auto& [label, value] : CheckPanelLines(*check)) out += label + " " + value + "\n";
-  }
-  return out;
-}
-
-std::string FormatSheetCsv(const Sheet& sheet) {
-  std::string out;
-  for (const auto& row : sheet) {
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c) out += ';';
-      out += QuoteCsv(row[c]);
-    }
-    out += "\r\n";
   }
   return out;
 }

@@ -14,8 +14,6 @@ namespace osv {
 // The group headings above the column pairs, the sheet, then the check lines
 // when `check` is given.
 std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check);
-// One line per sheet row, fields separated by ";" and quoted when needed.
-std::string FormatSheetCsv(const Sheet& sheet);
 // Receives a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
 

@@ -13,6 +13,7 @@
 #include "sheet/report.h"
 #include "tests/engine_fixture.h"
 #include "tests/exact_figures.h"
+#include "toolkit/table_text.h"
 #include "workbook/document.h"
 #include "workbook/references.h"
 
@@ -25,7 +26,7 @@ using ::testing::ElementsAre;
 // their texts are.
 std::string Whole(const Analysis& a) {
   std::string text = test_support::ExactFigures(a);
-  text += FormatSheetCsv(a.ObjectSheet());
+  text += FormatCsv(a.ObjectSheet());
   text += std::to_string(a.ObjectChoice());
   return text;
 }
@@ -50,7 +51,7 @@ std::string ByHand(const Document& d, const AnalysisRequest& request) {
   ObjectSet shown = objects;
   ChooseObjectAccount(objects, -1);
   std::string text = test_support::ExactFigures(accounts, objects, choices, sheet, check);
-  text += FormatSheetCsv(ComposeObjectSheet(shown));
+  text += FormatCsv(ComposeObjectSheet(shown));
   text += std::to_string(choice);
   return text;
 }
@@ -122,7 +123,7 @@ const Edit kEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, AfterAnEdit, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<Edit>& edit) { return std::string(edit.param.name); });
+                         [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
 TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   Generated(500);
@@ -131,7 +132,7 @@ TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   // Another account chosen: every figure is taken over, the sheet of objects is new.
   EXPECT_EQ(&again->Objects(), &first->Objects());
   EXPECT_EQ(&again->Accounts(), &first->Accounts());
-  EXPECT_NE(FormatSheetCsv(again->ObjectSheet()), FormatSheetCsv(first->ObjectSheet()));
+  EXPECT_NE(FormatCsv(again->ObjectSheet()), FormatCsv(first->ObjectSheet()));
 
   // An operation's text is read by no figure.
   doc.journal.SetCell(journal_col::kContent, 1, "Другой текст");

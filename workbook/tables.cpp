@@ -291,19 +291,6 @@ DocumentTable MakeJournalTable() {
   return DocumentTable({"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"});
 }
 
-const std::vector<int>& BalanceColumnWidths() {
-  static const std::vector<int> w = {55, 30, 150, 65};
-  return w;
-}
-const std::vector<int>& RemaindersColumnWidths() {
-  static const std::vector<int> w = {30, 194, 40, 40};
-  return w;
-}
-const std::vector<int>& JournalColumnWidths() {
-  static const std::vector<int> w = {24, 200, 70, 70, 40, 40};
-  return w;
-}
-
 void Document::Clear() {
   balance.Clear();
   remainders.Clear();

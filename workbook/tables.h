@@ -239,10 +239,6 @@ DocumentTable MakeBalanceTable();
 DocumentTable MakeRemaindersTable();
 DocumentTable MakeJournalTable();
 
-// Display widths of the columns in the main window's grids, in pixels.
-const std::vector<int>& BalanceColumnWidths();
-const std::vector<int>& RemaindersColumnWidths();
-const std::vector<int>& JournalColumnWidths();
 
 struct Document {
   DocumentTable balance = MakeBalanceTable();        // table 1

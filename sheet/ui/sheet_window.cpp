@@ -11,6 +11,7 @@
 #include "sheet/layout.h"
 #include "sheet/report.h"
 #include "sheet/sheet_print.h"
+#include "toolkit/table_text.h"
 #include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/clipped_cell_tips.h"
 #include "toolkit/ui/grid_commands.h"
@@ -86,7 +87,7 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   grid_->setGeometry(grid);
   grid_->setModel(model_);
   // The CSV is what osv-report writes for the same sheet.
-  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
+  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->sheet()); }});
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -11,6 +11,7 @@
 
 #include "sheet/report.h"
 #include "tests/ui/main_window_fixture.h"
+#include "toolkit/table_text.h"
 #include "toolkit/ui/grid_commands.h"
 #include "workbook/table_print.h"
 
@@ -95,7 +96,7 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll().toStdString(), FormatSheetCsv(TableRows(doc().journal)));
+  EXPECT_EQ(saved.readAll().toStdString(), FormatCsv(TableRows(doc().journal)));
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
 
   prompts.file_answers.push_back(QString());

@@ -12,6 +12,11 @@
 
 namespace osv::ui {
 
+// The widths of the columns of the main window's grids, in pixels.
+const std::vector<int>& BalanceColumnWidths();
+const std::vector<int>& RemaindersColumnWidths();
+const std::vector<int>& JournalColumnWidths();
+
 class DocumentGrid final : public QTableView {
   Q_OBJECT
 
