@@ -74,7 +74,7 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   // The file's own messages name it, as in a class run.
   ScopedErrorDisplay display([&err, &path](const std::string& message) { err(FileMessageLine(path, message)); });
   ReadError read_error;
-  if (!OpenReportDocument(path, kept.document, &read_error)) {
+  if (!OpenReportDocument(path, kept.document, &read_error, o.jobs)) {
     err(FileMessageLine(path, UnreadableFileText(path, read_error)));
     return kExitUnreadable;
   }

@@ -261,12 +261,13 @@ ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
   return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
 }
 
-bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads) {
   DocumentOpening opening;
   opening.error = error;
   opening.operation_texts = false;
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
+  opening.threads = threads;
   return OpenDocumentFile(path, into.document, opening);
 }
 

@@ -58,7 +58,8 @@ struct ReportDocument {
   Document document;
   JournalFigures journal;
 };
-bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error);
+// `threads` read a large journal in slices side by side.
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads = 1);
 ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 
 // Where --objects names the account: its index among the choices, "6"
