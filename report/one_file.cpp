@@ -28,7 +28,8 @@ bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept
   const SheetCheck* check = o.objects ? nullptr : &composed.Check();
   switch (o.EffectiveFormat()) {
     case Format::kJson:
-      WriteReportJson(composed, kept.object_choice, [&out](std::string_view piece) { out.Write(piece); });
+      WriteReportJson(
+          composed, kept.object_choice, [&out](std::string_view piece) { out.Write(piece); }, nullptr, o.jobs);
       break;
     case Format::kCsv:
       out.Write(FormatCsv(sheet));

@@ -10,6 +10,7 @@
 #include "sheet/analysis.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -61,7 +62,14 @@ class JsonWriter {
     if (Room() < 24) Flush();
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
+  // The postings from..to of a side, each after a comma but the first one.
+  void Postings(const AccountSide& side, std::size_t from, std::size_t to);
   void Side(const AccountSide& side);
+  // Where the postings of a long side go instead of being written here: a
+  // range at a time, written later on another thread.
+  using Deferral = std::function<void(const AccountSide& side, std::size_t from, std::size_t to)>;
+  static constexpr std::size_t kDeferredPostings = 8192;
+  void DeferPostings(const Deferral* defer) { defer_ = defer; }
   void Columns(const double (&amounts)[6]);
   void SheetRow(const char* label, const std::string& name, const AccountSide& debit, const AccountSide& credit);
   void Totals(const std::vector<std::string>& row);
@@ -82,6 +90,7 @@ class JsonWriter {
   }
 
   const TextSink& sink_;
+  const Deferral* defer_ = nullptr;
   char buffer_[1 << 16];
   char* p_ = buffer_;
 };
@@ -95,17 +104,28 @@ void JsonWriter::Amount(double value) {
   p_ = WriteMoneyText(p_, value, ".");
 }
 
-void JsonWriter::Side(const AccountSide& side) {
-  Text("{\"opening\":");
-  Amount(side.Opening);
-  Text(",\"postings\":[");
-  for (std::size_t i = 0; i < side.Postings.size(); ++i) {
+void JsonWriter::Postings(const AccountSide& side, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
     if (i) Char(',');
     Text("{\"number\":");
     Number(static_cast<std::int64_t>(side.Postings[i].Number));
     Text(",\"sum\":");
     Amount(side.Postings[i].Sum);
     Char('}');
+  }
+}
+
+void JsonWriter::Side(const AccountSide& side) {
+  Text("{\"opening\":");
+  Amount(side.Opening);
+  Text(",\"postings\":[");
+  const std::size_t n = side.Postings.size();
+  if (defer_ && n > kDeferredPostings) {
+    Flush();
+    for (std::size_t from = 0; from < n; from += kDeferredPostings)
+      (*defer_)(side, from, std::min(n, from + kDeferredPostings));
+  } else {
+    Postings(side, 0, n);
   }
   Text("],\"turnover\":");
   Amount(side.Turnover);
@@ -271,10 +291,9 @@ std::string SheetCellJson(std::string_view cell) {
   return std::string(cell.substr(0, sign)) + std::string(whole) + "." + std::string(cents);
 }
 
-void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file) {
-  // Written as a stream: a document of 100 000 postings must not become a
-  // tree of 100 000 objects first.
-  JsonWriter out(sink);
+namespace {
+
+void WriteReport(JsonWriter& out, const Analysis& report, int object_choice, const std::string* file) {
   out.Text("{\"version\":1,");
   if (file) {
     out.Text("\"file\":");
@@ -311,6 +330,56 @@ void WriteReportJson(const Analysis& report, int object_choice, const TextSink& 
   out.Text(",\"check\":");
   WriteCheck(out, report.AccountSheet(), report.Check());
   out.Text("}\n");
+}
+
+// A piece of the report: text made already, or a range of a side's postings
+// to write.
+struct Piece {
+  std::string text;
+  const AccountSide* side = nullptr;
+  std::size_t from = 0, to = 0;
+};
+
+}  // namespace
+
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file,
+                     unsigned threads) {
+  // Written as a stream: a document of 100 000 postings must not become a
+  // tree of 100 000 objects first.
+  if (threads <= 1) {
+    JsonWriter out(sink);
+    WriteReport(out, report, object_choice, file);
+    return;
+  }
+  // The long lists of postings written side by side, the rest as it comes,
+  // each piece handed to the sink in order.
+  std::vector<Piece> pieces;
+  const TextSink made = [&pieces](std::string_view text) {
+    if (pieces.empty() || pieces.back().side) pieces.emplace_back();
+    pieces.back().text += text;
+  };
+  const JsonWriter::Deferral defer = [&pieces](const AccountSide& side, std::size_t from, std::size_t to) {
+    pieces.push_back({{}, &side, from, to});
+  };
+  {
+    JsonWriter out(made);
+    out.DeferPostings(&defer);
+    WriteReport(out, report, object_choice, file);
+  }
+  ForEachInOrder(
+      pieces.size(), threads,
+      [&pieces](std::size_t i) {
+        Piece& piece = pieces[i];
+        if (!piece.side) return std::move(piece.text);
+        std::string text;
+        const TextSink into = [&text](std::string_view part) { text += part; };
+        {
+          JsonWriter out(into);
+          out.Postings(*piece.side, piece.from, piece.to);
+        }
+        return text;
+      },
+      [&sink](std::size_t, std::string& text) { sink(text); });
 }
 
 std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check) {

@@ -23,9 +23,11 @@ class Analysis;  // sheet/analysis.h
 // (version 1) is in osv-report(1) and osv-report.schema.json. The sheet shown
 // is the sheet of accounts, or for an `object_choice` of 0 or more the sheet
 // of objects of that account of the choice. A class run names the `file`
-// first. Handed over in pieces: a large document's report is never held whole.
-void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink,
-                     const std::string* file = nullptr);
+// first. Handed over in pieces: a large document's report is never held
+// whole. `threads` write the long lists of postings side by side; the text
+// is the same.
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file = nullptr,
+                     unsigned threads = 1);
 std::string FormatReportJson(const Analysis& report, int object_choice = -1);
 
 // The "check" member of the report: the check figures, whether the totals

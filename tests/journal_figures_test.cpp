@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -43,6 +44,8 @@ class ReportReading : public testing::EngineTest {
   struct Outcome {
     std::string figures, json;
     std::vector<std::string> messages;
+    std::string json_on_threads;   // the long lists of postings written side by side
+    std::size_t longest_side = 0;  // postings
   };
   template <class Open>
   Outcome Run(Open open) {
@@ -51,6 +54,10 @@ class ReportReading : public testing::EngineTest {
     ComposedReport report = open();
     o.figures = test_support::ExactFigures(*report);
     o.json = FormatReportJson(*report);
+    WriteReportJson(
+        *report, -1, [&o](std::string_view piece) { o.json_on_threads += piece; }, nullptr, 4);
+    for (const AccountFigures& figures : report->Accounts().Figures)
+      o.longest_side = std::max({o.longest_side, figures.Debit.Postings.size(), figures.Credit.Postings.size()});
     o.messages = Messages();
     return o;
   }
@@ -150,6 +157,9 @@ TEST_F(ReportReading, AJournalReadInSlicesIsTheJournalReadLineByLine) {
   const Outcome alone = FromFigures(false, 1);
   const bool never_fall = figures_.journal.NumbersNeverFall();
   ASSERT_GT(alone.messages.size(), 40u);
+  // Sides long enough to be written in several ranges on several threads.
+  ASSERT_GT(alone.longest_side, 2 * 8192u);
+  EXPECT_EQ(alone.json_on_threads, alone.json);
   for (const unsigned threads : {2u, 4u, 8u}) {
     SCOPED_TRACE(threads);
     const Outcome sliced = FromFigures(false, threads);
