@@ -268,7 +268,8 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
   opening.threads = threads;
-  return OpenDocumentFile(path, into.document, opening);
+  // "-" is standard input, whatever it is: a file, a pipe or the terminal.
+  return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
@@ -283,7 +284,7 @@ ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
 std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
   if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
   std::error_code error;
-  switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
+  switch (std::filesystem::status(std::filesystem::path(path == "-" ? "/dev/stdin" : path), error).type()) {
     case std::filesystem::file_type::not_found:
       return "нет такого файла";
     case std::filesystem::file_type::directory:

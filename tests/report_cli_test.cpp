@@ -1,6 +1,7 @@
 // osv-report as scripts meet it: the conventions of GNU tools for help,
 // options, exit statuses, where the output goes and what a failed write says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -190,6 +191,39 @@ TEST_F(ReportCli, AnOutputFileIsMadeOnlyWhenThereIsSomethingToWrite) {
   EXPECT_EQ(ReadAll(kept), "last week's report\n");
   EXPECT_EQ(Exec({"--output", kept.string(), kExample}).status, 0);
   EXPECT_EQ(ReadAll(kept), Exec({kExample}).out);
+}
+
+// "-" is standard input, and a file that is not regular (a pipe, a named
+// pipe, /dev/stdin) is read as a stream: each gives the report of the file.
+TEST_F(ReportCli, StandardInputAndPipesAreRead) {
+  const std::string expected = Exec({"--check", kExample}).out;
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string command;
+  } cases[] = {
+      {"- from a file", ReportCommand({"--check", "-"}) + " <" + Quote(kExample)},
+      {"- from a pipe", "cat " + Quote(kExample) + " | " + ReportCommand({"--check", "-"})},
+      {"/dev/stdin from a pipe", "cat " + Quote(kExample) + " | " + ReportCommand({"--check", "/dev/stdin"})},
+      {"a named pipe", "cat " + Quote(kExample) + " >" + Quote(fifo) + " & " + ReportCommand({"--check", fifo})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cmd = c.command + " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
+    EXPECT_EQ(ExitStatus(std::system(cmd.c_str())), 0) << ReadAll(dir_ / "err");
+    EXPECT_EQ(ReadAll(dir_ / "out"), expected);
+  }
+  // In a class, and as the key.
+  const std::string class_run = "cat " + Quote(kExample) + " | " +
+                                ReportCommand({"--check", "--answer", "-", kExample, kExample}) + " >" +
+                                Quote((dir_ / "out").string());
+  EXPECT_EQ(ExitStatus(std::system(class_run.c_str())), 0);
+  EXPECT_TRUE(ReadAll(dir_ / "out").ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0\n"));
+  // Not a document: told as a foreign file, under the name given.
+  const std::string foreign = "echo text | " + ReportCommand({"-"}) + " 2>" + Quote((dir_ / "err").string());
+  EXPECT_EQ(ExitStatus(std::system(foreign.c_str())), 3);
+  EXPECT_EQ(ReadAll(dir_ / "err"), "-: Извините, этот файл не соответствует программе!\n");
 }
 
 // A text, CSV or JSON report loads no GUI library; a PDF is made by the
