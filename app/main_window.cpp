@@ -6,19 +6,25 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "sheet/report.h"
 #include "toolkit/hooks.h"
@@ -26,6 +32,7 @@
 #include "toolkit/settings.h"
 #include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
@@ -141,6 +148,10 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   open_accounts_button_->setFont(TitleFont());
   NameControls();
   ConnectControls();
+  // Enter presses the focused button, as Space does.
+  PressFocusedButtonOnEnter(this);
+  // A document dropped from the file manager opens.
+  setAcceptDrops(true);
   {
     // Filling the list is no choice of the user's.
     const QSignalBlocker quiet(balance_.name_selector);
@@ -166,24 +177,44 @@ MainWindow::~MainWindow() {
   delete centralWidget();
 }
 
-int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? current_row_[table] : 0; }
+// The row the commands act on is the one highlighted, always.
+int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? Grid(table)->Row() : 0; }
 
 DocumentGrid* MainWindow::Grid(int table) const {
   return table == 1 ? balance_grid_ : table == 2 ? remainders_grid_ : journal_grid_;
 }
 
 void MainWindow::BuildMenu() {
-  file_menu_ = menuBar()->addMenu(QStringLiteral("Файл"));
-  create_action_ = file_menu_->addAction(QStringLiteral("Создать"));
-  open_action_ = file_menu_->addAction(QStringLiteral("Открыть..."));
-  save_action_ = file_menu_->addAction(QStringLiteral("Сохранить"));
-  save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить как..."));
+  // The keys a desktop user reaches for, beside the items they press.
+  file_menu_ = menuBar()->addMenu(QStringLiteral("&Файл"));
+  create_action_ = file_menu_->addAction(QStringLiteral("&Создать"));
+  create_action_->setShortcut(QKeySequence::New);
+  open_action_ = file_menu_->addAction(QStringLiteral("&Открыть..."));
+  open_action_->setShortcut(QKeySequence::Open);
+  save_action_ = file_menu_->addAction(QStringLiteral("С&охранить"));
+  save_action_->setShortcut(QKeySequence::Save);
+  save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить &как..."));
+  save_as_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   exit_separator_ = file_menu_->addSeparator();
-  exit_action_ = file_menu_->addAction(QStringLiteral("Выход"));
-  help_menu_ = menuBar()->addMenu(QStringLiteral("Справка"));
-  about_action_ = help_menu_->addAction(QStringLiteral("О программе..."));
+  exit_action_ = file_menu_->addAction(QStringLiteral("В&ыход"));
+  exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  edit_menu_ = menuBar()->addMenu(QStringLiteral("&Правка"));
+  undo_action_ = edit_menu_->addAction(QStringLiteral("&Отменить"));
+  undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_action_ = edit_menu_->addAction(QStringLiteral("&Повторить"));
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  help_menu_ = menuBar()->addMenu(QStringLiteral("&Справка"));
+  about_action_ = help_menu_->addAction(QStringLiteral("&О программе..."));
   // Menus open in windows of their own, which do not take the window's font.
-  for (QMenu* menu : {file_menu_, help_menu_}) menu->setFont(WindowFont());
+  for (QMenu* menu : {file_menu_, edit_menu_, help_menu_}) menu->setFont(WindowFont());
+  // F10 opens the menu bar, as on every desktop.
+  auto* menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menu_key, &QShortcut::activated, this, [this] {
+    menuBar()->setFocus(Qt::ShortcutFocusReason);
+    menuBar()->setActiveAction(file_menu_->menuAction());
+  });
+  connect(undo_action_, &QAction::triggered, this, &MainWindow::Undo);
+  connect(redo_action_, &QAction::triggered, this, &MainWindow::Redo);
   connect(create_action_, &QAction::triggered, this, &MainWindow::CreateDocument);
   connect(open_action_, &QAction::triggered, this, &MainWindow::OpenDocument);
   connect(save_action_, &QAction::triggered, this, &MainWindow::SaveDocument);
@@ -302,6 +333,9 @@ void MainWindow::NameControls() {
       {exit_action_, "N7", nullptr},
       {help_menu_, "N8", nullptr},
       {about_action_, "N9", nullptr},
+      {edit_menu_, "EditMenu", nullptr},
+      {undo_action_, "UndoAction", nullptr},
+      {redo_action_, "RedoAction", nullptr},
       {titles_label_, "Label1", nullptr},
       {correspondence_label_, "Label2", nullptr},
       {name_label_, "Label3", nullptr},
@@ -344,6 +378,14 @@ void MainWindow::NameControls() {
     if (!n.spoken) continue;
     if (auto* widget = qobject_cast<QWidget*>(n.control)) widget->setAccessibleName(QString::fromUtf8(n.spoken));
   }
+  // A screen reader on an editable selector is on its text field.
+  balance_.name_selector->lineEdit()->setAccessibleName(balance_.name_selector->accessibleName());
+  name_label_->setBuddy(balance_.name_selector);
+  // The labels line up with the fields by their blanks, which a screen reader
+  // would read out one by one.
+  for (QLabel* label : {titles_label_, correspondence_label_, name_label_, balance_fields_label_, journal_fields_label_,
+                        remainders_title_, remainders_fields_label_})
+    label->setAccessibleName(label->text().simplified());
 }
 
 void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
@@ -356,6 +398,7 @@ void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
 
 void MainWindow::ResetDocument() {
   workbook_.Clear();
+  ShowEditState();
   balance_.name_selector->setEditText(QString());
   for (QLineEdit* edit : {balance_.account_edit, balance_.sum_edit, remainders_.account_edit, remainders_.object_edit,
                           remainders_.debit_edit, remainders_.credit_edit, journal_.number_edit, journal_.content_edit,
@@ -440,6 +483,25 @@ void MainWindow::ReadDocumentFile(const QString& path) {
     RowSelected(n);
   }
   ShowCaption();
+  ShowEditState();
+}
+
+// Only a single local file is offered to the window: the rest is no document.
+static QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  if (SaveChangesFirst()) ReadDocumentFile(path);
 }
 
 bool MainWindow::SaveTo(const QString& path) {
@@ -465,7 +527,8 @@ bool MainWindow::Save() {
 }
 
 bool MainWindow::SaveAs() {
-  QString path = CurrentPrompts().GetSaveFileName(this, DocumentFileFilter());
+  // The dialog starts on the document's own name and folder.
+  QString path = CurrentPrompts().GetSaveFileName(this, DocumentFileFilter(), document_file_name_);
   if (path.isEmpty()) return false;
   if (!path.endsWith(Q(kDocumentExtension))) path += Q(kDocumentExtension);
   // A failed save leaves the document under the name it had.
@@ -520,10 +583,12 @@ void MainWindow::BalanceNameChanged() {
   if (balance_input_busy_) return;
   // Set while either coupled reaction runs, so the field it writes does not answer back.
   const QScopedValueRollback busy(balance_input_busy_, true);
-  if (const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()))) {
-    balance_.account_edit->setText(QString::number(*n));
-    ApplyDefaultSide(balance_.side_group, *n);
-  }
+  const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()));
+  // Leaving the selector tells of its text once more (Qt's editing-finished
+  // pick): the account the field already names keeps its text and side.
+  if (!n || TextToInt(S(balance_.account_edit->text())) == *n) return;
+  balance_.account_edit->setText(QString::number(*n));
+  ApplyDefaultSide(balance_.side_group, *n);
 }
 
 void MainWindow::BalanceAccountChanged() {
@@ -547,77 +612,116 @@ RemainderRowInput MainWindow::RemainderInput() const {
           S(remainders_.debit_edit->text()), S(remainders_.credit_edit->text())};
 }
 
-JournalRowInput MainWindow::JournalInput() {
+std::optional<JournalRowInput> MainWindow::JournalInput(int row) {
   JournalRowInput input{S(journal_.number_edit->text()),
                         FieldOrShownCell(journal_.content_edit, shown_content_),
                         S(journal_.amount_edit->text()),
                         {},
                         {}};
-  // The object of each side is asked for in this order, debit first.
-  input.debit = ChooseAccountObject(journal_.debit_edit->text());
-  input.credit = ChooseAccountObject(journal_.credit_edit->text());
+  // The object of each side is asked for in this order, debit first. A row
+  // being changed starts each choice on the object it names, and a choice
+  // called off leaves the row as it was.
+  const DocumentTable& t = workbook_.Table(3);
+  const bool changing = row >= 1 && row <= t.DataRowCount();
+  std::optional<std::string> debit = ChooseAccountObject(
+      journal_.debit_edit->text(), changing ? std::string(t.Cell(journal_col::kDebit, row)) : std::string());
+  if (!debit && changing) return std::nullopt;
+  std::optional<std::string> credit = ChooseAccountObject(
+      journal_.credit_edit->text(), changing ? std::string(t.Cell(journal_col::kCredit, row)) : std::string());
+  if (!credit && changing) return std::nullopt;
+  input.debit = debit ? *debit : AccountReference(S(journal_.debit_edit->text()), 0);
+  input.credit = credit ? *credit : AccountReference(S(journal_.credit_edit->text()), 0);
   return input;
 }
 
-std::string MainWindow::ChooseAccountObject(const QString& t) {
+std::optional<std::string> MainWindow::ChooseAccountObject(const QString& t, const std::string& current) {
   const auto objects = AccountObjects(document().remainders, S(t));
   if (objects.empty()) return AccountReference(S(t), 0);
   QStringList list;
-  for (const auto& [row, name] : objects) list << QStringLiteral("%1 - %2").arg(row).arg(Q(name));
+  int initial = -1;
+  const std::int64_t current_row = TextToInt(FieldOf(current, 2, ' '));
+  for (const auto& [row, name] : objects) {
+    if (row == current_row && TextToInt(FieldOf(current, 1, ' ')) == TextToInt(S(t))) initial = list.size();
+    list << QStringLiteral("%1 - %2").arg(row).arg(Q(name));
+  }
   const QString choice = CurrentPrompts().ChooseFromList(
       QStringLiteral("Выбор объекта!"),
-      QStringLiteral("Пожалуйста, для счета %1 выберите название объекта по остаткам:").arg(t), list);
-  if (choice.isEmpty()) return AccountReference(S(t), 0);
+      QStringLiteral("Пожалуйста, для счета %1 выберите название объекта по остаткам:").arg(t), list,
+      static_cast<int>(initial));
+  if (choice.isEmpty()) return std::nullopt;
   return TextToZeroPadded(S(t), 2) + ' ' + FieldOf(S(choice), 1, ' ');
 }
 
-void MainWindow::TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit) {
-  if (edit.balance_row) current_row_[1] = *edit.balance_row;
+void MainWindow::ShowRow(int table, int row) {
+  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
+  DocumentGrid* grid = Grid(table);
+  grid->SetRow(row);
+  grid->scrollTo(grid->model()->index(row - 1, 0));
+  RowSelected(table);
+}
+
+void MainWindow::TakeDerivedBalanceRow(const Workbook::Result& edit) {
+  if (edit.balance_row) ShowRow(1, *edit.balance_row);
+}
+
+bool MainWindow::AccountsTyped(int table) {
+  switch (table) {
+    case 1:
+      return CheckAccountText(balance_.account_edit->text(), QString());
+    case 2:
+      return CheckAccountText(remainders_.account_edit->text(), QString());
+    default:
+      return CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет")) &&
+             CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"));
+  }
+}
+
+// "Добавить" and "Изменить": the fields as a row of the table; none when the
+// user called off the choice of an object.
+std::optional<TableEdit> MainWindow::EditFromFields(int table, TableEdit::Kind kind, int row) {
+  TableEdit edit{kind, table, row, {}, {}, {}};
+  switch (table) {
+    case 1:
+      edit.balance = BalanceInput();
+      break;
+    case 2:
+      edit.remainder = RemainderInput();
+      break;
+    default: {
+      std::optional<JournalRowInput> input = JournalInput(kind == TableEdit::kChange ? row : 0);
+      if (!input) return std::nullopt;
+      edit.journal = std::move(*input);
+      break;
+    }
+  }
+  return edit;
 }
 
 void MainWindow::AddRow(int table) {
+  if (!AccountsTyped(table)) return;
+  const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kAdd, 0);
+  if (!edit) return;
   const std::size_t unwritable = UnwritableSumCount();
-  switch (table) {
-    case 1:
-      if (!CheckAccountText(balance_.account_edit->text(), QString())) return;
-      current_row_[1] = workbook_.AddBalanceRow(BalanceInput());
-      break;
-    case 2: {
-      if (!CheckAccountText(remainders_.account_edit->text(), QString())) return;
-      const Workbook::RemainderEdit edit = workbook_.AddRemainderRow(RemainderInput());
-      current_row_[2] = edit.row;
-      TakeDerivedBalanceRow(edit);
-      break;
-    }
-    default:
-      if (!CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет"))) return;
-      if (!CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"))) return;
-      current_row_[3] = workbook_.AddJournalRow(JournalInput());
-      break;
-  }
+  const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
+  // The row added is seen where it stands, its cells in the fields.
+  ShowRow(table, result.row);
+  TakeDerivedBalanceRow(result);
+  ShowEditState();
 }
 
 void MainWindow::ChangeRow(int table) {
-  const std::size_t unwritable = UnwritableSumCount();
+  if (!AccountsTyped(table)) return;
   const int row = CurrentRow(table);
-  const bool data_row = row >= 1 && row <= workbook_.Table(table).DataRowCount();
-  switch (table) {
-    case 1:
-      if (!CheckAccountText(balance_.account_edit->text(), QString())) return;
-      if (data_row) workbook_.ChangeBalanceRow(row, BalanceInput());
-      break;
-    case 2:
-      if (!CheckAccountText(remainders_.account_edit->text(), QString())) return;
-      if (data_row) TakeDerivedBalanceRow(workbook_.ChangeRemainderRow(row, RemainderInput()));
-      break;
-    default:
-      if (!CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет"))) return;
-      if (!CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"))) return;
-      if (data_row) workbook_.ChangeJournalRow(row, JournalInput());
-      break;
-  }
+  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
+  const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kChange, row);
+  if (!edit) return;
+  const std::size_t unwritable = UnwritableSumCount();
+  const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
+  ShowRow(table, row);
+  TakeDerivedBalanceRow(result);
+  ShowEditState();
 }
 
 void MainWindow::DeleteRow(int table) {
@@ -626,23 +730,37 @@ void MainWindow::DeleteRow(int table) {
   if (row < 1 || row > t.DataRowCount()) return;
   if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, t, row)) != 1) return;
   const std::size_t unwritable = UnwritableSumCount();
-  switch (table) {
-    case 1:
-      workbook_.DeleteBalanceRow(row);
-      break;
-    case 2:
-      TakeDerivedBalanceRow(workbook_.DeleteRemainderRow(row));
-      break;
-    default:
-      workbook_.DeleteJournalRow(row);
-      break;
-  }
+  const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
   NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) RowSelected(table);
+  TakeDerivedBalanceRow(result);
+  ShowEditState();
+}
+
+void MainWindow::Undo() { ShowPlace(workbook_.Undo()); }
+
+void MainWindow::Redo() { ShowPlace(workbook_.Redo()); }
+
+void MainWindow::ShowPlace(const Workbook::Place& place) {
+  if (place.table >= 1 && place.table <= 3) {
+    if (place.row > 0)
+      ShowRow(place.table, place.row);
+    else
+      Grid(place.table)->SetRow(0);
+  }
+  ShowEditState();
+}
+
+void MainWindow::ShowEditState() {
+  undo_action_->setEnabled(workbook_.CanUndo());
+  redo_action_->setEnabled(workbook_.CanRedo());
+  const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());
+  undo_action_->setText(undo.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo);
+  redo_action_->setText(redo.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo);
 }
 
 void MainWindow::RowSelected(int table) {
-  const int row = current_row_[table] = Grid(table)->Row();
+  const int row = Grid(table)->Row();
   if (row == 0) return;
   const DocumentTable& t = workbook_.Table(table);
   switch (table) {

@@ -181,7 +181,9 @@ void DocumentTable::ShareIfRepeated(int row, RecentRows& recent) {
 
 void DocumentTable::SetCell(int column, int row, std::string text) {
   if (Cells(row)[column] == text) return;
-  OwnCells(row)[column] = std::string_view(text);
+  CellText& cell = OwnCells(row)[column];
+  if (recorder_) recorder_->CellReplaced(column, row, std::move(cell));
+  cell = std::string_view(text);
   ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }
@@ -189,6 +191,7 @@ void DocumentTable::SetCell(int column, int row, std::string text) {
 void DocumentTable::SetCellText(int column, int row, std::string_view text) {
   if (Cells(row)[column] == text) return;
   CellText& cell = OwnCells(row)[column];
+  if (recorder_) recorder_->CellReplaced(column, row, CellText(cell));
   if (text.size() <= 12) {
     cell = text;
   } else if (last_text_ != nullptr && last_text_size_ == text.size() &&
@@ -237,6 +240,7 @@ int DocumentTable::AppendRows(int count) {
     for (; wanted > 0; --wanted) rows_.push_back(TakeRow());
   }
   if (listener_) listener_->RowsAppended();
+  if (recorder_) recorder_->RowsAppended(first, count);
   return first;
 }
 
@@ -254,6 +258,12 @@ void DocumentTable::DeleteRow(int row) {
     else
       sharers_.erase(it);
   }
+  if (recorder_) {
+    std::vector<CellText> kept;
+    kept.reserve(static_cast<std::size_t>(columns_));
+    for (int c = 0; c < columns_; ++c) kept.push_back(last ? std::move(cells[c]) : cells[c]);
+    recorder_->RowDeleted(row, std::move(kept));
+  }
   if (last) {
     // Emptied now, so a reused row starts with empty cells.
     for (int c = 0; c < columns_; ++c) cells[c] = CellText();
@@ -261,6 +271,38 @@ void DocumentTable::DeleteRow(int row) {
   }
   rows_.erase(at);
   if (listener_) listener_->RowDeleted();
+}
+
+void DocumentTable::InsertRow(int row, std::vector<CellText> cells) {
+  if (row < 1 || row > RowCount()) return;
+  ++rows_version_;
+  if (listener_) listener_->RowAboutToBeInserted(row);
+  CellText* const fresh = FreshRow();
+  for (int c = 0; c < columns_ && c < static_cast<int>(cells.size()); ++c)
+    fresh[c] = std::move(cells[static_cast<std::size_t>(c)]);
+  rows_.insert(rows_.begin() + row, fresh);
+  for (int c = 0; c < columns_; ++c) ++column_versions_[static_cast<std::size_t>(c)];
+  if (listener_) listener_->RowInserted();
+  if (recorder_) recorder_->RowInserted(row);
+}
+
+void DocumentTable::RestoreCells(int column, std::vector<std::pair<int, CellText>> cells) {
+  int first = 0, last = 0;
+  std::vector<std::pair<int, CellText>> replaced;
+  if (recorder_) replaced.reserve(cells.size());
+  for (auto& [row, text] : cells) {
+    if (row < 1 || row > DataRowCount()) continue;
+    CellText& cell = OwnCells(row)[column];
+    if (cell == text) continue;
+    if (recorder_) replaced.emplace_back(row, std::move(cell));
+    cell = std::move(text);
+    if (first == 0) first = row;
+    last = row;
+  }
+  if (first == 0) return;
+  ++column_versions_[static_cast<std::size_t>(column)];
+  if (listener_) listener_->CellsChanged(column, first, last);
+  if (recorder_) recorder_->CellsReplaced(column, std::move(replaced));
 }
 
 void DocumentTable::Clear() {

@@ -35,6 +35,23 @@ class TableListener {
   virtual void CellsChanged(int column, int first_row, int last_row) {
     for (int r = first_row; r <= last_row; ++r) CellChanged(column, r);
   }
+  // A row put back at `row`: the rows from there on move down one.
+  virtual void RowAboutToBeInserted(int row) = 0;
+  virtual void RowInserted() = 0;
+};
+
+// Told of every change of a table with what it replaced, so that an edit can
+// be undone byte for byte. The texts are handed over: the table has no more
+// use for them.
+class TableRecorder {
+ public:
+  virtual ~TableRecorder() = default;
+  virtual void CellReplaced(int column, int row, CellText before) = 0;
+  // Cells of one column that a rewrite changed, each with its row, in row order.
+  virtual void CellsReplaced(int column, std::vector<std::pair<int, CellText>> before) = 0;
+  virtual void RowsAppended(int first, int count) = 0;
+  virtual void RowDeleted(int row, std::vector<CellText> cells) = 0;
+  virtual void RowInserted(int row) = 0;
 };
 
 // Row 0 holds the headers, rows 1..N the data; a row number is a position.
@@ -82,6 +99,9 @@ class DocumentTable {
       CellText text;
     };
     std::vector<std::vector<Pending>> pending(slices);
+    // The texts replaced, for the recorder: copied before the rewrite, kept when it changed them.
+    const bool recording = recorder_ != nullptr;
+    std::vector<std::vector<Pending>> before(recording ? slices : 0);
     auto pass = [&](unsigned slice) {
       const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
       const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
@@ -98,7 +118,14 @@ class DocumentTable {
           if (IsShared(pointer)) {
             CellText copy = row[c];
             changed = rewrite(copy);
-            if (changed) pending[slice].push_back({r, k, std::move(copy)});
+            if (changed) {
+              pending[slice].push_back({r, k, std::move(copy)});
+              if (recording) before[slice].push_back({r, k, row[c]});
+            }
+          } else if (recording) {
+            CellText old = row[c];
+            changed = rewrite(row[c]);
+            if (changed) before[slice].push_back({r, k, std::move(old)});
           } else {
             changed = rewrite(row[c]);
           }
@@ -115,6 +142,16 @@ class DocumentTable {
     RunSlices(slices, pass);
     for (std::vector<Pending>& list : pending)
       for (Pending& p : list) OwnCells(p.row)[columns.begin()[p.column]] = std::move(p.text);
+    if (recording) {
+      std::vector<std::vector<std::pair<int, CellText>>> replaced(width);
+      for (std::vector<Pending>& list : before)
+        for (Pending& p : list) replaced[p.column].emplace_back(p.row, std::move(p.text));
+      std::size_t j = 0;
+      for (const int c : columns) {
+        if (!replaced[j].empty()) recorder_->CellsReplaced(c, std::move(replaced[j]));
+        ++j;
+      }
+    }
     std::size_t k = 0;
     for (const int c : columns) {
       int first = 0, last = 0;
@@ -151,10 +188,18 @@ class DocumentTable {
   int AppendRow();            // returns the new row's number, N+1
   int AppendRows(int count);  // returns the first new row's number
   void DeleteRow(int row);    // 1 <= row <= N
-  void Clear();               // all data rows; headers stay
+  // Puts a row back at `row` (1 <= row <= N+1) with these cells, as undoing
+  // its deletion does; the rows from there on move down one.
+  void InsertRow(int row, std::vector<CellText> cells);
+  // Writes cells of one column, each given with its row, in row order; the
+  // listener hears once, of their span, as after RewriteColumns.
+  void RestoreCells(int column, std::vector<std::pair<int, CellText>> cells);
+  void Clear();  // all data rows; headers stay
   void Reserve(int data_rows);
 
   void SetListener(TableListener* listener) { listener_ = listener; }
+  // Installs the recorder of changes (nullptr: none); Clear is never recorded.
+  void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
 
   // Counters that grow with every change, for whoever keeps figures taken
   // from the table: rows appended, deleted or cleared; and a cell of the
@@ -220,6 +265,7 @@ class DocumentTable {
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;
+  TableRecorder* recorder_ = nullptr;
 };
 
 namespace balance_col {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -317,12 +318,14 @@ GeometrySeen ShowAndMeasure(const QString& text, DialogKind kind) {
     const auto* label = dialog->findChild<QLabel*>(QStringLiteral("text"));
     const auto* icon = dialog->findChild<QLabel*>(QStringLiteral("icon"));
     const auto* button = dialog->findChild<QPushButton*>(QStringLiteral("button1"));
-    if (label && icon && button) {
+    if (label && button) {
       seen.text = label->geometry();
       seen.text_height_needed = label->heightForWidth(label->width());
+      seen.first_button = button->geometry();
+    }
+    if (icon) {
       seen.icon = icon->geometry();
       seen.icon_shown = !icon->pixmap().isNull();
-      seen.first_button = button->geometry();
     }
     seen.client = dialog->size();
     dialog->close();
@@ -507,6 +510,97 @@ TEST(ShowErrorMessage, IsTheStandardErrorBox) {
   EXPECT_EQ(seen.text, QStringLiteral("Нет доступа"));
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.buttons.size(), 1);
+}
+
+// --- What a screen reader finds in a dialog ----------------------------------
+
+// The labels, pictures, buttons and choices of a dialog as assistive
+// technology lists them, hidden ones too: a screen reader that walks the
+// tree meets them all.
+struct Listed {
+  QString name;
+  bool hidden = false;
+};
+
+void ListParts(QAccessibleInterface* a, std::vector<Listed>& parts) {
+  if (!a) return;
+  const QAccessible::Role role = a->role();
+  if (role == QAccessible::StaticText || role == QAccessible::Graphic || role == QAccessible::PushButton ||
+      role == QAccessible::ComboBox) {
+    parts.push_back({a->text(QAccessible::Name), static_cast<bool>(a->state().invisible)});
+    // A combo box's own list and field are Qt's, heard as the combo box.
+    if (role == QAccessible::ComboBox) return;
+  }
+  for (int i = 0; i < a->childCount(); ++i) ListParts(a->child(i), parts);
+}
+
+struct PartsCase {
+  const char* name;
+  std::function<void()> show;
+  QStringList names;
+};
+
+class DialogParts : public testing::TestWithParam<PartsCase> {};
+
+TEST_P(DialogParts, AreNamedAndNoneIsHidden) {
+  std::vector<Listed> parts;
+  WhenModal look([&](QWidget* dialog) {
+    ListParts(QAccessible::queryAccessibleInterface(dialog), parts);
+    dialog->close();
+  });
+  GetParam().show();
+  ASSERT_TRUE(look.acted());
+  QStringList names;
+  for (const Listed& part : parts) {
+    names << part.name;
+    EXPECT_FALSE(part.hidden) << part.name.toStdString();
+  }
+  EXPECT_EQ(names, GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogParts,
+    testing::Values(PartsCase{"Question",
+                              [] { AskYesNo(QString(), QStringLiteral("Удалить?")); },
+                              {"Вопрос", "Удалить?", "Да", "Нет"}},
+                    PartsCase{"PlainWithOneButton",
+                              [] {
+                                ShowDialog(QString(), QStringLiteral("Текст"), QString(), QStringLiteral("OK"),
+                                           QString(), kPlain);
+                              },
+                              {"Текст", "OK"}},
+                    PartsCase{"CriticalWithThree",
+                              [] {
+                                ShowDialog(QString(), QStringLiteral("Текст"), QStringLiteral("Да"),
+                                           QStringLiteral("Нет"), QStringLiteral("Отмена"), kCritical);
+                              },
+                              {"Критическая ошибка", "Текст", "Да", "Нет", "Отмена"}},
+                    PartsCase{"Info",
+                              [] { ShowInfo(QStringLiteral("Извините, этот файл не соответствует программе!")); },
+                              {"Извините, этот файл не соответствует программе!", "OK"}},
+                    PartsCase{"ErrorMessage",
+                              [] { ShowErrorMessage(QStringLiteral("Нет доступа")); },
+                              {"Критическая ошибка", "Нет доступа", "OK"}},
+                    // Qt names an editable combo box by its text, empty while nothing is chosen.
+                    PartsCase{"ListChoice",
+                              [] {
+                                ChooseFromList(QStringLiteral("Выбор объекта!"), QStringLiteral("Выберите объект:"),
+                                               {QStringLiteral("1 - Поставщик А")});
+                              },
+                              {"Выберите объект:", "Выберите объект:", "OK", "Отмена"}}),
+    test_support::CaseName());
+
+// Orca passes over a dialog's labels of fewer than three words as it opens
+// and reads the dialog's description instead: "Удалить?" alone was never heard.
+TEST(ShowDialog, TheMessageIsTheDialogsDescription) {
+  QString described;
+  WhenModal look([&](QWidget* dialog) {
+    described = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
+    dialog->close();
+  });
+  AskYesNo(QString(), QStringLiteral("Удалить?\r\nСтроку 3"));
+  ASSERT_TRUE(look.acted());
+  EXPECT_EQ(described, QStringLiteral("Удалить?\nСтроку 3"));
 }
 
 // --- List dialog ------------------------------------------------------------
@@ -734,9 +828,9 @@ class RecordingPrompts final : public Prompts {
   int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
     return 2;
   }
-  QString ChooseFromList(const QString&, const QString&, const QStringList&) override { return {}; }
+  QString ChooseFromList(const QString&, const QString&, const QStringList&, int) override { return {}; }
   QString GetOpenFileName(QWidget*, const QString&) override { return {}; }
-  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowError(const QString&) override {}
 
   QStringList infos;
@@ -771,6 +865,8 @@ struct FileDialogSeen {
   QStringList filters;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   bool confirms_overwrite = true;
+  QString suffix;
+  QString file;  // the name the dialog starts on
 };
 
 FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
@@ -782,6 +878,8 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
         for (int i = 0; i < types->count(); ++i) seen.filters << types->itemText(i);
       seen.mode = dialog->acceptMode();
       seen.confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      seen.suffix = dialog->defaultSuffix();
+      seen.file = dialog->selectedFiles().value(0);
     } else {
       ADD_FAILURE() << "not a file dialog";
     }
@@ -792,15 +890,22 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
   return seen;
 }
 
-TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksNothing) {
+// Saving asks Qt's own question before a file is replaced, and the name
+// typed gets the filter's extension before that question is asked.
+TEST(Prompts, FileDialogsTakeTheFilterAndSavingAsksBeforeReplacing) {
   const QString filter = QStringLiteral("Документы (*.осв)");
   const FileDialogSeen open = ShowAndCancel([&] { return CurrentPrompts().GetOpenFileName(nullptr, filter); });
   EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
   EXPECT_EQ(open.filters, QStringList{filter});
-  const FileDialogSeen save = ShowAndCancel([&] { return CurrentPrompts().GetSaveFileName(nullptr, filter); });
+  QTemporaryDir dir;
+  const QString suggested = dir.filePath(QStringLiteral("урок.осв"));
+  const FileDialogSeen save =
+      ShowAndCancel([&] { return CurrentPrompts().GetSaveFileName(nullptr, filter, suggested); });
   EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
   EXPECT_EQ(save.filters, QStringList{filter});
-  EXPECT_FALSE(save.confirms_overwrite);
+  EXPECT_TRUE(save.confirms_overwrite);
+  EXPECT_EQ(save.suffix, QStringLiteral("осв"));
+  EXPECT_EQ(save.file, suggested);
 }
 
 // The program's own filter lists its documents in any letter case through a
