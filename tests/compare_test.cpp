@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "sheet/class_lines.h"
 #include "sheet/class_run.h"
 #include "sheet/compare.h"
 #include "toolkit/hooks.h"

@@ -342,15 +342,12 @@ void Document::Clear() {
 namespace {
 
 // Rounds the exact binary value to hundredths, exact ties away from zero.
-// A tie at the hundredths is exactly an odd multiple of 1/8, whose three
-// decimals print exactly; every other value prints correctly rounded.
 // Below 2^53 the value is m / 2^k exactly, with m < 2^53 and k >= 0 (x is
 // not an integer of more than 53 bits), so 100 x = 100 m / 2^k splits into
 // whole hundredths and an exact remainder in 64-bit integers: the rounding
-// is exact, and far cheaper than printing the double.
-bool FixedTwoExact(double x, std::string& out) {
+// is exact, and far cheaper than printing the double. False from 2^53 on.
+bool Hundredths(double x, std::uint64_t& hundredths) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
-  const bool negative = bits >> 63;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   std::uint64_t m;
@@ -364,7 +361,7 @@ bool FixedTwoExact(double x, std::string& out) {
   }
   if (k < 0) return false;               // 2^53 and beyond
   const std::uint64_t scaled = m * 100;  // below 2^60
-  std::uint64_t hundredths = 0;
+  hundredths = 0;
   if (k == 0) {
     hundredths = scaled;
   } else if (k < 62) {
@@ -372,64 +369,36 @@ bool FixedTwoExact(double x, std::string& out) {
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << k) - 1);
     if (remainder >= (std::uint64_t{1} << (k - 1))) ++hundredths;  // half or more: away from zero
   }                                                                // else below a quarter of a hundredth: zero
-  char buf[32];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  const std::uint64_t cents = hundredths % 100;
-  std::uint64_t whole = hundredths / 100;
-  const std::string& sep = SystemDecimalSeparator();
-  *--p = static_cast<char>('0' + cents % 10);
-  *--p = static_cast<char>('0' + cents / 10);
-  char* const cents_begin = p;
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
-  out.clear();
-  out.reserve(static_cast<std::size_t>(end - p) + sep.size() + 1);
-  // No minus in front of a value that rounds to zero.
-  if (negative && hundredths != 0) out += '-';
-  out.append(p, cents_begin);
-  out += sep;
-  out.append(cents_begin, end);
   return true;
 }
 
-std::string FixedTwo(double x) {
-  if (std::string exact; FixedTwoExact(x, exact)) return exact;
-  char buf[400];
-  const double eighths = x * 8;
-  const bool tie = std::isfinite(eighths) && std::floor(eighths) == eighths && std::fmod(eighths, 2.0) != 0;
-  std::string s;
-  if (!tie) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
-    s.assign(buf, r.ptr);
-  } else {
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3);
-    const bool negative = buf[0] == '-';
-    std::string digits;
-    for (const char* p = buf + (negative ? 1 : 0); p < r.ptr - 1; ++p)  // the final 5 goes
-      if (*p != '.') digits += *p;
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[i - 1];
-    // At least three digits: the fixed form has a whole part and three decimals.
-    const std::size_t whole = digits.size() - 2;
-    if (negative) s += '-';
-    s.append(digits, 0, whole).append(1, '.').append(digits, whole);
-  }
-  // No minus in front of a value that rounds to zero.
-  if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
-  const std::string& sep = SystemDecimalSeparator();
-  const std::size_t point = s.find('.');
-  if (point != std::string::npos) s.replace(point, 1, sep);
-  return s;
-}
-
 }  // namespace
+
+char* WriteMoneyText(char* out, double x, std::string_view separator) {
+  std::uint64_t hundredths;
+  if (!Hundredths(x, hundredths)) {
+    // From 2^53 on every double is a whole number: its digits, then no cents.
+    char* p = std::to_chars(out, out + kMoneyTextRoom, x, std::chars_format::fixed, 0).ptr;
+    p = std::copy(separator.begin(), separator.end(), p);
+    *p++ = '0';
+    *p++ = '0';
+    return p;
+  }
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (std::uint64_t whole = hundredths / 100; first == end || whole; whole /= 10)
+    *--first = static_cast<char>('0' + whole % 10);
+  char* p = out;
+  // No minus in front of a value that rounds to zero.
+  if (std::signbit(x) && hundredths != 0) *p++ = '-';
+  p = std::copy(first, end, p);
+  p = std::copy(separator.begin(), separator.end(), p);
+  const auto cents = static_cast<unsigned>(hundredths % 100);
+  *p++ = static_cast<char>('0' + cents / 10);
+  *p++ = static_cast<char>('0' + cents % 10);
+  return p;
+}
 
 namespace {
 // Documents may be read side by side on worker threads.
@@ -448,7 +417,8 @@ std::string FormatSumFull(double value) {
     ++unwritable_sums_here;
     return {};
   }
-  return FixedTwo(value);
+  char text[kMoneyTextRoom];
+  return std::string(text, WriteMoneyText(text, value, SystemDecimalSeparator()));
 }
 
 std::string FormatSum(double value) {

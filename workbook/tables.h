@@ -309,6 +309,11 @@ struct Document {
 std::string FormatSum(double value);
 // The same, but zero is written too.
 std::string FormatSumFull(double value);
+// The money text of a finite value, zero written too, with `separator` in
+// place of the system's: FormatSumFull's digits, for formats that fix their
+// own separator. Writes at most kMoneyTextRoom bytes; returns the end.
+inline constexpr std::size_t kMoneyTextRoom = 340;
+char* WriteMoneyText(char* out, double value, std::string_view separator);
 // How many sums FormatSum and FormatSumFull met in this process that were
 // not finite; a caller compares it before and after its work to tell the user.
 std::size_t UnwritableSumCount();

@@ -1,5 +1,5 @@
 // Printing a large exercise: laying out the whole journal on pages with the
-// real printing font, and writing a long sheet of objects into a PDF file.
+// real printing font, and making a long sheet of objects into a PDF file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -75,7 +75,7 @@ void BM_FirstJournalPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstJournalPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A sheet of 10 000 objects of one account into a PDF file, as
+// A sheet of 10 000 objects of one account as a PDF file, as
 // `osv-report --objects 60 --format pdf` writes it.
 void BM_ObjectSheetPdf(benchmark::State& state) {
   Sheet sheet{ObjectSheetHeaders()};
@@ -83,11 +83,10 @@ void BM_ObjectSheetPdf(benchmark::State& state) {
     sheet.push_back({bench::SupplierName(k), "", bench::MoneyText(100LL * k), "", "", "", bench::MoneyText(100LL * k)});
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
-  QTemporaryDir dir;
-  const std::string path = dir.filePath(QStringLiteral("sheet.pdf")).toStdString();
   for (auto _ : state) {
-    if (!WriteSheetPdf(path, sheet, nullptr, {"урок.осв", "Ведомость", "23.12.2026"}))
-      state.SkipWithError("not written");
+    std::string pdf;
+    if (!SheetPdf(pdf, sheet, nullptr, {"урок.осв", "Ведомость", "23.12.2026"})) state.SkipWithError("not written");
+    benchmark::DoNotOptimize(pdf.data());
   }
 }
 BENCHMARK(BM_ObjectSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -267,15 +267,16 @@ TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
   EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineArguments,
-                         ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
-                                           ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-                                           ArgumentsCase{"ParentFolderAndMore",
-                                                         {"osv", "../общие/урок.осв", "x.осв"},
-                                                         {"/дом/общие/урок.осв", "x.осв"}},
-                                           ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-                                           ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineArguments,
+    ::testing::Values(
+        ArgumentsCase{"NoArguments", {"osv"}, {}},
+        ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+        ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+        ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+        ArgumentsCase{"EmptyName", {"osv", ""}, {""}},
+        ArgumentsCase{"NameAfterTwoDashes", {"osv", "--", "-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
+    test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
 // for the rest; typing afterwards explains each error again.

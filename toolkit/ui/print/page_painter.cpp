@@ -1,6 +1,7 @@
 #include "toolkit/ui/print/page_painter.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -188,17 +189,21 @@ bool PaintPages(QPagedPaintDevice& device, const PrintPages& pages, const PaintP
   return painter.end();
 }
 
-bool WritePdf(const std::string& path, const QString& title, const LayoutMaker& make) {
+bool WritePdf(std::string& pdf, const QString& title, const LayoutMaker& make) {
   EnsureGuiApplication();
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QPdfWriter writer(&file);
-  writer.setTitle(title);
-  writer.setCreator(QStringLiteral("osv"));
-  UseDefaultPage(writer);
-  const bool painted = PaintLayout(writer, make(writer));
-  file.close();
-  return painted && file.error() == QFileDevice::NoError;
+  QByteArray bytes;
+  bool painted;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("osv"));
+    UseDefaultPage(writer);
+    painted = PaintLayout(writer, make(writer));
+  }
+  pdf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return painted;
 }
 
 }  // namespace osv::ui

@@ -49,8 +49,9 @@ using LayoutMaker = std::function<PrintLayout(QPagedPaintDevice& device)>;
 // Pages to be made for a device as they are asked for, measured on it.
 using PagesMaker = std::function<std::unique_ptr<PrintPages>(QPagedPaintDevice& device)>;
 
-// Writes the pages into a PDF file on the default page, starting a windowless
-// Qt application when none runs. False when the file cannot be written.
-bool WritePdf(const std::string& path, const QString& title, const LayoutMaker& make);
+// The pages as the bytes of a PDF file on the default page, starting a
+// windowless Qt application when none runs; the caller writes them where
+// they go. False when they could not be painted.
+bool WritePdf(std::string& pdf, const QString& title, const LayoutMaker& make);
 
 }  // namespace osv::ui
