@@ -53,14 +53,26 @@ class FigureJournal {
  public:
   explicit FigureJournal(const JournalFigures& figures) : f_(figures) {}
   int Rows() const { return f_.Rows(); }
-  std::string_view AccountText(int side, int r) const { return f_.AccountText(side, r); }
-  Reference Ref(int side, int r) const { return f_.Ref(side, r); }
-  std::int32_t Number(int r) const { return f_.Number(r); }
-  double Amount(int r) const { return f_.Amount(r); }
+  std::string_view AccountText(int side, int r) const { return Part(r).AccountText(side, r - first_ + 1); }
+  Reference Ref(int side, int r) const { return Part(r).Ref(side, r - first_ + 1); }
+  std::int32_t Number(int r) const { return Part(r).Number(r - first_ + 1); }
+  double Amount(int r) const { return Part(r).Amount(r - first_ + 1); }
   bool NumbersNeverFall() const { return f_.NumbersNeverFall(); }
 
  private:
+  // The part of row r; rows are mostly read in order.
+  const JournalFigures::Part& Part(int r) const {
+    if (!part_ || r < first_ || r >= first_ + part_->Rows()) {
+      std::size_t i = 0;
+      while (i + 1 < f_.Parts().size() && f_.FirstRowOf(i + 1) <= r) ++i;
+      part_ = &f_.Parts()[i];
+      first_ = f_.FirstRowOf(i);
+    }
+    return *part_;
+  }
   const JournalFigures& f_;
+  mutable const JournalFigures::Part* part_ = nullptr;
+  mutable int first_ = 1;
 };
 
 struct ObjectKey {

@@ -107,7 +107,8 @@ SheetCheck ComposeSheetCheck(const Document& d, const Cancellation* cancel) {
 SheetCheck ComposeSheetCheck(const Document& d, const JournalFigures& journal) {
   return CheckOf(d, [&journal] {
     double j = 0;
-    for (int r = 1; r <= journal.Rows(); ++r) j += journal.Amount(r);
+    for (const JournalFigures::Part& part : journal.Parts())
+      for (int r = 1; r <= part.Rows(); ++r) j += part.Amount(r);
     return j;
   });
 }

@@ -4,7 +4,9 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -90,5 +92,110 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
   for (auto& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
 }
+
+// Pieces of work handed over while they are still being made, as a file is
+// read: each runs on one of up to `threads` threads as soon as one is free,
+// and their results are taken on the giving thread in the order given. At
+// most `ahead` pieces are given and not yet taken, so the giver never runs
+// far ahead of the workers and what the pieces hold never piles up.
+template <class Result>
+class OrderedWork {
+ public:
+  using Work = std::function<Result()>;
+
+  OrderedWork(unsigned threads, std::size_t ahead) : threads_(threads ? threads : 1), ahead_(ahead ? ahead : 1) {}
+  OrderedWork(const OrderedWork&) = delete;
+  OrderedWork& operator=(const OrderedWork&) = delete;
+  // Waits for the pieces under way; results not taken are dropped.
+  ~OrderedWork() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (auto& thread : pool_) thread.join();
+  }
+
+  // Gives a piece; when `ahead` are waiting, takes the oldest first, handing
+  // its result to emit(result). An exception of a piece comes out of the
+  // call that takes it.
+  template <class Emit>
+  void Give(Work work, Emit&& emit) {
+    {
+      std::lock_guard lock(mutex_);
+      slots_.emplace_back();
+      slots_.back().work = std::move(work);
+      queue_.push_back(&slots_.back());
+    }
+    if (pool_.size() < threads_) pool_.emplace_back([this] { Run(); });
+    work_.notify_one();
+    while (slots_.size() >= ahead_) TakeOldest(emit);
+  }
+  // Takes every result left, in order.
+  template <class Emit>
+  void Finish(Emit&& emit) {
+    while (!slots_.empty()) TakeOldest(emit);
+  }
+
+ private:
+  struct Slot {
+    Work work;
+    std::optional<Result> result;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void Run() {
+    for (;;) {
+      Slot* slot;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        slot = queue_.front();
+        queue_.pop_front();
+      }
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result.emplace(slot->work());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        slot->result = std::move(result);
+        slot->error = error;
+        slot->work = nullptr;
+        slot->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  template <class Emit>
+  void TakeOldest(Emit& emit) {
+    std::optional<Result> result;
+    std::exception_ptr error;
+    {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return slots_.front().done; });
+      result = std::move(slots_.front().result);
+      error = slots_.front().error;
+      slots_.pop_front();
+    }
+    if (error) std::rethrow_exception(error);
+    emit(*result);
+  }
+
+  const unsigned threads_;
+  const std::size_t ahead_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<Slot> slots_;   // given and not yet taken, oldest first; elements never move
+  std::deque<Slot*> queue_;  // given and not yet started
+  std::vector<std::thread> pool_;
+  bool stop_ = false;
+};
 
 }  // namespace osv

@@ -1,5 +1,6 @@
 #include "workbook/document.h"
 
+#include <memory>
 #include <optional>
 
 #include "toolkit/hooks.h"
@@ -173,79 +174,132 @@ class JournalFigureReader {
 };
 
 // The journal of a large document read in slices on several threads, for a
-// reader that takes it as figures: the lines are only gathered while the
-// file is read, then each slice is read on its own and the slices are joined
-// in order. The messages of the lines read meanwhile (the other tables') and
-// of each slice are told afterwards in the order of the lines, so the reader
-// ends with what reading line by line gives, bit for bit.
+// reader that takes it as figures. The journal's bytes are handed over as the
+// file is read, a slice of about a megabyte at a time cut after a line break,
+// without looking at its lines here; each slice is read on a worker while the
+// file is read on, and the slices' figures are joined in order. The messages
+// of the lines read meanwhile (the other tables') and of each slice are told
+// afterwards in the order of the lines, so the reader ends with what reading
+// line by line gives, bit for bit.
 class JournalInSlices {
  public:
-  explicit JournalInSlices(unsigned threads) : threads_(threads) {}
+  JournalInSlices(unsigned threads, JournalFigures& into) : into_(into), work_(threads, std::size_t{threads} * 2) {}
 
-  void Add(std::string_view line) {
-    if (!open_ || slices_.back().rows == kSliceRows) {
-      slices_.emplace_back();
-      slices_.back().told_before.swap(pending_);
+  // Journal bytes from the start of a line, up to a line that begins a
+  // section: the rest, from that line on, is handed back for reading line by
+  // line (empty when every byte was a journal's).
+  std::string_view Add(std::string_view bytes) {
+    const std::size_t heading = HeadingAt(bytes);
+    if (!open_) {
       open_ = true;
+      lines_ = TakeBuffer();
+      told_before_.swap(pending_);
     }
-    Slice& slice = slices_.back();
-    slice.lines.append(line);
-    slice.lines += '\n';
-    ++slice.rows;
+    lines_.append(bytes.substr(0, heading));
+    if (lines_.size() >= kSliceBytes) Cut();
+    if (heading == std::string_view::npos) {
+      at_line_start_ = !bytes.empty() ? IsBreak(bytes.back()) : at_line_start_;
+      return {};
+    }
+    Close();
+    return bytes.substr(heading);
   }
-  // A line of another kind: the next journal line starts a slice of its own.
-  void Close() { open_ = false; }
+  // A line of another kind: the next journal bytes start a slice of their own.
+  void Close() {
+    if (open_) Give(std::move(lines_));
+    open_ = false;
+    at_line_start_ = true;
+  }
   void Message(const std::string& message) { pending_.push_back(message); }
 
-  void Finish(JournalFigures& into) {
-    struct Read {
-      JournalFigures figures;
-      std::vector<std::string> messages;
-    };
-    ForEachInOrder(
-        slices_.size(), threads_,
-        [this](std::size_t i) {
-          Read r;
+  void Finish() {
+    Close();
+    work_.Finish([this](Read& r) { Take(r); });
+    for (const std::string& message : told_) ShowConversionError(message);
+    for (const std::string& message : pending_) ShowConversionError(message);
+    told_.clear();
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
+  struct Read {
+    JournalFigures figures;
+    std::vector<std::string> messages;  // of the other lines before the slice, then its own
+    std::string lines;                  // the slice's bytes, for the next slice to reuse
+  };
+
+  static bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+  // Where a line that begins with "[" starts, npos when none does.
+  std::size_t HeadingAt(std::string_view bytes) const {
+    for (std::size_t at = 0; (at = bytes.find('[', at)) != std::string_view::npos; ++at)
+      if (at == 0 ? at_line_start_ : IsBreak(bytes[at - 1])) return at;
+    return std::string_view::npos;
+  }
+  // Hands over the slice up to its last line break; the line under way
+  // starts the next one.
+  void Cut() {
+    std::size_t end = lines_.size();
+    while (end > scanned_ && !IsBreak(lines_[end - 1])) --end;
+    if (end == scanned_) {
+      // One line longer than the slice so far: look again at the next bytes.
+      scanned_ = lines_.size();
+      return;
+    }
+    std::string next = TakeBuffer();
+    next.assign(lines_, end);
+    lines_.resize(end);
+    Give(std::move(lines_));
+    lines_ = std::move(next);
+  }
+  void Give(std::string lines) {
+    scanned_ = 0;
+    auto slice = std::make_shared<Read>();
+    slice->messages.swap(told_before_);
+    slice->lines = std::move(lines);
+    work_.Give(
+        [slice] {
+          Read r = std::move(*slice);
           ScopedThreadErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
           JournalFigureReader reader(r.figures, true);
           std::string_view fields[5];
-          ForEachSliceLine(slices_[i].lines, [&](std::string_view line) {
+          ForEachListLine(r.lines, [&](std::string_view line) {
+            if (line.empty()) return;
             SplitFields(line, fields);
             reader.Read(fields);
           });
           return r;
         },
-        [this, &into](std::size_t i, Read& r) {
-          for (const std::string& message : slices_[i].told_before) ShowConversionError(message);
-          for (const std::string& message : r.messages) ShowConversionError(message);
-          into.Join(std::move(r.figures));
-          Slice().lines.swap(slices_[i].lines);
-        });
-    for (const std::string& message : pending_) ShowConversionError(message);
-    slices_.clear();
-    pending_.clear();
+        [this](Read& r) { Take(r); });
   }
-
- private:
-  // Four blocks of figures a slice: whole blocks join without a copy.
-  static constexpr int kSliceRows = 1 << 14;
-  struct Slice {
-    std::string lines;  // each followed by LF
-    int rows = 0;
-    std::vector<std::string> told_before;  // messages of the other lines before it
-  };
-  template <class Line>
-  static void ForEachSliceLine(std::string_view lines, Line line) {
-    for (std::size_t start = 0, end; start < lines.size(); start = end + 1) {
-      end = lines.find('\n', start);
-      line(lines.substr(start, end - start));
+  void Take(Read& r) {
+    into_.Join(std::move(r.figures));
+    told_.insert(told_.end(), std::make_move_iterator(r.messages.begin()), std::make_move_iterator(r.messages.end()));
+    r.lines.clear();
+    spare_.push_back(std::move(r.lines));
+  }
+  // A buffer of a slice already read: its pages are the process's already.
+  std::string TakeBuffer() {
+    if (spare_.empty()) {
+      std::string fresh;
+      fresh.reserve(kSliceBytes + (std::size_t{1} << 16));
+      return fresh;
     }
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
   }
 
-  const unsigned threads_;
-  std::vector<Slice> slices_;
-  std::vector<std::string> pending_;
+  JournalFigures& into_;
+  OrderedWork<Read> work_;
+  std::string lines_;        // the slice being gathered
+  std::size_t scanned_ = 0;  // of lines_, found without a line break
   bool open_ = false;
+  bool at_line_start_ = true;
+  std::vector<std::string> pending_;      // messages of other lines since the last slice began
+  std::vector<std::string> told_before_;  // those before the slice being gathered
+  std::vector<std::string> told_;         // of the slices taken, in order
+  std::vector<std::string> spare_;
 };
 
 // Reads the rows of one document's text, given as lines already in UTF-8 or
@@ -276,6 +330,9 @@ class RowReader {
     section_ = Section::Balance;
   }
 
+  // Whether the journal's lines go to the slices.
+  bool InSlicedJournal() const { return slices_ && section_ == Section::Journal; }
+
   void Read(std::string_view line) {
     if (line.empty()) return;
     if (slices_ && (section_ != Section::Journal || line[0] == '[')) slices_->Close();
@@ -285,6 +342,7 @@ class RowReader {
     }
     if (slices_ && section_ == Section::Journal) {
       slices_->Add(line);
+      slices_->Add("\n");
       return;
     }
     std::string_view fields[5];
@@ -365,7 +423,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
   std::optional<JournalInSlices> slices;
-  if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads);
+  if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads, *opening.journal_figures);
   RowReader reader(document, true, opening.operation_texts, opening.journal_figures, slices ? &*slices : nullptr);
   auto empty = [&] {
     document.Clear();
@@ -389,16 +447,25 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
     // The other tables' messages wait for the journal's that come before them.
     std::optional<ScopedThreadErrorDisplay> held;
     if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
+    // In the journal the bytes go to the slices whole, unsplit.
+    auto sliced = [&] { return slices && state == State::kReading && reader.InSlicedJournal(); };
     read = ReadFilePieces(
         path,
         [&](std::string_view piece) {
-          splitter.Feed(piece, line);
+          while (!piece.empty() && state != State::kForeign) {
+            // What the slices hand back starts with a heading, which is read as a line.
+            if (sliced() && (piece = slices->Add(piece)).empty()) break;
+            piece = splitter.FeedUntil(piece, [&](std::string_view text) {
+              line(text);
+              return !sliced();
+            });
+          }
           return state != State::kForeign;
         },
         opening.error);
     if (read && state != State::kForeign) splitter.Finish(line);
   }
-  if (slices && state == State::kReading) slices->Finish(*opening.journal_figures);
+  if (slices && state == State::kReading) slices->Finish();
   if (!read) {
     // Failed part way: what was read is no document.
     if (state == State::kReading) empty();

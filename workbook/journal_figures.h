@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace osv {
@@ -23,6 +24,54 @@ class JournalFigures {
     std::int64_t row;
   };
 
+  // Rows kept together, as one thread read them; its rows count from 1.
+  // Joining parts moves them whole, so a journal read in slices is never
+  // copied row by row.
+  class Part {
+   public:
+    int Rows() const { return rows_; }
+    std::int32_t Number(int row) const { return At(row).number; }
+    double Amount(int row) const { return At(row).amount; }
+    // The debit (side 0) or credit (side 1) reference. One in another form
+    // than an account and a row of plain digits is read now, every time, as
+    // reading its cell would read it, with its messages.
+    // The account as its cell's first word reads: two digits but for such forms.
+    std::string_view AccountText(int side, int row) const;
+    Reference Ref(int side, int row) const;
+    // The account of a reference in the plain form, 0 to 99; -1 for a
+    // reference in another form, which only Ref and AccountText read.
+    int PlainAccount(int side, int row) const {
+      const Row& r = At(row);
+      return r.object_row[side] == kDeferred ? -1 : r.account[side];
+    }
+    // The object's row of a plain reference (0 for none).
+    std::int32_t PlainRow(int side, int row) const { return At(row).object_row[side]; }
+
+   private:
+    friend class JournalFigures;
+    struct Row {
+      double amount;
+      std::int32_t number;
+      std::int32_t object_row[2];  // kDeferred: the reference is read from deferred_
+      std::uint8_t account[2];     // two digits in the cell
+    };
+    static constexpr std::int32_t kDeferred = INT32_MIN;
+    static constexpr int kBlockShift = 12;  // rows of a block; blocks never move
+    static constexpr int kBlockRows = 1 << kBlockShift;
+
+    Row& NewRow();
+    const Row& At(int row) const {
+      const auto i = static_cast<std::size_t>(row - 1);
+      return blocks_[i >> kBlockShift][i & (kBlockRows - 1)];
+    }
+    static std::int64_t Key(int row, int side) { return std::int64_t{row} * 2 + side; }
+
+    std::vector<std::unique_ptr<Row[]>> blocks_;
+    int rows_ = 0;
+    // References in other forms, by row and side.
+    std::unordered_map<std::int64_t, std::string> deferred_;
+  };
+
   JournalFigures() = default;
   JournalFigures(JournalFigures&&) noexcept = default;
   JournalFigures& operator=(JournalFigures&&) noexcept = default;
@@ -30,12 +79,13 @@ class JournalFigures {
   int Rows() const { return rows_; }  // rows 1..Rows(), as in the table
   // True when no entry number is smaller than the one of the row before.
   bool NumbersNeverFall() const { return never_fall_; }
-  std::int32_t Number(int row) const { return At(row).number; }
-  double Amount(int row) const { return At(row).amount; }
-  // The debit (side 0) or credit (side 1) reference. One in another form
-  // than an account and a row of plain digits is read now, every time, as
-  // reading its cell would read it, with its messages.
-  // The account as its cell's first word reads: two digits but for such forms.
+  // The parts in order; part i holds the rows from FirstRowOf(i).
+  const std::vector<Part>& Parts() const { return parts_; }
+  int FirstRowOf(std::size_t part) const { return first_rows_[part]; }
+
+  // Any row, found among the parts.
+  std::int32_t Number(int row) const;
+  double Amount(int row) const;
   std::string_view AccountText(int side, int row) const;
   Reference Ref(int side, int row) const;
 
@@ -45,33 +95,20 @@ class JournalFigures {
   // Appends a row whose references are in the plain form, an account of two
   // digits and a row number of plain digits (0 for none), given as figures.
   void AppendPlain(std::int32_t number, double amount, const std::uint8_t account[2], const std::int32_t row[2]);
-  // Appends the rows of `part`, read after these, as if appended here.
-  void Join(JournalFigures&& part);
+  // Appends the rows of `other`, read after these, as if appended here.
+  void Join(JournalFigures&& other);
   void Clear();
 
  private:
-  struct Row {
-    double amount;
-    std::int32_t number;
-    std::int32_t object_row[2];  // kDeferred: the reference is read from deferred_
-    std::uint8_t account[2];     // two digits in the cell
-  };
-  static constexpr std::int32_t kDeferred = INT32_MIN;
-  static constexpr int kBlockShift = 12;  // rows of a block; blocks never move
-  static constexpr int kBlockRows = 1 << kBlockShift;
+  Part::Row& NewRow();
+  void Follow(std::int32_t number);  // the newest row's, for NumbersNeverFall
+  std::pair<const Part*, int> Find(int row) const;
 
-  Row& NewRow();
-  void Follow(const Row& row);  // the newest row, for NumbersNeverFall
-  const Row& At(int row) const {
-    const auto i = static_cast<std::size_t>(row - 1);
-    return blocks_[i >> kBlockShift][i & (kBlockRows - 1)];
-  }
-
-  std::vector<std::unique_ptr<Row[]>> blocks_;
+  std::vector<Part> parts_;
+  std::vector<int> first_rows_;
   int rows_ = 0;
   bool never_fall_ = true;
-  // References in other forms, by row and side.
-  std::unordered_map<std::int64_t, std::string> deferred_;
+  std::int32_t last_number_ = 0;
 };
 
 }  // namespace osv

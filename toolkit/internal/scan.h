@@ -74,6 +74,16 @@ class ListLineSplitter {
  public:
   template <typename LineFunction>
   void Feed(std::string_view piece, LineFunction line) {
+    FeedUntil(piece, [&line](std::string_view text) {
+      line(text);
+      return true;
+    });
+  }
+  // As Feed, but `line` answers whether to go on: the rest of the piece
+  // after the line it answers false for is handed back unsplit (empty when
+  // the piece ended there).
+  template <typename LineFunction>
+  std::string_view FeedUntil(std::string_view piece, LineFunction line) {
     const char* p = piece.data();
     const char* const end = p + piece.size();
     if (skip_lf_ && p < end) {
@@ -84,22 +94,25 @@ class ListLineSplitter {
       const char* const e = FindEither(p, end, '\r', '\n');
       if (e == end) {
         carry_.append(p, end);
-        return;
+        return {};
       }
+      bool go_on;
       if (carry_.empty()) {
-        line(std::string_view(p, static_cast<std::size_t>(e - p)));
+        go_on = line(std::string_view(p, static_cast<std::size_t>(e - p)));
       } else {
         carry_.append(p, e);
-        line(std::string_view(carry_));
+        go_on = line(std::string_view(carry_));
         carry_.clear();
       }
       p = e;
       if (*p == '\r' && ++p == end) {
         skip_lf_ = true;
-        return;
+        return {};
       }
       if (*p == '\n') ++p;
+      if (!go_on) return std::string_view(p, static_cast<std::size_t>(end - p));
     }
+    return {};
   }
   // The last line, when the text does not end with a line break.
   template <typename LineFunction>
