@@ -80,8 +80,12 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
     return kExitUnreadable;
   }
   // The usual road: objects first when table 2 has rows, then the accounts
-  // corrected by them.
-  kept.composed = ComposeReport(kept.document, o.plain);
+  // corrected by them. Only the JSON shows postings; the sheets need the
+  // turnovers alone.
+  AnalysisRequest request = ReportRequest(kept.document.document, o.plain);
+  request.postings = o.EffectiveFormat() == Format::kJson;
+  kept.composed = ComposeAnalysis(kept.document.document, kept.document.journal, request, o.jobs);
+  for (const std::string& message : kept.composed->Messages()) ShowConversionError(message);
   const Analysis& composed = *kept.composed;
   if (o.objects) {
     kept.object_choice = ObjectAccountIndex(composed.ObjectChoices(), *o.objects);

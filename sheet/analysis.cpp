@@ -2,8 +2,10 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
+#include "accounts/opening.h"
 #include "toolkit/hooks.h"
 
 namespace osv {
@@ -51,13 +53,15 @@ const std::vector<ObjectFigures>& NoObjects() {
 }  // namespace
 
 struct Analysis::ObjectsPart {
-  TableStamp remainders, journal;
+  TableStamp table, journal;  // table 2's and the journal's
+  bool postings = true;
   std::vector<std::string> choices;
   ObjectSet objects;
 };
 
 struct Analysis::AccountsPart {
-  TableStamp balance, journal;
+  TableStamp table, journal;  // table 1's and the journal's
+  bool postings = true;
   // The object set the accounts were corrected by, none when plain.
   std::shared_ptr<const ObjectsPart> corrected_by;
   AccountSet accounts;
@@ -111,8 +115,8 @@ const SheetCheck& Analysis::Check() const {
 class AnalysisComposer {
  public:
   AnalysisComposer(const Document& document, const JournalFigures* figures, const Analysis* previous,
-                   const Cancellation* cancel)
-      : d_(document), figures_(figures), previous_(figures ? nullptr : previous), cancel_(cancel) {}
+                   const Cancellation* cancel, unsigned threads)
+      : d_(document), figures_(figures), previous_(figures ? nullptr : previous), cancel_(cancel), threads_(threads) {}
 
   std::shared_ptr<const Analysis> Compose(const AnalysisRequest& request) {
     auto analysis = std::make_shared<Analysis>();
@@ -122,11 +126,7 @@ class AnalysisComposer {
     // caller has installed: a window shows them once, a report per file.
     const ScopedThreadErrorDisplay collect([&a](const std::string& message) { a.messages_.push_back(message); });
     const std::size_t unwritable = UnwritableSumCountOnThisThread();
-    if (request.objects || request.corrected) a.objects_ = Objects();
-    if (request.accounts) {
-      a.accounts_ = Accounts(request.corrected ? a.objects_ : nullptr);
-      a.check_ = Check();
-    }
+    SetsAndCheck(request, a);
     const std::size_t choices = a.objects_ ? a.objects_->choices.size() : 0;
     a.object_choice_ =
         request.objects && request.object_choice >= 0 && static_cast<std::size_t>(request.object_choice) < choices
@@ -138,40 +138,90 @@ class AnalysisComposer {
   }
 
  private:
-  std::shared_ptr<const Analysis::ObjectsPart> Objects() {
-    const TableStamp remainders = RemaindersStamp(d_), journal = JournalStamp(d_);
-    if (previous_ && previous_->objects_ && previous_->objects_->remainders == remainders &&
-        previous_->objects_->journal == journal)
+  // The parts taken over where their cells stand as they were; the others
+  // composed in one pass over the journal, the objects first.
+  void SetsAndCheck(const AnalysisRequest& request, Analysis& a) {
+    std::shared_ptr<Analysis::ObjectsPart> objects;
+    if (request.objects || request.corrected) {
+      a.objects_ = PreviousObjects(request.postings);
+      if (!a.objects_) objects = NewPart<Analysis::ObjectsPart>(RemaindersStamp(d_), request.postings);
+    }
+    std::shared_ptr<Analysis::AccountsPart> accounts;
+    const std::shared_ptr<const Analysis::ObjectsPart> by =
+        request.corrected ? (objects ? objects : a.objects_) : nullptr;
+    if (request.accounts) {
+      a.accounts_ = PreviousAccounts(by, request.postings);
+      if (!a.accounts_) accounts = NewPart<Analysis::AccountsPart>(BalanceStamp(d_), request.postings);
+    }
+    std::optional<double> journal_total;
+    if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
+    if (objects) {
+      ChooseObjectAccount(objects->objects, -1);
+      a.objects_ = objects;
+    }
+    if (accounts) {
+      accounts->corrected_by = by;
+      accounts->sheet = ComposeAccountSheet(accounts->accounts);
+      a.accounts_ = accounts;
+    }
+    if (request.accounts) a.check_ = Check(journal_total);
+  }
+
+  template <class Part>
+  std::shared_ptr<Part> NewPart(const TableStamp& table, bool postings) const {
+    auto part = std::make_shared<Part>();
+    part->table = table;
+    part->journal = JournalStamp(d_);
+    part->postings = postings;
+    return part;
+  }
+
+  std::shared_ptr<const Analysis::ObjectsPart> PreviousObjects(bool postings) const {
+    if (previous_ && previous_->objects_ && previous_->objects_->table == RemaindersStamp(d_) &&
+        previous_->objects_->journal == JournalStamp(d_) && previous_->objects_->postings == postings)
       return previous_->objects_;
-    auto part = std::make_shared<Analysis::ObjectsPart>();
-    part->remainders = remainders;
-    part->journal = journal;
-    part->choices = figures_ ? OpenObjectAccounts(d_, *figures_, part->objects, cancel_)
-                             : OpenObjectAccounts(d_, part->objects, cancel_);
-    ChooseObjectAccount(part->objects, -1);
-    return part;
+    return nullptr;
   }
 
-  std::shared_ptr<const Analysis::AccountsPart> Accounts(std::shared_ptr<const Analysis::ObjectsPart> objects) {
-    const TableStamp balance = BalanceStamp(d_), journal = JournalStamp(d_);
-    if (previous_ && previous_->accounts_ && previous_->accounts_->balance == balance &&
-        previous_->accounts_->journal == journal && previous_->accounts_->corrected_by == objects)
+  std::shared_ptr<const Analysis::AccountsPart> PreviousAccounts(const std::shared_ptr<const Analysis::ObjectsPart>& by,
+                                                                 bool postings) const {
+    if (previous_ && previous_->accounts_ && previous_->accounts_->table == BalanceStamp(d_) &&
+        previous_->accounts_->journal == JournalStamp(d_) && previous_->accounts_->corrected_by == by &&
+        previous_->accounts_->postings == postings)
       return previous_->accounts_;
-    auto part = std::make_shared<Analysis::AccountsPart>();
-    part->balance = balance;
-    part->journal = journal;
-    static const ObjectSet plain;
-    const ObjectSet& by = objects ? objects->objects : plain;
-    if (figures_)
-      OpenAccounts(d_, *figures_, by, part->accounts, cancel_);
-    else
-      OpenAccounts(d_, by, part->accounts, cancel_);
-    part->corrected_by = std::move(objects);
-    part->sheet = ComposeAccountSheet(part->accounts);
-    return part;
+    return nullptr;
   }
 
-  std::shared_ptr<const Analysis::CheckPart> Check() {
+  // The sets asked for; the journal's total for the check too, where the
+  // pass over the figures sums it on the way.
+  std::optional<double> Open(Analysis::ObjectsPart* objects, Analysis::AccountsPart* accounts,
+                             const Analysis::ObjectsPart* by, const AnalysisRequest& request) {
+    OpeningRequest q;
+    q.objects = objects != nullptr;
+    q.accounts = accounts != nullptr;
+    q.postings = request.postings;
+    q.journal_total = figures_ && request.accounts;
+    q.threads = threads_;
+    q.cancel = cancel_;
+    OpenedSets opened;
+    // Accounts corrected by objects of the same pass are corrected once
+    // those are complete.
+    static const ObjectSet plain;
+    q.corrected_by = by ? (by == objects ? &opened.objects : &by->objects) : &plain;
+    if (figures_)
+      OpenAccountsAndObjects(d_, *figures_, q, opened);
+    else
+      OpenAccountsAndObjects(d_, q, opened);
+    if (objects) {
+      objects->choices = std::move(opened.choices);
+      objects->objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
+    }
+    if (accounts) accounts->accounts = std::move(opened.accounts);
+    if (q.journal_total) return opened.journal_total;
+    return std::nullopt;
+  }
+
+  std::shared_ptr<const Analysis::CheckPart> Check(std::optional<double> journal_total) {
     using namespace balance_col;
     const TableStamp balance = StampOf(d_.balance, {kSum});
     const TableStamp journal = StampOf(d_.journal, {journal_col::kAmount});
@@ -181,7 +231,9 @@ class AnalysisComposer {
     auto part = std::make_shared<Analysis::CheckPart>();
     part->balance = balance;
     part->journal = journal;
-    part->check = figures_ ? ComposeSheetCheck(d_, *figures_) : ComposeSheetCheck(d_, cancel_);
+    part->check = journal_total ? ComposeSheetCheck(d_, *journal_total)
+                  : figures_    ? ComposeSheetCheck(d_, *figures_)
+                                : ComposeSheetCheck(d_, cancel_);
     return part;
   }
 
@@ -189,16 +241,17 @@ class AnalysisComposer {
   const JournalFigures* figures_;
   const Analysis* previous_;
   const Cancellation* cancel_;
+  const unsigned threads_;
 };
 
 std::shared_ptr<const Analysis> ComposeAnalysis(const Document& document, const AnalysisRequest& request,
                                                 const Analysis* previous, const Cancellation* cancel) {
-  return AnalysisComposer(document, nullptr, previous, cancel).Compose(request);
+  return AnalysisComposer(document, nullptr, previous, cancel, 1).Compose(request);
 }
 
 std::shared_ptr<const Analysis> ComposeAnalysis(const Document& document, const JournalFigures& journal,
-                                                const AnalysisRequest& request) {
-  return AnalysisComposer(document, &journal, nullptr, nullptr).Compose(request);
+                                                const AnalysisRequest& request, unsigned threads) {
+  return AnalysisComposer(document, &journal, nullptr, nullptr, threads).Compose(request);
 }
 
 AnalysisRequest ReportRequest(const Document& document, bool plain) {

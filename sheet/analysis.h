@@ -28,6 +28,9 @@ struct AnalysisRequest {
   // The accounts that have objects show the sums over their objects. The
   // object set is composed for them whether `objects` asks for it or not.
   bool corrected = false;
+  // Each side's postings; without them the sides hold their turnovers alone,
+  // which is all the sheets show.
+  bool postings = true;
 
   bool operator==(const AnalysisRequest&) const = default;
 };
@@ -86,9 +89,9 @@ std::shared_ptr<const Analysis> ComposeAnalysis(const Document& document, const 
                                                 const Analysis* previous = nullptr,
                                                 const Cancellation* cancel = nullptr);
 // The same for a document whose journal was read as figures (its journal
-// table stays empty).
+// table stays empty), read in slices on `threads` threads.
 std::shared_ptr<const Analysis> ComposeAnalysis(const Document& document, const JournalFigures& journal,
-                                                const AnalysisRequest& request);
+                                                const AnalysisRequest& request, unsigned threads = 1);
 
 // What a report composes: the objects first when table 2 has rows (unless
 // `plain`), the first account of table 2 chosen, then the accounts corrected

@@ -113,6 +113,10 @@ SheetCheck ComposeSheetCheck(const Document& d, const JournalFigures& journal) {
   });
 }
 
+SheetCheck ComposeSheetCheck(const Document& d, double journal_total) {
+  return CheckOf(d, [journal_total] { return journal_total; });
+}
+
 std::vector<std::pair<std::string, std::string>> CheckPanelLines(const SheetCheck& check) {
   return {{"Общая сумма баланса (табл. 1):", check.balance_total},
           {"Итоговая сумма сальдо начальное (табл. ОСВ):", check.half_balance},

@@ -41,6 +41,8 @@ struct SheetCheck {
 SheetCheck ComposeSheetCheck(const Document& document, const Cancellation* cancel = nullptr);
 // The same with the journal's amounts taken from its figures.
 SheetCheck ComposeSheetCheck(const Document& document, const JournalFigures& journal);
+// The same with the journal's total summed already, in the order of its rows.
+SheetCheck ComposeSheetCheck(const Document& document, double journal_total);
 
 // The check panel as the sheet window shows it: "Проверка:", then each
 // figure's label and its text.

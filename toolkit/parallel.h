@@ -2,6 +2,7 @@
 // over one by one in the order of the pieces.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,10 +18,11 @@ namespace osv {
 
 // Calls work(i) for i from 0 to count-1 on up to `threads` threads and
 // emit(i, result) on the calling thread, in the order of i. Workers run at
-// most a few pieces ahead of emit, so results of large pieces never pile up.
-// An exception from work reaches the caller when its piece's turn comes.
+// most a few pieces (`ahead`, or four a thread) ahead of emit, so results of
+// large pieces never pile up. An exception from work reaches the caller when
+// its piece's turn comes.
 template <class Work, class Emit>
-void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
+void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, std::size_t ahead = 0) {
   using Result = decltype(work(std::size_t{}));
   if (threads > count) threads = static_cast<unsigned>(count);
   if (threads <= 1) {
@@ -38,7 +41,7 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
   std::condition_variable changed;
   std::size_t next = 0, emitted = 0;
   bool stop = false;
-  const std::size_t ahead = std::size_t{threads} * 4;
+  if (ahead == 0) ahead = std::size_t{threads} * 4;
 
   auto worker = [&] {
     for (;;) {
@@ -91,6 +94,43 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
   }
   for (auto& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+// Calls work(i) for i from 0 to count-1 on up to `threads` threads, the
+// calling one among them, in no particular order. After an exception the
+// pieces not yet begun are left, and the first one reaches the caller.
+template <class Work>
+void ForEachAtOnce(std::size_t count, unsigned threads, Work work) {
+  if (threads > count) threads = static_cast<unsigned>(count);
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex mutex;
+  auto run = [&] {
+    for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
+      try {
+        work(i);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  try {
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for still do all the work.
+  }
+  run();
+  for (auto& thread : pool) thread.join();
+  if (error) std::rethrow_exception(error);
 }
 
 // Pieces of work handed over while they are still being made, as a file is

@@ -34,6 +34,15 @@ JournalFigures::Reference JournalFigures::Part::Ref(int side, int row) const {
   return {TextToInt(FieldView(reference, 1, ' ')), TextToInt(FieldView(reference, 2, ' '))};
 }
 
+std::vector<std::pair<int, int>> JournalFigures::Part::OtherReferences() const {
+  std::vector<std::pair<int, int>> references;
+  references.reserve(deferred_.size());
+  for (const auto& entry : deferred_)
+    references.emplace_back(static_cast<int>(entry.first / 2), static_cast<int>(entry.first % 2));
+  std::sort(references.begin(), references.end());
+  return references;
+}
+
 JournalFigures::Part::Row& JournalFigures::NewRow() {
   if (parts_.empty()) {
     parts_.emplace_back();

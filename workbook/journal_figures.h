@@ -46,17 +46,24 @@ class JournalFigures {
     }
     // The object's row of a plain reference (0 for none).
     std::int32_t PlainRow(int side, int row) const { return At(row).object_row[side]; }
+    // The references in other forms, each as its row and side, in order.
+    std::vector<std::pair<int, int>> OtherReferences() const;
 
-   private:
-    friend class JournalFigures;
+    // A row's figures as kept. A reference in another form is marked by an
+    // object row of kOtherForm; Ref and AccountText read it.
     struct Row {
       double amount;
       std::int32_t number;
-      std::int32_t object_row[2];  // kDeferred: the reference is read from deferred_
-      std::uint8_t account[2];     // two digits in the cell
+      std::int32_t object_row[2];
+      std::uint8_t account[2];  // two digits in the cell
     };
-    static constexpr std::int32_t kDeferred = INT32_MIN;
-    static constexpr int kBlockShift = 12;  // rows of a block; blocks never move
+    static constexpr std::int32_t kOtherForm = INT32_MIN;
+    const Row& RowAt(int row) const { return At(row); }
+
+   private:
+    friend class JournalFigures;
+    static constexpr std::int32_t kDeferred = kOtherForm;  // the reference is read from deferred_
+    static constexpr int kBlockShift = 12;                 // rows of a block; blocks never move
     static constexpr int kBlockRows = 1 << kBlockShift;
 
     Row& NewRow();
