@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "sheet/analysis.h"
 #include "toolkit/locale.h"
@@ -56,6 +57,11 @@ class JsonWriter {
     if (Room() < 1) Flush();
     *p_++ = c;
   }
+  // Hands what is kept back to the sink, then `text`, which it fills.
+  std::string& Finish(std::string& text) {
+    Flush();
+    return text;
+  }
   void Json(const nlohmann::json& value) { Text(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
   void Amount(double value);  // two decimals; null for what no number holds
   void Number(std::int64_t value) {
@@ -65,7 +71,7 @@ class JsonWriter {
   // The postings from..to of a side, each after a comma but the first one.
   void Postings(const AccountSide& side, std::size_t from, std::size_t to);
   void Side(const AccountSide& side);
-  // Where the postings of a long side go instead of being written here: a
+  // Where the postings of every side go instead of being written here: a
   // range at a time, written later on another thread.
   using Deferral = std::function<void(const AccountSide& side, std::size_t from, std::size_t to)>;
   static constexpr std::size_t kDeferredPostings = 8192;
@@ -120,7 +126,7 @@ void JsonWriter::Side(const AccountSide& side) {
   Amount(side.Opening);
   Text(",\"postings\":[");
   const std::size_t n = side.Postings.size();
-  if (defer_ && n > kDeferredPostings) {
+  if (defer_ && n > 0) {
     Flush();
     for (std::size_t from = 0; from < n; from += kDeferredPostings)
       (*defer_)(side, from, std::min(n, from + kDeferredPostings));
@@ -332,12 +338,34 @@ void WriteReport(JsonWriter& out, const Analysis& report, int object_choice, con
   out.Text("}\n");
 }
 
-// A piece of the report: text made already, or a range of a side's postings
-// to write.
+// A piece of the report: text made already (from..to of the report's
+// text), or a range of a side's postings to write.
 struct Piece {
-  std::string text;
+  std::size_t text_from = 0, text_to = 0;
   const AccountSide* side = nullptr;
   std::size_t from = 0, to = 0;
+};
+
+// Buffers of the pieces written, kept for the next ones: their pages are
+// the process's already.
+class SpareTexts {
+ public:
+  std::string Take() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::string text = std::move(spare_.back());
+    spare_.pop_back();
+    return text;
+  }
+  void Give(std::string text) {
+    text.clear();
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(text));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> spare_;
 };
 
 }  // namespace
@@ -351,35 +379,47 @@ void WriteReportJson(const Analysis& report, int object_choice, const TextSink& 
     WriteReport(out, report, object_choice, file);
     return;
   }
-  // The long lists of postings written side by side, the rest as it comes,
-  // each piece handed to the sink in order.
+  // The lists of postings written side by side, the rest as it comes, a few
+  // thousand postings a piece, each piece handed to the sink in order.
+  std::string made;
   std::vector<Piece> pieces;
-  const TextSink made = [&pieces](std::string_view text) {
-    if (pieces.empty() || pieces.back().side) pieces.emplace_back();
-    pieces.back().text += text;
-  };
-  const JsonWriter::Deferral defer = [&pieces](const AccountSide& side, std::size_t from, std::size_t to) {
-    pieces.push_back({{}, &side, from, to});
+  const TextSink gather = [&made](std::string_view text) { made += text; };
+  const JsonWriter::Deferral defer = [&made, &pieces](const AccountSide& side, std::size_t from, std::size_t to) {
+    const std::size_t text_from = pieces.empty() ? 0 : pieces.back().text_to;
+    pieces.push_back({text_from, made.size(), &side, from, to});
   };
   {
-    JsonWriter out(made);
+    JsonWriter out(gather);
     out.DeferPostings(&defer);
     WriteReport(out, report, object_choice, file);
   }
+  pieces.push_back({pieces.empty() ? 0 : pieces.back().text_to, made.size()});
+  std::vector<std::pair<std::size_t, std::size_t>> items;  // pieces from..to
+  for (std::size_t i = 0, postings = 0, begin = 0; i < pieces.size(); ++i) {
+    postings += pieces[i].to - pieces[i].from;
+    if (postings < JsonWriter::kDeferredPostings && i + 1 < pieces.size()) continue;
+    items.emplace_back(begin, i + 1);
+    begin = i + 1;
+    postings = 0;
+  }
+  SpareTexts spare;
   ForEachInOrder(
-      pieces.size(), threads,
-      [&pieces](std::size_t i) {
-        Piece& piece = pieces[i];
-        if (!piece.side) return std::move(piece.text);
-        std::string text;
+      items.size(), threads,
+      [&](std::size_t i) {
+        std::string text = spare.Take();
         const TextSink into = [&text](std::string_view part) { text += part; };
-        {
-          JsonWriter out(into);
-          out.Postings(*piece.side, piece.from, piece.to);
+        JsonWriter out(into);
+        for (std::size_t k = items[i].first; k < items[i].second; ++k) {
+          const Piece& piece = pieces[k];
+          out.Text(std::string_view(made).substr(piece.text_from, piece.text_to - piece.text_from));
+          if (piece.side) out.Postings(*piece.side, piece.from, piece.to);
         }
-        return text;
+        return std::move(out.Finish(text));
       },
-      [&sink](std::size_t, std::string& text) { sink(text); });
+      [&sink, &spare](std::size_t, std::string& text) {
+        sink(text);
+        spare.Give(std::move(text));
+      });
 }
 
 std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check) {
