@@ -1,4 +1,4 @@
-#include "toolkit/files.h"
+#include "toolkit/file_save.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,33 +10,32 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <random>
 #include <stdexcept>
-#include <thread>
+#include <vector>
 
-#include "toolkit/internal/scan.h"
+#include "toolkit/internal/file_io.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
 
 namespace osv {
 namespace {
 
-constexpr std::size_t kChunkSize = 61440;
-constexpr int kAttempts = 300;
+using file_io::FileDescriptor;
+using file_io::kAttempts;
+using file_io::kChunkSize;
+using file_io::OpenResult;
+using file_io::PauseBeforeRetry;
+using file_io::Random;
+using file_io::SeamMutex;
+
 // Linux gives up on a chain of this many links (ELOOP); so do we.
 constexpr int kMaxLinks = 40;
 constexpr std::size_t kSuffixLength = 8;
 constexpr std::string_view kTemporaryEnd = ".tmp";
-
-std::mutex& SeamMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 WriteFunction& InstalledWrite() {
   static WriteFunction write;
@@ -48,46 +47,11 @@ SaveStepFunction& InstalledStep() {
   return step;
 }
 
-PauseFunction& InstalledPause() {
-  static PauseFunction pause;
-  return pause;
-}
-
 ssize_t SystemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-
-void SleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 WriteFunction CurrentWrite() {
   std::lock_guard lock(SeamMutex());
   return InstalledWrite() ? InstalledWrite() : WriteFunction(SystemWrite);
-}
-
-std::mt19937& Random() {
-  thread_local std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
-
-// The random length spreads the retries of two processes that keep colliding.
-void PauseBeforeRetry() {
-  const int milliseconds = std::uniform_int_distribution<int>(0, 9)(Random());
-  PauseFunction pause;
-  {
-    std::lock_guard lock(SeamMutex());
-    pause = InstalledPause();
-  }
-  if (pause)
-    pause(milliseconds);
-  else
-    SleepMilliseconds(milliseconds);
-}
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Index just past the last separator; 0 when there is none.
-std::size_t NameStart(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i)
-    if (IsSeparator(path[i - 1])) return i;
-  return 0;
 }
 
 std::string SystemReason(int error) { return SystemErrorText(error); }
@@ -96,74 +60,6 @@ std::string Quoted(std::string_view path) { return "«" + std::string(path) + "�
 
 void SetReason(SaveError* error, std::string reason) {
   if (error) error->reason = std::move(reason);
-}
-
-// Where the case-insensitive search looks: the folder part of the path as the
-// system reads it.
-std::string SearchFolder(std::string_view path) {
-  const std::size_t start = NameStart(path);
-  if (start == 0) return ".";
-  if (start == 1) return "/";
-  return std::string(path.substr(0, start - 1));
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { Reset(); }
-  int get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes and reports the result: a delayed write error may surface only here.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 ? ::close(fd) : 0;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-enum class OpenResult { kOpened, kMissing, kBusy, kFailed };
-
-// Opens a regular file without blocking. Another program's lease makes the
-// open fail until that program lets go, and only that is worth waiting for;
-// every other failure is final at once.
-OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file, struct stat& st, int& error) {
-  for (int attempt = 0; attempt < kAttempts;) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-      error = errno;
-      if (error == EINTR) continue;
-      if (error != EWOULDBLOCK) return error == ENOENT ? OpenResult::kMissing : OpenResult::kFailed;
-      ++attempt;
-      PauseBeforeRetry();
-      continue;
-    }
-    file.Reset(fd);
-    if (::fstat(fd, &st) != 0) {
-      error = errno;
-      return OpenResult::kFailed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-      return OpenResult::kFailed;
-    }
-    return OpenResult::kOpened;
-  }
-  error = EWOULDBLOCK;
-  return OpenResult::kBusy;
 }
 
 // A file system without the lock: it is only advisory, so a save goes on.
@@ -196,7 +92,7 @@ LockResult LockForSaving(int fd, int& error) {
 // read-only although the rename alone would replace it, and locks it.
 OpenResult OpenForSaving(const std::string& path, FileDescriptor& file, struct stat& st, int& error) {
   for (int attempt = 0; attempt < kAttempts;) {
-    const OpenResult opened = OpenRegular(path, O_WRONLY, file, st, error);
+    const OpenResult opened = file_io::OpenRegular(path, O_WRONLY, file, st, error);
     if (opened != OpenResult::kOpened) return opened;
     switch (LockForSaving(file.get(), error)) {
       case LockResult::kLocked:
@@ -599,213 +495,6 @@ bool SaveBytes(const std::string& bytes, std::string_view path, SaveError* error
 
 }  // namespace
 
-std::string ListText(const StringList& list) {
-  std::size_t size = 0;
-  for (const auto& line : list) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const auto& line : list) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
-namespace {
-
-std::size_t LineBreaks(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-}
-
-// CR and LF are the same bytes in the code page and in UTF-8, so a file's
-// lines can be split first and decoded one by one: its text is never held
-// twice.
-StringList DecodeListText(std::string_view bytes) {
-  StringList lines;
-  lines.reserve(LineBreaks(bytes));
-  ForEachListLine(bytes, [&lines](std::string_view line) { lines.push_back(DecodeCp1251(line)); });
-  return lines;
-}
-
-}  // namespace
-
-StringList SplitListText(std::string_view text) {
-  StringList lines;
-  lines.reserve(LineBreaks(text));
-  ForEachListLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-
-std::string ExePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < path.size()) {
-      path.resize(static_cast<std::size_t>(n));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-std::string ExeDir() { return DirOf(ExePath()); }
-
-PathParts SplitPath(std::string_view path) {
-  const std::size_t start = NameStart(path);
-  const std::size_t dot = path.rfind('.');
-  const std::size_t end = (dot != std::string_view::npos && dot >= start) ? dot : path.size();
-  PathParts parts;
-  parts.directory = std::string(path.substr(0, start > 0 ? start - 1 : 0));
-  parts.name = std::string(path.substr(start, end - start));
-  if (end < path.size()) parts.extension = std::string(path.substr(end + 1));
-  return parts;
-}
-
-std::string DirOf(std::string_view path) { return SplitPath(path).directory; }
-
-std::string FileNameOf(std::string_view path) {
-  const PathParts parts = SplitPath(path);
-  std::string name = parts.name + "." + parts.extension;
-  if (parts.extension.empty())
-    while (!name.empty() && name.back() == '.') name.pop_back();
-  return name;
-}
-
-std::string ExistingFilePath(std::string_view path) {
-  try {
-    std::string exact(path);
-    if (exact.empty()) return {};
-    if (IsRegularFile(exact)) return exact;
-    const std::string wanted = LowerCaseRu(FileNameOf(path));
-    if (wanted.empty()) return {};
-    const std::string folder = SearchFolder(path);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (LowerCaseRu(name) != wanted) continue;
-      std::string candidate = std::string(path.substr(0, NameStart(path))) + std::string(name);
-      if (IsRegularFile(folder + "/" + std::string(name))) {
-        found = std::move(candidate);
-        break;
-      }
-    }
-    ::closedir(dir);
-    return found;
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
-bool PathExists(std::string_view path) { return !ExistingFilePath(path).empty(); }
-
-namespace {
-
-bool Unreadable(ReadError* error, std::string reason) {
-  if (error) {
-    error->kind = ReadError::Kind::kUnreadable;
-    error->reason = std::move(reason);
-  }
-  return false;
-}
-
-bool Missing(ReadError* error) {
-  if (error) error->kind = ReadError::Kind::kMissing;
-  return false;
-}
-
-std::string BusyReason() { return "файл занят другой программой"; }
-
-}  // namespace
-
-bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_view)>& piece, ReadError* error) {
-  if (error) *error = ReadError{};
-  try {
-    const std::string actual = ExistingFilePath(path);
-    if (actual.empty()) {
-      // Something there that cannot be looked at (a folder on the way
-      // without permission, a loop of links) is not simply missing.
-      struct stat st {};
-      const std::string exact(path);
-      if (!exact.empty() && ::stat(exact.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
-        return Unreadable(error, SystemReason(errno));
-      return Missing(error);
-    }
-    FileDescriptor file;
-    struct stat st {};
-    int err = 0;
-    switch (OpenRegular(actual, O_RDONLY, file, st, err)) {
-      case OpenResult::kOpened:
-        break;
-      case OpenResult::kMissing:
-        return Missing(error);
-      case OpenResult::kBusy:
-        return Unreadable(error, BusyReason());
-      case OpenResult::kFailed:
-        if (err == EISDIR) return Missing(error);
-        return Unreadable(error, SystemReason(err));
-    }
-    // One buffer of a piece's size: the file is never sized or held whole
-    // here, so a sparse file's length, which claims gigabytes that are only
-    // holes, costs nothing.
-    const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-    off_t offset = 0;
-    for (;;) {
-      // A piece wholly inside a hole is all NULs and adds nothing: go on
-      // from the piece that holds the next data, or stop when none follows.
-      const off_t data = ::lseek(file.get(), offset, SEEK_DATA);
-      if (data < 0 && errno == ENXIO) break;
-      if (data > offset) offset = data / static_cast<off_t>(kChunkSize) * static_cast<off_t>(kChunkSize);
-      const ssize_t n = ::pread(file.get(), buffer.get(), kChunkSize, offset);
-      if (n < 0 && errno == EINTR) continue;
-      // Half a document read is no document: the user hears why instead.
-      if (n < 0) return Unreadable(error, SystemReason(errno));
-      if (n == 0) break;
-      offset += n;
-      const void* nul = std::memchr(buffer.get(), '\0', static_cast<std::size_t>(n));
-      const std::size_t kept =
-          nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get()) : static_cast<std::size_t>(n);
-      if (!piece(std::string_view(buffer.get(), kept))) break;
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
-    return Unreadable(error, SystemReason(ENOMEM));
-  } catch (const std::length_error&) {
-    return Unreadable(error, SystemReason(ENOMEM));
-  }
-}
-
-bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error) {
-  bytes.clear();
-  const bool read = ReadFilePieces(
-      path,
-      [&bytes](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-      },
-      error);
-  if (!read) bytes.clear();
-  return read;
-}
-
-bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error) {
-  list.clear();
-  try {
-    std::string bytes;
-    if (!LoadFileBytes(bytes, path, error)) return false;
-    list = DecodeListText(bytes);
-    return true;
-  } catch (const std::bad_alloc&) {
-    list.clear();
-    return Unreadable(error, SystemReason(ENOMEM));
-  } catch (const std::length_error&) {
-    list.clear();
-    return Unreadable(error, SystemReason(ENOMEM));
-  }
-}
-
 bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error) {
   if (error) error->reason.clear();
   // Every reason of a save names the file, so the user is told it once.
@@ -825,22 +514,6 @@ bool SaveListToFile(const StringList& list, std::string_view path, SaveError* er
   }
 }
 
-std::string GetListLine(const StringList& list, long long index) {
-  if (index < 0 || static_cast<unsigned long long>(index) >= list.size()) return {};
-  return list[static_cast<std::size_t>(index)];
-}
-
-void SetListLine(StringList& list, long long index, std::string text) {
-  if (index < 0) return;
-  try {
-    const auto position = static_cast<std::size_t>(index);
-    if (position >= list.size()) list.resize(position + 1);
-    list[position] = std::move(text);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-}
-
 WriteFunction SetWriteFunctionForTesting(WriteFunction write) {
   std::lock_guard lock(SeamMutex());
   WriteFunction previous = InstalledWrite() ? std::move(InstalledWrite()) : WriteFunction(SystemWrite);
@@ -852,13 +525,6 @@ SaveStepFunction SetSaveStepFunctionForTesting(SaveStepFunction step) {
   std::lock_guard lock(SeamMutex());
   SaveStepFunction previous = std::move(InstalledStep());
   InstalledStep() = std::move(step);
-  return previous;
-}
-
-PauseFunction SetPauseFunctionForTesting(PauseFunction pause) {
-  std::lock_guard lock(SeamMutex());
-  PauseFunction previous = InstalledPause() ? std::move(InstalledPause()) : PauseFunction(SleepMilliseconds);
-  InstalledPause() = std::move(pause);
   return previous;
 }
 
