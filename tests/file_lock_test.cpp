@@ -9,6 +9,7 @@
 
 #include "toolkit/file_read.h"
 #include "toolkit/file_save.h"
+#include "toolkit/internal/file_io.h"
 #include "toolkit/text.h"
 
 #include "tests/file_fixture.h"
@@ -22,14 +23,21 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // The lock a save holds on the file it replaces, taken on another open file
-// description as another saving process would.
+// description as another saving process would; `in_place` adds the one a
+// save that writes the file in place holds while it is not whole.
 class HeldSaveLock {
  public:
-  explicit HeldSaveLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  explicit HeldSaveLock(const std::string& path, bool in_place = false)
+      : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     EXPECT_GE(fd_, 0) << path;
     struct flock range {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
+    range.l_len = file_io::kInPlaceByte;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0) << std::strerror(errno);
+    if (!in_place) return;
+    range.l_start = file_io::kInPlaceByte;
+    range.l_len = 1;
     EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0) << std::strerror(errno);
   }
   ~HeldSaveLock() {

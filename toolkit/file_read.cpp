@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -47,60 +48,148 @@ bool Missing(ReadError* error) {
   return false;
 }
 
-std::string BusyReason() { return "файл занят другой программой"; }
+// Another program's save that keeps changing the file while it is read is
+// waited out this many times.
+constexpr int kRereads = 10;
+
+ReadFunction& InstalledRead() {
+  static ReadFunction read;
+  return read;
+}
+
+ssize_t SystemRead(int fd, void* buffer, std::size_t size, off_t offset) { return ::pread(fd, buffer, size, offset); }
+
+ReadFunction CurrentRead() {
+  std::lock_guard lock(file_io::SeamMutex());
+  return InstalledRead() ? InstalledRead() : ReadFunction(SystemRead);
+}
+
+std::string ChangingReason() { return "другая программа все время меняет этот файл"; }
+
+// The file to read: `path`, or the entry whose name differs only in letter
+// case. False, with the error, when there is none.
+bool Locate(std::string_view path, std::string& actual, ReadError* error) {
+  actual = ExistingFilePath(path);
+  if (!actual.empty()) return true;
+  // Something there that cannot be looked at (a folder on the way without
+  // permission, a loop of links) is not simply missing.
+  struct stat st {};
+  const std::string exact(path);
+  if (!exact.empty() && ::stat(exact.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
+    return Unreadable(error, SystemErrorText(errno));
+  return Missing(error);
+}
+
+// The same file in the same state: a save in place, or a program that
+// appends, changes its size or times.
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Reads from the file's start up to `size`, the size it had when opened, so
+// that a file another program keeps appending to is not followed. 0, or the
+// errno of a failed read. One buffer of a piece's size: the file is never
+// held whole here, so a sparse file's length, which claims gigabytes that are
+// only holes, costs nothing.
+int ReadToSize(int fd, off_t size, const ReadFunction& read, char* buffer, const PieceReader& reader, bool& stopped) {
+  constexpr auto kChunk = static_cast<off_t>(kChunkSize);
+  off_t offset = 0;
+  while (offset < size) {
+    // A piece wholly inside a hole is all NULs and adds nothing: go on from
+    // the piece that holds the next data, or stop when none follows.
+    const off_t data = ::lseek(fd, offset, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;
+    if (data > offset) offset = data / kChunk * kChunk;
+    if (offset >= size) break;
+    const ssize_t n = read(fd, buffer, static_cast<std::size_t>(std::min(kChunk, size - offset)), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    offset += n;
+    const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n));
+    const std::size_t kept =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : static_cast<std::size_t>(n);
+    if (!reader.piece(std::string_view(buffer, kept))) {
+      stopped = true;
+      break;
+    }
+  }
+  return 0;
+}
+
+enum class Opened { kYes, kAgain, kNo };
+
+// Opens the file for one reading and holds off the saves that write it in
+// place while it is read. kAgain when such a save is at work.
+Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, struct stat& st, ReadError* error) {
+  int err = 0;
+  switch (file_io::OpenRegular(path, O_RDONLY, file, st, err)) {
+    case OpenResult::kOpened:
+      break;
+    case OpenResult::kMissing:
+      return Missing(error), Opened::kNo;
+    case OpenResult::kBusy:
+      return Unreadable(error, SystemErrorText(EWOULDBLOCK)), Opened::kNo;
+    case OpenResult::kFailed:
+      if (err == EISDIR) return Missing(error), Opened::kNo;
+      return Unreadable(error, SystemErrorText(err)), Opened::kNo;
+  }
+  switch (file_io::LockRange(file.get(), F_RDLCK, file_io::kInPlaceByte, 1, err)) {
+    case file_io::LockResult::kLocked:
+      break;
+    case file_io::LockResult::kBusy:
+      return Opened::kAgain;
+    case file_io::LockResult::kFailed:
+      return Unreadable(error, SystemErrorText(err)), Opened::kNo;
+  }
+  // The state as the save that was let finish left it.
+  if (::fstat(file.get(), &st) != 0) return Unreadable(error, SystemErrorText(errno)), Opened::kNo;
+  return Opened::kYes;
+}
 
 }  // namespace
 
-bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_view)>& piece, ReadError* error) {
+bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error, FileStamp* stamp) {
   if (error) *error = ReadError{};
   try {
-    const std::string actual = ExistingFilePath(path);
-    if (actual.empty()) {
-      // Something there that cannot be looked at (a folder on the way
-      // without permission, a loop of links) is not simply missing.
-      struct stat st {};
-      const std::string exact(path);
-      if (!exact.empty() && ::stat(exact.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
-        return Unreadable(error, SystemErrorText(errno));
-      return Missing(error);
-    }
-    FileDescriptor file;
-    struct stat st {};
-    int err = 0;
-    switch (file_io::OpenRegular(actual, O_RDONLY, file, st, err)) {
-      case OpenResult::kOpened:
-        break;
-      case OpenResult::kMissing:
-        return Missing(error);
-      case OpenResult::kBusy:
-        return Unreadable(error, BusyReason());
-      case OpenResult::kFailed:
-        if (err == EISDIR) return Missing(error);
-        return Unreadable(error, SystemErrorText(err));
-    }
-    // One buffer of a piece's size: the file is never sized or held whole
-    // here, so a sparse file's length, which claims gigabytes that are only
-    // holes, costs nothing.
+    std::string actual;
+    if (!Locate(path, actual, error)) return false;
+    const ReadFunction read = CurrentRead();
     const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-    off_t offset = 0;
+    int waits = 0, rereads = 0;
+    off_t changed_size = -1;  // the size after the last reading the file changed under
     for (;;) {
-      // A piece wholly inside a hole is all NULs and adds nothing: go on
-      // from the piece that holds the next data, or stop when none follows.
-      const off_t data = ::lseek(file.get(), offset, SEEK_DATA);
-      if (data < 0 && errno == ENXIO) break;
-      if (data > offset) offset = data / static_cast<off_t>(kChunkSize) * static_cast<off_t>(kChunkSize);
-      const ssize_t n = ::pread(file.get(), buffer.get(), kChunkSize, offset);
-      if (n < 0 && errno == EINTR) continue;
+      FileDescriptor file;
+      struct stat before {};
+      const Opened opened = OpenForReading(actual, file, before, error);
+      if (opened == Opened::kNo) return false;
+      if (opened == Opened::kAgain) {
+        if (++waits >= file_io::kAttempts) return Unreadable(error, SystemErrorText(EWOULDBLOCK));
+        file.Reset();
+        file_io::PauseBeforeRetry();
+        continue;
+      }
+      // Still growing since the last reading: another program is writing it.
+      if (changed_size >= 0 && before.st_size > changed_size) return Unreadable(error, ChangingReason());
+      if (rereads > 0 && reader.restart) reader.restart();
+      bool stopped = false;
       // Half a document read is no document: the user hears why instead.
-      if (n < 0) return Unreadable(error, SystemErrorText(errno));
-      if (n == 0) break;
-      offset += n;
-      const void* nul = std::memchr(buffer.get(), '\0', static_cast<std::size_t>(n));
-      const std::size_t kept =
-          nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get()) : static_cast<std::size_t>(n);
-      if (!piece(std::string_view(buffer.get(), kept))) break;
+      // The system's own files (/proc) claim no size: their first piece is read.
+      const off_t size = before.st_size > 0 ? before.st_size : static_cast<off_t>(kChunkSize);
+      if (const int err = ReadToSize(file.get(), size, read, buffer.get(), reader, stopped); err != 0)
+        return Unreadable(error, SystemErrorText(err));
+      struct stat after {};
+      if (stopped || (::fstat(file.get(), &after) == 0 && Unchanged(before, after))) {
+        if (stamp) *stamp = StampOf(before);
+        return true;
+      }
+      if (++rereads > kRereads) return Unreadable(error, ChangingReason());
+      changed_size = after.st_size;
+      file.Reset();
+      file_io::PauseBeforeRetry();
     }
-    return true;
   } catch (const std::bad_alloc&) {
     return Unreadable(error, SystemErrorText(ENOMEM));
   } catch (const std::length_error&) {
@@ -110,13 +199,13 @@ bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_
 
 bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error) {
   bytes.clear();
-  const bool read = ReadFilePieces(
-      path,
-      [&bytes](std::string_view piece) {
-        bytes.append(piece);
-        return true;
-      },
-      error);
+  PieceReader reader;
+  reader.piece = [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  };
+  reader.restart = [&bytes] { bytes.clear(); };
+  const bool read = ReadFilePieces(path, reader, error);
   if (!read) bytes.clear();
   return read;
 }
@@ -135,6 +224,13 @@ bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error)
     list.clear();
     return Unreadable(error, SystemErrorText(ENOMEM));
   }
+}
+
+ReadFunction SetReadFunctionForTesting(ReadFunction read) {
+  std::lock_guard lock(file_io::SeamMutex());
+  ReadFunction previous = InstalledRead() ? std::move(InstalledRead()) : ReadFunction(SystemRead);
+  InstalledRead() = std::move(read);
+  return previous;
 }
 
 }  // namespace osv

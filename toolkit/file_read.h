@@ -2,10 +2,14 @@
 // shows a message or throws; a failure answers false with its reason.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "toolkit/file_stamp.h"
 #include "toolkit/string_list.h"
 
 namespace osv {
@@ -18,15 +22,27 @@ struct ReadError {
   std::string reason;  // for the user, when unreadable: the system's reason
 };
 
+// What reads a file piece by piece is told.
+struct PieceReader {
+  // Each piece as it is read; false stops reading.
+  std::function<bool(std::string_view piece)> piece;
+  // The file changed while it was read and is read again from its start:
+  // every piece handed over so far is to be forgotten.
+  std::function<void()> restart;
+};
+
 // Reads the file as LoadListFromFile does: found and retried the same way,
-// read in pieces of which each keeps only the bytes before its first NUL.
-// Each piece goes to `piece` as it is read, so a reader can parse while the
-// file is read instead of holding it whole; `piece` answers false to stop
-// reading. False when the file cannot be read: then no piece was handed
-// over, unless reading failed part way, after which the pieces already
-// handed over are no document (the caller drops them).
-bool ReadFilePieces(std::string_view path, const std::function<bool(std::string_view)>& piece,
-                    ReadError* error = nullptr);
+// read in pieces of which each keeps only the bytes before its first NUL,
+// up to the size the file had when it was opened. Each piece goes to the
+// reader as it is read, so a reader can parse while the file is read instead
+// of holding it whole. A file that another program changes while it is read
+// is read again; one that keeps changing, or keeps growing, fails. False when
+// the file cannot be read: then no piece was handed over, unless reading
+// failed part way, after which the pieces already handed over are no
+// document (the caller drops them). `stamp` receives the state of the file
+// that was read.
+bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error = nullptr,
+                    FileStamp* stamp = nullptr);
 
 // The file's bytes, read by ReadFilePieces. False (and empty bytes) when the
 // file cannot be read.
@@ -34,9 +50,14 @@ bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error =
 
 // Reads the file's lines into the list. False (and an empty list) when the
 // file does not exist, cannot be opened or read, or stays held by another
-// program (a lease) through every retry. A writer's lock never stops a
-// reader: a save renames a whole new file into place, so a reader sees the
-// old file or the new one.
+// program (a lease, or a save of this program writing it in place) through
+// every retry. Another save never stops a reader: it renames a whole new
+// file into place, so a reader sees the old file or the new one.
 bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error = nullptr);
+
+// Test seam: every read of a file's contents goes through this function.
+using ReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t size, off_t offset)>;
+// Installs a read function (empty restores ::pread); returns the previous one.
+ReadFunction SetReadFunctionForTesting(ReadFunction read);
 
 }  // namespace osv

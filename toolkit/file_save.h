@@ -1,32 +1,104 @@
-// Saving a string list as a Windows-1251 text file, whole or not at all.
-// Nothing here shows a message or throws; a failure answers false with its
-// reason.
+// Saving a text file, whole or not at all: a string list in Windows-1251, or
+// any text made piece by piece as it goes to the file. Nothing here shows a
+// message or throws; a failure answers false with its reason.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <sys/types.h>
 
+#include "toolkit/file_stamp.h"
 #include "toolkit/string_list.h"
 
 namespace osv {
 
 struct SaveError {
   std::string reason;  // in Russian, for the user: a sentence naming the file and why it was not saved
+  // Nothing was saved because the file is not the one the save expected
+  // (SaveOptions::expected); `reason` then holds the question to ask.
+  bool changed_on_disk = false;
 };
 
-// Replaces the file atomically with the list's text form, keeping its
-// owner, group and mode. The new text is written into an unnamed file of the
-// folder, so a crash leaves nothing behind (on a file system without unnamed
-// files, a hidden temporary beside the file, removed by the next save). A
-// folder that refuses new files makes a writable file be written in place.
-// On false the old file is exactly as it was (unless written in place) and
-// no temporary file is left behind. Two saves of one file wait for each
-// other; readers never hold a save up.
-bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error = nullptr);
+struct SaveOptions {
+  // The file as the caller last read or saved it: a file that is there and
+  // differs is left alone (SaveError::changed_on_disk).
+  const FileStamp* expected = nullptr;
+  // Files the program keeps for itself in a folder others may write: never
+  // written through a link, nor when another user owns the file or it has
+  // other names.
+  bool own_file_only = false;
+  // Receives the saved file's stamp.
+  FileStamp* saved = nullptr;
+};
+
+// The bytes of a file being saved, gathered into pieces that go to the file
+// as each fills, so that a long text is never held whole.
+class SaveSink {
+ public:
+  static constexpr std::size_t kPieceSize = 61440;
+
+  // `drain` takes each full piece and answers 0, or the errno of a write that
+  // failed; after a failure the rest is dropped.
+  explicit SaveSink(std::function<int(std::string_view piece)> drain);
+  SaveSink(const SaveSink&) = delete;
+  SaveSink& operator=(const SaveSink&) = delete;
+
+  void Append(std::string_view bytes) {
+    if (bytes.size() <= kPieceSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      Spill(bytes);
+    }
+  }
+  void Append(char c) {
+    if (used_ == kPieceSize) Drain();
+    buffer_[used_++] = c;
+  }
+  // Sends what is left; the errno of the first failed write, or 0.
+  int Finish();
+  int error() const { return error_; }
+  // Bytes appended so far.
+  std::uint64_t size() const { return drained_ + used_; }
+
+ private:
+  void Spill(std::string_view bytes);
+  void Drain();
+
+  std::function<int(std::string_view)> drain_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::uint64_t drained_ = 0;
+  int error_ = 0;
+};
+
+// Makes the file's bytes into the sink; may run twice for one save (a save
+// in place measures the text first). False stops the save, with `problem`
+// saying why (without the file's name, which the reason adds).
+using TextProducer = std::function<bool(SaveSink& out, std::string& problem)>;
+
+// Replaces the file with the text, keeping its owner, group and mode. The
+// text goes into an unnamed file of the folder, made a file of its own only
+// when whole and synced, then renamed over the old one, so a crash leaves the
+// old file or the new one (on a file system without unnamed files, a hidden
+// temporary beside the file, removed by the next save). A file with more than
+// one name, or in a folder that refuses new files, is written in place, so
+// that every name keeps holding it; readers then never see it half written.
+// On false the old file is exactly as it was (unless written in place) and no
+// temporary file is left behind. Two saves of one file wait for each other.
+bool SaveTextToFile(std::string_view path, const TextProducer& produce, SaveError* error = nullptr,
+                    const SaveOptions& options = {});
+
+// The list's text form in Windows-1251, saved by SaveTextToFile; the text
+// ends before the first NUL of any line.
+bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error = nullptr,
+                    const SaveOptions& options = {});
 
 // Test seam: every write of a file's contents goes through this function.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;

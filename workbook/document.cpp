@@ -1,5 +1,7 @@
 #include "workbook/document.h"
 
+#include <optional>
+
 #include "toolkit/internal/scan.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
@@ -26,29 +28,100 @@ std::string ReferenceText(std::string_view field) {
   return AccountText(field.substr(0, blank)) + std::string(CharPrefix(field.substr(blank), 10));
 }
 
-// The row's fields joined by "|". False when a cell holds what would split
-// its line in the file; `problem` then names the cell and the character.
-bool Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns, int table_number,
-          std::string* problem) {
-  bool first = true;
-  for (const int c : columns) {
-    if (!first) line += '|';
-    const std::string_view cell = table.Cell(c, row);
-    if (const std::size_t bad = cell.find_first_of("\r\n|"); bad != std::string::npos) {
-      if (problem) {
-        const char* what = cell[bad] == '|'    ? "знак «|»"
-                           : cell[bad] == '\r' ? "возврат каретки (U+000D)"
-                                               : "перевод строки (U+000A)";
-        *problem = "Ячейку «" + table.Cell(c, 0) + "» строки " + std::to_string(row) + " таблицы " +
-                   std::to_string(table_number) + " нельзя сохранить: в ней стоит " + what + ".";
-      }
-      return false;
-    }
-    line += cell;
-    first = false;
+// Why a cell cannot be saved: `what` stands in it.
+std::string CellProblem(const DocumentTable& table, int column, int row, int table_number, std::string_view what) {
+  return "Ячейку «" + table.Cell(column, 0).str() + "» строки " + std::to_string(row) + " таблицы " +
+         std::to_string(table_number) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
+}
+
+// A character that would split the cell's line in the file and bring it
+// back as other rows; nullptr when there is none.
+const char* SplittingCharacter(std::string_view cell) {
+  const std::size_t bad = cell.find_first_of("\r\n|");
+  if (bad == std::string_view::npos) return nullptr;
+  return cell[bad] == '|' ? "знак «|»" : cell[bad] == '\r' ? "возврат каретки (U+000D)" : "перевод строки (U+000A)";
+}
+
+struct FileSection {
+  std::string_view heading;
+  const DocumentTable& table;
+  int table_number;
+  const int* columns;
+  std::size_t column_count;
+};
+
+// The file's lines in order: each section's heading (row 0), then its rows,
+// each row's cells to be joined by "|". `write` answers false to stop.
+template <class Write>
+bool ForEachDocumentLine(const Document& d, Write&& write) {
+  static constexpr int kBalance[] = {balance_col::kSide, balance_col::kAccount, balance_col::kSum};
+  static constexpr int kRemainders[] = {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit,
+                                        remainders_col::kCredit};
+  static constexpr int kJournal[] = {journal_col::kNumber, journal_col::kContent, journal_col::kAmount,
+                                     journal_col::kDebit, journal_col::kCredit};
+  const FileSection sections[] = {{kBalanceHeading, d.balance, 1, kBalance, std::size(kBalance)},
+                                  {kRemaindersHeading, d.remainders, 2, kRemainders, std::size(kRemainders)},
+                                  {kJournalHeading, d.journal, 3, kJournal, std::size(kJournal)}};
+  for (const FileSection& section : sections) {
+    if (!write(section, 0)) return false;
+    for (int r = 1; r <= section.table.DataRowCount(); ++r)
+      if (!write(section, r)) return false;
   }
   return true;
 }
+
+bool IsPlainAscii(std::string_view cell) {
+  for (const char c : cell)
+    if (c == '|' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The document's text in the file's code page, straight into the file: the
+// cells are encoded one by one and never gathered into lines.
+class FileTextWriter {
+ public:
+  FileTextWriter(SaveSink& out, std::string& problem) : out_(out), problem_(problem) {}
+
+  bool operator()(const FileSection& section, int row) {
+    if (out_.error() != 0) return false;
+    if (row == 0) {
+      EncodeCp1251(section.heading, scratch_);
+      out_.Append(scratch_);
+    } else {
+      for (std::size_t i = 0; i < section.column_count; ++i) {
+        if (i > 0) out_.Append('|');
+        if (!AppendCell(section, section.columns[i], row)) return false;
+      }
+    }
+    out_.Append(std::string_view("\r\n"));
+    return true;
+  }
+
+ private:
+  bool AppendCell(const FileSection& section, int column, int row) {
+    const std::string_view cell = section.table.Cell(column, row);
+    if (IsPlainAscii(cell)) {
+      out_.Append(cell);
+      return true;
+    }
+    if (const char* what = SplittingCharacter(cell)) {
+      problem_ = CellProblem(section.table, column, row, section.table_number, what);
+      return false;
+    }
+    EncodeError failure;
+    if (!EncodeCp1251(cell, scratch_, &failure)) {
+      problem_ = CellProblem(section.table, column, row, section.table_number,
+                             DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
+      return false;
+    }
+    out_.Append(scratch_);
+    return true;
+  }
+
+  SaveSink& out_;
+  std::string& problem_;
+  std::string scratch_;
+};
 
 }  // namespace
 
@@ -56,25 +129,43 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
   StringList lines;
   lines.reserve(
       static_cast<std::size_t>(3 + d.balance.DataRowCount() + d.remainders.DataRowCount() + d.journal.DataRowCount()));
-  auto section = [&lines, problem](std::string_view heading, const DocumentTable& table, int table_number,
-                                   std::initializer_list<int> columns) {
-    lines.emplace_back(heading);
-    for (int r = 1; r <= table.DataRowCount(); ++r) {
-      std::string line;
-      if (!Join(line, table, r, columns, table_number, problem)) return false;
-      lines.push_back(std::move(line));
+  const bool written = ForEachDocumentLine(d, [&lines, problem](const FileSection& section, int row) {
+    if (row == 0) {
+      lines.emplace_back(section.heading);
+      return true;
     }
+    std::string line;
+    for (std::size_t i = 0; i < section.column_count; ++i) {
+      const int column = section.columns[i];
+      const std::string_view cell = section.table.Cell(column, row);
+      if (const char* what = SplittingCharacter(cell)) {
+        if (problem) *problem = CellProblem(section.table, column, row, section.table_number, what);
+        return false;
+      }
+      if (i > 0) line += '|';
+      line += cell;
+    }
+    lines.push_back(std::move(line));
     return true;
-  };
-  using namespace balance_col;
-  if (!section(kBalanceHeading, d.balance, 1, {kSide, kAccount, kSum}) ||
-      !section(kRemaindersHeading, d.remainders, 2,
-               {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit, remainders_col::kCredit}) ||
-      !section(kJournalHeading, d.journal, 3,
-               {journal_col::kNumber, journal_col::kContent, journal_col::kAmount, journal_col::kDebit,
-                journal_col::kCredit}))
-    return std::nullopt;
+  });
+  if (!written) return std::nullopt;
   return lines;
+}
+
+bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving, SaveError* error) {
+  const TextProducer produce = [&document](SaveSink& out, std::string& problem) {
+    // A sink that failed ends the writing too; the save tells why.
+    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.error() != 0;
+  };
+  SaveOptions options;
+  options.expected = saving.expected;
+  options.saved = saving.saved;
+  SaveError local;
+  SaveError& e = error ? *error : local;
+  if (SaveTextToFile(path, produce, &e, options)) return true;
+  if (!e.changed_on_disk || !saving.overwrite || !saving.overwrite(e.reason)) return false;
+  options.expected = nullptr;
+  return SaveTextToFile(path, produce, &e, options);
 }
 
 bool IsDocument(const StringList& lines) { return GetListLine(lines, 0) == kBalanceHeading; }
@@ -252,7 +343,9 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // Parsed as it is read, piece by piece: the file is never held whole, and
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
-  RowReader reader(document, true, opening.operation_texts, opening.journal_figures);
+  bool accepted = false;
+  std::optional<RowReader> reader;
+  ListLineSplitter splitter;
   auto empty = [&] {
     document.Clear();
     if (opening.journal_figures) opening.journal_figures->Clear();
@@ -264,20 +357,25 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
         return;
       }
       state = State::kReading;
-      if (opening.accepted) opening.accepted();
+      if (!accepted && opening.accepted) opening.accepted();
+      accepted = true;
       empty();
+      reader.emplace(document, true, opening.operation_texts, opening.journal_figures);
     }
-    if (state == State::kReading) reader.Read(text);
+    if (state == State::kReading) reader->Read(text);
   };
-  ListLineSplitter splitter;
-  const bool read = ReadFilePieces(
-      path,
-      [&](std::string_view piece) {
-        splitter.Feed(piece, line);
-        return state != State::kForeign;
-      },
-      opening.error);
-  if (!read) {
+  PieceReader pieces;
+  pieces.piece = [&](std::string_view piece) {
+    splitter.Feed(piece, line);
+    return state != State::kForeign;
+  };
+  // Read again from the start: what the changed file gave so far goes.
+  pieces.restart = [&] {
+    if (state == State::kReading) empty();
+    state = State::kFirstLine;
+    splitter = ListLineSplitter();
+  };
+  if (!ReadFilePieces(path, pieces, opening.error, opening.stamp)) {
     // Failed part way: what was read is no document.
     if (state == State::kReading) empty();
     return false;

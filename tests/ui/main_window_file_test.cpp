@@ -436,7 +436,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
-  EXPECT_EQ(notice, QStringLiteral("Не удалось записать файл «%1»: на диске нет места").arg(path));
+  EXPECT_EQ(notice, QStringLiteral("Не удалось сохранить файл «%1»: на диске нет места").arg(path));
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
   EXPECT_TRUE(w().Modified());

@@ -44,6 +44,19 @@ void PauseBeforeRetry() {
     SleepMilliseconds(milliseconds);
 }
 
+LockResult LockRange(int fd, short type, off_t start, off_t length, int& error) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return LockResult::kLocked;
+  error = errno;
+  if (error == EAGAIN || error == EACCES || error == EINTR) return LockResult::kBusy;
+  if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return LockResult::kLocked;
+  return LockResult::kFailed;
+}
+
 OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file, struct stat& st, int& error) {
   for (int attempt = 0; attempt < kAttempts;) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

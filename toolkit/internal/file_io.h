@@ -50,6 +50,21 @@ class FileDescriptor {
 
 enum class OpenResult { kOpened, kMissing, kBusy, kFailed };
 
+// Saves keep each other out with a write lock on the bytes before this
+// offset (all of any file's contents). A save that writes in place also holds
+// this one byte alone while the file is not whole, and a reader holds it
+// shared while it reads: neither ever meets the other's half. The locks are
+// open-file-description locks, so two descriptors of one process exclude
+// each other as two processes do.
+inline constexpr off_t kInPlaceByte = off_t{1} << 62;
+
+enum class LockResult { kLocked, kBusy, kFailed };
+
+// Takes a lock (F_RDLCK or F_WRLCK) on `length` bytes from `start` without
+// waiting. A file system without such locks counts as locked: they are only
+// advisory, and what they guard goes on without them.
+LockResult LockRange(int fd, short type, off_t start, off_t length, int& error);
+
 // Opens a regular file without blocking. Another program's lease makes the
 // open fail until that program lets go, and only that is worth waiting for;
 // every other failure is final at once.

@@ -436,6 +436,7 @@ void TForm1::NewDocument() {
   shown_object_.clear();
   shown_content_.clear();
   document_file_name_.clear();
+  file_stamp_.reset();
   ShowCaption();
   modified_ = false;
 }
@@ -484,8 +485,10 @@ void TForm1::N3Click() {
   ReadError read_error;
   bool accepted = false;
   const std::size_t unwritable = UnwritableSumCount();
+  FileStamp stamp;
   DocumentOpening opening;
   opening.error = &read_error;
+  opening.stamp = &stamp;
   opening.accepted = [&] {
     accepted = true;
     NewDocument();
@@ -510,6 +513,7 @@ void TForm1::N3Click() {
     CurrentPrompts().ShowInfo(QString(), Q(OpenFailureMessage(S(path), read_error)));
     return;
   }
+  file_stamp_ = stamp;
   // Read here once, so that no edit has to read the whole journal again.
   journal_totals_.Adopt(document_.journal);
   if (unread > 0)
@@ -535,18 +539,18 @@ void TForm1::N3Click() {
 }
 
 bool TForm1::SaveTo(const QString& path) {
-  std::string problem;
-  std::optional<StringList> lines = WriteDocument(document_, &problem);
+  FileStamp saved_stamp;
+  DocumentSaving saving;
+  saving.expected = file_stamp_ && path == document_file_name_ ? &*file_stamp_ : nullptr;
+  saving.overwrite = [](const std::string& question) { return CurrentPrompts().AskYesNo(QString(), Q(question)) == 1; };
+  saving.saved = &saved_stamp;
   SaveError error;
-  const bool saved = lines && SaveListToFile(*lines, S(path), &error);
-  if (!saved) {
-    // A failed save's reason already names the file; a document that cannot
-    // be written out at all gets the heading here.
-    CurrentPrompts().ShowInfo(
-        QStringLiteral("Ошибка!"),
-        lines ? Q(error.reason) : QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, Q(problem)));
+  if (!SaveDocumentFile(S(path), document_, saving, &error)) {
+    // A declined overwrite has been answered already.
+    if (!error.changed_on_disk) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
     return false;
   }
+  file_stamp_ = saved_stamp;
   modified_ = false;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -131,6 +132,8 @@ class TForm1 final : public QMainWindow {
   std::string shown_object_, shown_content_;
   StringList lines_;
   QString document_file_name_;
+  // The file as it was read or saved last, to see another program's change.
+  std::optional<FileStamp> file_stamp_;
   QString command_line_file_;
   bool open_from_command_line_ = false;
   bool modified_ = false;
