@@ -139,4 +139,15 @@ class SaveSteps {
   SaveStepFunction previous_;
 };
 
+// The three roads a save may take: an unnamed file (the usual one), a named
+// temporary (a file system without unnamed files), and writing in place (a
+// folder that refuses new files).
+enum class Road { kUnnamed, kNamed, kInPlace };
+
+inline int RoadAnswer(Road road, SaveStep step) {
+  if (step == SaveStep::kCreateUnnamed && road != Road::kUnnamed) return road == Road::kNamed ? EOPNOTSUPP : EACCES;
+  if (step == SaveStep::kCreateNamed && road == Road::kInPlace) return EACCES;
+  return 0;
+}
+
 }  // namespace osv::file_test

@@ -183,8 +183,10 @@ TEST_F(FilesLock, LeaseHeldThroughTheRetriesFailsTheReadWithAReason) {
   }
 }
 
-// Two processes save one document again and again while this one reads it:
-// every read sees one whole version, and so does the file at the end.
+// Two processes save one document again and again while this one reads it,
+// along each road: every read sees one whole version, and so does the file
+// at the end. Writing in place (which a second name of the file asks for) is
+// the road where a reader could see half of a save.
 TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
   StringList versions[2];
   std::string bytes[2];
@@ -198,44 +200,116 @@ TEST_F(FilesLock, TwoWritersAndAReaderNeverMeetATornOrMixedFile) {
     }
   }
   ASSERT_GT(bytes[0].size(), 2 * 61440u);  // every save takes several writes
-  WriteFile(In("doc.txt"), bytes[0]);
-  constexpr int kSaves = 150;
-  pid_t writers[2];
-  for (int v = 0; v < 2; ++v) {
-    writers[v] = ::fork();
-    ASSERT_GE(writers[v], 0);
-    if (writers[v] == 0) {
-      int failed = 0;
-      for (int i = 0; i < kSaves; ++i) {
-        SaveError error;
-        // Waiting out the other writer for 300 pauses is the one allowed failure.
-        if (!SaveListToFile(versions[v], In("doc.txt"), &error) && error.reason.find("занят") == std::string::npos)
-          ++failed;
-      }
-      ::_exit(failed > 0 ? 1 : 0);
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written in place" : "renamed over");
+    fs::remove_all(In("doc.txt"));
+    fs::remove_all(In("second name"));
+    WriteFile(In("doc.txt"), bytes[0]);
+    if (in_place) {
+      ASSERT_EQ(::link(In("doc.txt").c_str(), In("second name").c_str()), 0);
     }
-  }
-  int reads = 0, torn = 0, failed_reads = 0;
-  int status[2] = {-1, -1};
-  while (status[0] == -1 || status[1] == -1) {
-    std::string read;
-    if (!LoadFileBytes(read, In("doc.txt")))
-      ++failed_reads;
-    else if (read != bytes[0] && read != bytes[1])
-      ++torn;
-    ++reads;
+    constexpr int kSaves = 150;
+    pid_t writers[2];
     for (int v = 0; v < 2; ++v) {
-      int ended = 0;
-      if (status[v] == -1 && ::waitpid(writers[v], &ended, WNOHANG) == writers[v]) status[v] = ended;
+      writers[v] = ::fork();
+      ASSERT_GE(writers[v], 0);
+      if (writers[v] == 0) {
+        int failed = 0;
+        for (int i = 0; i < kSaves; ++i) {
+          SaveError error;
+          // Waiting out the other writer (or the reader) for 300 pauses is the
+          // one allowed failure.
+          if (!SaveListToFile(versions[v], In("doc.txt"), &error) && error.reason.find("занят") == std::string::npos)
+            ++failed;
+        }
+        ::_exit(failed > 0 ? 1 : 0);
+      }
     }
+    int reads = 0, torn = 0, failed_reads = 0;
+    int status[2] = {-1, -1};
+    while (status[0] == -1 || status[1] == -1) {
+      std::string read;
+      if (!LoadFileBytes(read, In("doc.txt")))
+        ++failed_reads;
+      else if (read != bytes[0] && read != bytes[1])
+        ++torn;
+      ++reads;
+      for (int v = 0; v < 2; ++v) {
+        int ended = 0;
+        if (status[v] == -1 && ::waitpid(writers[v], &ended, WNOHANG) == writers[v]) status[v] = ended;
+      }
+    }
+    for (const int ended : status) EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failed_reads, 0) << "of " << reads << " reads";
+    const std::string last = ReadFile(In("doc.txt"));
+    EXPECT_TRUE(last == bytes[0] || last == bytes[1]);
+    if (in_place) {
+      EXPECT_EQ(ReadFile(In("second name")), last);
+    }
+    const std::set<std::string> names =
+        in_place ? std::set<std::string>{"doc.txt", "second name"} : std::set<std::string>{"doc.txt"};
+    EXPECT_EQ(Entries(folder_), names);
   }
-  for (const int ended : status) EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
-  EXPECT_GT(reads, 1);
-  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
-  EXPECT_EQ(failed_reads, 0) << "of " << reads << " reads";
-  const std::string last = ReadFile(In("doc.txt"));
-  EXPECT_TRUE(last == bytes[0] || last == bytes[1]);
-  EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+}
+
+// A save writing the file in place holds readers off until the file is
+// whole again; one that never lets go makes the read fail with the reason.
+TEST_F(FilesLock, SaveInPlaceHoldsReadersOffUntilTheFileIsWhole) {
+  {
+    HeldSaveLock save(In("doc.txt"), true);
+    CountedPauses pauses;
+    StringList list = {"stale"};
+    ReadError error;
+    EXPECT_FALSE(LoadListFromFile(list, In("doc.txt"), &error));
+    EXPECT_THAT(list, IsEmpty());
+    EXPECT_EQ(error.reason, "файл занят другой программой");
+    EXPECT_EQ(pauses.count(), 300);
+  }
+  {
+    auto save = std::make_unique<HeldSaveLock>(In("doc.txt"), true);
+    CountedPauses pauses([&](int count) {
+      if (count == 3) {
+        WriteFile(In("doc.txt"), "new\r\n");
+        save.reset();
+      }
+    });
+    StringList list;
+    ASSERT_TRUE(LoadListFromFile(list, In("doc.txt")));
+    EXPECT_THAT(list, ElementsAre("new"));
+    EXPECT_EQ(pauses.count(), 3);
+  }
+}
+
+// A reader in the middle of the file holds off a save that would write it
+// in place, as another save would, and reads the old text whole.
+TEST_F(FilesLock, ReaderInTheMiddleHoldsASaveInPlaceOff) {
+  const std::string old_text(3 * 61440, 'o');
+  WriteFile(In("doc.txt"), old_text);
+  ASSERT_EQ(::link(In("doc.txt").c_str(), In("second name").c_str()), 0);
+  bool saved = true;
+  SaveError error;
+  int pauses_seen = 0;
+  const ReadFunction previous =
+      SetReadFunctionForTesting([&](int fd, void* buffer, std::size_t size, off_t offset) -> ssize_t {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (offset == 0) {
+          CountedPauses pauses;
+          saved = SaveListToFile({"new"}, In("second name"), &error);
+          pauses_seen = pauses.count();
+        }
+        return n;
+      });
+  std::string read;
+  const bool loaded = LoadFileBytes(read, In("doc.txt"));
+  SetReadFunctionForTesting(previous);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(read == old_text);
+  EXPECT_FALSE(saved);
+  EXPECT_THAT(error.reason, HasSubstr("занят другой программой"));
+  EXPECT_EQ(pauses_seen, 300);
+  EXPECT_TRUE(ReadFile(In("doc.txt")) == old_text);
 }
 
 // --- permissions -----------------------------------------------------------

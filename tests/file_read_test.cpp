@@ -2,7 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 
 #include "toolkit/file_read.h"
 #include "toolkit/system_errors.h"
@@ -157,6 +164,124 @@ TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
     EXPECT_EQ(error.reason, SystemErrorText(c.error));
     EXPECT_EQ(pauses.count(), 0);
+  }
+}
+
+// Holds a read function for the length of a test: each read of the file
+// goes to the system, then `after` runs with the number of the read, from 1.
+class ReadsWith {
+ public:
+  explicit ReadsWith(std::function<void(int number)> after)
+      : previous_(SetReadFunctionForTesting([this, after](int fd, void* buffer, std::size_t size, off_t offset) {
+          const ssize_t n = ::pread(fd, buffer, size, offset);
+          after(++reads_);
+          return n;
+        })) {}
+  ~ReadsWith() { SetReadFunctionForTesting(std::move(previous_)); }
+  int reads() const { return reads_; }
+
+ private:
+  int reads_ = 0;
+  ReadFunction previous_;
+};
+
+void Append(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << bytes;
+}
+
+// A reader that keeps what it is given and counts its restarts.
+struct Collected {
+  std::string bytes;
+  std::uint64_t handed = 0;  // all bytes ever handed over
+  int restarts = 0;
+  PieceReader Reader() {
+    PieceReader reader;
+    reader.piece = [this](std::string_view piece) {
+      bytes.append(piece);
+      handed += piece.size();
+      return true;
+    };
+    reader.restart = [this] {
+      bytes.clear();
+      ++restarts;
+    };
+    return reader;
+  }
+};
+
+// Another program writing the file while it is read: a change is read
+// again from the start, a file that keeps growing is read only as far as it
+// reached when it was opened, and one that never settles fails with the reason.
+TEST_F(FilesLoad, FileChangedWhileReadIsReadAgainOrRefused) {
+  const std::string start(5 * 61440, 'a');
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path, int read)> meanwhile;
+    bool read;
+    std::string bytes;
+    int restarts;
+  };
+  const Case cases[] = {
+      {"rewritten once, shorter",
+       [](const std::string& path, int read) {
+         if (read == 2) WriteFile(path, "new\r\n");
+       },
+       true, "new\r\n", 1},
+      {"rewritten once, longer",
+       [&start](const std::string& path, int read) {
+         if (read == 1) WriteFile(path, start + start);
+       },
+       true, start + start, 1},
+      {"growing while read", [](const std::string& path, int) { Append(path, std::string(61440, 'b')); }, false, "", 1},
+      {"rewritten again and again, same length",
+       [&start](const std::string& path, int read) {
+         WriteFile(path, start);
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {read, 0}};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       false, "", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(In("doc.txt"), start);
+    ReadsWith reads([&](int number) { c.meanwhile(In("doc.txt"), number); });
+    CountedPauses pauses;
+    Collected collected;
+    ReadError error;
+    EXPECT_EQ(ReadFilePieces(In("doc.txt"), collected.Reader(), &error), c.read);
+    EXPECT_EQ(collected.restarts, c.restarts);
+    if (c.read) {
+      EXPECT_TRUE(collected.bytes == c.bytes) << collected.bytes.size() << " bytes";
+    } else {
+      EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
+      EXPECT_EQ(error.reason, "другая программа все время меняет этот файл");
+    }
+    // Never more than the size each reading found when it opened the file.
+    EXPECT_LE(collected.handed, (c.restarts + 1) * (start.size() + start.size()));
+  }
+}
+
+// A failed read is told in Russian, and half a file is never given.
+TEST_F(FilesLoad, FailedReadGivesTheSystemsReasonAndNoPiece) {
+  WriteFile(In("doc.txt"), std::string(3 * 61440, 'a'));
+  for (const int failure : {EIO, ESTALE, ENOTCONN, ETIMEDOUT}) {
+    SCOPED_TRACE(failure);
+    int reads = 0;
+    const ReadFunction previous =
+        SetReadFunctionForTesting([&](int fd, void* buffer, std::size_t size, off_t offset) -> ssize_t {
+          if (++reads < 2) return ::pread(fd, buffer, size, offset);
+          errno = failure;
+          return -1;
+        });
+    StringList list = {"stale"};
+    ReadError error;
+    const bool loaded = LoadListFromFile(list, In("doc.txt"), &error);
+    SetReadFunctionForTesting(previous);
+    EXPECT_FALSE(loaded);
+    EXPECT_THAT(list, IsEmpty());
+    EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
+    EXPECT_EQ(error.reason, SystemErrorText(failure));
   }
 }
 

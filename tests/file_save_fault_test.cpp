@@ -93,17 +93,6 @@ TEST_F(FilesSaveFault, ShortAndInterruptedWritesAreCompleted) {
   EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
 }
 
-// The three roads a save may take: an unnamed file (the usual one), a named
-// temporary (a file system without unnamed files), and writing in place (a
-// folder that refuses new files).
-enum class Road { kUnnamed, kNamed, kInPlace };
-
-int RoadAnswer(Road road, SaveStep step) {
-  if (step == SaveStep::kCreateUnnamed && road != Road::kUnnamed) return road == Road::kNamed ? EOPNOTSUPP : EACCES;
-  if (step == SaveStep::kCreateNamed && road == Road::kInPlace) return EACCES;
-  return 0;
-}
-
 bool IsTemporaryName(const std::string& name, const std::string& of) {
   const std::string prefix = "." + of + ".";
   return name.size() == prefix.size() + 12 && name.compare(0, prefix.size(), prefix) == 0 &&

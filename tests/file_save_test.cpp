@@ -2,7 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "toolkit/file_read.h"
 #include "toolkit/file_save.h"
@@ -151,6 +156,94 @@ TEST_F(FilesSave, SymbolicLinkStaysALinkAndItsFinalTargetIsReplaced) {
 }
 
 // A write function that lets a number of bytes through, then fails like a
+
+// Every name of a file with several holds the saved text, whichever road the
+// folder would otherwise give; the names stay one file.
+TEST_F(FilesSave, EveryNameOfAFileWithSeveralHoldsTheSavedText) {
+  struct Case {
+    const char* name;
+    Road road;
+  };
+  const Case cases[] = {{"unnamed files", Road::kUnnamed}, {"named temporaries only", Road::kNamed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(In("doc.txt"));
+    fs::remove_all(In("other name.txt"));
+    WriteFile(In("doc.txt"), "old contents, longer than the new\r\n");
+    ::chmod(In("doc.txt").c_str(), 0640);
+    ASSERT_EQ(::link(In("doc.txt").c_str(), In("other name.txt").c_str()), 0);
+    fs::create_symlink("doc.txt", In("by link"));
+    const ino_t inode = InodeOf(In("doc.txt"));
+    SaveSteps steps([&c](SaveStep step, int) { return RoadAnswer(c.road, step); });
+    for (const char* through : {"doc.txt", "other name.txt", "by link"}) {
+      SaveError error;
+      const std::string text = std::string("saved through ") + through;
+      ASSERT_TRUE(SaveListToFile({text}, In(through), &error)) << error.reason;
+      for (const char* name : {"doc.txt", "other name.txt"}) EXPECT_EQ(ReadFile(In(name)), text + "\r\n") << name;
+    }
+    EXPECT_EQ(fs::hard_link_count(In("doc.txt")), 2u);
+    EXPECT_EQ(InodeOf(In("doc.txt")), inode);
+    EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
+    EXPECT_THAT(Entries(folder_), ElementsAre("by link", "doc.txt", "other name.txt"));
+    fs::remove(In("by link"));
+  }
+}
+
+// A save that expects the file as it was read leaves it alone when another
+// program has changed it since, and says so; a file that is gone, or that
+// nobody touched, is saved.
+TEST_F(FilesSave, ExpectedFileChangedSinceIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"nobody touched it", [](const std::string&) {}, true},
+      {"rewritten in place, same length", [](const std::string& path) { WriteFile(path, "OLD\r\n"); }, false},
+      {"longer", [](const std::string& path) { WriteFile(path, "old and more\r\n"); }, false},
+      {"replaced by another file",
+       [](const std::string& path) {
+         WriteFile(path + ".new", "old\r\n");
+         fs::rename(path + ".new", path);
+       },
+       false},
+      {"only its time changed",
+       [](const std::string& path) {
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 678}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       false},
+      {"removed", [](const std::string& path) { fs::remove(path); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(In("doc.txt"), "old\r\n");
+    // Read a while ago: a change now gets a later time even where the
+    // system keeps times coarsely.
+    const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, In("doc.txt").c_str(), long_ago, 0), 0);
+    const std::optional<FileStamp> read = FileStampOf(In("doc.txt"));
+    ASSERT_TRUE(read.has_value());
+    c.meanwhile(In("doc.txt"));
+    const std::string there = fs::exists(In("doc.txt")) ? ReadFile(In("doc.txt")) : "";
+    SaveOptions options;
+    options.expected = &*read;
+    FileStamp saved;
+    options.saved = &saved;
+    SaveError error;
+    EXPECT_EQ(SaveListToFile({"mine"}, In("doc.txt"), &error, options), c.saved);
+    EXPECT_EQ(error.changed_on_disk, !c.saved);
+    if (c.saved) {
+      EXPECT_EQ(ReadFile(In("doc.txt")), "mine\r\n");
+      EXPECT_EQ(FileStampOf(In("doc.txt")), saved) << "the stamp of the file as saved";
+    } else {
+      EXPECT_EQ(error.reason, "Файл «" + In("doc.txt") + "» изменен другой программой. Перезаписать его?");
+      EXPECT_EQ(ReadFile(In("doc.txt")), there);
+    }
+    EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+  }
+}
 
 }  // namespace
 }  // namespace osv

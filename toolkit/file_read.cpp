@@ -160,15 +160,16 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
     const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
     int waits = 0, rereads = 0;
     off_t changed_size = -1;  // the size after the last reading the file changed under
+    bool grew = false;        // and whether it grew during that reading
     for (;;) {
       FileDescriptor file;
       struct stat before {};
       const Opened opened = OpenForReading(actual, file, before, error);
       if (opened == Opened::kNo) return false;
       if (opened == Opened::kAgain) {
-        if (++waits >= file_io::kAttempts) return Unreadable(error, SystemErrorText(EWOULDBLOCK));
         file.Reset();
         file_io::PauseBeforeRetry();
+        if (++waits >= file_io::kAttempts) return Unreadable(error, SystemErrorText(EWOULDBLOCK));
         continue;
       }
       // Still growing since the last reading: another program is writing it.
@@ -185,7 +186,11 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
         if (stamp) *stamp = StampOf(before);
         return true;
       }
-      if (++rereads > kRereads) return Unreadable(error, ChangingReason());
+      // Grown while read, and again while read again: another program is
+      // writing it on and on.
+      const bool growing = after.st_size > before.st_size;
+      if (++rereads > kRereads || (growing && grew)) return Unreadable(error, ChangingReason());
+      grew = growing;
       changed_size = after.st_size;
       file.Reset();
       file_io::PauseBeforeRetry();

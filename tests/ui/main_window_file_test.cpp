@@ -2,6 +2,7 @@
 // that no work is lost silently.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +14,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "tests/case_name.h"
@@ -450,6 +453,72 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   Menu(2)->trigger();
   SetWriteFunctionForTesting(previous);
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
+}
+
+// ---- another program's change ----
+
+// Saving over a file that another program (or another window) changed since
+// this window read or saved it asks first; "Нет" saves nothing and keeps the
+// work unsaved.
+TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
+  const QString path = WriteLesson();
+  // Read a while ago, so that a change now gets a later time.
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
+  Open(path);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  const std::string theirs = Cp1251Lines({"[Баланс]", "Кредит|80|5,00"});
+  WriteBytes(path, theirs);
+  const QString question = QStringLiteral("Файл «%1» изменен другой программой. Перезаписать его?").arg(path);
+
+  prompts.dialog_answers = {2};
+  Menu(4)->trigger();
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(prompts.log.back().text, question);
+  EXPECT_EQ(prompts.log.back().choices, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QString()}));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0) << "a declined overwrite is no failure to report";
+  EXPECT_EQ(ReadBytes(path), theirs);
+  EXPECT_TRUE(w().Modified());
+
+  prompts.dialog_answers = {1};
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
+  EXPECT_NE(ReadBytes(path), theirs);
+  EXPECT_FALSE(w().Modified());
+  // Its own save is no other program's change.
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
+  EXPECT_FALSE(w().Modified());
+}
+
+// Two windows on one file: the second save asks instead of dropping the
+// first window's work; a window whose file is gone saves without asking.
+TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
+  const QString path = WriteLesson();
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
+  TForm1 other(QStringList{path});
+  Open(path);
+  other.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+  other.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
+  other.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  other.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+  const std::string others = ReadBytes(path);
+  ASSERT_NE(others, Cp1251Lines(kLesson));
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1"));
+  prompts.dialog_answers = {2};
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(ReadBytes(path), others);
+
+  QFile::remove(path);
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_FALSE(w().Modified());
+  EXPECT_TRUE(QFile::exists(path));
 }
 
 // ---- free text that the file cannot hold ----
