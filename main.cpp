@@ -3,15 +3,11 @@
 #include <QApplication>
 #include <QDir>
 
-#include "accounts/ui/Unit3.h"
-#include "accounts/ui/Unit4.h"
-#include "sheet/ui/Unit3_1.h"
-#include "sheet/ui/Unit4_1.h"
+#include "app/application.h"
+#include "app/program_start.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/toolkit_start.h"
 #include "toolkit/ui/translation.h"
-#include "workbook/ui/Unit1.h"
-#include "workbook/ui/program_start.h"
 
 int main(int argc, char** argv) {
   // Taken before anything can change it: a relative file name on the command
@@ -20,22 +16,18 @@ int main(int argc, char** argv) {
 
   // The toolkit starts as soon as the application object exists (its timers
   // and filters need one) and before the title is set or any window exists.
-  QApplication app(argc, argv);
+  QApplication qt(argc, argv);
   osv::ui::StartToolkit();
-  osv::ui::StartApplication(app);
-  osv::ui::InstallQtTranslation(app);
+  osv::ui::StartApplication(qt);
+  osv::ui::InstallQtTranslation(qt);
   osv::SetErrorDisplay(osv::ui::ErrorsThroughPrompts());
 
-  // Every window lives for the whole run and is created hidden, the main one
-  // first.
-  osv::ui::TForm1 form1(osv::ui::DocumentArguments(app.arguments(), start_directory));
-  osv::ui::TForm3 form3(form1.document());
-  osv::ui::TForm3_1 form3_1(form3);
-  osv::ui::TForm4 form4(form1.document(), form3);
-  osv::ui::TForm4_1 form4_1(form1.document(), form4);
-
-  form1.show();
-  const int result = app.exec();
+  int result;
+  {
+    osv::ui::Application application(osv::ui::DocumentArguments(qt.arguments(), start_directory));
+    application.Show();
+    result = qt.exec();
+  }
   osv::ui::StopToolkit();
   return result;
 }

@@ -22,6 +22,7 @@
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
+#include "toolkit/table_text.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #ifdef OSV_REPORT_PDF
@@ -214,28 +215,28 @@ int Run(int argc, char** argv, Report& report) {
 
   // The usual road: objects first when table 2 has rows, then the accounts
   // corrected by them.
-  osv::ComposedReport& composed = report.composed;
-  composed = osv::ComposeReport(document, plain);
-  const osv::SheetCheck& sheet_check = composed.check;
-  osv::Sheet& sheet = composed.sheet;
+  report.composed = osv::ComposeReport(document, plain);
+  const osv::Analysis& composed = *report.composed;
+  const osv::SheetCheck& sheet_check = composed.Check();
+  osv::Sheet object_sheet;
   if (objects_account) {
-    const int index = osv::ObjectAccountIndex(composed.choices, *objects_account);
+    const int index = osv::ObjectAccountIndex(composed.ObjectChoices(), *objects_account);
     if (index < 0) {
       std::fprintf(stderr, "osv-report: у счета %s нет объектов в таблице 2\n", objects_account->c_str());
       return kExitUsage;
     }
-    osv::ChooseObjectAccount(composed.objects, index);
-    sheet = osv::ComposeObjectSheet(composed.objects);
+    object_sheet = composed.ObjectSheetOf(index);
   }
+  const osv::Sheet& sheet = objects_account ? object_sheet : composed.AccountSheet();
 
   if (format == "pdf") {
     if (!WritePdf(*output, argv[optind], sheet, objects_account ? nullptr : &sheet_check, objects_account))
       return kExitOutputFailed;
   } else if (format == "json")
-    osv::WriteReportJson(composed.accounts, composed.objects, composed.choices, sheet, sheet_check,
+    osv::WriteReportJson(composed.Accounts(), composed.Objects(), composed.ObjectChoices(), sheet, sheet_check,
                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
   else if (format == "csv")
-    Write(osv::FormatSheetCsv(sheet));
+    Write(osv::FormatCsv(sheet));
   else
     Write(osv::FormatSheetText(sheet, objects_account ? nullptr : &sheet_check));
   // Such a cell is empty in text and CSV and null in JSON.

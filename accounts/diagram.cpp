@@ -18,7 +18,7 @@ constexpr int kLineStep = 16;
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-std::string PostingText(const tPosting& p) { return std::to_string(p.Number) + ") " + FormatSum(p.Sum); }
+std::string PostingText(const Posting& p) { return std::to_string(p.Number) + ") " + FormatSum(p.Sum); }
 
 // Collects the elements of a band; every element is offered in drawing order.
 class Band {
@@ -32,7 +32,7 @@ class Band {
     if (std::min(y, y2) < bottom_ && std::max(y, y2) >= top_) items_.push_back({DiagramItem::kLine, x, y, x2, y2, {}});
   }
   // The postings of one side whose texts reach into the band.
-  void Postings(int x, const std::vector<tPosting>& postings) {
+  void Postings(int x, const std::vector<Posting>& postings) {
     const int n = static_cast<int>(postings.size());
     const int first = std::max(0, FloorDiv(top_ - text_height_ - kFirstPostingTop, kLineStep) + 1);
     const int end = std::min(n, std::max(0, FloorDiv(bottom_ - kFirstPostingTop - 1, kLineStep) + 1));
@@ -49,18 +49,18 @@ class Band {
 
 }  // namespace
 
-int DiagramHeight(const tDK& debit, const tDK& credit) {
+int DiagramHeight(const AccountSide& debit, const AccountSide& credit) {
   // Posting counts beyond the 32-bit range cannot be drawn anyway; the sizes
   // are kept from wrapping into negative heights.
-  auto lines = [](const tDK& side) {
+  auto lines = [](const AccountSide& side) {
     return static_cast<std::int32_t>(std::min<std::size_t>(side.Postings.size(), 1u << 26));
   };
   const std::int32_t m = MaxOf({lines(debit) - 1, lines(credit) - 1, 0});
   return 85 + kLineStep * m;
 }
 
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit,
-                                      int top, int bottom, int text_height) {
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit, int top, int bottom, int text_height) {
   const int h = DiagramHeight(debit, credit);
   Band band(top, bottom, text_height);
   band.Text(0, kHeaderTop, std::string(kDebitText));
@@ -82,11 +82,12 @@ std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, con
   return band.Take();
 }
 
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit) {
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit) {
   return DrawTAccount(header, header_x, debit, credit, 0, DiagramHeight(debit, credit) + 1, 1);
 }
 
-std::string DiagramDescription(std::string_view header, const tDK& debit, const tDK& credit) {
+std::string DiagramDescription(std::string_view header, const AccountSide& debit, const AccountSide& credit) {
   std::string text;
   for (const DiagramItem& item : DrawTAccount(header, 0, debit, credit)) {
     if (item.kind != DiagramItem::kText) continue;

@@ -33,20 +33,21 @@ struct DiagramItem {
 };
 
 // 85 pixels, and 16 more for each posting beyond the first on the longer side.
-int DiagramHeight(const tDK& debit, const tDK& credit);
+int DiagramHeight(const AccountSide& debit, const AccountSide& credit);
 
 // Every element of the diagram, in drawing order.
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit);
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit);
 
 // Only the elements that reach into the rows [top, bottom), in drawing order,
 // when a text is `text_height` pixels high. The cost follows the rows asked
 // for, not the number of postings: a long account is painted a strip at a time.
-std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const tDK& debit, const tDK& credit,
-                                      int top, int bottom, int text_height);
+std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
+                                      const AccountSide& credit, int top, int bottom, int text_height);
 
 // The texts of the diagram in drawing order, one per line: what a screen
 // reader reads for it.
-std::string DiagramDescription(std::string_view header, const tDK& debit, const tDK& credit);
+std::string DiagramDescription(std::string_view header, const AccountSide& debit, const AccountSide& credit);
 
 struct DiagramPlace {
   int left = 0, top = 0;

@@ -10,13 +10,13 @@
 namespace osv {
 namespace {
 
-double TurnoverOf(const std::vector<tPosting>& postings) {
+double TurnoverOf(const std::vector<Posting>& postings) {
   double t = 0;
   for (const auto& p : postings) t += p.Sum;
   return t;
 }
 
-void Close(tDK& debit, tDK& credit) {
+void Close(AccountSide& debit, AccountSide& credit) {
   debit.Closing = debit.Opening + debit.Turnover - credit.Opening - credit.Turnover;
   credit.Closing = credit.Opening + credit.Turnover - debit.Opening - debit.Turnover;
 }
@@ -76,7 +76,7 @@ struct ObjectKeyHash {
 
 }  // namespace
 
-std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
+std::vector<Posting> MergePostings(const PostingPairs& pairs) {
   // Each pair's group (one per number, in order of first occurrence); then
   // each group's sum as the original walk adds it: its first pair, then the
   // others from the last one back. A journal lists an entry's rows together
@@ -84,7 +84,7 @@ std::vector<tPosting> MergePostings(const PostingPairs& pairs) {
   // the pair before it or starts a new one with a larger number; the hash of
   // numbers is built only when a number may have been seen before.
   const std::size_t n = pairs.size();
-  std::vector<tPosting> result;
+  std::vector<Posting> result;
   // The usual journal: each number's pairs together, the numbers rising.
   // Then every group is a run, and its sum is its first pair plus the rest
   // of the run from its end back, as below, without the bookkeeping.
@@ -157,9 +157,9 @@ class PostingCollector {
     }
   }
   // The postings, leaving the collector empty.
-  std::vector<tPosting> Take() {
+  std::vector<Posting> Take() {
     if (!runs_) {
-      std::vector<tPosting> merged = MergePostings(pairs_);
+      std::vector<Posting> merged = MergePostings(pairs_);
       PostingPairs().swap(pairs_);
       return merged;
     }
@@ -168,7 +168,7 @@ class PostingCollector {
   }
   // The postings, for a collector read more than once (two choices of
   // table 2 may name one account, as "62" and "062").
-  std::vector<tPosting> Merged() {
+  std::vector<Posting> Merged() {
     if (!runs_) return MergePostings(pairs_);
     EndRun();
     return postings_;
@@ -187,7 +187,7 @@ class PostingCollector {
 
   bool runs_;
   PostingPairs pairs_;
-  std::vector<tPosting> postings_;
+  std::vector<Posting> postings_;
   bool open_ = false;
   std::int32_t number_ = 0;
   double first_ = 0;
@@ -200,9 +200,9 @@ class PostingCollector {
 
 }  // namespace
 
-tDK CollectAccountSide(const Document& d, std::string_view account, std::string_view side) {
+AccountSide CollectAccountSide(const Document& d, std::string_view account, std::string_view side) {
   const std::int64_t n = TextToInt(account);
-  tDK dk;
+  AccountSide dk;
   for (int r = 1; r <= d.balance.DataRowCount(); ++r)
     if (TextToInt(d.balance.Cell(balance_col::kAccount, r)) == n && d.balance.Cell(balance_col::kSide, r) == side)
       dk.Opening += TextToFloat(d.balance.Cell(balance_col::kSum, r));
@@ -217,9 +217,9 @@ tDK CollectAccountSide(const Document& d, std::string_view account, std::string_
   return dk;
 }
 
-tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std::string_view side) {
+AccountSide CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std::string_view side) {
   const bool credit = side == kCreditText;
-  tDK dk;
+  AccountSide dk;
   for (int r = 1; r <= d.remainders.DataRowCount(); ++r)
     if (TextToInt(d.remainders.Cell(remainders_col::kAccount, r)) == n &&
         d.remainders.Cell(remainders_col::kObject, r) == m)
@@ -241,9 +241,10 @@ tDK CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std
 namespace {
 
 template <class Journal>
-void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& objects, AccountSet& accounts) {
+void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& objects, AccountSet& accounts,
+                      const Cancellation* cancel) {
   accounts.OpenedAccounts.clear();
-  accounts.AccountFigures.clear();
+  accounts.Figures.clear();
 
   // One pass over each table gathers what every account needs; the figures
   // then come out as the per-account scans would give them.
@@ -275,6 +276,7 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
   for (int r = 1; r <= b.DataRowCount(); ++r) open(FieldView(b.Cell(balance_col::kAccount, r), 1, ' '));
   const int rows = j.Rows();
   for (int r = 1; r <= rows; ++r) {
+    CheckCancelledEvery(cancel, r);
     Gathered& debit = open(j.AccountText(0, r));
     Gathered& credit = open(j.AccountText(1, r));
     const std::int32_t number = j.Number(r);
@@ -293,14 +295,17 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
     if (it != by_number.end()) it->second.opening[k] += TextToFloat(b.Cell(balance_col::kSum, r));
   }
 
-  std::unordered_map<std::int64_t, const tScheta*> object_entry;
-  for (const tScheta& entry : objects.ObjectAccounts) object_entry[entry.Account] = &entry;  // a later one overrides
+  std::unordered_map<std::int64_t, const ObjectAccount*> object_entry;
+  for (const ObjectAccount& entry : objects.ObjectAccounts)
+    object_entry[entry.Account] = &entry;  // a later one overrides
 
-  accounts.AccountFigures.resize(accounts.OpenedAccounts.size());
+  accounts.Figures.resize(accounts.OpenedAccounts.size());
   for (std::size_t i = 0; i < in_order.size(); ++i) {
+    // An account's postings may be a large share of the journal to merge.
+    if (cancel) cancel->ThrowIfRequested();
     Gathered& g = *in_order[i];
-    unit4::tSchet& s = accounts.AccountFigures[i];
-    tDK* sides[2] = {&s.Debit, &s.Credit};
+    AccountFigures& s = accounts.Figures[i];
+    AccountSide* sides[2] = {&s.Debit, &s.Credit};
     for (int k = 0; k < 2; ++k) {
       sides[k]->Opening = 0 + g.opening[k];
       sides[k]->Postings = g.sides[k].Take();
@@ -314,23 +319,24 @@ void OpenAccountsFrom(const Document& d, const Journal& j, const ObjectSet& obje
 
 }  // namespace
 
-void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts) {
-  OpenAccountsFrom(d, CellJournal(d.journal), objects, accounts);
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts, const Cancellation* cancel) {
+  OpenAccountsFrom(d, CellJournal(d.journal), objects, accounts, cancel);
 }
 
-void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts) {
-  OpenAccountsFrom(d, FigureJournal(journal), objects, accounts);
+void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel) {
+  OpenAccountsFrom(d, FigureJournal(journal), objects, accounts, cancel);
 }
 
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects) {
   const std::int64_t n = TextToInt(account);
-  const tScheta* match = nullptr;
-  for (const tScheta& entry : objects.ObjectAccounts)
+  const ObjectAccount* match = nullptr;
+  for (const ObjectAccount& entry : objects.ObjectAccounts)
     if (entry.Account == n) match = &entry;  // a later entry overrides
-  if (match) ApplyObjectTotals(accounts.AccountFigures[i], *match);
+  if (match) ApplyObjectTotals(accounts.Figures[i], *match);
 }
 
-void ApplyObjectTotals(unit4::tSchet& s, const tScheta& entry) {
+void ApplyObjectTotals(AccountFigures& s, const ObjectAccount& entry) {
   double sums[4] = {0, 0, 0, 0};
   for (const auto& o : entry.Objects) {
     const double v[4] = {o.Debit.Opening, o.Credit.Opening, o.Debit.Closing, o.Credit.Closing};
@@ -345,35 +351,44 @@ void ApplyObjectTotals(unit4::tSchet& s, const tScheta& entry) {
 
 namespace {
 
-template <class Journal>
-std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects) {
-  const DocumentTable& rem = d.remainders;
-  const int rows = rem.DataRowCount();
-
+// What table 2 says of the objects: the account choice, each choice's
+// distinct names in order, and every object's opening remainders.
+struct ObjectsOfTable2 {
   std::vector<std::string> choices;
-  std::unordered_map<std::string_view, std::size_t> choice_of;
   std::vector<std::vector<std::string_view>> names;  // distinct names per choice
-  std::vector<std::unordered_set<std::string_view>> seen_names;
   std::unordered_map<ObjectKey, std::pair<double, double>, ObjectKeyHash> openings;
-  for (int r = 1; r <= rows; ++r) {
+};
+
+ObjectsOfTable2 ReadObjects(const DocumentTable& rem) {
+  ObjectsOfTable2 o;
+  std::unordered_map<std::string_view, std::size_t> choice_of;
+  std::vector<std::unordered_set<std::string_view>> seen_names;
+  for (int r = 1; r <= rem.DataRowCount(); ++r) {
     const std::string_view t = rem.Cell(remainders_col::kAccount, r);
     const std::string_view name = rem.Cell(remainders_col::kObject, r);
-    auto& o = openings[ObjectKey{TextToInt(t), name}];
-    o.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
-    o.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
+    auto& opening = o.openings[ObjectKey{TextToInt(t), name}];
+    opening.first += TextToFloat(rem.Cell(remainders_col::kDebit, r));
+    opening.second += TextToFloat(rem.Cell(remainders_col::kCredit, r));
     if (t.empty()) continue;
-    const auto [it, inserted] = choice_of.try_emplace(t, choices.size());
+    const auto [it, inserted] = choice_of.try_emplace(t, o.choices.size());
     if (inserted) {
-      choices.emplace_back(t);
-      names.emplace_back();
+      o.choices.emplace_back(t);
+      o.names.emplace_back();
       seen_names.emplace_back();
     }
-    if (seen_names[it->second].insert(name).second) names[it->second].push_back(name);
+    if (seen_names[it->second].insert(name).second) o.names[it->second].push_back(name);
   }
+  return o;
+}
 
-  // Journal postings of each object: the reference's account, and the name
-  // that its row of table 2 holds now.
-  std::unordered_map<ObjectKey, PostingCollector, ObjectKeyHash> pairs[2];
+using ObjectPostings = std::unordered_map<ObjectKey, PostingCollector, ObjectKeyHash>;
+
+// Journal postings of each object, debit and credit: the reference's
+// account, and the name that its row of table 2 holds now.
+template <class Journal>
+void CollectObjectPostings(const DocumentTable& rem, const Journal& j, ObjectPostings (&pairs)[2],
+                           const Cancellation* cancel) {
+  const int rows = rem.DataRowCount();
   const bool runs = j.NumbersNeverFall();
   // The list of each row of table 2, kept for the account that named it
   // last: a name is hashed once per row rather than once per posting.
@@ -382,67 +397,80 @@ std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal
     PostingCollector* list = nullptr;
   };
   std::vector<RowList> row_lists[2];
-  if (!choices.empty()) {
-    const int journal_rows = j.Rows();
-    for (int r = 1; r <= journal_rows; ++r) {
-      bool number_read = false;
-      std::int32_t number = 0;
-      double amount = 0;
-      for (int k = 0; k < 2; ++k) {
-        const Reference ref = j.Ref(k, r);
-        if (ref.row <= 0 || ref.row > rows) continue;
-        if (!number_read) {
-          number = j.Number(r);
-          amount = j.Amount(r);
-          number_read = true;
-        }
-        // Made with the first reference: a table 2 of millions of rows
-        // that the journal never names needs none.
-        if (row_lists[k].empty()) row_lists[k].resize(static_cast<std::size_t>(rows) + 1);
-        RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
-        if (!cached.list || cached.account != ref.account) {
-          cached.account = ref.account;
-          const ObjectKey key{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))};
-          cached.list = &pairs[k].try_emplace(key, runs).first->second;
-        }
-        cached.list->Add(number, amount);
+  const int journal_rows = j.Rows();
+  for (int r = 1; r <= journal_rows; ++r) {
+    CheckCancelledEvery(cancel, r);
+    bool number_read = false;
+    std::int32_t number = 0;
+    double amount = 0;
+    for (int k = 0; k < 2; ++k) {
+      const Reference ref = j.Ref(k, r);
+      if (ref.row <= 0 || ref.row > rows) continue;
+      if (!number_read) {
+        number = j.Number(r);
+        amount = j.Amount(r);
+        number_read = true;
       }
+      // Made with the first reference: a table 2 of millions of rows that
+      // the journal never names needs none.
+      if (row_lists[k].empty()) row_lists[k].resize(static_cast<std::size_t>(rows) + 1);
+      RowList& cached = row_lists[k][static_cast<std::size_t>(ref.row)];
+      if (!cached.list || cached.account != ref.account) {
+        cached.account = ref.account;
+        const ObjectKey key{ref.account, rem.Cell(remainders_col::kObject, static_cast<int>(ref.row))};
+        cached.list = &pairs[k].try_emplace(key, runs).first->second;
+      }
+      cached.list->Add(number, amount);
     }
   }
+}
 
-  objects.ObjectAccounts.assign(choices.size(), tScheta{});
-  for (std::size_t p = 0; p < choices.size(); ++p) {
-    tScheta& entry = objects.ObjectAccounts[p];
-    const std::int64_t account = TextToInt(choices[p]);
+ObjectFigures FiguresOfObject(std::int64_t account, std::string_view name, ObjectsOfTable2& table2,
+                              ObjectPostings (&pairs)[2]) {
+  ObjectFigures o;
+  o.Name = std::string(name);
+  const ObjectKey key{account, name};
+  const auto& opening = table2.openings[key];
+  o.Debit.Opening = 0 + opening.first;
+  o.Credit.Opening = 0 + opening.second;
+  AccountSide* sides[2] = {&o.Debit, &o.Credit};
+  for (int k = 0; k < 2; ++k) {
+    const auto it = pairs[k].find(key);
+    if (it != pairs[k].end()) sides[k]->Postings = it->second.Merged();
+    sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
+  }
+  Close(o.Debit, o.Credit);
+  return o;
+}
+
+template <class Journal>
+std::vector<std::string> OpenObjectAccountsFrom(const Document& d, const Journal& j, ObjectSet& objects,
+                                                const Cancellation* cancel) {
+  ObjectsOfTable2 table2 = ReadObjects(d.remainders);
+  ObjectPostings pairs[2];
+  if (!table2.choices.empty()) CollectObjectPostings(d.remainders, j, pairs, cancel);
+  objects.ObjectAccounts.assign(table2.choices.size(), ObjectAccount{});
+  for (std::size_t p = 0; p < table2.choices.size(); ++p) {
+    ObjectAccount& entry = objects.ObjectAccounts[p];
+    const std::int64_t account = TextToInt(table2.choices[p]);
     entry.Account = Low32(account);
-    for (const std::string_view name : names[p]) {
-      unit3::tSchet o;
-      o.Name = std::string(name);
-      const ObjectKey key{account, name};
-      const auto& opening = openings[key];
-      o.Debit.Opening = 0 + opening.first;
-      o.Credit.Opening = 0 + opening.second;
-      tDK* sides[2] = {&o.Debit, &o.Credit};
-      for (int k = 0; k < 2; ++k) {
-        const auto it = pairs[k].find(key);
-        if (it != pairs[k].end()) sides[k]->Postings = it->second.Merged();
-        sides[k]->Turnover = TurnoverOf(sides[k]->Postings);
-      }
-      Close(o.Debit, o.Credit);
-      entry.Objects.push_back(std::move(o));
+    for (const std::string_view name : table2.names[p]) {
+      if (cancel) cancel->ThrowIfRequested();
+      entry.Objects.push_back(FiguresOfObject(account, name, table2, pairs));
     }
   }
-  return choices;
+  return std::move(table2.choices);
 }
 
 }  // namespace
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects) {
-  return OpenObjectAccountsFrom(d, CellJournal(d.journal), objects);
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects, const Cancellation* cancel) {
+  return OpenObjectAccountsFrom(d, CellJournal(d.journal), objects, cancel);
 }
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects) {
-  return OpenObjectAccountsFrom(d, FigureJournal(journal), objects);
+std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel) {
+  return OpenObjectAccountsFrom(d, FigureJournal(journal), objects, cancel);
 }
 
 void ChooseObjectAccount(ObjectSet& objects, int index) {

@@ -9,52 +9,50 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
 namespace osv {
 
-struct tPosting {
+struct Posting {
   std::int32_t Number = 0;
   double Sum = 0;
 };
 
 // One side of an account or object.
-struct tDK {
+struct AccountSide {
   double Opening = 0;
-  std::vector<tPosting> Postings;
+  std::vector<Posting> Postings;
   double Turnover = 0;
   double Closing = 0;
 };
 
-namespace unit4 {
 // One opened account.
-struct tSchet {
-  tDK Debit, Credit;
+struct AccountFigures {
+  AccountSide Debit, Credit;
 };
-}  // namespace unit4
 
-namespace unit3 {
-// One object of an account.
-struct tSchet {
+// One object of an account: its name exactly as table 2 writes it.
+struct ObjectFigures {
   std::string Name;
-  tDK Debit, Credit;
+  AccountSide Debit, Credit;
 };
-}  // namespace unit3
 
 // One account that has objects.
-struct tScheta {
+struct ObjectAccount {
   std::int32_t Account = 0;
-  std::vector<unit3::tSchet> Objects;
+  std::vector<ObjectFigures> Objects;
 };
 
+// The opened accounts, each with its figures at the same index.
 struct AccountSet {
   std::vector<std::string> OpenedAccounts;
-  std::vector<unit4::tSchet> AccountFigures;
+  std::vector<AccountFigures> Figures;
 };
 
 struct ObjectSet {
-  std::vector<tScheta> ObjectAccounts;
+  std::vector<ObjectAccount> ObjectAccounts;
   int CurrentAccount = 0;
   int ObjectCount = 0;
 };
@@ -63,28 +61,32 @@ using PostingPairs = std::vector<std::pair<std::int32_t, double>>;
 
 // One posting per operation number, in order of first occurrence; the later
 // pairs of a number are added from the last one back.
-std::vector<tPosting> MergePostings(const PostingPairs& pairs);
+std::vector<Posting> MergePostings(const PostingPairs& pairs);
 
 // The side of one account, read from the tables (Closing stays 0).
-tDK CollectAccountSide(const Document& document, std::string_view account, std::string_view side);
+AccountSide CollectAccountSide(const Document& document, std::string_view account, std::string_view side);
 // The side of one object of account n (Closing stays 0).
-tDK CollectObjectSide(const Document& document, std::int64_t account, std::string_view object, std::string_view side);
+AccountSide CollectObjectSide(const Document& document, std::int64_t account, std::string_view object,
+                              std::string_view side);
 
 // Rebuilds the account set; the object set corrects the accounts it holds.
-void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts);
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel = nullptr);
 // The same from the journal's figures instead of its cells.
 void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
-                  AccountSet& accounts);
+                  AccountSet& accounts, const Cancellation* cancel = nullptr);
 // Replaces openings and closings of account i by the sums over its objects.
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
 
 // Openings and closings of an account as the sums over the objects of `entry`.
-void ApplyObjectTotals(unit4::tSchet& account, const tScheta& entry);
+void ApplyObjectTotals(AccountFigures& account, const ObjectAccount& entry);
 
 // Rebuilds the object set; returns the account choice list.
-std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects);
-std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal,
-                                            ObjectSet& objects);
+std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
+std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
 // Makes entry `index` the current account and counts its objects.
 void ChooseObjectAccount(ObjectSet& objects, int index);
 

@@ -154,9 +154,8 @@ class Pager {
 
 std::vector<TAccountPicture> AccountPictures(const AccountSet& accounts) {
   std::vector<TAccountPicture> pictures;
-  for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.AccountFigures.size(); ++i)
-    pictures.push_back(
-        {accounts.OpenedAccounts[i], 102, accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit});
+  for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.Figures.size(); ++i)
+    pictures.push_back({accounts.OpenedAccounts[i], 102, accounts.Figures[i].Debit, accounts.Figures[i].Credit});
   return pictures;
 }
 

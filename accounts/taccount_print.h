@@ -15,7 +15,7 @@ namespace osv {
 struct TAccountPicture {
   std::string header;     // the account text or the object's name
   double header_x = 102;  // where the header starts, in screen pixels: 102 for accounts, 40 for objects
-  tDK debit, credit;
+  AccountSide debit, credit;
 };
 
 // The pictures of the account window for all accounts, in its order.

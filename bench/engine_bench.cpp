@@ -156,7 +156,7 @@ void BM_OpenAccountsWithObjects(benchmark::State& state) {
     ChooseObjectAccount(objects, 0);
     AccountSet accounts;
     OpenAccounts(d, objects, accounts);
-    benchmark::DoNotOptimize(accounts.AccountFigures.data());
+    benchmark::DoNotOptimize(accounts.Figures.data());
     benchmark::DoNotOptimize(choices.data());
   }
   Rows(state);
@@ -168,7 +168,7 @@ void BM_OpenAccountsPlain(benchmark::State& state) {
   for (auto _ : state) {
     AccountSet accounts;
     OpenAccounts(d, no_objects, accounts);
-    benchmark::DoNotOptimize(accounts.AccountFigures.data());
+    benchmark::DoNotOptimize(accounts.Figures.data());
   }
   Rows(state);
 }
@@ -239,7 +239,8 @@ void BM_WholeReportJson(benchmark::State& state) {
     ReportDocument d;
     OpenReportDocument(path, d, nullptr);
     const ComposedReport r = ComposeReport(d, false);
-    const std::string json = FormatReportJson(r.accounts, r.objects, r.choices, r.sheet, r.check);
+    const std::string json =
+        FormatReportJson(r->Accounts(), r->Objects(), r->ObjectChoices(), r->AccountSheet(), r->Check());
     benchmark::DoNotOptimize(json.data());
   }
   Rows(state);

@@ -15,6 +15,7 @@
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
 #include "toolkit/hooks.h"
+#include "toolkit/table_text.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/journal_totals.h"
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::Sheet sheet = osv::ComposeAccountSheet(accounts);
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
-  (void)osv::FormatSheetCsv(sheet);
+  (void)osv::FormatCsv(sheet);
   const std::string json = osv::FormatReportJson(accounts, objects, choices, sheet, check);
   (void)osv::CheckAccountSheet(sheet, check);
 
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove(in.c_str());
     if (!opened) __builtin_trap();
     const osv::ComposedReport report = osv::ComposeReport(figures, false);
-    if (osv::FormatReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check) != json)
+    if (osv::FormatReportJson(report->Accounts(), report->Objects(), report->ObjectChoices(), report->AccountSheet(),
+                              report->Check()) != json)
       __builtin_trap();
   }
 

@@ -1,4 +1,5 @@
 #include "sheet/class_run.h"
+#include "toolkit/table_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -103,8 +104,8 @@ class ClassRun {
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
   FileResult Read(const std::string& path) const;
-  void SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
-  void LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const;
+  void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
+  void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
   void WriteMessages(const std::string& path, const std::vector<std::string>& messages);
   void Progress(std::size_t done);
@@ -155,33 +156,32 @@ FileResult ClassRun::Read(const std::string& path) const {
     return r;
   }
   r.read = true;
-  ComposedReport report = ComposeReport(document, o_.plain);
+  const ComposedReport report = ComposeReport(document, o_.plain);
   if (Lines())
-    LineOutput(path, report, r);
+    LineOutput(path, *report, r);
   else
-    SheetOutput(path, report, r);
+    SheetOutput(path, *report, r);
   return r;
 }
 
-void ClassRun::SheetOutput(const std::string& path, ComposedReport& report, FileResult& r) const {
+void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   Sheet sheet;
   if (o_.objects_account) {
-    const int index = ObjectAccountIndex(report.choices, *o_.objects_account);
+    const int index = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
     if (index < 0) {
       r.lacks_objects = true;
       r.messages.push_back("у счета " + *o_.objects_account + " нет объектов в таблице 2");
       return;
     }
-    ChooseObjectAccount(report.objects, index);
-    sheet = ComposeObjectSheet(report.objects);
+    sheet = report.ObjectSheetOf(index);
   } else {
-    sheet = std::move(report.sheet);
+    sheet = report.AccountSheet();
   }
   if (o_.format == "json") {
     // The report's own object, opened with the file's name.
     r.out = "{\"file\":" + Dump(path) + ",";
     bool first = true;
-    WriteReportJson(report.accounts, report.objects, report.choices, sheet, report.check,
+    WriteReportJson(report.Accounts(), report.Objects(), report.ObjectChoices(), sheet, report.Check(),
                     [&r, &first](std::string_view piece) {
                       if (first && !piece.empty() && piece.front() == '{') piece.remove_prefix(1);
                       first = false;
@@ -189,17 +189,17 @@ void ClassRun::SheetOutput(const std::string& path, ComposedReport& report, File
                     });
   } else if (o_.format == "csv") {
     for (auto& row : sheet) row.insert(row.begin(), path);
-    r.out = FormatSheetCsv(sheet);
+    r.out = FormatCsv(sheet);
   } else {
-    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, o_.objects_account ? nullptr : &report.check);
+    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, o_.objects_account ? nullptr : &report.Check());
   }
 }
 
-void ClassRun::LineOutput(const std::string& path, ComposedReport& report, FileResult& r) const {
+void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   const bool json = o_.format == "json";
   nlohmann::ordered_json object = {{"file", path}};
   if (o_.check) {
-    const auto results = CheckAccountSheet(report.sheet, report.check);
+    const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
     const auto& headings = SheetGroupHeadings();
     static const char* const kNames[] = {"opening", "turnovers", "closing"};
     std::string line = path + ":";
@@ -292,8 +292,7 @@ int ClassRun::Run() {
       const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
-        ComposedReport report = ComposeReport(document, o_.plain);
-        key_ = ComposeSheetsToCompare(report);
+        key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
@@ -326,46 +325,19 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 namespace {
 
-// The journal read either way: `journal` stands for the cells or the figures.
-template <class Journal>
-ComposedReport Compose(const Document& document, const Journal& journal, bool plain) {
-  ComposedReport r;
-  if (!plain && document.remainders.DataRowCount() > 0) {
-    r.choices = journal.OpenObjects(r.objects);
-    ChooseObjectAccount(r.objects, 0);
-  }
-  journal.Open(r.objects, r.accounts);
-  r.check = journal.Check();
-  r.sheet = ComposeAccountSheet(r.accounts);
-  return r;
+ComposedReport Told(ComposedReport report) {
+  for (const std::string& message : report->Messages()) ShowConversionError(message);
+  return report;
 }
-
-struct FromCells {
-  const Document& d;
-  std::vector<std::string> OpenObjects(ObjectSet& objects) const { return OpenObjectAccounts(d, objects); }
-  void Open(const ObjectSet& objects, AccountSet& accounts) const { OpenAccounts(d, objects, accounts); }
-  SheetCheck Check() const { return ComposeSheetCheck(d); }
-};
-
-struct FromFigures {
-  const ReportDocument& r;
-  std::vector<std::string> OpenObjects(ObjectSet& objects) const {
-    return OpenObjectAccounts(r.document, r.journal, objects);
-  }
-  void Open(const ObjectSet& objects, AccountSet& accounts) const {
-    OpenAccounts(r.document, r.journal, objects, accounts);
-  }
-  SheetCheck Check() const { return ComposeSheetCheck(r.document, r.journal); }
-};
 
 }  // namespace
 
 ComposedReport ComposeReport(const Document& document, bool plain) {
-  return Compose(document, FromCells{document}, plain);
+  return Told(ComposeAnalysis(document, ReportRequest(document, plain)));
 }
 
 ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
-  return Compose(document.document, FromFigures{document}, plain);
+  return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
 }
 
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
@@ -377,13 +349,12 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   return OpenDocumentFile(path, into.document, opening);
 }
 
-ComposedSheets ComposeSheetsToCompare(ComposedReport& report) {
+ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
   ComposedSheets sheets;
-  sheets.accounts = report.sheet;
-  for (std::size_t i = 0; i < report.choices.size(); ++i) {
-    ChooseObjectAccount(report.objects, static_cast<int>(i));
-    sheets.objects.emplace_back(report.choices[i], ComposeObjectSheet(report.objects));
-  }
+  sheets.accounts = report.AccountSheet();
+  const std::vector<std::string>& choices = report.ObjectChoices();
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    sheets.objects.emplace_back(choices[i], report.ObjectSheetOf(static_cast<int>(i)));
   return sheets;
 }
 

@@ -3,11 +3,13 @@
 // given, read side by side on several threads.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "accounts/postings.h"
+#include "sheet/analysis.h"
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -42,15 +44,10 @@ struct ClassRunOptions {
   bool output_beside_progress = false;
 };
 
-// What osv-report composes of one opened document: the objects first when
-// table 2 has rows (unless `plain`), then the accounts corrected by them.
-struct ComposedReport {
-  ObjectSet objects;
-  std::vector<std::string> choices;
-  AccountSet accounts;
-  Sheet sheet;  // the sheet of accounts
-  SheetCheck check;
-};
+// What osv-report composes of one opened document: the analysis of
+// ReportRequest, composed as the windows compose theirs. Its conversion
+// messages reach the error display installed, in the order the cells are read.
+using ComposedReport = std::shared_ptr<const Analysis>;
 ComposedReport ComposeReport(const Document& document, bool plain);
 
 // What a report reads of a document: its tables but for the journal's
@@ -68,8 +65,7 @@ ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 int ObjectAccountIndex(const std::vector<std::string>& choices, const std::string& account);
 
 // The sheet of accounts and the sheet of objects of every account of table 2.
-// Leaves the last of those accounts the current one of `report.objects`.
-ComposedSheets ComposeSheetsToCompare(ComposedReport& report);
+ComposedSheets ComposeSheetsToCompare(const Analysis& report);
 
 // The message for a file that could not be opened as a document; one that
 // is there but cannot be read gets the reason from `error`.

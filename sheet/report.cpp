@@ -28,16 +28,6 @@ std::string Centered(const std::string& text, std::size_t width) {
   return std::string(left, ' ') + text + std::string(width - n - left, ' ');
 }
 
-std::string QuoteCsv(const std::string& field) {
-  if (field.find_first_of(";\"\r\n") == std::string::npos) return field;
-  std::string out = "\"";
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The JSON text in pieces of a fixed buffer handed to the sink as it fills:
 // the report of a large document never exists whole in memory, and the
 // pieces are written with plain stores instead of growing a string.
@@ -69,9 +59,9 @@ class JsonWriter {
     if (Room() < 24) Flush();
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
-  void Side(const tDK& side);
+  void Side(const AccountSide& side);
   // The two sides of an account or object, closing its object.
-  void Sides(const tDK& debit, const tDK& credit) {
+  void Sides(const AccountSide& debit, const AccountSide& credit) {
     Text(",\"debit\":");
     Side(debit);
     Text(",\"credit\":");
@@ -156,7 +146,7 @@ void JsonWriter::Number(double value) {
   p_ = std::to_chars(p_, p_ + 32, value).ptr;
 }
 
-void JsonWriter::Side(const tDK& side) {
+void JsonWriter::Side(const AccountSide& side) {
   Text("{\"opening\":");
   Number(side.Opening);
   Text(",\"postings\":[");
@@ -214,18 +204,6 @@ std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
   return out;
 }
 
-std::string FormatSheetCsv(const Sheet& sheet) {
-  std::string out;
-  for (const auto& row : sheet) {
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c) out += ';';
-      out += QuoteCsv(row[c]);
-    }
-    out += "\r\n";
-  }
-  return out;
-}
-
 void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
                      const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
                      const TextSink& sink) {
@@ -237,11 +215,11 @@ void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
     if (i) out.Char(',');
     out.Text("{\"account\":");
     out.Json(accounts.OpenedAccounts[i]);
-    out.Sides(accounts.AccountFigures[i].Debit, accounts.AccountFigures[i].Credit);
+    out.Sides(accounts.Figures[i].Debit, accounts.Figures[i].Credit);
   }
   out.Text("],\"objects\":[");
   for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
-    const tScheta& entry = objects.ObjectAccounts[p];
+    const ObjectAccount& entry = objects.ObjectAccounts[p];
     if (p) out.Char(',');
     out.Text("{\"account\":");
     out.Number(static_cast<std::int64_t>(entry.Account));

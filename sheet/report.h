@@ -14,8 +14,6 @@ namespace osv {
 // The group headings above the column pairs, the sheet, then the check lines
 // when `check` is given.
 std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check);
-// One line per sheet row, fields separated by ";" and quoted when needed.
-std::string FormatSheetCsv(const Sheet& sheet);
 std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
                              const std::vector<std::string>& object_choices, const Sheet& sheet,
                              const SheetCheck& check);

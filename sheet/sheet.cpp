@@ -7,7 +7,7 @@
 namespace osv {
 namespace {
 
-std::vector<std::string> Row(const std::string& label, const tDK& debit, const tDK& credit) {
+std::vector<std::string> Row(const std::string& label, const AccountSide& debit, const AccountSide& credit) {
   return {label,
           FormatSum(debit.Opening),
           FormatSum(credit.Opening),
@@ -40,24 +40,33 @@ Sheet ComposeAccountSheet(const AccountSet& accounts) {
   sheet.reserve(accounts.OpenedAccounts.size() + 2);
   sheet.push_back(AccountSheetHeaders());
   for (std::size_t k = 0; k < accounts.OpenedAccounts.size(); ++k)
-    sheet.push_back(
-        Row(accounts.OpenedAccounts[k], accounts.AccountFigures[k].Debit, accounts.AccountFigures[k].Credit));
+    sheet.push_back(Row(accounts.OpenedAccounts[k], accounts.Figures[k].Debit, accounts.Figures[k].Credit));
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
   return sheet;
 }
 
-Sheet ComposeObjectSheet(const ObjectSet& objects) {
+namespace {
+Sheet ObjectRows(const ObjectFigures* list, std::size_t n) {
   Sheet sheet;
+  sheet.reserve(n + 2);
   sheet.push_back(ObjectSheetHeaders());
-  if (objects.CurrentAccount >= 0 && static_cast<std::size_t>(objects.CurrentAccount) < objects.ObjectAccounts.size()) {
-    const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
-    const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0)));
-    for (std::size_t k = 0; k < n; ++k) sheet.push_back(Row(list[k].Name, list[k].Debit, list[k].Credit));
-  }
+  for (std::size_t k = 0; k < n; ++k) sheet.push_back(Row(list[k].Name, list[k].Debit, list[k].Credit));
   sheet.emplace_back(kSheetColumns);
   AddTotalsRow(sheet);
   return sheet;
+}
+}  // namespace
+
+Sheet ComposeObjectSheet(const ObjectSet& objects) {
+  if (objects.CurrentAccount < 0 || static_cast<std::size_t>(objects.CurrentAccount) >= objects.ObjectAccounts.size())
+    return ObjectRows(nullptr, 0);
+  const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
+  return ObjectRows(list.data(), std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0))));
+}
+
+Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects) {
+  return ObjectRows(objects.data(), objects.size());
 }
 
 void AddTotalsRow(Sheet& sheet) {
@@ -84,10 +93,13 @@ SheetCheck CheckOf(const Document& d, JournalTotal journal_total) {
 
 }  // namespace
 
-SheetCheck ComposeSheetCheck(const Document& d) {
-  return CheckOf(d, [&d] {
+SheetCheck ComposeSheetCheck(const Document& d, const Cancellation* cancel) {
+  return CheckOf(d, [&d, cancel] {
     double j = 0;
-    for (int r = 1; r <= d.journal.DataRowCount(); ++r) j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+      CheckCancelledEvery(cancel, r);
+      j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    }
     return j;
   });
 }

@@ -25,6 +25,8 @@ const std::vector<std::string>& SheetGroupHeadings();
 
 Sheet ComposeAccountSheet(const AccountSet& accounts);
 Sheet ComposeObjectSheet(const ObjectSet& objects);
+// The sheet of these objects, one row each.
+Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects);
 // Fills the last row from the texts of the rows above it.
 void AddTotalsRow(Sheet& sheet);
 
@@ -35,7 +37,8 @@ struct SheetCheck {
   double balance_sum = 0;        // СБ
   double operations_sum = 0;
 };
-SheetCheck ComposeSheetCheck(const Document& document);
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+SheetCheck ComposeSheetCheck(const Document& document, const Cancellation* cancel = nullptr);
 // The same with the journal's amounts taken from its figures.
 SheetCheck ComposeSheetCheck(const Document& document, const JournalFigures& journal);
 

@@ -9,11 +9,11 @@
 
 namespace osv::test_support {
 
-inline tDK Side(double opening, std::vector<tPosting> postings, double closing) {
-  tDK side;
+inline AccountSide Side(double opening, std::vector<Posting> postings, double closing) {
+  AccountSide side;
   side.Opening = opening;
   side.Postings = std::move(postings);
-  for (const tPosting& p : side.Postings) side.Turnover += p.Sum;
+  for (const Posting& p : side.Postings) side.Turnover += p.Sum;
   side.Closing = closing;
   return side;
 }

@@ -26,9 +26,9 @@ namespace reference {
 const std::string kDebit = "Дебет";
 const std::string kCredit = "Кредит";
 
-std::vector<tPosting> Merge(const PostingPairs& pairs) {
+std::vector<Posting> Merge(const PostingPairs& pairs) {
   std::vector<bool> absorbed(pairs.size(), false);
-  std::vector<tPosting> result;
+  std::vector<Posting> result;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (absorbed[i]) continue;
     const std::int32_t number = pairs[i].first;
@@ -44,9 +44,9 @@ std::vector<tPosting> Merge(const PostingPairs& pairs) {
   return result;
 }
 
-double TurnoverOf(const std::vector<tPosting>& postings) {
+double TurnoverOf(const std::vector<Posting>& postings) {
   double t = 0;
-  for (const tPosting& p : postings) t += p.Sum;
+  for (const Posting& p : postings) t += p.Sum;
   return t;
 }
 
@@ -58,8 +58,8 @@ PostingPairs JournalPair(const DocumentTable& journal, int r, PostingPairs pairs
   return pairs;
 }
 
-tDK AccountSide(const Document& doc, const std::string& account, const std::string& side) {
-  tDK dk;
+AccountSide CollectedSide(const Document& doc, const std::string& account, const std::string& side) {
+  AccountSide dk;
   const std::int64_t n = TextToInt(account);
   for (int r = 1; r <= doc.balance.DataRowCount(); ++r) {
     if (TextToInt(doc.balance.Cell(1, r)) == n && doc.balance.Cell(0, r) == side) {
@@ -76,8 +76,8 @@ tDK AccountSide(const Document& doc, const std::string& account, const std::stri
   return dk;
 }
 
-tDK ObjectSide(const Document& doc, std::int64_t n, const std::string& name, const std::string& side) {
-  tDK dk;
+AccountSide ObjectSide(const Document& doc, std::int64_t n, const std::string& name, const std::string& side) {
+  AccountSide dk;
   for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
     if (TextToInt(doc.remainders.Cell(0, r)) == n && doc.remainders.Cell(1, r) == name) {
       dk.Opening += TextToFloat(doc.remainders.Cell(side == kCredit ? 3 : 2, r));
@@ -104,7 +104,7 @@ void Close(Schet& s) {
   s.Credit.Closing = s.Credit.Opening + s.Credit.Turnover - s.Debit.Opening - s.Debit.Turnover;
 }
 
-double PositiveSum(const std::vector<unit3::tSchet>& objects, double tDK::*field, bool credit) {
+double PositiveSum(const std::vector<ObjectFigures>& objects, double AccountSide::*field, bool credit) {
   double total = 0;
   for (const auto& o : objects) {
     const double v = (credit ? o.Credit : o.Debit).*field;
@@ -128,20 +128,20 @@ void OpenAccounts(const Document& doc, const ObjectSet& objects, AccountSet& set
     add(std::string(doc.journal.Cell(4, r)));
     add(std::string(doc.journal.Cell(5, r)));
   }
-  set.AccountFigures.assign(set.OpenedAccounts.size(), {});
+  set.Figures.assign(set.OpenedAccounts.size(), {});
   for (std::size_t i = 0; i < set.OpenedAccounts.size(); ++i) {
     const std::string& a = set.OpenedAccounts[i];
-    unit4::tSchet& s = set.AccountFigures[i];
-    s.Debit = AccountSide(doc, a, kDebit);
-    s.Credit = AccountSide(doc, a, kCredit);
+    AccountFigures& s = set.Figures[i];
+    s.Debit = CollectedSide(doc, a, kDebit);
+    s.Credit = CollectedSide(doc, a, kCredit);
     Close(s);
     const std::int64_t n = TextToInt(a);
-    for (const tScheta& entry : objects.ObjectAccounts) {
+    for (const ObjectAccount& entry : objects.ObjectAccounts) {
       if (entry.Account != n) continue;
-      s.Debit.Opening = PositiveSum(entry.Objects, &tDK::Opening, false);
-      s.Credit.Opening = PositiveSum(entry.Objects, &tDK::Opening, true);
-      s.Debit.Closing = PositiveSum(entry.Objects, &tDK::Closing, false);
-      s.Credit.Closing = PositiveSum(entry.Objects, &tDK::Closing, true);
+      s.Debit.Opening = PositiveSum(entry.Objects, &AccountSide::Opening, false);
+      s.Credit.Opening = PositiveSum(entry.Objects, &AccountSide::Opening, true);
+      s.Debit.Closing = PositiveSum(entry.Objects, &AccountSide::Closing, false);
+      s.Credit.Closing = PositiveSum(entry.Objects, &AccountSide::Closing, true);
     }
   }
 }
@@ -156,7 +156,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& doc, ObjectSet& set)
   }
   set.ObjectAccounts.assign(choices.size(), {});
   for (std::size_t p = 0; p < choices.size(); ++p) {
-    tScheta& entry = set.ObjectAccounts[p];
+    ObjectAccount& entry = set.ObjectAccounts[p];
     entry.Account = static_cast<std::int32_t>(TextToInt(choices[p]));
     std::vector<std::string> names;
     for (int r = 1; r <= doc.remainders.DataRowCount(); ++r) {
@@ -167,7 +167,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& doc, ObjectSet& set)
       if (!seen) names.push_back(name);
     }
     for (const std::string& name : names) {
-      unit3::tSchet o;
+      ObjectFigures o;
       o.Name = name;
       o.Debit = ObjectSide(doc, entry.Account, name, kDebit);
       o.Credit = ObjectSide(doc, entry.Account, name, kCredit);
@@ -182,7 +182,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& doc, ObjectSet& set)
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-std::string Describe(const tDK& dk) {
+std::string Describe(const AccountSide& dk) {
   std::ostringstream os;
   os.precision(17);
   os << "opening " << dk.Opening << ", postings";
@@ -191,7 +191,7 @@ std::string Describe(const tDK& dk) {
   return os.str();
 }
 
-bool SameBits(const tDK& a, const tDK& b) {
+bool SameBits(const AccountSide& a, const AccountSide& b) {
   if (Bits(a.Opening) != Bits(b.Opening) || Bits(a.Turnover) != Bits(b.Turnover) ||
       Bits(a.Closing) != Bits(b.Closing) || a.Postings.size() != b.Postings.size()) {
     return false;
@@ -209,12 +209,12 @@ bool SameBits(const tDK& a, const tDK& b) {
 
 class Accounts : public DocumentTest {
  protected:
-  const unit4::tSchet& Figures(const std::string& account) {
+  const AccountFigures& Figures(const std::string& account) {
     for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
-      if (accounts.OpenedAccounts[i] == account) return accounts.AccountFigures[i];
+      if (accounts.OpenedAccounts[i] == account) return accounts.Figures[i];
     }
     ADD_FAILURE() << "account " << account << " not opened";
-    static const unit4::tSchet none;
+    static const AccountFigures none;
     return none;
   }
   void Open() { OpenAccounts(doc, objects, accounts); }
@@ -257,7 +257,7 @@ TEST_F(Accounts, MergeAddsLaterPairsFromTheLastOneBack) {
 TEST_F(Accounts, EmptyTablesGiveEmptySets) {
   Open();
   EXPECT_TRUE(accounts.OpenedAccounts.empty());
-  EXPECT_TRUE(accounts.AccountFigures.empty());
+  EXPECT_TRUE(accounts.Figures.empty());
   EXPECT_TRUE(OpenObjectAccounts(doc, objects).empty());
   EXPECT_TRUE(objects.ObjectAccounts.empty());
 }
@@ -270,7 +270,7 @@ TEST_F(Accounts, AccountsInOrderOfFirstOccurrenceWithFirstText) {
   Journal("3", "1", "80 2", "51");
   Open();
   EXPECT_EQ(accounts.OpenedAccounts, (std::vector<std::string>{"62", "5", "80", "51"}));
-  EXPECT_EQ(accounts.AccountFigures.size(), 4u);
+  EXPECT_EQ(accounts.Figures.size(), 4u);
   EXPECT_EQ(Figures("5").Debit.Turnover, 1.0) << "05 is the same account as 5";
 }
 
@@ -363,7 +363,7 @@ TEST_F(Accounts, ObjectChoicesAndNames) {
   Remainder("62", "Альфа", "20", "");
   EXPECT_EQ(OpenObjectAccounts(doc, objects), (std::vector<std::string>{"62", "60", "062"}));
   ASSERT_EQ(objects.ObjectAccounts.size(), 3u);
-  const tScheta& first = objects.ObjectAccounts[0];
+  const ObjectAccount& first = objects.ObjectAccounts[0];
   EXPECT_EQ(first.Account, 62);
   ASSERT_EQ(first.Objects.size(), 2u);
   EXPECT_EQ(first.Objects[0].Name, "Альфа");
@@ -459,13 +459,13 @@ TEST_F(Accounts, ApplyObjectBalancesMatchesByNumber) {
   Open();
   OpenObjectAccounts(doc, objects);
   ApplyObjectBalances(accounts, 0, "062", objects);
-  EXPECT_EQ(accounts.AccountFigures[0].Debit.Opening, 3000);
-  EXPECT_EQ(accounts.AccountFigures[0].Credit.Opening, 1000);
-  EXPECT_EQ(accounts.AccountFigures[0].Debit.Closing, 3000);
-  EXPECT_EQ(accounts.AccountFigures[0].Credit.Closing, 1000);
+  EXPECT_EQ(accounts.Figures[0].Debit.Opening, 3000);
+  EXPECT_EQ(accounts.Figures[0].Credit.Opening, 1000);
+  EXPECT_EQ(accounts.Figures[0].Debit.Closing, 3000);
+  EXPECT_EQ(accounts.Figures[0].Credit.Closing, 1000);
   ApplyObjectBalances(accounts, 1, "51", objects);
-  EXPECT_EQ(accounts.AccountFigures[1].Debit.Opening, 10) << "an account without objects keeps its figures";
-  EXPECT_EQ(accounts.AccountFigures[1].Credit.Closing, -10);
+  EXPECT_EQ(accounts.Figures[1].Debit.Opening, 10) << "an account without objects keeps its figures";
+  EXPECT_EQ(accounts.Figures[1].Credit.Closing, -10);
 }
 
 TEST_F(Accounts, CollectObjectSide) {
@@ -475,7 +475,7 @@ TEST_F(Accounts, CollectObjectSide) {
   Journal("3", "1", "62 1", "62 2");
   Journal("1", "2", "62 2", "51");
   Journal("3", "4", "62 1", "51");
-  const tDK debit = CollectObjectSide(doc, 62, "Альфа", "Дебет");
+  const AccountSide debit = CollectObjectSide(doc, 62, "Альфа", "Дебет");
   EXPECT_EQ(debit.Opening, 120);
   ASSERT_EQ(debit.Postings.size(), 2u);
   EXPECT_EQ(debit.Postings[0].Number, 3);
@@ -483,7 +483,7 @@ TEST_F(Accounts, CollectObjectSide) {
   EXPECT_EQ(debit.Postings[1].Number, 1);
   EXPECT_EQ(debit.Turnover, 7);
   EXPECT_EQ(debit.Closing, 0);
-  const tDK credit = CollectObjectSide(doc, 62, "Альфа", "Кредит");
+  const AccountSide credit = CollectObjectSide(doc, 62, "Альфа", "Кредит");
   EXPECT_EQ(credit.Opening, 5);
   EXPECT_EQ(credit.Turnover, 1) << "row 2 of table 2 is Альфа too";
   EXPECT_EQ(CollectObjectSide(doc, 60, "Альфа", "Дебет").Turnover, 0);
@@ -556,8 +556,8 @@ TEST_F(Accounts, RandomDocumentsMatchTheReferenceBitForBit) {
     EXPECT_EQ(OpenObjectAccounts(d, actual_objects), reference::OpenObjectAccounts(d, expected_objects));
     ASSERT_EQ(actual_objects.ObjectAccounts.size(), expected_objects.ObjectAccounts.size());
     for (std::size_t p = 0; p < actual_objects.ObjectAccounts.size(); ++p) {
-      const tScheta& a = actual_objects.ObjectAccounts[p];
-      const tScheta& e = expected_objects.ObjectAccounts[p];
+      const ObjectAccount& a = actual_objects.ObjectAccounts[p];
+      const ObjectAccount& e = expected_objects.ObjectAccounts[p];
       EXPECT_EQ(a.Account, e.Account);
       ASSERT_EQ(a.Objects.size(), e.Objects.size());
       for (std::size_t k = 0; k < a.Objects.size(); ++k) {
@@ -574,16 +574,16 @@ TEST_F(Accounts, RandomDocumentsMatchTheReferenceBitForBit) {
       OpenAccounts(d, *set, actual);
       reference::OpenAccounts(d, *set, expected);
       ASSERT_EQ(actual.OpenedAccounts, expected.OpenedAccounts);
-      ASSERT_EQ(actual.AccountFigures.size(), expected.AccountFigures.size());
-      for (std::size_t i = 0; i < actual.AccountFigures.size(); ++i) {
+      ASSERT_EQ(actual.Figures.size(), expected.Figures.size());
+      for (std::size_t i = 0; i < actual.Figures.size(); ++i) {
         SCOPED_TRACE("account " + expected.OpenedAccounts[i]);
-        EXPECT_SAME_SIDE(actual.AccountFigures[i].Debit, expected.AccountFigures[i].Debit);
-        EXPECT_SAME_SIDE(actual.AccountFigures[i].Credit, expected.AccountFigures[i].Credit);
+        EXPECT_SAME_SIDE(actual.Figures[i].Debit, expected.Figures[i].Debit);
+        EXPECT_SAME_SIDE(actual.Figures[i].Credit, expected.Figures[i].Credit);
       }
       for (const std::string& a : expected.OpenedAccounts) {
         SCOPED_TRACE("side of " + a);
-        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Дебет"), reference::AccountSide(d, a, "Дебет"));
-        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Кредит"), reference::AccountSide(d, a, "Кредит"));
+        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Дебет"), reference::CollectedSide(d, a, "Дебет"));
+        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Кредит"), reference::CollectedSide(d, a, "Кредит"));
       }
     }
     if (HasFailure()) break;

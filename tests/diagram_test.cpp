@@ -35,7 +35,7 @@ std::vector<std::string> TextsAt(const std::vector<DiagramItem>& items, int x, i
 class TAccountDrawing : public testing::EngineTest {};
 
 TEST_F(TAccountDrawing, WithoutPostingsIsEightyFivePixelsInTheStepOrder) {
-  const tDK debit = Side(4000, {}, 4000), credit = Side(0, {}, -4000);
+  const AccountSide debit = Side(4000, {}, 4000), credit = Side(0, {}, -4000);
   EXPECT_EQ(DiagramHeight(debit, credit), 85);
   EXPECT_THAT(DrawTAccount("62", kAccountHeaderX, debit, credit),
               ElementsAre(T(0, 0, "Дебет"), T(102, 0, "62"), T(175, 0, "Кредит"), L(0, 16, 220, 16),
@@ -44,8 +44,8 @@ TEST_F(TAccountDrawing, WithoutPostingsIsEightyFivePixelsInTheStepOrder) {
 }
 
 TEST_F(TAccountDrawing, ThreeDebitPostingsAndOneCreditPosting) {
-  const tDK debit = Side(0, {{1, 100}, {2, 250.5}, {7, 1000}}, 0);
-  const tDK credit = Side(300, {{3, 50}}, 0);
+  const AccountSide debit = Side(0, {{1, 100}, {2, 250.5}, {7, 1000}}, 0);
+  const AccountSide credit = Side(300, {{3, 50}}, 0);
   EXPECT_EQ(DiagramHeight(debit, credit), 117);
   const auto items = DrawTAccount("10", kAccountHeaderX, debit, credit);
   EXPECT_THAT(TextsAt(items, 0, 34), ElementsAre("1) 100,00"));
@@ -73,8 +73,8 @@ class DiagramHeights : public testing::EngineTest, public ::testing::WithParamIn
 
 TEST_P(DiagramHeights, FollowTheLongerSide) {
   const HeightCase& c = GetParam();
-  const tDK debit = Side(0, std::vector<tPosting>(static_cast<std::size_t>(c.debit_postings), {1, 1}), 0);
-  const tDK credit = Side(0, std::vector<tPosting>(static_cast<std::size_t>(c.credit_postings), {2, 1}), 0);
+  const AccountSide debit = Side(0, std::vector<Posting>(static_cast<std::size_t>(c.debit_postings), {1, 1}), 0);
+  const AccountSide credit = Side(0, std::vector<Posting>(static_cast<std::size_t>(c.credit_postings), {2, 1}), 0);
   EXPECT_EQ(DiagramHeight(debit, credit), c.height);
   EXPECT_EQ(DiagramHeight(credit, debit), c.height);
 }
@@ -92,7 +92,7 @@ TEST_F(TAccountDrawing, APostingOfZeroShowsItsNumberAlone) {
 }
 
 TEST_F(TAccountDrawing, NegativeOpeningShowsAndNegativeClosingGoesToTheOtherSide) {
-  const tDK debit = Side(-500, {}, -500), credit = Side(0, {}, 500);
+  const AccountSide debit = Side(-500, {}, -500), credit = Side(0, {}, 500);
   const auto items = DrawTAccount("71", kAccountHeaderX, debit, credit);
   EXPECT_THAT(TextsAt(items, 0, 18), ElementsAre("Сн = -500,00"));
   EXPECT_THAT(TextsAt(items, 110, 18), ElementsAre());
@@ -117,9 +117,9 @@ TEST_F(TAccountDrawing, ALongObjectNameIsDrawnWholeBeforeTheCreditLabel) {
 // A band holds exactly the elements of the whole list that reach into it,
 // in the same order: painting strip by strip looks like painting at once.
 TEST_F(TAccountDrawing, ABandHoldsTheElementsThatReachIntoIt) {
-  std::vector<tPosting> many;
+  std::vector<Posting> many;
   for (int k = 0; k < 40; ++k) many.push_back({k + 1, 10.0 * k});
-  const tDK debit = Side(5, many, 0), credit = Side(0, {many.begin(), many.begin() + 7}, 0);
+  const AccountSide debit = Side(5, many, 0), credit = Side(0, {many.begin(), many.begin() + 7}, 0);
   const int text_height = 13;
   const int h = DiagramHeight(debit, credit);
   const auto all = DrawTAccount("20", kAccountHeaderX, debit, credit);

@@ -48,8 +48,8 @@ class ReportReading : public testing::EngineTest {
     ClearMessages();
     Outcome o;
     ComposedReport report = open();
-    WriteReportJson(report.accounts, report.objects, report.choices, report.sheet, report.check,
-                    [&o](std::string_view piece) { o.json += piece; });
+    WriteReportJson(report->Accounts(), report->Objects(), report->ObjectChoices(), report->AccountSheet(),
+                    report->Check(), [&o](std::string_view piece) { o.json += piece; });
     o.messages = Messages();
     return o;
   }

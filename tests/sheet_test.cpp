@@ -28,8 +28,8 @@ struct Figures {
          credit_closing = 0;
 };
 
-unit4::tSchet Account(const Figures& f) {
-  unit4::tSchet s;
+AccountFigures Account(const Figures& f) {
+  AccountFigures s;
   s.Debit.Opening = f.debit_opening;
   s.Credit.Opening = f.credit_opening;
   s.Debit.Turnover = f.debit_turnover;
@@ -43,7 +43,7 @@ class SheetTest : public EngineTest {
  protected:
   void Add(const std::string& account, const Figures& f) {
     accounts.OpenedAccounts.push_back(account);
-    accounts.AccountFigures.push_back(Account(f));
+    accounts.Figures.push_back(Account(f));
   }
   AccountSet accounts;
 };
@@ -118,7 +118,7 @@ TEST_F(SheetTest, ObjectSheetShowsTheFirstObjectsOfTheCurrentAccount) {
   objects.ObjectAccounts[0].Objects.push_back({"не этот", {}, {}});
   objects.ObjectAccounts[1].Account = 62;
   for (const char* name : {"Альфа", "", "Гамма", "Дельта"}) {
-    unit3::tSchet o;
+    ObjectFigures o;
     o.Name = name;
     o.Debit.Opening = 100;
     o.Debit.Closing = 100;
@@ -279,9 +279,9 @@ TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
   }
   AccountSet accounts;
   accounts.OpenedAccounts = {"01"};
-  accounts.AccountFigures.resize(1);
+  accounts.Figures.resize(1);
   for (std::size_t i = 0; i < values.size(); ++i)
-    accounts.AccountFigures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
+    accounts.Figures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
   std::string json;
   WriteReportJson(accounts, ObjectSet{}, {}, Sheet{}, SheetCheck{}, [&json](std::string_view piece) { json += piece; });
 

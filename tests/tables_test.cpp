@@ -257,14 +257,11 @@ class Tables : public EngineTest {
   Document doc;
 };
 
-TEST_F(Tables, HeadersAndWidths) {
+TEST_F(Tables, Headers) {
   using V = std::vector<std::string>;
   EXPECT_EQ(Row(doc.balance, 0), (V{"Операция", "Счет", "Наименование статьи", "Сумма, руб."}));
   EXPECT_EQ(Row(doc.remainders, 0), (V{"Счет", "Наименование объектов", "Дебет", "Кредит"}));
   EXPECT_EQ(Row(doc.journal, 0), (V{"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}));
-  EXPECT_EQ(BalanceColumnWidths(), (std::vector<int>{55, 30, 150, 65}));
-  EXPECT_EQ(RemaindersColumnWidths(), (std::vector<int>{30, 194, 40, 40}));
-  EXPECT_EQ(JournalColumnWidths(), (std::vector<int>{24, 200, 70, 70, 40, 40}));
   EXPECT_EQ(doc.balance.DataRowCount(), 0);
 }
 

@@ -169,8 +169,8 @@ TEST_F(TAccountPrint, TallDiagramContinuesWithItsHeaderRepeated) {
 TEST_F(TAccountPrint, PicturesFollowTheAccountAndObjectSets) {
   AccountSet accounts;
   accounts.OpenedAccounts = {"01", "60"};
-  accounts.AccountFigures.resize(2);
-  accounts.AccountFigures[1].Credit.Opening = 47000;
+  accounts.Figures.resize(2);
+  accounts.Figures[1].Credit.Opening = 47000;
   const auto account_pictures = AccountPictures(accounts);
   ASSERT_EQ(account_pictures.size(), 2u);
   EXPECT_EQ(account_pictures[1].header, "60");

@@ -11,4 +11,9 @@ namespace osv {
 // new cell or row.
 std::string TabSeparated(const std::vector<std::vector<std::string>>& rows);
 
+// One line per row, ended by CR LF, cells separated by ";" and quoted when
+// they hold ";", a double quote or a line break: the CSV of the sheets and
+// tables, as osv-report writes it.
+std::string FormatCsv(const std::vector<std::vector<std::string>>& rows);
+
 }  // namespace osv

@@ -291,19 +291,6 @@ DocumentTable MakeJournalTable() {
   return DocumentTable({"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"});
 }
 
-const std::vector<int>& BalanceColumnWidths() {
-  static const std::vector<int> w = {55, 30, 150, 65};
-  return w;
-}
-const std::vector<int>& RemaindersColumnWidths() {
-  static const std::vector<int> w = {30, 194, 40, 40};
-  return w;
-}
-const std::vector<int>& JournalColumnWidths() {
-  static const std::vector<int> w = {24, 200, 70, 70, 40, 40};
-  return w;
-}
-
 void Document::Clear() {
   balance.Clear();
   remainders.Clear();
@@ -405,15 +392,18 @@ std::string FixedTwo(double x) {
 namespace {
 // Documents may be read side by side on worker threads.
 std::atomic<std::size_t> unwritable_sums = 0;
+thread_local std::size_t unwritable_sums_here = 0;
 }  // namespace
 
 std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
+std::size_t UnwritableSumCountOnThisThread() { return unwritable_sums_here; }
 
 // "inf" or "nan" is no money text, and the program could not read it back:
 // such a cell stays empty, and the count tells the caller to say why.
 std::string FormatSumFull(double value) {
   if (!std::isfinite(value)) {
     unwritable_sums.fetch_add(1, std::memory_order_relaxed);
+    ++unwritable_sums_here;
     return {};
   }
   return FixedTwo(value);

@@ -239,10 +239,6 @@ DocumentTable MakeBalanceTable();
 DocumentTable MakeRemaindersTable();
 DocumentTable MakeJournalTable();
 
-// Display widths of the columns in the main window's grids, in pixels.
-const std::vector<int>& BalanceColumnWidths();
-const std::vector<int>& RemaindersColumnWidths();
-const std::vector<int>& JournalColumnWidths();
 
 struct Document {
   DocumentTable balance = MakeBalanceTable();        // table 1
@@ -261,6 +257,8 @@ std::string FormatSumFull(double value);
 // How many sums FormatSum and FormatSumFull met in this process that were
 // not finite; a caller compares it before and after its work to tell the user.
 std::size_t UnwritableSumCount();
+// The same, of the sums formatted on the calling thread alone.
+std::size_t UnwritableSumCountOnThisThread();
 std::string NormalizeSum(std::string_view text);
 // For a text NormalizeSum leaves as it stands but for the separator: the
 // value TextToFloat reads from what it writes. False for any other text.

@@ -71,7 +71,8 @@ TAccountDiagram::TAccountDiagram(QWidget* parent) : QWidget(parent) {
   setFixedSize(kDiagramWidth, height_);
 }
 
-void TAccountDiagram::SetFigures(const QString& header, int header_x, const tDK* debit, const tDK* credit) {
+void TAccountDiagram::SetFigures(const QString& header, int header_x, const AccountSide* debit,
+                                 const AccountSide* credit) {
   header_ = header;
   header_text_ = header.toStdString();
   header_x_ = header_x;
@@ -79,11 +80,15 @@ void TAccountDiagram::SetFigures(const QString& header, int header_x, const tDK*
   credit_ = credit;
   height_ = (debit_ && credit_) ? osv::DiagramHeight(*debit_, *credit_) : 85;
   // A widget cannot be taller than this; the postings beyond it stay unseen.
-  setFixedSize(kDiagramWidth, std::min(height_, QWIDGETSIZE_MAX));
+  const QSize size(kDiagramWidth, std::min(height_, QWIDGETSIZE_MAX));
+  if (this->size() != size || minimumSize() != size) setFixedSize(size);
   setAccessibleName(header_);
   // A long header is covered by "Кредит"; the pointer shows it whole.
   setToolTip(header_);
-  update();
+  // Only a diagram in view is painted again: marked dirty, each of hundreds
+  // out of view would still cost a pass over its siblings.
+  const QWidget* view = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+  if (!view || !isVisible() || QRect(mapTo(view, QPoint(0, 0)), this->size()).intersects(view->rect())) update();
 }
 
 QString TAccountDiagram::Description() const {

@@ -28,12 +28,12 @@ class TAccountDiagram final : public QWidget {
 
   // The figures are read, not copied: they must outlive the diagram or be
   // replaced first.
-  void SetFigures(const QString& header, int header_x, const tDK* debit, const tDK* credit);
+  void SetFigures(const QString& header, int header_x, const AccountSide* debit, const AccountSide* credit);
 
   const QString& Header() const { return header_; }
   int HeaderX() const { return header_x_; }
-  const tDK* Debit() const { return debit_; }
-  const tDK* Credit() const { return credit_; }
+  const AccountSide* Debit() const { return debit_; }
+  const AccountSide* Credit() const { return credit_; }
   int DiagramHeight() const { return height_; }
   // The texts in drawing order, one per line, as a screen reader gets them.
   QString Description() const;
@@ -50,8 +50,8 @@ class TAccountDiagram final : public QWidget {
   QString header_;
   std::string header_text_;
   int header_x_ = kAccountHeaderX;
-  const tDK* debit_ = nullptr;
-  const tDK* credit_ = nullptr;
+  const AccountSide* debit_ = nullptr;
+  const AccountSide* credit_ = nullptr;
   int height_ = 85;
 };
 

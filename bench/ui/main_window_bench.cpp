@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/main_window.h"
 #include "bench/ui/large_document.h"
 #include "toolkit/ui/prompts.h"
-#include "workbook/ui/Unit1.h"
-#include "workbook/ui/string_grid.h"
+#include "workbook/ui/document_grid.h"
 
 namespace osv::ui {
 namespace {
@@ -46,17 +46,22 @@ struct Window {
     QApplication::processEvents();
   }
   ~Window() { SetPrompts(nullptr); }
+  void Select(int table, int row) {
+    Find<osv::ui::DocumentGrid>(table == 2 ? "StringGrid2" : "StringGrid3")->SetRow(row);
+    form.RowSelected(table);
+  }
   // A control of the window, by its name.
   template <typename T>
   T* Find(const char* name) {
     return form.findChild<T*>(QString::fromLatin1(name));
   }
   void Open() {
-    form.N3Click();
+    form.OpenDocument();
     QApplication::processEvents();
   }
   BenchPrompts prompts;
-  TForm1 form;
+  Workbook workbook;
+  MainWindow form{workbook};
 };
 
 // "Открыть..." of the large file, until the window has painted it.
@@ -90,8 +95,7 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(w.form.document().journal.DataRowCount());
-  w.form.StringGrid3Click();
+  w.Select(3, w.form.document().journal.DataRowCount());
   w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
   for (auto _ : state) {
     w.Find<QPushButton>("Button8")->click();
@@ -105,8 +109,7 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Find<osv::ui::TStringGrid>("StringGrid3")->SetRow(1);
-    w.form.StringGrid3Click();
+    w.Select(3, 1);
     w.Find<QPushButton>("Button9")->click();
     QApplication::processEvents();
   }
@@ -118,8 +121,7 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Find<osv::ui::TStringGrid>("StringGrid2")->SetRow(1);
-    w.form.StringGrid2Click();
+    w.Select(2, 1);
     w.Find<QPushButton>("Button6")->click();
     QApplication::processEvents();
   }

@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "accounts/ui/Unit3.h"
-#include "accounts/ui/Unit4.h"
+#include "accounts/ui/accounts_window.h"
+#include "accounts/ui/object_accounts_window.h"
+#include "app/application.h"
+#include "app/main_window.h"
 #include "bench/ui/large_document.h"
-#include "sheet/ui/Unit3_1.h"
-#include "sheet/ui/Unit4_1.h"
+#include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/object_sheet_window.h"
 #include "toolkit/ui/prompts.h"
-#include "workbook/ui/Unit1.h"
 
 namespace osv::ui {
 namespace {
@@ -42,30 +46,42 @@ void Settle() { QApplication::processEvents(); }
 
 // The program's windows, created as it creates them, with the large file open.
 struct Road {
-  Road() {
-    SetPrompts(&prompts);
-    prompts.file = LargeDocument();
-    form1.show();
+  explicit Road(int rows = bench::kJournalRows) {
+    prompts.file = LargeDocument(rows);
+    app.Show();
     Settle();
-    form1.N3Click();
+    main.OpenDocument();
     Settle();
   }
   ~Road() {
-    for (QWidget* w : {static_cast<QWidget*>(&form4_1), static_cast<QWidget*>(&form4), static_cast<QWidget*>(&form3_1),
-                       static_cast<QWidget*>(&form3)})
+    for (QWidget* w : {static_cast<QWidget*>(&account_sheet), static_cast<QWidget*>(&accounts_window),
+                       static_cast<QWidget*>(&object_sheet), static_cast<QWidget*>(&objects_window)})
       w->close();
-    SetPrompts(nullptr);
   }
   static void Close(QWidget& window) {
     window.close();
     Settle();
   }
+  // Walks the road to the final sheet: every window open.
+  void OpenEveryWindow() {
+    main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    objects_window.SheetButton()->click();
+    object_sheet.AccountsButton()->click();
+    accounts_window.SheetButton()->click();
+    Settle();
+  }
+  struct Installed {
+    explicit Installed(Prompts* p) { SetPrompts(p); }
+    ~Installed() { SetPrompts(nullptr); }
+  };
   RoadPrompts prompts;
-  TForm1 form1;
-  TForm3 form3{form1.document()};
-  TForm3_1 form3_1{form3};
-  TForm4 form4{form1.document(), form3};
-  TForm4_1 form4_1{form1.document(), form4};
+  Installed installed{&prompts};
+  Application app;
+  MainWindow& main = app.mainWindow();
+  ObjectAccountsWindow& objects_window = app.objectsWindow();
+  ObjectSheetWindow& object_sheet = app.objectSheetWindow();
+  AccountsWindow& accounts_window = app.accountsWindow();
+  AccountSheetWindow& account_sheet = app.accountSheetWindow();
 };
 
 // "Открыть счета" in the main window: the objects of the first account of
@@ -73,27 +89,27 @@ struct Road {
 void BM_OpenObjectsWindow(benchmark::State& state) {
   Road road;
   for (auto _ : state) {
-    road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form3);
+    Road::Close(road.objects_window);
     state.ResumeTiming();
   }
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-  state.counters["diagrams"] = static_cast<double>(road.form3.Diagrams().size());
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  state.counters["diagrams"] = static_cast<double>(road.objects_window.Diagrams().size());
 }
 BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Another account chosen in the objects window (the 400 customers of 62).
 void BM_ChooseAnotherAccount(benchmark::State& state) {
   Road road;
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   int index = 0;
   for (auto _ : state) {
     index = 1 - index;
-    road.form3.ComboBox1->setCurrentIndex(index);
-    emit road.form3.ComboBox1->activated(index);
+    road.objects_window.AccountChoice()->setCurrentIndex(index);
+    emit road.objects_window.AccountChoice()->activated(index);
     Settle();
   }
 }
@@ -102,13 +118,13 @@ BENCHMARK(BM_ChooseAnotherAccount)->Unit(benchmark::kMillisecond)->Iterations(6)
 // "Составить таблицу ОСВ" of the objects window: the sheet of objects.
 void BM_OpenObjectSheet(benchmark::State& state) {
   Road road;
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
   for (auto _ : state) {
-    road.form3.Button1->click();
+    road.objects_window.SheetButton()->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form3_1);
+    Road::Close(road.object_sheet);
     state.ResumeTiming();
   }
 }
@@ -118,15 +134,15 @@ BENCHMARK(BM_OpenObjectSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // window open, until painted.
 void BM_OpenAccountWindow(benchmark::State& state) {
   Road road;
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
-  road.form3.Button1->click();
+  road.objects_window.SheetButton()->click();
   Settle();
   for (auto _ : state) {
-    road.form3_1.Button10->click();
+    road.object_sheet.AccountsButton()->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form4);
+    Road::Close(road.accounts_window);
     state.ResumeTiming();
   }
 }
@@ -135,16 +151,16 @@ BENCHMARK(BM_OpenAccountWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // "Составить таблицу ОСВ" of the account window: the final sheet and its check.
 void BM_OpenFinalSheet(benchmark::State& state) {
   Road road;
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
   Settle();
-  road.form3.Button1->click();
-  road.form3_1.Button10->click();
+  road.objects_window.SheetButton()->click();
+  road.object_sheet.AccountsButton()->click();
   Settle();
   for (auto _ : state) {
-    road.form4.Button1->click();
+    road.accounts_window.SheetButton()->click();
     Settle();
     state.PauseTiming();
-    Road::Close(road.form4_1);
+    Road::Close(road.account_sheet);
     state.ResumeTiming();
   }
 }
@@ -154,18 +170,18 @@ BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // pixels (three wheel steps) a frame; each timing is one frame until painted.
 void BM_ScrollTallestDiagram(benchmark::State& state) {
   Road road;
-  road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-  road.form3.Button1->click();
-  road.form3_1.Button10->click();
+  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.objects_window.SheetButton()->click();
+  road.object_sheet.AccountsButton()->click();
   Settle();
   const TAccountDiagram* tallest = nullptr;
-  for (const TAccountDiagram* d : road.form4.Diagrams())
+  for (const TAccountDiagram* d : road.accounts_window.Diagrams())
     if (!tallest || d->height() > tallest->height()) tallest = d;
   if (!tallest) {
     state.SkipWithError("no diagrams");
     return;
   }
-  QScrollBar* bar = road.form4.ScrollArea()->verticalScrollBar();
+  QScrollBar* bar = road.accounts_window.ScrollArea()->verticalScrollBar();
   const int first = tallest->y(), last = std::min(bar->maximum(), tallest->y() + tallest->height());
   int value = first;
   double slowest = 0;
@@ -181,6 +197,69 @@ void BM_ScrollTallestDiagram(benchmark::State& state) {
   state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(BM_ScrollTallestDiagram)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// Types a posting into the journal input; "Добавить" then appends it.
+void TypePosting(MainWindow& main) {
+  const char* const fields[][2] = {
+      {"Edit7", "17"}, {"Edit8", "Оплата"}, {"Edit9", "125,50"}, {"Edit10", "50"}, {"Edit11", "51"}};
+  for (const auto& [name, text] : fields)
+    main.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+}
+
+// "Добавить" in the journal with the whole road open, until every open
+// window shows the new figures and has painted them.
+void BM_EditShowsInOpenWindows(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  road.OpenEveryWindow();
+  TypePosting(road.main);
+  for (auto _ : state) {
+    road.main.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    road.app.analysis().WaitForComposition();
+    Settle();
+  }
+}
+BENCHMARK(BM_EditShowsInOpenWindows)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same at a million rows, where the figures follow on the worker: how
+// long the edit holds the main window's input (the click and the events it
+// leaves, the next edit calling off the composition still under way), and
+// how long the hand-over of a finished composition holds it.
+void BM_EditHoldsTheWindow(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  road.OpenEveryWindow();
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  // The windows' first painting is the road's, not an edit's.
+  add->click();
+  road.app.analysis().WaitForComposition();
+  Settle();
+  double slowest_edit = 0, slowest_hand_over = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    add->click();
+    Settle();
+    const double edit = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    slowest_edit = std::max(slowest_edit, edit);
+    // Every other edit lets its composition finish and times its hand-over.
+    if (++round % 2 == 0) {
+      state.PauseTiming();
+      while (!road.app.analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto hand_over = std::chrono::steady_clock::now();
+      Settle();
+      // The windows paint the new figures on the next pass.
+      Settle();
+      slowest_hand_over =
+          std::max(slowest_hand_over,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - hand_over).count());
+      state.ResumeTiming();
+    }
+  }
+  road.app.analysis().WaitForComposition();
+  state.counters["slowest_edit_ms"] = slowest_edit;
+  state.counters["slowest_hand_over_ms"] = slowest_hand_over;
+}
+BENCHMARK(BM_EditHoldsTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double PeakMiB() {
   rusage usage{};
@@ -205,12 +284,13 @@ void BM_PeakMemoryRoad(benchmark::State& state) {
   LargeDocument();
   for (auto _ : state) {
     Road road;
-    road.form1.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
-    road.form3.Button1->click();
-    road.form3_1.Button10->click();
-    road.form4.Button1->click();
+    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.objects_window.SheetButton()->click();
+    road.object_sheet.AccountsButton()->click();
+    road.accounts_window.SheetButton()->click();
     Settle();
-    for (AccountWindow* window : {static_cast<AccountWindow*>(&road.form3), static_cast<AccountWindow*>(&road.form4)}) {
+    for (DiagramsWindow* window :
+         {static_cast<DiagramsWindow*>(&road.objects_window), static_cast<DiagramsWindow*>(&road.accounts_window)}) {
       QScrollBar* bar = window->ScrollArea()->verticalScrollBar();
       for (int v = 0; v <= bar->maximum(); v += std::max(1, bar->pageStep())) {
         bar->setValue(v);

@@ -2,6 +2,8 @@
 // are the grid's rows. The sheet is texts already; the model only shows them.
 #pragma once
 
+#include <memory>
+
 #include <QAbstractTableModel>
 
 #include "sheet/sheet.h"
@@ -14,8 +16,10 @@ class SheetModel final : public QAbstractTableModel {
  public:
   explicit SheetModel(QObject* parent = nullptr);
 
-  void SetSheet(Sheet sheet);
-  const Sheet& sheet() const { return sheet_; }
+  // A sheet of as many rows as the one shown is taken as a change of its
+  // cells, so the view keeps its place and selection.
+  void SetSheet(std::shared_ptr<const Sheet> sheet);
+  const Sheet& sheet() const { return *sheet_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -24,7 +28,7 @@ class SheetModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  Sheet sheet_;
+  std::shared_ptr<const Sheet> sheet_ = std::make_shared<const Sheet>();
 };
 
 }  // namespace osv::ui

@@ -5,13 +5,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QStringList>
 #include <QStyle>
 
 #include "sheet/layout.h"
 #include "sheet/report.h"
 #include "sheet/sheet_print.h"
+#include "toolkit/table_text.h"
 #include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/clipped_cell_tips.h"
 #include "toolkit/ui/grid_commands.h"
@@ -24,7 +24,17 @@ namespace {
 constexpr int kRowHeight = 16;
 }  // namespace
 
-TGroupHeadings::TGroupHeadings(const QString& text, QTableView* grid, QWidget* parent)
+QString GroupHeadingsText(const std::vector<int>& gaps) {
+  QString text;
+  const std::vector<std::string>& headings = SheetGroupHeadings();
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    text += QString::fromStdString(headings[i]);
+    if (i < gaps.size()) text += Blanks(gaps[i]);
+  }
+  return text;
+}
+
+GroupHeadings::GroupHeadings(const QString& text, QTableView* grid, QWidget* parent)
     : QLabel(text, parent), grid_(grid) {
   setTextFormat(Qt::PlainText);
   QStringList parts;
@@ -32,7 +42,7 @@ TGroupHeadings::TGroupHeadings(const QString& text, QTableView* grid, QWidget* p
   setAccessibleName(parts.join(QStringLiteral(", ")));
 }
 
-std::vector<int> TGroupHeadings::HeadingLefts() const {
+std::vector<int> GroupHeadings::HeadingLefts() const {
   std::vector<int> lefts, widths;
   const QHeaderView* columns = grid_->horizontalHeader();
   // Column positions in this label's pixels.
@@ -47,7 +57,7 @@ std::vector<int> TGroupHeadings::HeadingLefts() const {
   return GroupHeadingLefts(lefts, widths, text_widths);
 }
 
-void TGroupHeadings::paintEvent(QPaintEvent*) {
+void GroupHeadings::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
   const std::vector<TextPart> parts = BlankSeparatedParts(text());
@@ -70,31 +80,30 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
 
   model_ = new SheetModel(this);
   // The header row stands from the start; the rows come when the window is shown.
-  model_->SetSheet(Sheet{headers});
+  model_->SetSheet(std::make_shared<const Sheet>(Sheet{headers}));
 
-  StringGrid1 = new QTableView(this);
-  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  StringGrid1->setGeometry(grid);
-  StringGrid1->setModel(model_);
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("StringGrid1"));
+  grid_->setGeometry(grid);
+  grid_->setModel(model_);
   // The CSV is what osv-report writes for the same sheet.
-  new GridCommands(StringGrid1,
-                   {[this] { return PrintedSheet(); }, [this] { return FormatSheetCsv(model_->sheet()); }});
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-  StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  StringGrid1->setWordWrap(false);
-  StringGrid1->setTextElideMode(Qt::ElideNone);
-  StringGrid1->setCornerButtonEnabled(false);
+  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->sheet()); }});
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid_->setWordWrap(false);
+  grid_->setTextElideMode(Qt::ElideNone);
+  grid_->setCornerButtonEnabled(false);
   // The arrows walk the cells; Tab leaves the grid for the window's button
   // instead of trapping the keyboard in the sheet.
-  StringGrid1->setTabKeyNavigation(false);
-  StringGrid1->setItemDelegate(new ClippedCellTips(StringGrid1));
-  StringGrid1->verticalHeader()->hide();
-  QHeaderView* rows = StringGrid1->verticalHeader();
+  grid_->setTabKeyNavigation(false);
+  grid_->setItemDelegate(new ClippedCellTips(grid_));
+  grid_->verticalHeader()->hide();
+  QHeaderView* rows = grid_->verticalHeader();
   rows->setMinimumSectionSize(1);
   rows->setDefaultSectionSize(kRowHeight);
   rows->setSectionResizeMode(QHeaderView::Fixed);
-  QHeaderView* columns = StringGrid1->horizontalHeader();
+  QHeaderView* columns = grid_->horizontalHeader();
   columns->setMinimumSectionSize(1);
   columns->setFixedHeight(kRowHeight);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -106,18 +115,15 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   columns->setSectionResizeMode(QHeaderView::Fixed);
 
   // Over the whole width of the grid: the headings place themselves.
-  Label1 = new TGroupHeadings(headings, StringGrid1, this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(grid.left(), 8, grid.width(), QFontMetrics(font()).height());
-  connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, Label1, qOverload<>(&QWidget::update));
+  headings_ = new GroupHeadings(headings, grid_, this);
+  headings_->setObjectName(QStringLiteral("Label1"));
+  headings_->setGeometry(grid.left(), 8, grid.width(), QFontMetrics(font()).height());
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, headings_, qOverload<>(&QWidget::update));
 }
 
 void SheetWindow::Open() { ShowInFront(this, placed_); }
 
-void SheetWindow::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
-  QWidget::showEvent(event);
-}
+void SheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet) { model_->SetSheet(std::move(sheet)); }
 
 PrintTable SheetWindow::PrintedSheet() const {
   return SheetPrintTable(model_->sheet(), ShownCheck(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()));

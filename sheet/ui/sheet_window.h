@@ -1,7 +1,9 @@
 // What the two sheet windows share: a fixed-size window with the sheet in a
-// read-only grid and the group headings above its column pairs.
+// read-only grid and the group headings above its column pairs. The window
+// shows a sheet it is given and composes none of its own.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QLabel>
@@ -14,14 +16,18 @@
 
 namespace osv::ui {
 
+// The group headings of the sheets spaced with blanks as one line: `gaps[i]`
+// blanks after heading i.
+QString GroupHeadingsText(const std::vector<int>& gaps);
+
 // One line of headings spaced with blanks; each blank-separated part is
 // drawn centred over its pair of the grid's columns, so the headings stand
 // where they belong in any font.
-class TGroupHeadings final : public QLabel {
+class GroupHeadings final : public QLabel {
   Q_OBJECT
 
  public:
-  TGroupHeadings(const QString& text, QTableView* grid, QWidget* parent);
+  GroupHeadings(const QString& text, QTableView* grid, QWidget* parent);
 
   // The left edge of each heading, in the label's pixels.
   std::vector<int> HeadingLefts() const;
@@ -37,13 +43,11 @@ class SheetWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Shows the window without blocking; one already visible only comes to
-  // the front and keeps its sheet as it was.
+  // Shows the window without blocking; one already visible comes to the front.
   void Open();
 
-  TGroupHeadings* Label1;
-  QTableView* StringGrid1;
-
+  GroupHeadings* Headings() const { return headings_; }
+  QTableView* Grid() const { return grid_; }
   SheetModel* Model() const { return model_; }
 
   // The sheet as printed: the composed sheet, the check panel where the
@@ -54,14 +58,15 @@ class SheetWindow : public QWidget {
   SheetWindow(const QSize& client, const QString& headings, const QRect& grid, const std::vector<int>& widths,
               const std::vector<std::string>& headers, QWidget* parent);
 
-  // Composes the sheet; run each time the window becomes visible.
-  virtual void FormShow() = 0;
+  // Replaces the sheet shown; the view stays where it was while the sheet
+  // has as many rows as before.
+  void ShowSheet(std::shared_ptr<const Sheet> sheet);
   // The check figures shown beside the sheet, if any.
   virtual const SheetCheck* ShownCheck() const { return nullptr; }
 
-  void showEvent(QShowEvent* event) override;
-
  private:
+  GroupHeadings* headings_;
+  QTableView* grid_;
   SheetModel* model_;
   bool placed_ = false;
 };

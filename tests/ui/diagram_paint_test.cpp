@@ -34,7 +34,7 @@ class DiagramPainting : public ::testing::Test {
 };
 
 TEST_F(DiagramPainting, WhiteGroundWithTheRulesWhereTheyBelong) {
-  const tDK debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
+  const AccountSide debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
   TAccountDiagram diagram;
   diagram.SetFigures(QStringLiteral("10"), kAccountHeaderX, &debit, &credit);
   ASSERT_EQ(diagram.size(), QSize(212, 117));
@@ -50,7 +50,7 @@ TEST_F(DiagramPainting, WhiteGroundWithTheRulesWhereTheyBelong) {
 }
 
 TEST_F(DiagramPainting, ALaterTextCoversAnEarlierOne) {
-  const tDK none = Side(0, {}, 0);
+  const AccountSide none = Side(0, {}, 0);
   TAccountDiagram long_name, no_name;
   long_name.SetFigures(QStringLiteral("ООО \"Очень-очень длинное наименование поставщика\""), kObjectHeaderX, &none,
                        &none);
@@ -69,9 +69,9 @@ TEST_F(DiagramPainting, ALaterTextCoversAnEarlierOne) {
 
 // Painting a strip shows what painting the whole diagram shows there.
 TEST_F(DiagramPainting, AStripPaintsAsTheWholeDoes) {
-  std::vector<tPosting> postings;
+  std::vector<Posting> postings;
   for (int k = 0; k < 50; ++k) postings.push_back({k + 1, 100.0 + k});
-  const tDK debit = Side(1000, postings, 5), credit = Side(0, {postings.begin(), postings.begin() + 20}, -5);
+  const AccountSide debit = Side(1000, postings, 5), credit = Side(0, {postings.begin(), postings.begin() + 20}, -5);
   TAccountDiagram diagram;
   diagram.SetFigures(QStringLiteral("51"), kAccountHeaderX, &debit, &credit);
   const QImage whole = Render(diagram);
@@ -89,7 +89,7 @@ class DoubleRatio : public DiagramPainting {};
 
 TEST_F(DoubleRatio, RulesAreTwoDevicePixelsOfBlack) {
   if (qApp->devicePixelRatio() != 2) GTEST_SKIP() << "runs with QT_SCALE_FACTOR=2";
-  const tDK debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
+  const AccountSide debit = Side(0, {{1, 10}, {2, 20}, {3, 30}}, 60), credit = Side(0, {{4, 0}}, -60);
   TAccountDiagram diagram;
   diagram.SetFigures(QStringLiteral("10"), kAccountHeaderX, &debit, &credit);
   const QImage image = diagram.grab().toImage();

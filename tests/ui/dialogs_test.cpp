@@ -25,6 +25,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/main_window.h"
 #include "tests/case_name.h"
 #include "tests/ui/qt_printing.h"
 #include "toolkit/dialog_layout.h"
@@ -34,7 +35,6 @@
 #include "toolkit/ui/list_dialog.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/translation.h"
-#include "workbook/ui/Unit1.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -228,7 +228,8 @@ TEST(AskYesNo, TabThenEnterOnNoRefuses) {
 // The main window's own questions, through the real dialogs: Tab onto "Нет"
 // or "Отмена" and Enter never deletes or discards anything.
 TEST(MainWindowQuestions, TabThenEnterRefuses) {
-  TForm1 form;
+  Workbook workbook;
+  MainWindow form(workbook);
   form.show();
   QApplication::processEvents();
   form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));

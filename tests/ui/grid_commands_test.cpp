@@ -11,6 +11,7 @@
 
 #include "sheet/report.h"
 #include "tests/ui/main_window_fixture.h"
+#include "toolkit/table_text.h"
 #include "toolkit/ui/grid_commands.h"
 #include "workbook/table_print.h"
 
@@ -36,7 +37,7 @@ class GridCommandsTest : public MainWindowTest {
     Start({kExample});
     ASSERT_GT(doc().journal.DataRowCount(), 10);
   }
-  static GridCommands& Commands(TStringGrid* grid) {
+  static GridCommands& Commands(DocumentGrid* grid) {
     auto* commands = grid->findChild<GridCommands*>();
     EXPECT_NE(commands, nullptr);
     return *commands;
@@ -46,7 +47,7 @@ class GridCommandsTest : public MainWindowTest {
 };
 
 TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
-  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
+  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
     std::unique_ptr<QMenu> menu(Commands(grid).BuildMenu(nullptr));
     QStringList texts;
@@ -95,7 +96,7 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll().toStdString(), FormatSheetCsv(TableRows(doc().journal)));
+  EXPECT_EQ(saved.readAll().toStdString(), FormatCsv(TableRows(doc().journal)));
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
 
   prompts.file_answers.push_back(QString());

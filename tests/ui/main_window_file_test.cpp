@@ -89,7 +89,7 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_THAT(DataRows(doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
   for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
-  for (TStringGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
+  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("50000,00"));
@@ -498,12 +498,13 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const QString path = WriteLesson();
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
-  TForm1 other(QStringList{path});
+  Application other(QStringList{path});
+  MainWindow& window = other.mainWindow();
   Open(path);
-  other.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
-  other.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
-  other.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  other.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+  window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+  window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
+  window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  window.findChild<QAction*>(QStringLiteral("N4"))->trigger();
   const std::string others = ReadBytes(path);
   ASSERT_NE(others, Cp1251Lines(kLesson));
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);

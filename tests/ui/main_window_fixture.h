@@ -24,15 +24,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/program_start.h"
 #include "tests/ui/qt_printing.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/tables.h"
-#include "workbook/ui/Unit1.h"
-#include "workbook/ui/program_start.h"
+#include "workbook/ui/document_grid.h"
 #include "workbook/ui/radio_group.h"
-#include "workbook/ui/string_grid.h"
 
 namespace osv::ui::test {
 
@@ -174,7 +175,7 @@ inline void PressKey(QWidget* widget, int key) {
 }
 
 // A mouse click at a point of the grid's viewport.
-inline void ClickAt(TStringGrid* grid, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+inline void ClickAt(DocumentGrid* grid, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QWidget* viewport = grid->viewport();
   QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
   QApplication::sendEvent(viewport, &press);
@@ -183,7 +184,7 @@ inline void ClickAt(TStringGrid* grid, QPoint at, Qt::MouseButton button = Qt::L
 }
 
 // A mouse click on a cell of table row `row` (from 1).
-inline void ClickRow(TStringGrid* grid, int row, int column = 1, Qt::MouseButton button = Qt::LeftButton) {
+inline void ClickRow(DocumentGrid* grid, int row, int column = 1, Qt::MouseButton button = Qt::LeftButton) {
   const QModelIndex index = grid->model()->index(row - 1, column);
   grid->scrollTo(index);
   ClickAt(grid, grid->visualRect(index).center(), button);
@@ -208,7 +209,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : saved_separator_(SystemDecimalSeparator()) { SetSystemDecimalSeparator(","); }
   ~MainWindowTest() override {
-    window_.reset();
+    app_.reset();
     SetSystemDecimalSeparator(saved_separator_);
   }
 
@@ -216,31 +217,33 @@ class MainWindowTest : public ::testing::Test {
 
   // Replaces the window by one started with these arguments.
   void Start(const QStringList& arguments) {
-    window_.reset();
-    window_ = std::make_unique<TForm1>(arguments);
-    window_->show();
+    app_.reset();
+    app_ = std::make_unique<Application>(arguments);
+    app_->Show();
     QApplication::processEvents();
   }
 
-  TForm1& w() { return *window_; }
-  Document& doc() { return window_->document(); }
+  Application& app() { return *app_; }
+  MainWindow& w() { return app_->mainWindow(); }
+  // The tables, for a test that writes a cell no field could, as a file may hold it.
+  Document& doc() { return const_cast<Document&>(app_->workbook().document()); }
 
   // The window's controls, found by the names the reactions know them by.
   template <typename T>
   T* Control(const QString& name) {
-    T* control = window_->findChild<T*>(name);
+    T* control = w().findChild<T*>(name);
     if (!control) ADD_FAILURE() << "no control " << name.toStdString();
     return control;
   }
   QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
   QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
-  TStringGrid* Grid(int n) { return Control<TStringGrid>(QStringLiteral("StringGrid%1").arg(n)); }
+  DocumentGrid* Grid(int n) { return Control<DocumentGrid>(QStringLiteral("StringGrid%1").arg(n)); }
   QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
   QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
   QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
   QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
   QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
-  TRadioGroup* RadioGroup1() { return Control<TRadioGroup>(QStringLiteral("RadioGroup1")); }
+  RadioGroup* RadioGroup1() { return Control<RadioGroup>(QStringLiteral("RadioGroup1")); }
 
   void AddBalance(const QString& account, int side, const QString& sum) {
     Edit(1)->setText(account);
@@ -271,7 +274,7 @@ class MainWindowTest : public ::testing::Test {
  private:
   std::string saved_separator_;
   ScopedErrorDisplay errors_{ErrorsThroughPrompts()};
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<Application> app_;
 };
 
 }  // namespace osv::ui::test

@@ -94,7 +94,7 @@ class GridLook : public MainWindowTest, public ::testing::WithParamInterface<Gri
 
 TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
   const GridCase& c = GetParam();
-  TStringGrid* grid = c.table == 1 ? Grid(1) : c.table == 2 ? Grid(2) : Grid(3);
+  DocumentGrid* grid = c.table == 1 ? Grid(1) : c.table == 2 ? Grid(2) : Grid(3);
   QStringList headers;
   for (int col = 0; col < grid->model()->columnCount(); ++col) {
     headers << grid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -131,7 +131,7 @@ double PartRight(const QLabel* label, int part) {
   return label->x() + QFontMetricsF(label->font()).horizontalAdvance(text.left(p.first + p.text.size()));
 }
 // The left edge of a grid column, in client coordinates.
-int ColumnLeft(const TStringGrid* grid, int column) {
+int ColumnLeft(const DocumentGrid* grid, int column) {
   return grid->x() + grid->viewport()->x() + grid->columnViewportPosition(column);
 }
 
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
 
 TEST_F(MainWindowTest, AmountAndCorrespondenceHeadTheirColumns) {
   const QLabel* heads = Label(2);
-  const TStringGrid* journal = Grid(3);
+  const DocumentGrid* journal = Grid(3);
   EXPECT_GE(PartLeft(heads, 0), ColumnLeft(journal, 2));
   EXPECT_LE(PartRight(heads, 0), ColumnLeft(journal, 4));
   EXPECT_NEAR(PartLeft(heads, 1), ColumnLeft(journal, 4), 5.0);

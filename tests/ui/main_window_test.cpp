@@ -253,7 +253,7 @@ struct GridClickCase {
 
 class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<GridClickCase> {
  protected:
-  TStringGrid* Grid() { return w().findChild<TStringGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
+  DocumentGrid* Grid() { return w().findChild<DocumentGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
   void FillThreeRows() {
     for (const char* account : {"50", "51", "52"}) {
       switch (GetParam().grid) {
@@ -277,7 +277,7 @@ class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<G
 
 TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
   FillThreeRows();
-  TStringGrid* grid = Grid();
+  DocumentGrid* grid = Grid();
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 2);
   ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
@@ -290,7 +290,7 @@ TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
 
 TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
   FillThreeRows();
-  TStringGrid* grid = Grid();
+  DocumentGrid* grid = Grid();
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 1);
   ClickRow(grid, 3, 1, Qt::RightButton);
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridClicks,
 TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  TStringGrid* grid = w().findChild<TStringGrid*>(QStringLiteral("StringGrid1"));
+  DocumentGrid* grid = w().findChild<DocumentGrid*>(QStringLiteral("StringGrid1"));
   ClickRow(grid, 2);
   ClickAt(grid, QPoint(10, grid->viewport()->height() - 5));
   prompts.dialog_answers = {1};

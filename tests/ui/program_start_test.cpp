@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "workbook/ui/program_start.h"
+#include "app/program_start.h"
 
 namespace osv::ui::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 
-#include "accounts/ui/Unit3.h"
-#include "accounts/ui/Unit4.h"
-#include "sheet/ui/Unit3_1.h"
-#include "sheet/ui/Unit4_1.h"
+#include "accounts/ui/accounts_window.h"
+#include "accounts/ui/object_accounts_window.h"
+#include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/object_sheet_window.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace osv::ui::test {
@@ -22,15 +22,19 @@ class RoadTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    form3 = std::make_unique<TForm3>(doc());
-    form3_1 = std::make_unique<TForm3_1>(*form3);
-    form4 = std::make_unique<TForm4>(doc(), *form3);
-    form4_1 = std::make_unique<TForm4_1>(doc(), *form4);
+    TakeWindows();
+  }
+  // The windows of the application as it stands (Start makes a new one).
+  void TakeWindows() {
+    objects_window = &app().objectsWindow();
+    object_sheet = &app().objectSheetWindow();
+    accounts_window = &app().accountsWindow();
+    account_sheet = &app().accountSheetWindow();
   }
 
   void OpenExample() {
     prompts.file_answers.push_back(ExamplePath());
-    w().N3Click();
+    w().OpenDocument();
   }
 
   static void Click(QPushButton* button) {
@@ -43,7 +47,7 @@ class RoadTest : public MainWindowTest {
   }
 
   // The headers of the diagrams a window shows, in order.
-  static QStringList Headers(const AccountWindow& window) {
+  static QStringList Headers(const DiagramsWindow& window) {
     QStringList headers;
     for (const TAccountDiagram* d : window.Diagrams()) headers << d->accessibleName();
     return headers;
@@ -56,7 +60,7 @@ class RoadTest : public MainWindowTest {
   }
 
   // The diagram with this header.
-  static TAccountDiagram* DiagramOf(const AccountWindow& window, const QString& header) {
+  static TAccountDiagram* DiagramOf(const DiagramsWindow& window, const QString& header) {
     for (TAccountDiagram* d : window.Diagrams())
       if (d->accessibleName() == header) return d;
     return nullptr;
@@ -64,7 +68,7 @@ class RoadTest : public MainWindowTest {
 
   // Every row the grid shows, the header row first.
   static Rows GridRows(const SheetWindow& window) {
-    const QAbstractItemModel* model = window.StringGrid1->model();
+    const QAbstractItemModel* model = window.Grid()->model();
     Rows rows(1);
     for (int c = 0; c < model->columnCount(); ++c)
       rows[0].push_back(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
@@ -76,10 +80,13 @@ class RoadTest : public MainWindowTest {
     return rows;
   }
 
-  std::unique_ptr<TForm3> form3;
-  std::unique_ptr<TForm3_1> form3_1;
-  std::unique_ptr<TForm4> form4;
-  std::unique_ptr<TForm4_1> form4_1;
+  // The analysis the windows show.
+  const Analysis& Shown() { return *app().analysis().Current(); }
+
+  ObjectAccountsWindow* objects_window = nullptr;
+  ObjectSheetWindow* object_sheet = nullptr;
+  AccountsWindow* accounts_window = nullptr;
+  AccountSheetWindow* account_sheet = nullptr;
 };
 
 }  // namespace osv::ui::test

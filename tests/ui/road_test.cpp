@@ -22,43 +22,44 @@ using ::testing::Not;
 TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   OpenExample();
   Click(Button(10));
-  ASSERT_TRUE(form3->isVisible());
-  EXPECT_FALSE(form4->isVisible());
-  EXPECT_EQ(form3->ComboBox1->currentText(), QStringLiteral("60"));
-  EXPECT_EQ(form3->ComboBox1->count(), 2);
-  EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: 3"));
-  EXPECT_THAT(Headers(*form3), ElementsAre(QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
-                                           QStringLiteral("ИП Смирнов А. В.")));
+  ASSERT_TRUE(objects_window->isVisible());
+  EXPECT_FALSE(accounts_window->isVisible());
+  EXPECT_EQ(objects_window->AccountChoice()->currentText(), QStringLiteral("60"));
+  EXPECT_EQ(objects_window->AccountChoice()->count(), 2);
+  EXPECT_EQ(objects_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
+  EXPECT_THAT(Headers(*objects_window),
+              ElementsAre(QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
+                          QStringLiteral("ИП Смирнов А. В.")));
 
-  Click(form3->Button1);
-  ASSERT_TRUE(form3_1->isVisible());
-  const Rows objects = GridRows(*form3_1);
+  Click(objects_window->SheetButton());
+  ASSERT_TRUE(object_sheet->isVisible());
+  const Rows objects = GridRows(*object_sheet);
   ASSERT_EQ(objects.size(), 5u);
   EXPECT_EQ(objects[0][0], "Наименование объекта");
   EXPECT_THAT(objects[2], ElementsAre("АО \"Металлснаб\"", "", "15000,00", "", "21600,00", "", "36600,00"));
   EXPECT_THAT(objects[4], ElementsAre("Итог", "", "47000,00", "32000,00", "21600,00", "", "36600,00"));
 
-  Click(form3_1->Button10);
-  ASSERT_TRUE(form4->isVisible());
-  EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 18"));
-  EXPECT_EQ(form4->Diagrams().size(), 18u);
+  Click(object_sheet->AccountsButton());
+  ASSERT_TRUE(accounts_window->isVisible());
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 18"));
+  EXPECT_EQ(accounts_window->Diagrams().size(), 18u);
 
-  Click(form4->Button1);
-  ASSERT_TRUE(form4_1->isVisible());
-  const Rows sheet = GridRows(*form4_1);
+  Click(accounts_window->SheetButton());
+  ASSERT_TRUE(account_sheet->isVisible());
+  const Rows sheet = GridRows(*account_sheet);
   ASSERT_EQ(sheet.size(), 20u);
   EXPECT_THAT(sheet.back(),
               ElementsAre("Итог", "650000,00", "650000,00", "652000,00", "652000,00", "668600,00", "668600,00"));
-  EXPECT_EQ(form4_1->Label4->text(), QStringLiteral("СБ     = 1300000,00"));
-  EXPECT_EQ(form4_1->Label6->text(), QStringLiteral("СБ/2 = 650000,00"));
-  EXPECT_EQ(form4_1->Label8->text(), QStringLiteral("652000,00"));
-  EXPECT_EQ(form4_1->Label2->text(), QStringLiteral("Проверка:"));
-  EXPECT_TRUE(form4_1->Label2->font().bold());
-  for (QLabel* figure : {form4_1->Label4, form4_1->Label6, form4_1->Label8})
+  EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 1300000,00"));
+  EXPECT_EQ(account_sheet->CheckFigure(1)->text(), QStringLiteral("СБ/2 = 650000,00"));
+  EXPECT_EQ(account_sheet->CheckFigure(2)->text(), QStringLiteral("652000,00"));
+  EXPECT_EQ(account_sheet->CheckTitle()->text(), QStringLiteral("Проверка:"));
+  EXPECT_TRUE(account_sheet->CheckTitle()->font().bold());
+  for (QLabel* figure : {account_sheet->CheckFigure(0), account_sheet->CheckFigure(1), account_sheet->CheckFigure(2)})
     EXPECT_EQ(figure->palette().color(QPalette::WindowText), QColor(Qt::blue));
   // Every window of the road stays open beside the main window.
-  for (QWidget* window : {static_cast<QWidget*>(&w()), static_cast<QWidget*>(form3.get()),
-                          static_cast<QWidget*>(form3_1.get()), static_cast<QWidget*>(form4.get())})
+  for (QWidget* window : {static_cast<QWidget*>(&w()), static_cast<QWidget*>(objects_window),
+                          static_cast<QWidget*>(object_sheet), static_cast<QWidget*>(accounts_window)})
     EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Open);
 }
@@ -70,55 +71,59 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
   AddJournal(QStringLiteral("2"), QStringLiteral("Зарплата"), QStringLiteral("150"), QStringLiteral("70"),
              QStringLiteral("50"));
   Click(Button(10));
-  EXPECT_FALSE(form3->isVisible());
-  ASSERT_TRUE(form4->isVisible());
-  EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 3"));
-  EXPECT_THAT(Headers(*form4), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70")));
-  EXPECT_EQ(Described(DiagramOf(*form4, QStringLiteral("50"))),
+  EXPECT_FALSE(objects_window->isVisible());
+  ASSERT_TRUE(accounts_window->isVisible());
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
+  EXPECT_THAT(Headers(*accounts_window), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70")));
+  EXPECT_EQ(Described(DiagramOf(*accounts_window, QStringLiteral("50"))),
             QStringLiteral("Дебет\n50\nКредит\n1) 200,00\n2) 150,00\nОд = 200,00\nОк = 150,00\nСк = 50,00"));
 
   // Closed and shown again, the diagrams are built anew from the tables.
-  Close(form4.get());
-  EXPECT_TRUE(form4->Diagrams().empty());
+  Close(accounts_window);
+  EXPECT_TRUE(accounts_window->Diagrams().empty());
   AddJournal(QStringLiteral("3"), QStringLiteral("Материалы"), QStringLiteral("10"), QStringLiteral("10"),
              QStringLiteral("60"));
   Click(Button(10));
-  EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 5"));
-  EXPECT_THAT(Headers(*form4), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70"),
-                                           QStringLiteral("10"), QStringLiteral("60")));
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 5"));
+  EXPECT_THAT(Headers(*accounts_window), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70"),
+                                                     QStringLiteral("10"), QStringLiteral("60")));
 }
 
-TEST_F(RoadTest, AskingForAVisibleWindowChangesNothing) {
+TEST_F(RoadTest, OpenWindowsFollowEveryEditOfTheTables) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
   Click(Button(10));
-  Click(form4->Button1);
-  const Rows first = GridRows(*form4_1);
+  Click(accounts_window->SheetButton());
+  EXPECT_EQ(GridRows(*account_sheet).size(), 3u);
   AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
-  Click(Button(10));
-  Click(form4->Button1);
-  EXPECT_EQ(form4->Label1->text(), QStringLiteral("Количество открытых счетов: 1"));
-  EXPECT_EQ(GridRows(*form4_1), first);
-  EXPECT_EQ(form4_1->Label4->text(), QStringLiteral("СБ     = 1000,00"));
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 2"));
+  EXPECT_THAT(Headers(*accounts_window), ElementsAre(QStringLiteral("51"), QStringLiteral("01")));
+  EXPECT_EQ(GridRows(*account_sheet).size(), 4u);
+  EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 1500,00"));
+  EXPECT_EQ(account_sheet->CheckFigure(0)->accessibleName(),
+            QStringLiteral("Общая сумма баланса (табл. 1): СБ     = 1500,00"));
 
-  // Shown anew, both read the tables as they are now.
-  Close(form4_1.get());
-  Close(form4.get());
+  // Asked for again, a visible window only comes to the front: it shows the same.
+  const Rows shown = GridRows(*account_sheet);
   Click(Button(10));
-  Click(form4->Button1);
-  EXPECT_EQ(GridRows(*form4_1).size(), 4u);
-  EXPECT_EQ(form4_1->Label4->text(), QStringLiteral("СБ     = 1500,00"));
+  Click(accounts_window->SheetButton());
+  EXPECT_EQ(GridRows(*account_sheet), shown);
+
+  ClickRow(Grid(1), 1);
+  prompts.dialog_answers.push_back(1);
+  Click(Button(3));
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 1"));
+  EXPECT_THAT(GridRows(*account_sheet)[1], ElementsAre("01", "500,00", "", "", "", "500,00", ""));
+  EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 500,00"));
 }
 
-TEST_F(RoadTest, ClosingTheSheetOfAccountsKeepsTheAccountSetForIt) {
+TEST_F(RoadTest, TheSheetOfAccountsFollowsTheTablesAfterTheAccountWindowClosed) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
   Click(Button(10));
-  Close(form4.get());
-  // The figures stay with the closed account window; the sheet reads them.
-  Click(form3_1->Button10);
-  Close(form4.get());
-  form4_1->Open();
-  QApplication::processEvents();
-  EXPECT_THAT(GridRows(*form4_1)[1], ElementsAre("51", "1000,00", "", "", "", "1000,00", ""));
+  Click(accounts_window->SheetButton());
+  Close(accounts_window);
+  EXPECT_TRUE(accounts_window->Diagrams().empty());
+  AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
+  EXPECT_THAT(GridRows(*account_sheet)[2], ElementsAre("01", "500,00", "", "", "", "500,00", ""));
 }
 
 // Two objects of 60, one owing and one owed: the account shows both
@@ -131,33 +136,34 @@ class ExpandedBalances : public RoadTest {
     AddRemainder(QStringLiteral("60"), QStringLiteral("Поставщик Б"), QStringLiteral("1000"), QString());
     AddBalance(QStringLiteral("51"), 0, QStringLiteral("4000"));
   }
-  const unit4::tSchet& Account60() {
-    const AccountSet& set = form4->Accounts();
+  const AccountFigures& Account60() {
+    const AccountSet& set = Shown().Accounts();
     for (std::size_t i = 0; i < set.OpenedAccounts.size(); ++i)
-      if (set.OpenedAccounts[i] == "60") return set.AccountFigures[i];
+      if (set.OpenedAccounts[i] == "60") return set.Figures[i];
     ADD_FAILURE() << "account 60 not opened";
-    static const unit4::tSchet none;
+    static const AccountFigures none;
     return none;
   }
 };
 
 TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   Click(Button(10));
-  Click(form3->Button1);
-  Click(form3_1->Button10);
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
   EXPECT_EQ(Account60().Debit.Closing, 1000);
   EXPECT_EQ(Account60().Credit.Closing, 5000);
-  const QString expanded = Described(DiagramOf(*form4, QStringLiteral("60")));
+  const QString expanded = Described(DiagramOf(*accounts_window, QStringLiteral("60")));
   EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 1000,00"));
   EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 5000,00"));
 
-  Close(form4.get());
-  Close(form3.get());
-  EXPECT_TRUE(form3->Objects().ObjectAccounts.empty());
-  Click(form3_1->Button10);
+  Close(accounts_window);
+  Close(objects_window);
+  // Its diagrams go with it; the sheet of objects still open keeps only its sheet.
+  EXPECT_TRUE(objects_window->Diagrams().empty());
+  Click(object_sheet->AccountsButton());
   EXPECT_EQ(Account60().Debit.Closing, -4000);
   EXPECT_EQ(Account60().Credit.Closing, 4000);
-  const QString plain = Described(DiagramOf(*form4, QStringLiteral("60")));
+  const QString plain = Described(DiagramOf(*accounts_window, QStringLiteral("60")));
   EXPECT_THAT(plain.toStdString(), HasSubstr("Ск = 4000,00"));
   EXPECT_THAT(plain.toStdString(), Not(HasSubstr("Ск = 1000,00")));
 }
@@ -165,18 +171,23 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   OpenExample();
   Click(Button(10));
-  ASSERT_EQ(form3->Diagrams().size(), 3u);
-  form3->ComboBox1->setCurrentIndex(1);
-  emit form3->ComboBox1->activated(1);
-  EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: 2"));
-  EXPECT_THAT(Headers(*form3), ElementsAre(QStringLiteral("ООО \"Мебель-Сервис\""), QStringLiteral("ЗАО \"Уют\"")));
-  EXPECT_EQ(Described(form3->Diagrams()[1]),
+  ASSERT_EQ(objects_window->Diagrams().size(), 3u);
+  objects_window->AccountChoice()->setCurrentIndex(1);
+  emit objects_window->AccountChoice()->activated(1);
+  EXPECT_EQ(objects_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 2"));
+  EXPECT_THAT(Headers(*objects_window),
+              ElementsAre(QStringLiteral("ООО \"Мебель-Сервис\""), QStringLiteral("ЗАО \"Уют\"")));
+  EXPECT_EQ(Described(objects_window->Diagrams()[1]),
             QStringLiteral("Дебет\nЗАО \"Уют\"\nКредит\nСн = 25000,00\n13) 96000,00\n16) 60000,00\n"
                            "Од = 96000,00\nОк = 60000,00\nСк = 61000,00"));
-  // The sheet of objects shows the account chosen when it was opened.
-  Click(form3->Button1);
-  EXPECT_EQ(GridRows(*form3_1).size(), 4u);
-  EXPECT_EQ(GridRows(*form3_1)[2][0], "ЗАО \"Уют\"");
+  Click(objects_window->SheetButton());
+  EXPECT_EQ(GridRows(*object_sheet).size(), 4u);
+  EXPECT_EQ(GridRows(*object_sheet)[2][0], "ЗАО \"Уют\"");
+  // The sheet of objects follows the account chosen in the objects window.
+  objects_window->AccountChoice()->setCurrentIndex(0);
+  emit objects_window->AccountChoice()->activated(0);
+  EXPECT_EQ(GridRows(*object_sheet).size(), 5u);
+  EXPECT_EQ(GridRows(*object_sheet)[1][0], "ООО \"Лесторг\"");
 }
 
 struct TypedCase {
@@ -190,11 +201,12 @@ class TypedAccount : public RoadTest, public ::testing::WithParamInterface<Typed
 TEST_P(TypedAccount, ChoosesOnlyAWholeEntry) {
   OpenExample();
   Click(Button(10));
-  form3->ComboBox1->setEditText(QString::fromUtf8(GetParam().typed));
-  EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: %1").arg(GetParam().count));
-  EXPECT_EQ(static_cast<int>(form3->Diagrams().size()), GetParam().count);
-  Click(form3->Button1);
-  EXPECT_EQ(static_cast<int>(GridRows(*form3_1).size()), GetParam().count + 2);
+  objects_window->AccountChoice()->setEditText(QString::fromUtf8(GetParam().typed));
+  EXPECT_EQ(objects_window->CountLabel()->text(),
+            QStringLiteral("Количество открытых счетов: %1").arg(GetParam().count));
+  EXPECT_EQ(static_cast<int>(objects_window->Diagrams().size()), GetParam().count);
+  Click(objects_window->SheetButton());
+  EXPECT_EQ(static_cast<int>(GridRows(*object_sheet).size()), GetParam().count + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedAccount,
@@ -207,33 +219,33 @@ TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
   const int row = doc().remainders.AppendRow();
   doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
   Click(Button(10));
-  ASSERT_TRUE(form3->isVisible());
-  EXPECT_EQ(form3->ComboBox1->count(), 0);
-  EXPECT_EQ(form3->Label1->text(), QStringLiteral("Количество открытых счетов: 0"));
-  EXPECT_TRUE(form3->Diagrams().empty());
-  Click(form3->Button1);
-  EXPECT_THAT(GridRows(*form3_1), ElementsAre(::testing::_, ElementsAre("Итог", "", "", "", "", "", "")));
+  ASSERT_TRUE(objects_window->isVisible());
+  EXPECT_EQ(objects_window->AccountChoice()->count(), 0);
+  EXPECT_EQ(objects_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 0"));
+  EXPECT_TRUE(objects_window->Diagrams().empty());
+  Click(objects_window->SheetButton());
+  EXPECT_THAT(GridRows(*object_sheet), ElementsAre(::testing::_, ElementsAre("Итог", "", "", "", "", "", "")));
 }
 
 TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
   for (const char* account : {"01", "02", "10", "20", "26", "43", "50", "51", "60"})
     AddBalance(QString::fromLatin1(account), 0, QStringLiteral("100"));
   Click(Button(10));
-  ASSERT_EQ(form4->Diagrams().size(), 9u);
-  const int top = form4->Label1->geometry().bottom() + 1 + 8;
+  ASSERT_EQ(accounts_window->Diagrams().size(), 9u);
+  const int top = accounts_window->CountLabel()->geometry().bottom() + 1 + 8;
   std::vector<QPoint> places;
-  for (const TAccountDiagram* d : form4->Diagrams()) places.push_back(d->pos());
+  for (const TAccountDiagram* d : accounts_window->Diagrams()) places.push_back(d->pos());
   EXPECT_THAT(places,
               ElementsAre(QPoint(8, top), QPoint(228, top), QPoint(448, top), QPoint(668, top), QPoint(8, top + 93),
                           QPoint(228, top + 93), QPoint(448, top + 93), QPoint(668, top + 93), QPoint(8, top + 186)));
-  EXPECT_EQ(form4->Button1->y(), top + 279);
-  EXPECT_EQ(form4->Button1->geometry().right() + 1 + 8, form4->width());
+  EXPECT_EQ(accounts_window->SheetButton()->y(), top + 279);
+  EXPECT_EQ(accounts_window->SheetButton()->geometry().right() + 1 + 8, accounts_window->width());
 
-  form4->resize(700, form4->height());
+  accounts_window->resize(700, 300);
   QApplication::processEvents();
-  EXPECT_EQ(form4->Diagrams()[3]->pos(), QPoint(8, top + 93));
+  EXPECT_EQ(accounts_window->Diagrams()[3]->pos(), QPoint(8, top + 93));
   // Contents taller than the window scroll.
-  EXPECT_GT(form4->Contents()->height(), form4->ScrollArea()->viewport()->height());
+  EXPECT_GT(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
 }
 
 // Diagrams built anew for each showing are seen from the top, with the count
@@ -242,24 +254,24 @@ TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
   for (int account = 1; account <= 40; ++account)
     AddBalance(QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0')), 0, QStringLiteral("100"));
   Click(Button(10));
-  QScrollBar* bar = form4->ScrollArea()->verticalScrollBar();
+  QScrollBar* bar = accounts_window->ScrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
-  form4->close();
+  accounts_window->close();
   QApplication::processEvents();
   Click(Button(10));
   EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
-  EXPECT_EQ(form3->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(form4->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(form3_1->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость к некоторым счетам"));
-  EXPECT_EQ(form4_1->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
-  EXPECT_EQ(form3->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+  EXPECT_EQ(objects_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(accounts_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость к некоторым счетам"));
+  EXPECT_EQ(account_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(objects_window->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
             QStringLiteral("Оборотно-сальдовая ведомость к счету"));
-  EXPECT_NE(form3->findChild<QComboBox*>(QStringLiteral("ComboBox1")), nullptr);
-  for (QWidget* window : {static_cast<QWidget*>(form3.get()), static_cast<QWidget*>(form4.get())}) {
+  EXPECT_NE(objects_window->findChild<QComboBox*>(QStringLiteral("ComboBox1")), nullptr);
+  for (QWidget* window : {static_cast<QWidget*>(objects_window), static_cast<QWidget*>(accounts_window)}) {
     auto* button = window->findChild<QPushButton*>(QStringLiteral("Button1"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Составить таблицу ОСВ"));
@@ -268,30 +280,30 @@ TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   }
-  EXPECT_EQ(form3_1->findChild<QPushButton*>(QStringLiteral("Button10"))->text(), QStringLiteral("Открыть счета"));
-  EXPECT_EQ(form4_1->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+  EXPECT_EQ(object_sheet->findChild<QPushButton*>(QStringLiteral("Button10"))->text(), QStringLiteral("Открыть счета"));
+  EXPECT_EQ(account_sheet->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
             QStringLiteral("Сальдо начальное") + QString(24, u' ') + QStringLiteral("Обороты") + QString(25, u' ') +
                 QStringLiteral("Сальдо конечное"));
-  EXPECT_EQ(form3_1->Label1->text(), QStringLiteral("Сальдо начальное") + QString(24, u' ') +
-                                         QStringLiteral("Обороты") + QString(26, u' ') +
-                                         QStringLiteral("Сальдо конечное"));
+  EXPECT_EQ(object_sheet->Headings()->text(), QStringLiteral("Сальдо начальное") + QString(24, u' ') +
+                                                  QStringLiteral("Обороты") + QString(26, u' ') +
+                                                  QStringLiteral("Сальдо конечное"));
   for (const SheetWindow* window :
-       {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
+       {static_cast<SheetWindow*>(object_sheet), static_cast<SheetWindow*>(account_sheet)}) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
-    EXPECT_EQ(window->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(window->Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
   }
-  EXPECT_EQ(form4_1->size(), QSize(497, 451));
-  EXPECT_EQ(form3_1->size(), QSize(599, 409));
+  EXPECT_EQ(account_sheet->size(), QSize(497, 451));
+  EXPECT_EQ(object_sheet->size(), QSize(599, 409));
 }
 
 // Each heading stands centred over its two columns, in whatever font.
 TEST_F(RoadTest, GroupHeadingsStandOverTheirColumnPairs) {
-  for (SheetWindow* window : {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
+  for (SheetWindow* window : {static_cast<SheetWindow*>(object_sheet), static_cast<SheetWindow*>(account_sheet)}) {
     window->Open();
     QApplication::processEvents();
-    const QHeaderView* columns = window->StringGrid1->horizontalHeader();
-    const std::vector<int> lefts = window->Label1->HeadingLefts();
+    const QHeaderView* columns = window->Grid()->horizontalHeader();
+    const std::vector<int> lefts = window->Headings()->HeadingLefts();
     ASSERT_EQ(lefts.size(), 3u);
     const QStringList texts = {QStringLiteral("Сальдо начальное"), QStringLiteral("Обороты"),
                                QStringLiteral("Сальдо конечное")};
@@ -299,11 +311,73 @@ TEST_F(RoadTest, GroupHeadingsStandOverTheirColumnPairs) {
       const int a = 2 * j + 1;
       const QPoint pair_left = columns->viewport()->mapTo(window, QPoint(columns->sectionViewportPosition(a), 0));
       const int pair_centre = pair_left.x() + (columns->sectionSize(a) + columns->sectionSize(a + 1)) / 2;
-      const int text_centre = window->Label1->x() + lefts[static_cast<std::size_t>(j)] +
-                              QFontMetrics(window->Label1->font()).horizontalAdvance(texts[j]) / 2;
+      const int text_centre = window->Headings()->x() + lefts[static_cast<std::size_t>(j)] +
+                              QFontMetrics(window->Headings()->font()).horizontalAdvance(texts[j]) / 2;
       EXPECT_NEAR(text_centre, pair_centre, 1) << "heading " << j;
     }
   }
+}
+
+}  // namespace
+}  // namespace osv::ui::test
+
+namespace osv::ui::test {
+namespace {
+
+// Forty accounts: more than the window shows at once.
+class TallAccountWindow : public RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    for (int account = 1; account <= 40; ++account)
+      AddBalance(QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0')), 0, QStringLiteral("100"));
+    Click(Button(10));
+    bar = accounts_window->ScrollArea()->verticalScrollBar();
+  }
+  QScrollBar* bar = nullptr;
+};
+
+TEST_F(TallAccountWindow, AnEditThatKeepsTheAccountsKeepsTheViewWhereItWas) {
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum() / 2);
+  const int at = bar->value();
+  ClickRow(Grid(1), 40);
+  Edit(2)->setText(QStringLiteral("250"));
+  Click(Button(2));
+  EXPECT_EQ(bar->value(), at);
+  // Another account: the diagrams are other ones, read from the top.
+  AddBalance(QStringLiteral("41"), 0, QStringLiteral("1"));
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(TallAccountWindow, ASmallerDocumentLeavesNoRoomOfTheLargerOne) {
+  ASSERT_GT(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
+  prompts.dialog_answers.push_back(2);  // not saved
+  w().CreateDocument();
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
+  QApplication::processEvents();
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_EQ(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
+  // The button stands in the window, clear of where a scroll bar would be.
+  const QPushButton* button = accounts_window->SheetButton();
+  EXPECT_EQ(button->geometry().right() + 1 + 8, accounts_window->ScrollArea()->viewport()->width());
+  EXPECT_LT(button->geometry().bottom(), accounts_window->ScrollArea()->viewport()->height());
+}
+
+// A large document is composed on a worker after an edit; the windows show
+// its figures once it is done, and an edit on the way calls it off.
+TEST_F(RoadTest, OnTheWorkerTheWindowsShowTheLastEditsFigures) {
+  app().analysis().SetWorkerThreshold(0);
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
+  Click(Button(10));
+  Click(accounts_window->SheetButton());
+  AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
+  AddBalance(QStringLiteral("02"), 1, QStringLiteral("300"));
+  app().analysis().WaitForComposition();
+  EXPECT_FALSE(app().analysis().Composing());
+  EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
+  EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 1800,00"));
+  EXPECT_THAT(GridRows(*account_sheet)[3], ElementsAre("02", "", "300,00", "", "", "", "300,00"));
 }
 
 }  // namespace

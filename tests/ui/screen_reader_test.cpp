@@ -29,7 +29,7 @@ class ScreenReader : public RoadTest {
   }
   static QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
-  std::vector<QWidget*> Windows() { return {form3.get(), form3_1.get(), form4.get(), form4_1.get()}; }
+  std::vector<QWidget*> Windows() { return {objects_window, object_sheet, accounts_window, account_sheet}; }
 };
 
 TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
@@ -44,12 +44,12 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
   OpenExample();
   Click(Button(10));
-  Click(form3->Button1);
-  Click(form3_1->Button10);
-  Click(form4->Button1);
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
   // The last opened first, then the rest in an odd order.
-  for (QWidget* window : {static_cast<QWidget*>(form4_1.get()), static_cast<QWidget*>(form3.get()),
-                          static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(form3_1.get())}) {
+  for (QWidget* window : {static_cast<QWidget*>(account_sheet), static_cast<QWidget*>(objects_window),
+                          static_cast<QWidget*>(accounts_window), static_cast<QWidget*>(object_sheet)}) {
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(Activate(window)) << window->objectName().toStdString();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
@@ -58,22 +58,22 @@ TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
   }
   EXPECT_TRUE(w().isVisible());
   // The objects window emptied its set on the way out, as the close box would.
-  EXPECT_TRUE(form3->Objects().ObjectAccounts.empty());
+  EXPECT_TRUE(Shown().Objects().ObjectAccounts.empty());
 }
 
 TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
   OpenExample();
   Click(Button(10));
-  Click(form3->Button1);
-  ASSERT_TRUE(Activate(form3_1.get()));
-  form3_1->StringGrid1->setFocus();
-  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form3_1->Button10);
+  Click(objects_window->SheetButton());
+  ASSERT_TRUE(Activate(object_sheet));
+  object_sheet->Grid()->setFocus();
+  QTest::keyClick(object_sheet->Grid(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), object_sheet->AccountsButton());
   // The arrows still walk the cells.
-  form3_1->StringGrid1->setFocus();
-  form3_1->StringGrid1->setCurrentIndex(form3_1->StringGrid1->model()->index(0, 0));
-  QTest::keyClick(form3_1->StringGrid1, Qt::Key_Right);
-  EXPECT_EQ(form3_1->StringGrid1->currentIndex().column(), 1);
+  object_sheet->Grid()->setFocus();
+  object_sheet->Grid()->setCurrentIndex(object_sheet->Grid()->model()->index(0, 0));
+  QTest::keyClick(object_sheet->Grid(), Qt::Key_Right);
+  EXPECT_EQ(object_sheet->Grid()->currentIndex().column(), 1);
 }
 
 // Tab walks the window in reading order: the account choice, each diagram,
@@ -81,22 +81,23 @@ TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
 TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   OpenExample();
   Click(Button(10));
-  ASSERT_TRUE(Activate(form3.get()));
+  ASSERT_TRUE(Activate(objects_window));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
-  EXPECT_TRUE(focus == form3->ComboBox1 || form3->ComboBox1->isAncestorOf(focus));
+  EXPECT_TRUE(focus == objects_window->AccountChoice() || objects_window->AccountChoice()->isAncestorOf(focus));
   QStringList reached;
   for (int i = 0; i < 5; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* now = QApplication::focusWidget();
     ASSERT_NE(now, nullptr);
-    reached << (form3->ComboBox1->isAncestorOf(now) ? QStringLiteral("ComboBox1") : now->accessibleName());
+    reached << (objects_window->AccountChoice()->isAncestorOf(now) ? QStringLiteral("ComboBox1")
+                                                                   : now->accessibleName());
   }
   EXPECT_EQ(reached, (QStringList{QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
                                   QStringLiteral("ИП Смирнов А. В."), QStringLiteral("Составить таблицу ОСВ"),
                                   QStringLiteral("ComboBox1")}));
   // Another account: its diagrams take the places in the chain.
-  form3->ComboBox1->setEditText(QStringLiteral("62"));
+  objects_window->AccountChoice()->setEditText(QStringLiteral("62"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("ООО \"Мебель-Сервис\""));
 }
@@ -104,23 +105,23 @@ TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
 TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
   OpenExample();
   Click(Button(10));
-  Click(form3->Button1);
-  Click(form3_1->Button10);
-  ASSERT_TRUE(Activate(form4.get()));
-  ASSERT_GT(form4->Contents()->height(), form4->ScrollArea()->viewport()->height());
-  form4->Button1->setFocus();
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  ASSERT_TRUE(Activate(accounts_window));
+  ASSERT_GT(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
+  accounts_window->SheetButton()->setFocus();
   // Round from the button to the last diagram, which lies below the view.
-  QTest::keyClick(form4->Button1, Qt::Key_Backtab);
-  TAccountDiagram* last = form4->Diagrams().back();
+  QTest::keyClick(accounts_window->SheetButton(), Qt::Key_Backtab);
+  TAccountDiagram* last = accounts_window->Diagrams().back();
   ASSERT_EQ(QApplication::focusWidget(), last);
-  const QRect seen(form4->Contents()->mapFrom(form4->ScrollArea()->viewport(), QPoint(0, 0)),
-                   form4->ScrollArea()->viewport()->size());
+  const QRect seen(accounts_window->Contents()->mapFrom(accounts_window->ScrollArea()->viewport(), QPoint(0, 0)),
+                   accounts_window->ScrollArea()->viewport()->size());
   EXPECT_TRUE(seen.contains(last->geometry())) << "diagram at " << last->y() << ", view from " << seen.top();
 }
 
 // Qt on Linux gives a combo box its text as name; what it is for comes from its label.
 TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
-  QAccessibleInterface* combo = Accessible(form3->ComboBox1);
+  QAccessibleInterface* combo = Accessible(objects_window->AccountChoice());
   ASSERT_NE(combo, nullptr);
   QStringList labels;
   for (const auto& [other, relation] : combo->relations(QAccessible::Label)) labels << other->text(QAccessible::Name);
@@ -131,14 +132,14 @@ TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
 TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
   OpenExample();
   Click(Button(10));
-  Click(form3->Button1);
-  Click(form3_1->Button10);
-  Click(form4->Button1);
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
   const QStringList expected = {QStringLiteral("Сальдо начальное, Дебет"), QStringLiteral("Сальдо начальное, Кредит"),
                                 QStringLiteral("Обороты, Дебет"),          QStringLiteral("Обороты, Кредит"),
                                 QStringLiteral("Сальдо конечное, Дебет"),  QStringLiteral("Сальдо конечное, Кредит")};
-  for (SheetWindow* window : {static_cast<SheetWindow*>(form3_1.get()), static_cast<SheetWindow*>(form4_1.get())}) {
-    QAccessibleInterface* grid = Accessible(window->StringGrid1);
+  for (SheetWindow* window : {static_cast<SheetWindow*>(object_sheet), static_cast<SheetWindow*>(account_sheet)}) {
+    QAccessibleInterface* grid = Accessible(window->Grid());
     ASSERT_NE(grid, nullptr);
     // The header cells as the table's children, which the table keeps; those
     // a cell hands out as its column header nobody frees.
@@ -150,7 +151,7 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
     ASSERT_EQ(heard.size(), kSheetColumns);
     EXPECT_EQ(heard.mid(1), expected) << window->objectName().toStdString();
     // The screen shows the short headers.
-    EXPECT_EQ(window->StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
+    EXPECT_EQ(window->Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
   }
 }
 
@@ -159,46 +160,46 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
 TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
   OpenExample();
   Click(Button(10));
-  Click(form3->Button1);
-  Click(form3_1->Button10);
-  Click(form4->Button1);
-  for (const auto& [caption, figure] :
-       {std::pair{form4_1->Label3, form4_1->Label4}, std::pair{form4_1->Label5, form4_1->Label6},
-        std::pair{form4_1->Label7, form4_1->Label8}}) {
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  for (const auto& [caption, figure] : {std::pair{account_sheet->CheckCaption(0), account_sheet->CheckFigure(0)},
+                                        std::pair{account_sheet->CheckCaption(1), account_sheet->CheckFigure(1)},
+                                        std::pair{account_sheet->CheckCaption(2), account_sheet->CheckFigure(2)}}) {
     ASSERT_FALSE(figure->text().isEmpty());
     EXPECT_EQ(Accessible(figure)->text(QAccessible::Name), caption->text() + QLatin1Char(' ') + figure->text());
   }
   // Shown again after the tables changed, the names follow the new figures.
-  Close(form4_1.get());
+  Close(account_sheet);
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(form4->Button1);
-  EXPECT_THAT(Accessible(form4_1->Label4)->text(QAccessible::Name).toStdString(),
-              ::testing::EndsWith(form4_1->Label4->text().toStdString()));
-  EXPECT_THAT(form4_1->Label4->text().toStdString(), ::testing::HasSubstr("1301000"));
+  Click(accounts_window->SheetButton());
+  EXPECT_THAT(Accessible(account_sheet->CheckFigure(0))->text(QAccessible::Name).toStdString(),
+              ::testing::EndsWith(account_sheet->CheckFigure(0)->text().toStdString()));
+  EXPECT_THAT(account_sheet->CheckFigure(0)->text().toStdString(), ::testing::HasSubstr("1301000"));
 }
 
 // The whole road by keyboard alone: Tab to each window's button, Enter to press it.
 TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
   OpenExample();
   Click(Button(10));
-  ASSERT_TRUE(Activate(form3.get()));
+  ASSERT_TRUE(Activate(objects_window));
   // Back from the account choice, round to the button after the diagrams.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  ASSERT_EQ(QApplication::focusWidget(), form3->Button1);
-  QTest::keyClick(form3->Button1, Qt::Key_Return);
-  ASSERT_TRUE(form3_1->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), objects_window->SheetButton());
+  QTest::keyClick(objects_window->SheetButton(), Qt::Key_Return);
+  ASSERT_TRUE(object_sheet->isVisible());
 
-  ASSERT_TRUE(Activate(form3_1.get()));
+  ASSERT_TRUE(Activate(object_sheet));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), form3_1->Button10);
-  QTest::keyClick(form3_1->Button10, Qt::Key_Enter);
-  ASSERT_TRUE(form4->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), object_sheet->AccountsButton());
+  QTest::keyClick(object_sheet->AccountsButton(), Qt::Key_Enter);
+  ASSERT_TRUE(accounts_window->isVisible());
 
-  ASSERT_TRUE(Activate(form4.get()));
-  form4->Button1->setFocus();
-  QTest::keyClick(form4->Button1, Qt::Key_Return);
-  EXPECT_TRUE(form4_1->isVisible());
-  EXPECT_THAT(GridRows(*form4_1).back().front(), "Итог");
+  ASSERT_TRUE(Activate(accounts_window));
+  accounts_window->SheetButton()->setFocus();
+  QTest::keyClick(accounts_window->SheetButton(), Qt::Key_Return);
+  EXPECT_TRUE(account_sheet->isVisible());
+  EXPECT_THAT(GridRows(*account_sheet).back().front(), "Итог");
 }
 
 // The columns keep their widths: a cell cut at its edge shows whole under the pointer.
@@ -207,9 +208,9 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   AddRemainder(QStringLiteral("60"), long_name, QString(), QStringLiteral("123456789012345678901234567890"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("5"));
   Click(Button(10));
-  Click(form3->Button1);
-  ASSERT_TRUE(Activate(form3_1.get()));
-  QTableView* grid = form3_1->StringGrid1;
+  Click(objects_window->SheetButton());
+  ASSERT_TRUE(Activate(object_sheet));
+  QTableView* grid = object_sheet->Grid();
   const auto tip_at = [&grid](int row, int column) {
     QToolTip::hideText();
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));

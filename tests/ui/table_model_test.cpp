@@ -4,6 +4,7 @@
 #include <string>
 
 #include "workbook/tables.h"
+#include "workbook/ui/document_grid.h"
 #include "workbook/ui/table_model.h"
 
 namespace osv::ui::test {
@@ -45,6 +46,12 @@ TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {
   const QString shown = model.data(model.index(0, journal_col::kContent), Qt::DisplayRole).toString();
   EXPECT_EQ(shown.size(), JournalColumnWidths()[journal_col::kContent]);
   EXPECT_EQ(table.Cell(journal_col::kContent, row).size(), huge.size());
+}
+
+TEST(DocumentGridTest, ColumnsHaveTheWidthsOfTheTablesLayout) {
+  EXPECT_EQ(BalanceColumnWidths(), (std::vector<int>{55, 30, 150, 65}));
+  EXPECT_EQ(RemaindersColumnWidths(), (std::vector<int>{30, 194, 40, 40}));
+  EXPECT_EQ(JournalColumnWidths(), (std::vector<int>{24, 200, 70, 70, 40, 40}));
 }
 
 }  // namespace

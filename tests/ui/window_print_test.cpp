@@ -41,12 +41,12 @@ class WindowPrintTest : public RoadTest {
     RoadTest::SetUp();
     OpenExample();
     Click(Button(10));
-    Click(form3->Button1);
-    Click(form3_1->Button10);
-    Click(form4->Button1);
+    Click(objects_window->SheetButton());
+    Click(object_sheet->AccountsButton());
+    Click(accounts_window->SheetButton());
   }
   static GridCommands& Commands(SheetWindow& window) {
-    auto* commands = window.StringGrid1->findChild<GridCommands*>();
+    auto* commands = window.Grid()->findChild<GridCommands*>();
     EXPECT_NE(commands, nullptr);
     return *commands;
   }
@@ -66,7 +66,7 @@ TEST_F(WindowPrintTest, SavedCsvOfEachSheetIsWhatOsvReportWrites) {
     const char* name;
     SheetWindow* window;
     const char* arguments;
-  } cases[] = {{"sheet of accounts", form4_1.get(), ""}, {"sheet of objects of 60", form3_1.get(), "--objects 60"}};
+  } cases[] = {{"sheet of accounts", account_sheet, ""}, {"sheet of objects of 60", object_sheet, "--objects 60"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<QMenu> menu(Commands(*c.window).BuildMenu(nullptr));
@@ -82,25 +82,26 @@ TEST_F(WindowPrintTest, SavedCsvOfEachSheetIsWhatOsvReportWrites) {
 
 TEST_F(WindowPrintTest, CopiedSheetPastesAsItsCells) {
   // Nothing selected: the whole sheet under its headers.
-  form4_1->StringGrid1->selectionModel()->clear();
-  Commands(*form4_1).Copy();
+  account_sheet->Grid()->selectionModel()->clear();
+  Commands(*account_sheet).Copy();
   Rows pasted;
   for (const QString& line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     std::vector<std::string> cells;
     for (const QString& cell : line.split(QLatin1Char('\t'))) cells.push_back(cell.toStdString());
     pasted.push_back(std::move(cells));
   }
-  EXPECT_EQ(pasted, GridRows(*form4_1));
+  EXPECT_EQ(pasted, GridRows(*account_sheet));
 
   // Two cells of the totals row: their headers, then the two figures.
-  const int totals = form4_1->Model()->rowCount() - 1;
-  QItemSelectionModel* selection = form4_1->StringGrid1->selectionModel();
+  const int totals = account_sheet->Model()->rowCount() - 1;
+  QItemSelectionModel* selection = account_sheet->Grid()->selectionModel();
   selection->clear();
-  selection->select(form4_1->Model()->index(totals, 1), QItemSelectionModel::Select);
-  selection->select(form4_1->Model()->index(totals, 2), QItemSelectionModel::Select);
-  EXPECT_EQ(Commands(*form4_1).CopyText(),
-            QStringLiteral("Дебет\tКредит\n") + form4_1->Model()->index(totals, 1).data().toString() +
-                QStringLiteral("\t") + form4_1->Model()->index(totals, 2).data().toString() + QStringLiteral("\n"));
+  selection->select(account_sheet->Model()->index(totals, 1), QItemSelectionModel::Select);
+  selection->select(account_sheet->Model()->index(totals, 2), QItemSelectionModel::Select);
+  EXPECT_EQ(Commands(*account_sheet).CopyText(),
+            QStringLiteral("Дебет\tКредит\n") + account_sheet->Model()->index(totals, 1).data().toString() +
+                QStringLiteral("\t") + account_sheet->Model()->index(totals, 2).data().toString() +
+                QStringLiteral("\n"));
 }
 
 TEST_F(WindowPrintTest, PrintedSheetOfAccountsHoldsEveryCellAndTheCheckPanel) {
@@ -109,25 +110,27 @@ TEST_F(WindowPrintTest, PrintedSheetOfAccountsHoldsEveryCellAndTheCheckPanel) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
-  ASSERT_TRUE(Commands(*form4_1).PrintTo(printer));
+  ASSERT_TRUE(Commands(*account_sheet).PrintTo(printer));
   const QString text = PdfText(pdf);
-  for (const auto& row : GridRows(*form4_1))
+  for (const auto& row : GridRows(*account_sheet))
     for (const std::string& cell : row) EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
   // Runs of blanks come back from the PDF as the glyphs' distance gives them.
   const QString words = text.simplified();
-  for (const QLabel* label : {form4_1->Label2, form4_1->Label3, form4_1->Label4, form4_1->Label5, form4_1->Label6,
-                              form4_1->Label7, form4_1->Label8})
+  for (const QLabel* label :
+       {account_sheet->CheckTitle(), account_sheet->CheckCaption(0), account_sheet->CheckFigure(0),
+        account_sheet->CheckCaption(1), account_sheet->CheckFigure(1), account_sheet->CheckCaption(2),
+        account_sheet->CheckFigure(2)})
     EXPECT_TRUE(words.contains(label->text().simplified())) << label->text().toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("romashka-january.осв")));
-  EXPECT_TRUE(text.contains(form4_1->windowTitle()));
+  EXPECT_TRUE(text.contains(account_sheet->windowTitle()));
 }
 
 TEST_F(WindowPrintTest, PrintedAccountsHoldEveryDiagramOfTheWindow) {
   if (!HavePdfToText()) GTEST_SKIP() << "pdftotext missing";
   struct Case {
     const char* name;
-    AccountWindow* window;
-  } cases[] = {{"accounts", form4.get()}, {"objects", form3.get()}};
+    DiagramsWindow* window;
+  } cases[] = {{"accounts", accounts_window}, {"objects", objects_window}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.window->Diagrams().empty());
@@ -145,7 +148,8 @@ TEST_F(WindowPrintTest, PrintedAccountsHoldEveryDiagramOfTheWindow) {
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     }
   }
-  EXPECT_EQ(form4->findChild<QAction*>(QStringLiteral("PrintDiagrams"))->shortcut(), QKeySequence(QKeySequence::Print));
+  EXPECT_EQ(accounts_window->findChild<QAction*>(QStringLiteral("PrintDiagrams"))->shortcut(),
+            QKeySequence(QKeySequence::Print));
 }
 
 }  // namespace

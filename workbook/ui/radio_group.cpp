@@ -11,7 +11,7 @@ constexpr int kItemLeft = 8;
 constexpr int kCaptionLeft = 8;
 }  // namespace
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QWidget(parent), caption_(caption) {
   auto* group = new QButtonGroup(this);
   for (const QString& text : items) {
@@ -21,19 +21,19 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   }
 }
 
-int TRadioGroup::ItemIndex() const {
+int RadioGroup::ItemIndex() const {
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (items_[i]->isChecked()) return static_cast<int>(i);
   return -1;
 }
 
-void TRadioGroup::SetItemIndex(int index) {
+void RadioGroup::SetItemIndex(int index) {
   if (index >= 0 && index < static_cast<int>(items_.size())) items_[static_cast<std::size_t>(index)]->setChecked(true);
 }
 
-int TRadioGroup::CaptionHeight() const { return QFontMetrics(font()).ascent() + 2; }
+int RadioGroup::CaptionHeight() const { return QFontMetrics(font()).ascent() + 2; }
 
-void TRadioGroup::paintEvent(QPaintEvent*) {
+void RadioGroup::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QFontMetrics metrics(font());
   const int line = metrics.ascent() / 2 + 1;
@@ -50,7 +50,7 @@ void TRadioGroup::paintEvent(QPaintEvent*) {
 }
 
 // The items share the height below the caption evenly.
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void RadioGroup::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (items_.empty()) return;
   const int top = CaptionHeight();

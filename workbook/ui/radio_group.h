@@ -12,11 +12,11 @@ class QRadioButton;
 
 namespace osv::ui {
 
-class TRadioGroup final : public QWidget {
+class RadioGroup final : public QWidget {
   Q_OBJECT
 
  public:
-  TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
   const QString& Caption() const { return caption_; }
   // The selected item, from 0; -1 when none is.

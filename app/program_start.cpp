@@ -1,4 +1,4 @@
-#include "workbook/ui/program_start.h"
+#include "app/program_start.h"
 
 #include <QApplication>
 #include <QDir>

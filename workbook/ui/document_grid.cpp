@@ -1,4 +1,4 @@
-#include "workbook/ui/string_grid.h"
+#include "workbook/ui/document_grid.h"
 
 #include <algorithm>
 
@@ -10,7 +10,20 @@
 
 namespace osv::ui {
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
+const std::vector<int>& BalanceColumnWidths() {
+  static const std::vector<int> w = {55, 30, 150, 65};
+  return w;
+}
+const std::vector<int>& RemaindersColumnWidths() {
+  static const std::vector<int> w = {30, 194, 40, 40};
+  return w;
+}
+const std::vector<int>& JournalColumnWidths() {
+  static const std::vector<int> w = {24, 200, 70, 70, 40, 40};
+  return w;
+}
+
+DocumentGrid::DocumentGrid(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -29,7 +42,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TStringGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
+void DocumentGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
   model_ = new DocumentTableModel(table, this);
   model_->SetColumnWidths(column_widths);
   setModel(model_);
@@ -48,12 +61,12 @@ void TStringGrid::SetTable(DocumentTable& table, const std::vector<int>& column_
 
   // Connected after setModel, so this runs once the view and the selection
   // model have followed the removal their own way.
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, &TStringGrid::RowsRemoved);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &DocumentGrid::RowsRemoved);
   connect(model_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { RowsInserted(first, last); });
 }
 
-int TStringGrid::Row() const {
+int DocumentGrid::Row() const {
   if (!selectionModel()) return 0;
   int top = -1;
   for (const QModelIndex& index : selectionModel()->selectedIndexes())
@@ -61,7 +74,7 @@ int TStringGrid::Row() const {
   return top + 1;
 }
 
-void TStringGrid::SetRow(int row) {
+void DocumentGrid::SetRow(int row) {
   if (!model_) return;
   if (row < 1 || row > model_->rowCount()) {
     selectionModel()->clearSelection();
@@ -76,7 +89,7 @@ void TStringGrid::SetRow(int row) {
 // highlight there, leaving the buttons a current row nobody sees. The right
 // button selects as the left one does, so the menu it opens and the buttons
 // act on the highlighted row.
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
+void DocumentGrid::mousePressEvent(QMouseEvent* event) {
   const bool on_row = indexAt(event->position().toPoint()).isValid();
   if (!on_row) {
     setFocus(Qt::MouseFocusReason);
@@ -87,32 +100,32 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) emit Click();
 }
 
-void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+void DocumentGrid::mouseMoveEvent(QMouseEvent* event) {
   const int before = Row();
   QTableView::mouseMoveEvent(event);
   if (Row() != before) emit Click();
 }
 
-void TStringGrid::keyPressEvent(QKeyEvent* event) {
+void DocumentGrid::keyPressEvent(QKeyEvent* event) {
   const int before = Row();
   QTableView::keyPressEvent(event);
   if (Row() != before) emit Click();
 }
 
 // A click never toggles or extends: there is always one highlighted row.
-QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+QItemSelectionModel::SelectionFlags DocumentGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
   if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 // Runs before the selection model drops the rows, so the highlight is still there.
-void TStringGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+void DocumentGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
   row_before_removal_ = Row();
   QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
-void TStringGrid::RowsRemoved() {
+void DocumentGrid::RowsRemoved() {
   const int count = model_->rowCount();
   if (count == 0 || row_before_removal_ == 0) {
     selectionModel()->clear();
@@ -121,7 +134,7 @@ void TStringGrid::RowsRemoved() {
   SetRow(std::min(row_before_removal_, count));
 }
 
-void TStringGrid::RowsInserted(int first, int last) {
+void DocumentGrid::RowsInserted(int first, int last) {
   if (model_->rowCount() == last - first + 1) SetRow(1);
 }
 

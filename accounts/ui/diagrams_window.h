@@ -1,7 +1,9 @@
 // What the two account windows share: a sizeable window whose contents
-// scroll, the count label, the diagrams in rows and the button below them.
+// scroll, the count label, the T-accounts in rows and the button below them.
+// The window draws figures it is given and keeps none of its own.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QLabel>
@@ -19,24 +21,24 @@ namespace osv::ui {
 // The count text: "Количество открытых счетов: " and the number.
 QString CountText(int count);
 
-class AccountWindow : public QWidget {
+class DiagramsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Shows the window without blocking; one already visible only comes to
-  // the front and keeps what it shows.
+  // Shows the window without blocking; one already visible comes to the front.
   void Open();
-
-  QLabel* Label1;
-  QPushButton* Button1;
 
   // The diagrams shown, in order.
   const std::vector<TAccountDiagram*>& Diagrams() const { return diagrams_; }
+  QLabel* CountLabel() const { return count_label_; }
+  // "Составить таблицу ОСВ".
+  QPushButton* SheetButton() const { return sheet_button_; }
   // The contents that scroll: the labels, the diagrams and the button.
   QWidget* Contents() const { return contents_; }
   QScrollArea* ScrollArea() const { return scroll_; }
 
-  // Places the diagrams in rows for the window's present width.
+  // Places the diagrams in rows for the window's present width and sizes
+  // the scrolled contents to them.
   void ArrangeDiagrams();
 
   // The diagrams shown, as printed.
@@ -48,27 +50,40 @@ class AccountWindow : public QWidget {
   // The printed diagrams on `device`, laid out for its page size.
   bool PrintTo(QPagedPaintDevice& device) const;
 
+ signals:
+  void sheetRequested();
+  // The user closed the window; it only hides.
+  void closed();
+
  protected:
-  AccountWindow(const QSize& size, int label_top, QWidget* parent);
+  DiagramsWindow(const QSize& size, int label_top, QWidget* parent);
 
-  // Built each time the window becomes visible.
-  virtual void FormShow() = 0;
-  // Run when the user closes the window; it then only hides.
-  virtual void FormClose() = 0;
+  // One diagram to show: its figures belong to whoever holds `keep`.
+  struct Figures {
+    QString header;
+    int header_x;
+    const AccountSide* debit;
+    const AccountSide* credit;
+  };
+  // Replaces what the window shows. `keep` holds the figures for as long as
+  // they are shown. When the same headers stand as before, the view stays
+  // where the user left it; otherwise it starts from the top.
+  void ShowDiagrams(std::shared_ptr<const void> keep, int count, const std::vector<Figures>& figures);
 
-  TAccountDiagram* AddDiagram(const QString& header, int header_x, const tDK& debit, const tDK& credit);
   // The control that Tab leaves for the first diagram; none: the diagrams come first.
   void SetFocusBeforeDiagrams(QWidget* widget) { before_diagrams_ = widget; }
-  void FreeDiagrams();
 
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   QScrollArea* scroll_;
   QWidget* contents_;
+  QLabel* count_label_;
+  QPushButton* sheet_button_;
+  QPoint button_place_;  // where the button stands without diagrams
   std::vector<TAccountDiagram*> diagrams_;
+  std::shared_ptr<const void> shown_;
   QWidget* before_diagrams_ = nullptr;
   bool placed_ = false;
 };

@@ -12,11 +12,16 @@
 
 namespace osv::ui {
 
-class TStringGrid final : public QTableView {
+// The widths of the columns of the main window's grids, in pixels.
+const std::vector<int>& BalanceColumnWidths();
+const std::vector<int>& RemaindersColumnWidths();
+const std::vector<int>& JournalColumnWidths();
+
+class DocumentGrid final : public QTableView {
   Q_OBJECT
 
  public:
-  explicit TStringGrid(QWidget* parent = nullptr);
+  explicit DocumentGrid(QWidget* parent = nullptr);
 
   void SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height);
   DocumentTableModel* Model() const { return model_; }

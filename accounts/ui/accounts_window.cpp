@@ -1,0 +1,26 @@
+#include "accounts/ui/accounts_window.h"
+
+#include "accounts/diagram.h"
+#include "toolkit/settings.h"
+
+namespace osv::ui {
+
+AccountsWindow::AccountsWindow(QWidget* parent) : DiagramsWindow(QSize(920, 521), 8, parent) {
+  setObjectName(QStringLiteral("Form4"));
+  setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral(": открытие счетов"));
+  setAccessibleName(windowTitle());
+  ScrollArea()->setAccessibleName(QStringLiteral("Схемы счетов"));
+}
+
+void AccountsWindow::ShowAccounts(std::shared_ptr<const AccountSet> accounts) {
+  std::vector<Figures> figures;
+  if (accounts) {
+    figures.reserve(accounts->OpenedAccounts.size());
+    for (std::size_t i = 0; i < accounts->OpenedAccounts.size(); ++i)
+      figures.push_back({QString::fromStdString(accounts->OpenedAccounts[i]), kAccountHeaderX,
+                         &accounts->Figures[i].Debit, &accounts->Figures[i].Credit});
+  }
+  ShowDiagrams(std::move(accounts), static_cast<int>(figures.size()), figures);
+}
+
+}  // namespace osv::ui

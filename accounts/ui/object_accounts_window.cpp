@@ -1,0 +1,98 @@
+#include "accounts/ui/object_accounts_window.h"
+
+#include <algorithm>
+
+#include <QSignalBlocker>
+
+#include "accounts/diagram.h"
+#include "toolkit/settings.h"
+#include "workbook/ui/window_layout.h"
+
+namespace osv::ui {
+
+namespace {
+QFont HeadingFont() {
+  QFont font = WindowFont();
+  font.setPixelSize(16);
+  font.setBold(true);
+  return font;
+}
+}  // namespace
+
+ObjectAccountsWindow::ObjectAccountsWindow(QWidget* parent) : DiagramsWindow(QSize(700, 456), 32, parent) {
+  setObjectName(QStringLiteral("Form3"));
+  const QString title = QString::fromUtf8(kApplicationTitle);
+  setWindowTitle(title + QStringLiteral(": открытие счетов"));
+  setAccessibleName(windowTitle());
+
+  title_ = new QLabel(title + QStringLiteral(" к счету"), Contents());
+  title_->setObjectName(QStringLiteral("Label2"));
+  title_->setFont(HeadingFont());
+  title_->move(8, 8);
+  title_->adjustSize();
+
+  account_choice_ = new QComboBox(Contents());
+  account_choice_->setObjectName(QStringLiteral("ComboBox1"));
+  account_choice_->setAccessibleName(QStringLiteral("Счет"));
+  account_choice_->setEditable(true);
+  account_choice_->setInsertPolicy(QComboBox::NoInsert);
+  // Only a whole account text chooses an account; completion would choose
+  // one the user did not type.
+  account_choice_->setCompleter(nullptr);
+  account_choice_->setMaxVisibleItems(20);
+  // The title runs on into the choice, which stands right after it.
+  account_choice_->setGeometry(std::max(360, title_->geometry().right() + 6), 8, 65, 21);
+  // The title is the choice's label: a screen reader says it with the account.
+  title_->setBuddy(account_choice_);
+  ScrollArea()->setAccessibleName(QStringLiteral("Схемы объектов"));
+  // The account is chosen first; its diagrams and the button follow.
+  setTabOrder(account_choice_, SheetButton());
+  SetFocusBeforeDiagrams(account_choice_);
+  account_choice_->setFocus();
+
+  connect(account_choice_, &QComboBox::activated, this, &ObjectAccountsWindow::ChoiceEdited);
+  connect(account_choice_, &QComboBox::editTextChanged, this, &ObjectAccountsWindow::ChoiceEdited);
+}
+
+void ObjectAccountsWindow::ShowObjects(const std::vector<std::string>& choices, int chosen,
+                                       std::shared_ptr<const std::vector<ObjectFigures>> objects) {
+  {
+    // Filling the list is no choice of the user's.
+    const QSignalBlocker quiet(account_choice_);
+    QStringList texts;
+    for (const std::string& choice : choices) texts << QString::fromStdString(choice);
+    QStringList shown;
+    for (int i = 0; i < account_choice_->count(); ++i) shown << account_choice_->itemText(i);
+    const QString typed = account_choice_->currentText();
+    if (texts != shown) {
+      account_choice_->clear();
+      account_choice_->addItems(texts);
+    }
+    if (chosen >= 0 && chosen < account_choice_->count()) {
+      if (account_choice_->currentIndex() != chosen || account_choice_->currentText() != texts[chosen])
+        account_choice_->setCurrentIndex(chosen);
+    } else {
+      // A text that names no account stays as the user typed it.
+      account_choice_->setEditText(account_choice_->count() == 0 ? QString() : typed);
+    }
+  }
+  shown_ = chosen;
+  std::vector<Figures> figures;
+  if (objects) {
+    figures.reserve(objects->size());
+    for (const ObjectFigures& object : *objects)
+      figures.push_back({QString::fromStdString(object.Name), kObjectHeaderX, &object.Debit, &object.Credit});
+  }
+  ShowDiagrams(std::move(objects), static_cast<int>(figures.size()), figures);
+}
+
+void ObjectAccountsWindow::ChoiceEdited() {
+  // A text typed that names no entry chooses nothing.
+  const int index =
+      account_choice_->findText(account_choice_->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  // Choosing the entry already shown, as picking it sets its text again, changes nothing.
+  if (index >= 0 && index == shown_) return;
+  emit accountChosen(index);
+}
+
+}  // namespace osv::ui

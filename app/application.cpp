@@ -1,0 +1,179 @@
+#include "app/application.h"
+
+#include <QScopedValueRollback>
+
+#include "accounts/ui/accounts_window.h"
+#include "accounts/ui/object_accounts_window.h"
+#include "app/main_window.h"
+#include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/object_sheet_window.h"
+#include "toolkit/hooks.h"
+
+namespace osv::ui {
+
+namespace {
+
+// A part of the analysis, held by the whole of it.
+template <class Part>
+std::shared_ptr<const Part> Held(const std::shared_ptr<const Analysis>& analysis, const Part& part) {
+  return std::shared_ptr<const Part>(analysis, &part);
+}
+
+int IndexOf(const std::vector<std::string>& choices, const std::optional<std::string>& account) {
+  if (!account) return -1;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i] == *account) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+Application::Application(const QStringList& arguments) {
+  analysis_ = std::make_unique<LiveAnalysis>(workbook_.document());
+  workbook_.SetHooks({[this] { analysis_->BeforeChange(); },
+                      [this] {
+                        if (workbook_.Generation() != generation_) {
+                          generation_ = workbook_.Generation();
+                          told_.clear();
+                        }
+                        analysis_->Changed();
+                      }});
+  connect(analysis_.get(), &LiveAnalysis::composed, this, [this] {
+    TellWhatCompositionMet();
+    ShowAnalysis();
+  });
+
+  main_window_ = std::make_unique<MainWindow>(workbook_, arguments);
+  objects_window_ = std::make_unique<ObjectAccountsWindow>();
+  object_sheet_window_ = std::make_unique<ObjectSheetWindow>();
+  accounts_window_ = std::make_unique<AccountsWindow>();
+  account_sheet_window_ = std::make_unique<AccountSheetWindow>();
+
+  connect(main_window_.get(), &MainWindow::openAccountsRequested, this, &Application::OpenAccounts);
+  connect(objects_window_.get(), &ObjectAccountsWindow::accountChosen, this, &Application::ChooseObjectAccount);
+  connect(objects_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenObjectSheet);
+  connect(object_sheet_window_.get(), &ObjectSheetWindow::accountsRequested, this, &Application::OpenAccountsWindow);
+  connect(accounts_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  // A window closed needs nothing composed for it any more.
+  auto closed = [this](bool& open) {
+    return [this, &open] {
+      open = false;
+      if (!showing_) Compose();
+    };
+  };
+  connect(objects_window_.get(), &DiagramsWindow::closed, this, closed(objects_open_));
+  connect(object_sheet_window_.get(), &ObjectSheetWindow::closed, this, closed(object_sheet_open_));
+  connect(accounts_window_.get(), &DiagramsWindow::closed, this, closed(accounts_open_));
+  connect(account_sheet_window_.get(), &AccountSheetWindow::closed, this, closed(account_sheet_open_));
+}
+
+// The windows go before the workbook whose tables they show.
+Application::~Application() {
+  account_sheet_window_.reset();
+  accounts_window_.reset();
+  object_sheet_window_.reset();
+  objects_window_.reset();
+  main_window_.reset();
+  analysis_.reset();
+}
+
+void Application::Show() { main_window_->show(); }
+
+AnalysisRequest Application::RequestNow() const {
+  AnalysisRequest request;
+  request.accounts = accounts_open_ || account_sheet_open_;
+  request.corrected = request.accounts && accounts_corrected_;
+  request.objects = objects_open_ || object_sheet_open_;
+  if (request.objects) request.object_choice = IndexOf(analysis_->Current()->ObjectChoices(), chosen_account_);
+  return request;
+}
+
+void Application::Compose() { analysis_->Compose(RequestNow()); }
+
+void Application::OpenAccounts() {
+  if (workbook_.document().remainders.DataRowCount() > 0)
+    OpenObjectsWindow();
+  else
+    OpenAccountsWindow();
+}
+
+void Application::OpenObjectsWindow() {
+  if (!objects_window_->isVisible()) {
+    // Opened anew, it starts on the first account of table 2.
+    objects_open_ = true;
+    chosen_account_.reset();
+    no_choice_ = false;
+    Compose();
+  }
+  objects_window_->Open();
+}
+
+void Application::OpenObjectSheet() {
+  if (!object_sheet_window_->isVisible()) {
+    object_sheet_open_ = true;
+    Compose();
+  }
+  object_sheet_window_->Open();
+}
+
+void Application::OpenAccountsWindow() {
+  if (!accounts_window_->isVisible()) {
+    accounts_open_ = true;
+    accounts_corrected_ = objects_open_;
+    Compose();
+  }
+  accounts_window_->Open();
+}
+
+void Application::OpenAccountSheet() {
+  if (!account_sheet_window_->isVisible()) {
+    account_sheet_open_ = true;
+    Compose();
+  }
+  account_sheet_window_->Open();
+}
+
+void Application::ChooseObjectAccount(int index) {
+  const std::vector<std::string>& choices = analysis_->Current()->ObjectChoices();
+  if (index >= 0 && static_cast<std::size_t>(index) < choices.size())
+    chosen_account_ = choices[static_cast<std::size_t>(index)];
+  else
+    chosen_account_.reset();
+  // Nothing chosen is a choice too; it must not fall back to the first account.
+  no_choice_ = !chosen_account_;
+  Compose();
+}
+
+void Application::TellWhatCompositionMet() {
+  for (const std::string& message : analysis_->Current()->Messages())
+    if (told_.insert(message).second) ShowConversionError(message);
+}
+
+void Application::ShowAnalysis() {
+  if (showing_) return;
+  const QScopedValueRollback guard(showing_, true);
+  std::shared_ptr<const Analysis> a = analysis_->Current();
+  const bool objects_shown = objects_open_ || object_sheet_open_;
+  if (objects_shown) {
+    const std::vector<std::string>& choices = a->ObjectChoices();
+    if (workbook_.document().remainders.DataRowCount() == 0) {
+      // Table 2 has no rows left: the objects have nothing to show.
+      if (objects_window_->isVisible()) objects_window_->close();
+      if (object_sheet_window_->isVisible()) object_sheet_window_->close();
+      objects_open_ = object_sheet_open_ = false;
+    } else {
+      // The account chosen stays chosen while table 2 names it, else the first.
+      if (IndexOf(choices, chosen_account_) < 0 && !no_choice_ && !choices.empty()) chosen_account_ = choices.front();
+      if (IndexOf(choices, chosen_account_) != a->ObjectChoice()) {
+        analysis_->Compose(RequestNow());
+        a = analysis_->Current();
+      }
+    }
+  }
+  if (objects_open_) objects_window_->ShowObjects(a->ObjectChoices(), a->ObjectChoice(), Held(a, a->ChosenObjects()));
+  if (object_sheet_open_) object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+  if (accounts_open_) accounts_window_->ShowAccounts(Held(a, a->Accounts()));
+  if (account_sheet_open_) account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()));
+}
+
+}  // namespace osv::ui

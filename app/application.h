@@ -1,0 +1,88 @@
+// The program: one document, its analysis and every window. The application
+// passes each window what it shows, composed again after every change of
+// the tables, so no window shows figures of a document the main window no
+// longer holds; no window finds or reads another.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <QObject>
+#include <QStringList>
+
+#include "app/live_analysis.h"
+#include "workbook/workbook.h"
+
+namespace osv::ui {
+
+class AccountSheetWindow;
+class AccountsWindow;
+class MainWindow;
+class ObjectAccountsWindow;
+class ObjectSheetWindow;
+
+class Application final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `arguments`: the program's arguments without its name (DocumentArguments);
+  // the first names a document to open at once. Every window is created
+  // hidden, the main one first.
+  explicit Application(const QStringList& arguments = {});
+  ~Application() override;
+
+  void Show();
+
+  Workbook& workbook() { return workbook_; }
+  LiveAnalysis& analysis() { return *analysis_; }
+  MainWindow& mainWindow() { return *main_window_; }
+  ObjectAccountsWindow& objectsWindow() { return *objects_window_; }
+  ObjectSheetWindow& objectSheetWindow() { return *object_sheet_window_; }
+  AccountsWindow& accountsWindow() { return *accounts_window_; }
+  AccountSheetWindow& accountSheetWindow() { return *account_sheet_window_; }
+
+  // The road of the windows, as their buttons walk it.
+  void OpenAccounts();
+  void OpenObjectsWindow();
+  void OpenObjectSheet();
+  void OpenAccountsWindow();
+  void OpenAccountSheet();
+
+ private:
+  void ChooseObjectAccount(int index);
+  void Compose();
+  // Passes each open window what it shows of the analysis, and closes those
+  // that have nothing left to show.
+  void ShowAnalysis();
+  void TellWhatCompositionMet();
+  AnalysisRequest RequestNow() const;
+
+  Workbook workbook_;
+  std::unique_ptr<LiveAnalysis> analysis_;
+  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<ObjectAccountsWindow> objects_window_;
+  std::unique_ptr<ObjectSheetWindow> object_sheet_window_;
+  std::unique_ptr<AccountsWindow> accounts_window_;
+  std::unique_ptr<AccountSheetWindow> account_sheet_window_;
+
+  // What is open, and what the user chose.
+  bool objects_open_ = false, object_sheet_open_ = false;
+  bool accounts_open_ = false, account_sheet_open_ = false;
+  // The accounts are corrected by the objects when the objects window was
+  // open as the account window opened, and stay so while they are shown.
+  bool accounts_corrected_ = false;
+  // The account of table 2 chosen in the objects window; none after a typed
+  // text that names no account.
+  std::optional<std::string> chosen_account_;
+  bool no_choice_ = false;
+  bool showing_ = false;
+  // What the user was told of since the document was made or opened, so an
+  // edit does not repeat it.
+  std::set<std::string> told_;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace osv::ui

@@ -1,0 +1,54 @@
+// The input panels of the main window, one under each table: the fields a
+// row is typed into and the three buttons of the table's rows, each panel
+// built in its place of the window's client area.
+#pragma once
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace osv::ui {
+
+class RadioGroup;
+
+// "Добавить", "Изменить", "Удалить": one triple per table, alike but for
+// where they stand.
+struct RowButtons {
+  QPushButton* add = nullptr;
+  QPushButton* change = nullptr;
+  QPushButton* remove = nullptr;
+};
+
+// Table 1: the account with its name and side, the sum.
+struct BalancePanel {
+  QComboBox* name_selector = nullptr;
+  QLineEdit* account_edit = nullptr;
+  RadioGroup* side_group = nullptr;
+  QLineEdit* sum_edit = nullptr;
+  RowButtons buttons;
+};
+BalancePanel BuildBalancePanel(QWidget* client);
+
+// Table 2: the account, the object's name and its two remainders.
+struct RemaindersPanel {
+  QLineEdit* account_edit = nullptr;
+  QLineEdit* object_edit = nullptr;
+  QLineEdit* debit_edit = nullptr;
+  QLineEdit* credit_edit = nullptr;
+  RowButtons buttons;
+};
+RemaindersPanel BuildRemaindersPanel(QWidget* client);
+
+// Table 3: the entry number, the operation, the amount, the two accounts.
+struct JournalPanel {
+  QLineEdit* number_edit = nullptr;
+  QLineEdit* content_edit = nullptr;
+  QLineEdit* amount_edit = nullptr;
+  QLineEdit* debit_edit = nullptr;
+  QLineEdit* credit_edit = nullptr;
+  RowButtons buttons;
+};
+JournalPanel BuildJournalPanel(QWidget* client);
+
+}  // namespace osv::ui

@@ -1,0 +1,130 @@
+// The main window: the three document tables, the input panel under each,
+// and the "Файл" and "Справка" menus. The tables are the workbook's; the
+// window shows them and turns its fields into the workbook's edits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "app/input_panels.h"
+#include "workbook/workbook.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace osv::ui {
+
+class DocumentGrid;
+
+// The filters of the open and save dialogs.
+QString DocumentFileFilter();
+
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `arguments`: the program's arguments without its name; the first, when
+  // there is one, names a document to open at once.
+  explicit MainWindow(Workbook& workbook, const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  const Document& document() const { return workbook_.document(); }
+  const QString& DocumentFileName() const { return document_file_name_; }
+  // Whether the tables changed since the document was created, opened or saved.
+  bool Modified() const { return workbook_.Modified(); }
+  // The row "Изменить" and "Удалить" act on, per table (1 to 3); 0 for none.
+  int CurrentRow(int table) const;
+
+  // "Файл" and "Справка".
+  void CreateDocument();
+  void OpenDocument();
+  void SaveDocument();
+  void SaveDocumentAs();
+  void Exit();
+  void AboutProgram();
+
+  // The balance input's name selector and account field follow each other.
+  void BalanceNameChanged();
+  void BalanceAccountChanged();
+
+  // The rows' commands, the same three for each table (1 to 3).
+  void AddRow(int table);
+  void ChangeRow(int table);
+  void DeleteRow(int table);
+  // The user selected a row of the table: it becomes current and its cells
+  // fill the fields.
+  void RowSelected(int table);
+
+  // "Открыть счета".
+  void OpenAccounts();
+
+  bool CheckAccountText(const QString& text, const QString& what);
+  bool CheckAccountNumber(std::int64_t n, const QString& what);
+
+ signals:
+  void openAccountsRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void BuildTables(QWidget* client);
+  void ConnectControls();
+  // Each control's designer name as its object name, and what a screen
+  // reader reads for each field.
+  void NameControls();
+  DocumentGrid* Grid(int table) const;
+
+  BalanceRowInput BalanceInput() const;
+  RemainderRowInput RemainderInput() const;
+  JournalRowInput JournalInput();
+  // The reference of the account typed as `t`, with the object the user
+  // chooses when table 2 lists objects of it.
+  std::string ChooseAccountObject(const QString& t);
+  // Table 2's edits derive balance rows; the one written last becomes current.
+  void TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit);
+  // One notice when sums too large to show were met since the count stood
+  // at `count_before`.
+  void NoticeUnwritableSums(std::size_t count_before);
+
+  // "Создать" without asking: empty tables and fields, no file name.
+  void ResetDocument();
+  void ReadDocumentFile(const QString& path);
+  // Saving under the document's name, or asking for one; false when nothing
+  // was saved.
+  bool Save();
+  bool SaveAs();
+  bool SaveTo(const QString& path);
+  // Asks whether to save changed tables; false when the command is to stop.
+  bool SaveChangesFirst();
+  void ShowCaption();
+
+  Workbook& workbook_;
+  QMenu *file_menu_, *help_menu_;
+  QAction *create_action_, *open_action_, *save_action_, *save_as_action_, *exit_separator_, *exit_action_,
+      *about_action_;
+  QLabel *titles_label_, *correspondence_label_, *name_label_, *balance_fields_label_, *journal_fields_label_,
+      *remainders_title_, *remainders_fields_label_;
+  QLabel *horizontal_rule_, *tables_rule_, *accounts_rule_;
+  DocumentGrid *balance_grid_, *remainders_grid_, *journal_grid_;
+  BalancePanel balance_;
+  RemaindersPanel remainders_;
+  JournalPanel journal_;
+  QPushButton* open_accounts_button_;
+
+  // The whole texts of the cells the object and content fields show (see
+  // FieldOrShownCell).
+  std::string shown_object_, shown_content_;
+  QString document_file_name_;
+  bool balance_input_busy_ = false;
+  int current_row_[4] = {0, 0, 0, 0};  // by table, 1 to 3
+};
+
+}  // namespace osv::ui

@@ -1,0 +1,82 @@
+#include "sheet/ui/account_sheet_window.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QLabel>
+
+#include "toolkit/settings.h"
+#include "workbook/ui/window_layout.h"
+
+namespace osv::ui {
+
+namespace {
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+// A check figure: blue. A screen reader hears its name in place of its text,
+// so the name is set with the text (SetFigure), caption and figure together.
+QLabel* AddFigure(QWidget* parent, const char* name, QPoint at) {
+  QLabel* label = AddLabel(parent, name, QString(), at);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::blue);
+  label->setPalette(palette);
+  return label;
+}
+
+void SetFigure(QLabel* figure, const QLabel* caption, const QString& text) {
+  figure->setText(text);
+  figure->adjustSize();
+  figure->setAccessibleName(caption->text() + QLatin1Char(' ') + text);
+}
+
+}  // namespace
+
+AccountSheetWindow::AccountSheetWindow(QWidget* parent)
+    : SheetWindow(QSize(497, 451), GroupHeadingsText({24, 25}), QRect(8, 24, 481, 345), {30, 70, 70, 70, 70, 70, 70},
+                  AccountSheetHeaders(), parent) {
+  setObjectName(QStringLiteral("Form4_1"));
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setAccessibleName(windowTitle());
+  Grid()->setAccessibleName(QStringLiteral("Оборотно-сальдовая ведомость по счетам"));
+
+  check_title_ = AddLabel(this, "Label2", QString::fromUtf8(kCheckPanelTitle), {8, 376});
+  QFont bold = font();
+  bold.setBold(true);
+  check_title_->setFont(bold);
+  check_title_->adjustSize();
+  // The captions from the engine's one list of them; the figures come with a sheet.
+  const auto lines = CheckPanelLines(SheetCheck{});
+  const int tops[3] = {392, 408, 432};
+  const char* const caption_names[3] = {"Label3", "Label5", "Label7"};
+  const char* const figure_names[3] = {"Label4", "Label6", "Label8"};
+  for (int i = 0; i < 3; ++i) {
+    captions_[i] = AddLabel(this, caption_names[i], QString::fromStdString(lines[i].first), {8, tops[i]});
+    figures_[i] = AddFigure(this, figure_names[i], {264, tops[i]});
+  }
+  // The figures stand in one column, clear of the longest caption in our font.
+  int column = 264;
+  for (const QLabel* caption : captions_) column = std::max(column, caption->geometry().right() + 7);
+  for (QLabel* figure : figures_) figure->move(column, figure->y());
+}
+
+void AccountSheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet, std::shared_ptr<const SheetCheck> check) {
+  SheetWindow::ShowSheet(std::move(sheet));
+  check_ = check ? std::move(check) : std::make_shared<const SheetCheck>();
+  const auto lines = CheckPanelLines(*check_);
+  for (int i = 0; i < 3; ++i) SetFigure(figures_[i], captions_[i], QString::fromStdString(lines[i].second));
+}
+
+void AccountSheetWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closed();
+}
+
+}  // namespace osv::ui

@@ -1,0 +1,34 @@
+// The turnover-balance sheet of the objects of the account chosen in the
+// objects window.
+#pragma once
+
+#include <memory>
+
+#include <QPushButton>
+
+#include "sheet/ui/sheet_window.h"
+
+namespace osv::ui {
+
+class ObjectSheetWindow final : public SheetWindow {
+  Q_OBJECT
+
+ public:
+  explicit ObjectSheetWindow(QWidget* parent = nullptr);
+
+  using SheetWindow::ShowSheet;
+  // "Открыть счета".
+  QPushButton* AccountsButton() const { return accounts_button_; }
+
+ signals:
+  void accountsRequested();
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QPushButton* accounts_button_;
+};
+
+}  // namespace osv::ui
