@@ -370,7 +370,8 @@ TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
       {"a folder", dir_, std::string(kForeignFileMessage)},
       {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
       {"unreadable", "/proc/self/mem",
-       "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
+       "Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать или записать "
+       "данные"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -146,8 +146,9 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   Open(QStringLiteral("/proc/self/mem"));  // this process's memory from address 0 fails to read
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.log.back().caption.isEmpty());
-  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") +
-                                         QString::fromLocal8Bit(std::strerror(EIO)));
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать "
+                           "или записать данные"));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 
