@@ -25,6 +25,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
 #include "toolkit/table_text.h"
+#include "toolkit/text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
@@ -56,6 +57,12 @@ std::string FieldOrShownCell(const QLineEdit* edit, const std::string& shown) {
   std::string typed = S(edit->text());
   if (!edit->isModified() && shown.size() > typed.size() && shown.starts_with(typed)) return shown;
   return typed;
+}
+
+// Of a cell only what the field can hold: converting a text of megabytes
+// for a field that keeps 32 767 characters of it held the window up.
+QString FieldText(const QLineEdit* edit, std::string_view cell) {
+  return Q(CharPrefix(cell, static_cast<std::size_t>(edit->maxLength())));
 }
 
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
@@ -649,14 +656,14 @@ void MainWindow::RowSelected(int table) {
     case 2:
       remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
       shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
-      remainders_.object_edit->setText(Q(shown_object_));
+      remainders_.object_edit->setText(FieldText(remainders_.object_edit, shown_object_));
       remainders_.debit_edit->setText(Q(t.Cell(remainders_col::kDebit, row)));
       remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
       break;
     default:
       journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
       shown_content_ = std::string(t.Cell(journal_col::kContent, row));
-      journal_.content_edit->setText(Q(shown_content_));
+      journal_.content_edit->setText(FieldText(journal_.content_edit, shown_content_));
       journal_.amount_edit->setText(Q(t.Cell(journal_col::kAmount, row)));
       journal_.debit_edit->setText(Q(FieldOf(t.Cell(journal_col::kDebit, row), 1, ' ')));
       journal_.credit_edit->setText(Q(FieldOf(t.Cell(journal_col::kCredit, row), 1, ' ')));

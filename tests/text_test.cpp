@@ -19,6 +19,12 @@ TEST(Cp1251, EveryByteDecodesAndEncodesBackUnchanged) {
   ASSERT_TRUE(EncodeCp1251(decoded, encoded, &error)) << DescribeCharacter(error);
   EXPECT_EQ(encoded, all);
   EXPECT_EQ(FirstUnencodable(decoded), std::nullopt);
+  // Into a buffer that held a longer text, which goes.
+  std::string reused(2000, 'x');
+  DecodeCp1251Into(all, reused);
+  EXPECT_EQ(reused, decoded);
+  DecodeCp1251Into("", reused);
+  EXPECT_EQ(reused, "");
 
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);

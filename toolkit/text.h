@@ -24,6 +24,9 @@ std::string UpperCaseRu(std::string_view text);
 // Windows-1251 bytes to UTF-8. Every byte maps (0x98 to U+0098), so any file
 // decodes and encodes back to the same bytes.
 std::string DecodeCp1251(std::string_view bytes);
+// The same into `out`, replacing what it held: a reader that decodes field
+// after field reuses one buffer, and a field of megabytes is written once.
+void DecodeCp1251Into(std::string_view bytes, std::string& out);
 
 struct EncodeError {
   std::size_t offset = 0;  // byte offset in the UTF-8 text

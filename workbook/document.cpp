@@ -256,7 +256,6 @@ class RowReader {
     }
     // Field i (from 1) as UTF-8; each field decodes into its own scratch.
     auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
-    auto copy = [&](std::uint8_t i) { return cp1251_ ? DecodeCp1251(fields[i - 1]) : std::string(fields[i - 1]); };
     switch (section_) {
       case Section::Balance: {
         DocumentTable& t = d_.balance;
@@ -273,7 +272,7 @@ class RowReader {
         DocumentTable& t = d_.remainders;
         const int r = t.AppendRow();
         t.SetCell(remainders_col::kAccount, r, AccountText(field(1)));
-        t.SetCellText(remainders_col::kObject, r, copy(2));
+        t.SetCellText(remainders_col::kObject, r, field(2));
         t.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
         t.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
         t.ShareIfRepeated(r, recent_[1]);
@@ -298,7 +297,7 @@ class RowReader {
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
-        if (operation_texts_) t.SetCellText(journal_col::kContent, r, copy(2));
+        if (operation_texts_) t.SetCellText(journal_col::kContent, r, field(2));
         t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
         t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
         t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
@@ -311,7 +310,7 @@ class RowReader {
  private:
   std::string_view Text(std::string_view raw, std::size_t slot) {
     if (!cp1251_ || IsAscii(raw)) return raw;
-    scratch_[slot] = DecodeCp1251(raw);
+    DecodeCp1251Into(raw, scratch_[slot]);
     return scratch_[slot];
   }
 
