@@ -61,6 +61,14 @@ class SaveSink {
     if (used_ == kPieceSize) Drain();
     buffer_[used_++] = c;
   }
+  // Room for `size` bytes (at most kPieceSize) at the end of the piece, to
+  // write into there and then hand back the end with Commit: text encoded
+  // straight into the file's piece.
+  char* Room(std::size_t size) {
+    if (kPieceSize - used_ < size) Drain();
+    return buffer_.get() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Sends what is left; the errno of the first failed write, or 0.
   int Finish();
   int error() const { return error_; }

@@ -198,15 +198,25 @@ void DecodeCp1251Into(std::string_view bytes, std::string& out) {
   out.resize(length);
 }
 
-bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
+char* EncodeCp1251Into(std::string_view text, char* out, EncodeError* error) {
   const auto& t = Tables();
-  out.clear();
-  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      out += text[i++];
+      *out++ = text[i++];
       continue;
+    }
+    // Two bytes from C2 on are well formed whenever the second continues
+    // them: the letters of Russian text, read without the general decoder
+    // (a save of a large journal spent most of its time there).
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      const unsigned char mapped = (next & 0xC0) == 0x80 ? t.from_unicode[((b & 0x1Fu) << 6) | (next & 0x3Fu)] : 0;
+      if (mapped != 0) {
+        *out++ = static_cast<char>(mapped);
+        i += 2;
+        continue;
+      }
     }
     char32_t decoded = 0;
     const std::size_t n = SequenceLength(text, i, &decoded);
@@ -218,12 +228,19 @@ bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
         error->character = std::string(text.substr(i, n));
         error->code_point = n == 1 ? b : cp;
       }
-      return false;
+      return nullptr;
     }
-    out += static_cast<char>(mapped);
+    *out++ = static_cast<char>(mapped);
     i += n;
   }
-  return true;
+  return out;
+}
+
+bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
+  out.resize(text.size());
+  char* const end = EncodeCp1251Into(text, out.data(), error);
+  out.resize(end ? static_cast<std::size_t>(end - out.data()) : 0);
+  return end != nullptr;
 }
 
 std::optional<EncodeError> FirstUnencodable(std::string_view text) {

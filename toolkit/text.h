@@ -37,6 +37,10 @@ struct EncodeError {
 // UTF-8 to Windows-1251. Fails on the first character the code page cannot
 // hold (or on invalid UTF-8), naming it.
 bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error = nullptr);
+// The same into `out`, which has room for text.size() bytes (a character
+// never takes more bytes in the code page than in UTF-8): the end of what
+// was written, or nullptr at the first character it cannot hold.
+char* EncodeCp1251Into(std::string_view text, char* out, EncodeError* error = nullptr);
 
 // The first character of the text that Windows-1251 cannot hold, if any.
 std::optional<EncodeError> FirstUnencodable(std::string_view text);

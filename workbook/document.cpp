@@ -1,5 +1,7 @@
 #include "workbook/document.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "toolkit/internal/scan.h"
@@ -70,10 +72,22 @@ bool ForEachDocumentLine(const Document& d, Write&& write) {
   return true;
 }
 
-bool IsPlainAscii(std::string_view cell) {
-  for (const char c : cell)
-    if (c == '|' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// What each byte asks of a cell on its way to the file: nothing (ASCII),
+// encoding (a byte of a longer UTF-8 character), or a refusal (a byte that
+// would split the cell's line).
+enum : std::uint8_t { kAsIs = 0, kEncode = 1, kSplits = 2 };
+constexpr std::array<std::uint8_t, 256> kByteNeeds = [] {
+  std::array<std::uint8_t, 256> needs{};
+  for (int b = 0x80; b < 0x100; ++b) needs[b] = kEncode;
+  needs['|'] = needs['\r'] = needs['\n'] = kSplits;
+  return needs;
+}();
+
+// One pass over the cell, without a branch per byte.
+std::uint8_t CellNeeds(std::string_view cell) {
+  std::uint8_t needs = kAsIs;
+  for (const char c : cell) needs |= kByteNeeds[static_cast<unsigned char>(c)];
+  return needs;
 }
 
 // The document's text in the file's code page, straight into the file: the
@@ -100,22 +114,29 @@ class FileTextWriter {
  private:
   bool AppendCell(const FileSection& section, int column, int row) {
     const std::string_view cell = section.table.Cell(column, row);
-    if (IsPlainAscii(cell)) {
+    const std::uint8_t needs = CellNeeds(cell);
+    if (needs == kAsIs) {
       out_.Append(cell);
       return true;
     }
-    if (const char* what = SplittingCharacter(cell)) {
-      problem_ = CellProblem(section.table, column, row, section.table_number, what);
+    if (needs & kSplits) {
+      problem_ = CellProblem(section.table, column, row, section.table_number, SplittingCharacter(cell));
       return false;
     }
     EncodeError failure;
-    if (!EncodeCp1251(cell, scratch_, &failure)) {
-      problem_ = CellProblem(section.table, column, row, section.table_number,
-                             DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
-      return false;
+    if (cell.size() <= SaveSink::kPieceSize) {
+      // Straight into the piece: a failure leaves what it wrote uncommitted.
+      if (const char* const end = EncodeCp1251Into(cell, out_.Room(cell.size()), &failure)) {
+        out_.Commit(end);
+        return true;
+      }
+    } else if (EncodeCp1251(cell, scratch_, &failure)) {
+      out_.Append(scratch_);
+      return true;
     }
-    out_.Append(scratch_);
-    return true;
+    problem_ = CellProblem(section.table, column, row, section.table_number,
+                           DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
+    return false;
   }
 
   SaveSink& out_;
