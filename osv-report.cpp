@@ -17,6 +17,7 @@
 
 #include "accounts/postings.h"
 #include "sheet/class_run.h"
+#include "sheet/file_names.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/locale.h"
@@ -209,7 +210,7 @@ int Run(int argc, char** argv, Report& report) {
   osv::ReportDocument& document = report.document;
   osv::ReadError read_error;
   if (!osv::OpenReportDocument(argv[optind], document, &read_error)) {
-    std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(argv[optind], read_error).c_str());
+    std::fprintf(stderr, "%s\n", osv::OpenFailureMessage(osv::ShownFileName(argv[optind]), read_error).c_str());
     return kExitForeignFile;
   }
 

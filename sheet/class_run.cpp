@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "sheet/file_names.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
@@ -34,6 +35,12 @@ struct FileResult {
 
 std::string Dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// A result's object with the file's name first, its bytes kept (JsonFileName).
+std::string FileJson(const std::string& path, const nlohmann::ordered_json& members) {
+  const std::string rest = Dump(members);
+  return "{\"file\":" + JsonFileName(path) + (rest.size() > 2 ? "," + rest.substr(1) : "}");
 }
 
 // Appended piece by piece: a class that differs much builds megabytes of
@@ -149,10 +156,10 @@ FileResult ClassRun::Read(const std::string& path) const {
   if (!OpenReportDocument(path, document, &read_error)) {
     const std::string reason = UnreadableFileText(path, read_error);
     if (Lines() && o_.format == "text")
-      r.out = path + ": " + reason + "\n";
+      r.out = ShownFileName(path) + ": " + reason + "\n";
     else
       r.messages.push_back(reason);
-    if (o_.format == "json") r.out = Dump({{"file", path}, {"error", reason}}) + "\n";
+    if (o_.format == "json") r.out = FileJson(path, {{"error", reason}}) + "\n";
     return r;
   }
   r.read = true;
@@ -179,7 +186,7 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
   }
   if (o_.format == "json") {
     // The report's own object, opened with the file's name.
-    r.out = "{\"file\":" + Dump(path) + ",";
+    r.out = "{\"file\":" + JsonFileName(path) + ",";
     bool first = true;
     WriteReportJson(report.Accounts(), report.Objects(), report.ObjectChoices(), sheet, report.Check(),
                     [&r, &first](std::string_view piece) {
@@ -188,21 +195,23 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
                       r.out += piece;
                     });
   } else if (o_.format == "csv") {
-    for (auto& row : sheet) row.insert(row.begin(), path);
+    for (auto& row : sheet) row.insert(row.begin(), ShownFileName(path));
     r.out = FormatCsv(sheet);
   } else {
-    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, o_.objects_account ? nullptr : &report.Check());
+    r.out = "==> " + ShownFileName(path) + " <==\n" +
+            FormatSheetText(sheet, o_.objects_account ? nullptr : &report.Check());
   }
 }
 
 void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   const bool json = o_.format == "json";
-  nlohmann::ordered_json object = {{"file", path}};
+  const std::string name = ShownFileName(path);
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (o_.check) {
     const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
     const auto& headings = SheetGroupHeadings();
     static const char* const kNames[] = {"opening", "turnovers", "closing"};
-    std::string line = path + ":";
+    std::string line = name + ":";
     nlohmann::ordered_json checks = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < results.size() && i < headings.size(); ++i) {
       line += (i ? "; " : " ") + headings[i] + " — " + (results[i].holds ? kHolds : kFails);
@@ -219,11 +228,11 @@ void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileR
     if (json)
       object.update(AnswerJson(differences));
     else if (r.agrees)
-      r.out += path + ": совпадает с ключом\n";
+      r.out += name + ": совпадает с ключом\n";
     else
-      r.out += path + ": расходится с ключом\n" + FormatAnswerDifferences(differences);
+      r.out += name + ": расходится с ключом\n" + FormatAnswerDifferences(differences);
   }
-  if (json) r.out = Dump(object) + "\n";
+  if (json) r.out = FileJson(path, object) + "\n";
 }
 
 void ClassRun::ClearProgress() {
@@ -245,7 +254,7 @@ void ClassRun::WriteMessages(const std::string& path, const std::vector<std::str
   if (messages.empty()) return;
   ClearProgress();
   for (const auto& message : messages) {
-    std::string text = path + ": ";
+    std::string text = ShownFileName(path) + ": ";
     for (const char c : message)
       if (c != '\r') text += c;
     err_(text + "\n");
