@@ -262,6 +262,22 @@ TEST_F(FilesLoad, FileChangedWhileReadIsReadAgainOrRefused) {
   }
 }
 
+// A long file that another program writes on is left within a few pieces
+// of the change, not read to its end first.
+TEST_F(FilesLoad, FileWrittenWhileReadIsLeftWithinAFewPieces) {
+  WriteFile(In("doc.txt"), std::string(200 * 61440, 'a'));
+  ReadsWith reads([&](int number) {
+    if (number >= 3) Append(In("doc.txt"), "more\r\n");
+  });
+  CountedPauses pauses;
+  Collected collected;
+  ReadError error;
+  EXPECT_FALSE(ReadFilePieces(In("doc.txt"), collected.Reader(), &error));
+  EXPECT_EQ(error.reason, "другая программа все время меняет этот файл");
+  EXPECT_LE(collected.handed, 2u * 16 * 61440) << "two readings of at most 16 pieces";
+  EXPECT_LE(reads.reads(), 32);
+}
+
 // A failed read is told in Russian, and half a file is never given.
 TEST_F(FilesLoad, FailedReadGivesTheSystemsReasonAndNoPiece) {
   WriteFile(In("doc.txt"), std::string(3 * 61440, 'a'));

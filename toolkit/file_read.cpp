@@ -88,15 +88,28 @@ bool Unchanged(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Every this many pieces a reading looks whether the file is still as it
+// was: a file that another program is writing is left at once, not read on
+// to its end first.
+constexpr int kPiecesBetweenLooks = 16;
+
+// How one reading ended.
+struct Reading {
+  int error = 0;         // the errno of a failed read
+  bool stopped = false;  // the reader wanted no more
+  bool changed = false;  // the file changed under it
+};
+
 // Reads from the file's start up to `size`, the size it had when opened, so
-// that a file another program keeps appending to is not followed. 0, or the
-// errno of a failed read. One buffer of a piece's size: the file is never
-// held whole here, so a sparse file's length, which claims gigabytes that are
-// only holes, costs nothing.
-int ReadToSize(int fd, off_t size, const ReadFunction& read, char* buffer, const PieceReader& reader, bool& stopped) {
+// that a file another program keeps appending to is not followed. One buffer
+// of a piece's size: the file is never held whole here, so a sparse file's
+// length, which claims gigabytes that are only holes, costs nothing.
+Reading ReadToSize(int fd, const struct stat& opened, off_t size, const ReadFunction& read, char* buffer,
+                   const PieceReader& reader) {
   constexpr auto kChunk = static_cast<off_t>(kChunkSize);
+  Reading reading;
   off_t offset = 0;
-  while (offset < size) {
+  for (int pieces = 1; offset < size; ++pieces) {
     // A piece wholly inside a hole is all NULs and adds nothing: go on from
     // the piece that holds the next data, or stop when none follows.
     const off_t data = ::lseek(fd, offset, SEEK_DATA);
@@ -105,21 +118,34 @@ int ReadToSize(int fd, off_t size, const ReadFunction& read, char* buffer, const
     if (offset >= size) break;
     const ssize_t n = read(fd, buffer, static_cast<std::size_t>(std::min(kChunk, size - offset)), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    if (n < 0) {
+      reading.error = errno;
+      break;
+    }
     if (n == 0) break;
     offset += n;
     const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(n));
     const std::size_t kept =
         nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : static_cast<std::size_t>(n);
     if (!reader.piece(std::string_view(buffer, kept))) {
-      stopped = true;
+      reading.stopped = true;
+      break;
+    }
+    struct stat now {};
+    if (pieces % kPiecesBetweenLooks == 0 && ::fstat(fd, &now) == 0 && !Unchanged(opened, now)) {
+      reading.changed = true;
       break;
     }
   }
-  return 0;
+  return reading;
 }
 
 enum class Opened { kYes, kAgain, kNo };
+
+Opened Refused(ReadError* error, std::string reason) {
+  Unreadable(error, std::move(reason));
+  return Opened::kNo;
+}
 
 // Opens the file for one reading and holds off the saves that write it in
 // place while it is read. kAgain when such a save is at work.
@@ -128,13 +154,14 @@ Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, st
   switch (file_io::OpenRegular(path, O_RDONLY, file, st, err)) {
     case OpenResult::kOpened:
       break;
-    case OpenResult::kMissing:
-      return Missing(error), Opened::kNo;
     case OpenResult::kBusy:
-      return Unreadable(error, SystemErrorText(EWOULDBLOCK)), Opened::kNo;
+      return Refused(error, SystemErrorText(EWOULDBLOCK));
     case OpenResult::kFailed:
-      if (err == EISDIR) return Missing(error), Opened::kNo;
-      return Unreadable(error, SystemErrorText(err)), Opened::kNo;
+      if (err != EISDIR) return Refused(error, SystemErrorText(err));
+      [[fallthrough]];
+    case OpenResult::kMissing:
+      Missing(error);
+      return Opened::kNo;
   }
   switch (file_io::LockRange(file.get(), F_RDLCK, file_io::kInPlaceByte, 1, err)) {
     case file_io::LockResult::kLocked:
@@ -142,10 +169,10 @@ Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, st
     case file_io::LockResult::kBusy:
       return Opened::kAgain;
     case file_io::LockResult::kFailed:
-      return Unreadable(error, SystemErrorText(err)), Opened::kNo;
+      return Refused(error, SystemErrorText(err));
   }
   // The state as the save that was let finish left it.
-  if (::fstat(file.get(), &st) != 0) return Unreadable(error, SystemErrorText(errno)), Opened::kNo;
+  if (::fstat(file.get(), &st) != 0) return Refused(error, SystemErrorText(errno));
   return Opened::kYes;
 }
 
@@ -175,14 +202,14 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
       // Still growing since the last reading: another program is writing it.
       if (changed_size >= 0 && before.st_size > changed_size) return Unreadable(error, ChangingReason());
       if (rereads > 0 && reader.restart) reader.restart();
-      bool stopped = false;
-      // Half a document read is no document: the user hears why instead.
       // The system's own files (/proc) claim no size: their first piece is read.
       const off_t size = before.st_size > 0 ? before.st_size : static_cast<off_t>(kChunkSize);
-      if (const int err = ReadToSize(file.get(), size, read, buffer.get(), reader, stopped); err != 0)
-        return Unreadable(error, SystemErrorText(err));
+      const Reading reading = ReadToSize(file.get(), before, size, read, buffer.get(), reader);
+      // Half a document read is no document: the user hears why instead.
+      if (reading.error != 0) return Unreadable(error, SystemErrorText(reading.error));
       struct stat after {};
-      if (stopped || (::fstat(file.get(), &after) == 0 && Unchanged(before, after))) {
+      const bool looked = ::fstat(file.get(), &after) == 0;
+      if (reading.stopped || (!reading.changed && looked && Unchanged(before, after))) {
         if (stamp) *stamp = StampOf(before);
         return true;
       }
