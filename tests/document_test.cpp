@@ -487,6 +487,11 @@ TEST_F(DocumentOnDisk, UnsavableCellLeavesTheFileAsItWas) {
       {"line feed", journal_col::kContent, "a\nb",
        "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит перевод строки "
        "(U+000A)."},
+      {"bar deep in a Russian text", journal_col::kContent, "Оплата поставщику за январь|и февраль",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит знак «|»."},
+      {"return deep in a Latin text", journal_col::kContent, "Payment for January\rand more",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит возврат каретки "
+       "(U+000D)."},
       {"not in the code page", journal_col::kContent, "смайл 😀",
        "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит символ «😀» (U+1F600), "
        "которого нет в кодировке Windows-1251."},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "toolkit/internal/scan.h"
@@ -83,10 +84,20 @@ constexpr std::array<std::uint8_t, 256> kByteNeeds = [] {
   return needs;
 }();
 
-// One pass over the cell, without a branch per byte.
+// One pass over the cell, eight bytes at a time, without a branch per byte.
 std::uint8_t CellNeeds(std::string_view cell) {
-  std::uint8_t needs = kAsIs;
-  for (const char c : cell) needs |= kByteNeeds[static_cast<unsigned char>(c)];
+  const char* p = cell.data();
+  const char* const end = p + cell.size();
+  std::uint64_t high = 0, splits = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+    splits |= detail::MatchingBytes(word, '|') | detail::MatchingBytes(word, '\r') | detail::MatchingBytes(word, '\n');
+  }
+  std::uint8_t needs = (high & 0x8080808080808080ULL) ? kEncode : kAsIs;
+  if (splits) needs |= kSplits;
+  for (; p < end; ++p) needs |= kByteNeeds[static_cast<unsigned char>(*p)];
   return needs;
 }
 
