@@ -206,7 +206,7 @@ class JournalInSlices {
         slices_.size(), threads_,
         [this](std::size_t i) {
           Read r;
-          ScopedThreadErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
+          ScopedErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
           JournalFigureReader reader(r.figures, true);
           std::string_view fields[5];
           ForEachSliceLine(slices_[i].lines, [&](std::string_view line) {
@@ -387,7 +387,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   bool read;
   {
     // The other tables' messages wait for the journal's that come before them.
-    std::optional<ScopedThreadErrorDisplay> held;
+    std::optional<ScopedErrorDisplay> held;
     if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
     read = ReadFilePieces(
         path,
