@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
 #include "app/application.h"
 #include "app/program_start.h"
 #include "toolkit/hooks.h"
@@ -10,6 +12,11 @@
 #include "toolkit/ui/translation.h"
 
 int main(int argc, char** argv) {
+  // Answered on the terminal, with no display needed.
+  if (const auto answer = osv::ui::TerminalAnswer(argc, argv)) {
+    const bool written = std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+  }
   // Taken before anything can change it: a relative file name on the command
   // line is relative to where the program was started.
   const QString start_directory = QDir::currentPath();

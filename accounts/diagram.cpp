@@ -87,13 +87,41 @@ std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, con
   return DrawTAccount(header, header_x, debit, credit, 0, DiagramHeight(debit, credit) + 1, 1);
 }
 
-std::string DiagramDescription(std::string_view header, const AccountSide& debit, const AccountSide& credit) {
+std::string DiagramTitle(std::string_view header, int header_x) {
+  if (header_x != kAccountHeaderX) return std::string(header);
+  return "Счет " + std::string(header);
+}
+
+std::string DiagramInWords(const AccountSide& debit, const AccountSide& credit) {
   std::string text;
-  for (const DiagramItem& item : DrawTAccount(header, 0, debit, credit)) {
-    if (item.kind != DiagramItem::kText) continue;
-    if (!text.empty()) text += '\n';
-    text += item.text;
-  }
+  // About 40 bytes a posting: a long account is written without regrowing.
+  text.reserve(160 + 40 * (debit.Postings.size() + credit.Postings.size()));
+  auto side = [&text](std::string_view name, const AccountSide& figures, std::string_view turnover) {
+    text += name;
+    text += ": ";
+    if (figures.Opening != 0) {
+      text += "сальдо начальное ";
+      text += FormatSumFull(figures.Opening);
+      text += "; ";
+    }
+    for (const Posting& p : figures.Postings) {
+      text += "операция ";
+      text += std::to_string(p.Number);
+      text += ", ";
+      text += FormatSumFull(p.Sum);
+      text += "; ";
+    }
+    text += turnover;
+    text += FormatSumFull(figures.Turnover);
+    if (figures.Closing > 0) {
+      text += "; сальдо конечное ";
+      text += FormatSumFull(figures.Closing);
+    }
+    text += '.';
+  };
+  side(kDebitText, debit, "оборот по дебету ");
+  text += ' ';
+  side(kCreditText, credit, "оборот по кредиту ");
   return text;
 }
 

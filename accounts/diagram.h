@@ -45,9 +45,16 @@ std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, con
 std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,
                                       const AccountSide& credit, int top, int bottom, int text_height);
 
-// The texts of the diagram in drawing order, one per line: what a screen
-// reader reads for it.
-std::string DiagramDescription(std::string_view header, const AccountSide& debit, const AccountSide& credit);
+// What a screen reader names a diagram by: "Счет 51" for an account (the
+// header at kAccountHeaderX), the object's name for an object's diagram.
+std::string DiagramTitle(std::string_view header, int header_x);
+
+// The diagram in words, side by side, each figure with what it is: "Дебет:
+// сальдо начальное 120000,00; операция 10, 30000,00; оборот по дебету
+// 90000,00; сальдо конечное 124000,00. Кредит: …". A side says what its
+// column shows, in the same order; a posting of 0 is said as 0,00, where the
+// picture leaves the sum blank.
+std::string DiagramInWords(const AccountSide& debit, const AccountSide& credit);
 
 struct DiagramPlace {
   int left = 0, top = 0;

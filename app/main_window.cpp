@@ -6,30 +6,37 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "sheet/report.h"
 #include "toolkit/hooks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/settings.h"
 #include "toolkit/table_text.h"
-#include "toolkit/text.h"
 #include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/accessible_window.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
+#include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
@@ -45,25 +52,6 @@ constexpr int kClientWidth = 823;
 constexpr int kClientHeight = 542;
 constexpr int kGridRowHeight = 16;
 constexpr std::size_t kConversionErrorsShownPerFile = 3;
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-// A line field holds at most maxLength() characters, so a longer cell shows
-// only its start there. The cell it shows is kept whole beside it, and a
-// write takes that while the user has left the field as it was: a text of
-// megabytes is neither cut by "Изменить" nor laid out in the field.
-std::string FieldOrShownCell(const QLineEdit* edit, const std::string& shown) {
-  std::string typed = S(edit->text());
-  if (!edit->isModified() && shown.size() > typed.size() && shown.starts_with(typed)) return shown;
-  return typed;
-}
-
-// Of a cell only what the field can hold: converting a text of megabytes
-// for a field that keeps 32 767 characters of it held the window up.
-QString FieldText(const QLineEdit* edit, std::string_view cell) {
-  return Q(CharPrefix(cell, static_cast<std::size_t>(edit->maxLength())));
-}
 
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
@@ -97,33 +85,6 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   return image;
 }
 
-QString DeletionQuestion(int table, const DocumentTable& t, int row) {
-  switch (table) {
-    case 1:
-      return QStringLiteral("Вы действительно хотите удалить счет %1 на сумму %2 руб.?")
-          .arg(Q(t.Cell(balance_col::kAccount, row)), Q(t.Cell(balance_col::kSum, row)));
-    case 2:
-      return QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
-          .arg(Q(t.Cell(remainders_col::kObject, row)));
-    default:
-      return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
-          .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
-  }
-}
-
-void ApplyDefaultSide(RadioGroup* group, std::int64_t n) {
-  switch (DefaultSide(n)) {
-    case Side::Debit:
-      group->SetItemIndex(0);
-      break;
-    case Side::Credit:
-      group->SetItemIndex(1);
-      break;
-    case Side::None:
-      break;
-  }
-}
-
 }  // namespace
 
 QString DocumentFileFilter() { return QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"); }
@@ -148,6 +109,10 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   open_accounts_button_->setFont(TitleFont());
   NameControls();
   ConnectControls();
+  // Enter presses the focused button, as Space does.
+  PressFocusedButtonOnEnter(this);
+  // A document dropped from the file manager opens.
+  setAcceptDrops(true);
   {
     // Filling the list is no choice of the user's.
     const QSignalBlocker quiet(balance_.name_selector);
@@ -173,24 +138,44 @@ MainWindow::~MainWindow() {
   delete centralWidget();
 }
 
-int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? current_row_[table] : 0; }
+// The row the commands act on is the one highlighted, always.
+int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? Grid(table)->Row() : 0; }
 
 DocumentGrid* MainWindow::Grid(int table) const {
   return table == 1 ? balance_grid_ : table == 2 ? remainders_grid_ : journal_grid_;
 }
 
 void MainWindow::BuildMenu() {
-  file_menu_ = menuBar()->addMenu(QStringLiteral("Файл"));
-  create_action_ = file_menu_->addAction(QStringLiteral("Создать"));
-  open_action_ = file_menu_->addAction(QStringLiteral("Открыть..."));
-  save_action_ = file_menu_->addAction(QStringLiteral("Сохранить"));
-  save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить как..."));
+  // The keys a desktop user reaches for, beside the items they press.
+  file_menu_ = menuBar()->addMenu(QStringLiteral("&Файл"));
+  create_action_ = file_menu_->addAction(QStringLiteral("&Создать"));
+  create_action_->setShortcut(QKeySequence::New);
+  open_action_ = file_menu_->addAction(QStringLiteral("&Открыть..."));
+  open_action_->setShortcut(QKeySequence::Open);
+  save_action_ = file_menu_->addAction(QStringLiteral("С&охранить"));
+  save_action_->setShortcut(QKeySequence::Save);
+  save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить &как..."));
+  save_as_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   exit_separator_ = file_menu_->addSeparator();
-  exit_action_ = file_menu_->addAction(QStringLiteral("Выход"));
-  help_menu_ = menuBar()->addMenu(QStringLiteral("Справка"));
-  about_action_ = help_menu_->addAction(QStringLiteral("О программе..."));
+  exit_action_ = file_menu_->addAction(QStringLiteral("В&ыход"));
+  exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  edit_menu_ = menuBar()->addMenu(QStringLiteral("&Правка"));
+  undo_action_ = edit_menu_->addAction(QStringLiteral("&Отменить"));
+  undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_action_ = edit_menu_->addAction(QStringLiteral("&Повторить"));
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  help_menu_ = menuBar()->addMenu(QStringLiteral("&Справка"));
+  about_action_ = help_menu_->addAction(QStringLiteral("&О программе..."));
   // Menus open in windows of their own, which do not take the window's font.
-  for (QMenu* menu : {file_menu_, help_menu_}) menu->setFont(WindowFont());
+  for (QMenu* menu : {file_menu_, edit_menu_, help_menu_}) menu->setFont(WindowFont());
+  // F10 opens the menu bar, as on every desktop.
+  auto* menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menu_key, &QShortcut::activated, this, [this] {
+    menuBar()->setFocus(Qt::ShortcutFocusReason);
+    menuBar()->setActiveAction(file_menu_->menuAction());
+  });
+  connect(undo_action_, &QAction::triggered, this, &MainWindow::Undo);
+  connect(redo_action_, &QAction::triggered, this, &MainWindow::Redo);
   connect(create_action_, &QAction::triggered, this, &MainWindow::CreateDocument);
   connect(open_action_, &QAction::triggered, this, &MainWindow::OpenDocument);
   connect(save_action_, &QAction::triggered, this, &MainWindow::SaveDocument);
@@ -309,6 +294,9 @@ void MainWindow::NameControls() {
       {exit_action_, "N7", nullptr},
       {help_menu_, "N8", nullptr},
       {about_action_, "N9", nullptr},
+      {edit_menu_, "EditMenu", nullptr},
+      {undo_action_, "UndoAction", nullptr},
+      {redo_action_, "RedoAction", nullptr},
       {titles_label_, "Label1", nullptr},
       {correspondence_label_, "Label2", nullptr},
       {name_label_, "Label3", nullptr},
@@ -351,6 +339,14 @@ void MainWindow::NameControls() {
     if (!n.spoken) continue;
     if (auto* widget = qobject_cast<QWidget*>(n.control)) widget->setAccessibleName(QString::fromUtf8(n.spoken));
   }
+  // A screen reader on an editable selector is on its text field.
+  balance_.name_selector->lineEdit()->setAccessibleName(balance_.name_selector->accessibleName());
+  name_label_->setBuddy(balance_.name_selector);
+  // The labels line up with the fields by their blanks, which a screen reader
+  // would read out one by one.
+  for (QLabel* label : {titles_label_, correspondence_label_, name_label_, balance_fields_label_, journal_fields_label_,
+                        remainders_title_, remainders_fields_label_})
+    label->setAccessibleName(label->text().simplified());
 }
 
 void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
@@ -363,6 +359,7 @@ void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
 
 void MainWindow::ResetDocument() {
   workbook_.Clear();
+  ShowEditState();
   balance_.name_selector->setEditText(QString());
   for (QLineEdit* edit : {balance_.account_edit, balance_.sum_edit, remainders_.account_edit, remainders_.object_edit,
                           remainders_.debit_edit, remainders_.credit_edit, journal_.number_edit, journal_.content_edit,
@@ -447,6 +444,25 @@ void MainWindow::ReadDocumentFile(const QString& path) {
     RowSelected(n);
   }
   ShowCaption();
+  ShowEditState();
+}
+
+// Only a single local file is offered to the window: the rest is no document.
+static QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  if (SaveChangesFirst()) ReadDocumentFile(path);
 }
 
 bool MainWindow::SaveTo(const QString& path) {
@@ -464,7 +480,8 @@ bool MainWindow::Save() {
 }
 
 bool MainWindow::SaveAs() {
-  QString path = CurrentPrompts().GetSaveFileName(this, DocumentFileFilter());
+  // The dialog starts on the document's own name and folder.
+  QString path = CurrentPrompts().GetSaveFileName(this, DocumentFileFilter(), document_file_name_);
   if (path.isEmpty()) return false;
   if (!path.endsWith(Q(kDocumentExtension))) path += Q(kDocumentExtension);
   // A failed save leaves the document under the name it had.
@@ -492,183 +509,5 @@ void MainWindow::AboutProgram() {
 }
 
 void MainWindow::OpenAccounts() { emit openAccountsRequested(); }
-
-// ---- account numbers ----
-
-bool MainWindow::CheckAccountText(const QString& text, const QString& what) {
-  if (text.isEmpty()) {
-    const QString w = what.isEmpty() ? QString() : QStringLiteral(" %1а").arg(what);
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Введите номер счета%1!").arg(w));
-    return false;
-  }
-  return CheckAccountNumber(TextToInt(S(text)), what);
-}
-
-bool MainWindow::CheckAccountNumber(std::int64_t n, const QString& what) {
-  if (n >= 1 && n <= 99) return true;
-  const QString w2 = what.isEmpty() ? QString() : what + QLatin1Char(' ');
-  CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"),
-                            QStringLiteral("Неверно введен номер счета %1! Введите %2в пределах от 01 до 99!")
-                                .arg(Q(IntToZeroPadded(n, 2)), w2));
-  return false;
-}
-
-// ---- the balance input's coupling ----
-
-void MainWindow::BalanceNameChanged() {
-  if (balance_input_busy_) return;
-  // Set while either coupled reaction runs, so the field it writes does not answer back.
-  const QScopedValueRollback busy(balance_input_busy_, true);
-  if (const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()))) {
-    balance_.account_edit->setText(QString::number(*n));
-    ApplyDefaultSide(balance_.side_group, *n);
-  }
-}
-
-void MainWindow::BalanceAccountChanged() {
-  if (balance_input_busy_) return;
-  const QScopedValueRollback busy(balance_input_busy_, true);
-  const std::int64_t n = TextToInt(S(balance_.account_edit->text()));
-  if (n >= 1 && n <= 99) {
-    balance_.name_selector->setEditText(Q(ChartName(n)));
-    ApplyDefaultSide(balance_.side_group, n);
-  }
-}
-
-// ---- the rows' commands ----
-
-BalanceRowInput MainWindow::BalanceInput() const {
-  return {balance_.side_group->ItemIndex() != 0, S(balance_.account_edit->text()), S(balance_.sum_edit->text())};
-}
-
-RemainderRowInput MainWindow::RemainderInput() const {
-  return {S(remainders_.account_edit->text()), FieldOrShownCell(remainders_.object_edit, shown_object_),
-          S(remainders_.debit_edit->text()), S(remainders_.credit_edit->text())};
-}
-
-JournalRowInput MainWindow::JournalInput() {
-  JournalRowInput input{S(journal_.number_edit->text()),
-                        FieldOrShownCell(journal_.content_edit, shown_content_),
-                        S(journal_.amount_edit->text()),
-                        {},
-                        {}};
-  // The object of each side is asked for in this order, debit first.
-  input.debit = ChooseAccountObject(journal_.debit_edit->text());
-  input.credit = ChooseAccountObject(journal_.credit_edit->text());
-  return input;
-}
-
-std::string MainWindow::ChooseAccountObject(const QString& t) {
-  const auto objects = AccountObjects(document().remainders, S(t));
-  if (objects.empty()) return AccountReference(S(t), 0);
-  QStringList list;
-  for (const auto& [row, name] : objects) list << QStringLiteral("%1 - %2").arg(row).arg(Q(name));
-  const QString choice = CurrentPrompts().ChooseFromList(
-      QStringLiteral("Выбор объекта!"),
-      QStringLiteral("Пожалуйста, для счета %1 выберите название объекта по остаткам:").arg(t), list);
-  if (choice.isEmpty()) return AccountReference(S(t), 0);
-  return TextToZeroPadded(S(t), 2) + ' ' + FieldOf(S(choice), 1, ' ');
-}
-
-void MainWindow::TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit) {
-  if (edit.balance_row) current_row_[1] = *edit.balance_row;
-}
-
-void MainWindow::AddRow(int table) {
-  const std::size_t unwritable = UnwritableSumCount();
-  switch (table) {
-    case 1:
-      if (!CheckAccountText(balance_.account_edit->text(), QString())) return;
-      current_row_[1] = workbook_.AddBalanceRow(BalanceInput());
-      break;
-    case 2: {
-      if (!CheckAccountText(remainders_.account_edit->text(), QString())) return;
-      const Workbook::RemainderEdit edit = workbook_.AddRemainderRow(RemainderInput());
-      current_row_[2] = edit.row;
-      TakeDerivedBalanceRow(edit);
-      break;
-    }
-    default:
-      if (!CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет"))) return;
-      if (!CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"))) return;
-      current_row_[3] = workbook_.AddJournalRow(JournalInput());
-      break;
-  }
-  NoticeUnwritableSums(unwritable);
-}
-
-void MainWindow::ChangeRow(int table) {
-  const std::size_t unwritable = UnwritableSumCount();
-  const int row = CurrentRow(table);
-  const bool data_row = row >= 1 && row <= workbook_.Table(table).DataRowCount();
-  switch (table) {
-    case 1:
-      if (!CheckAccountText(balance_.account_edit->text(), QString())) return;
-      if (data_row) workbook_.ChangeBalanceRow(row, BalanceInput());
-      break;
-    case 2:
-      if (!CheckAccountText(remainders_.account_edit->text(), QString())) return;
-      if (data_row) TakeDerivedBalanceRow(workbook_.ChangeRemainderRow(row, RemainderInput()));
-      break;
-    default:
-      if (!CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет"))) return;
-      if (!CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"))) return;
-      if (data_row) workbook_.ChangeJournalRow(row, JournalInput());
-      break;
-  }
-  NoticeUnwritableSums(unwritable);
-}
-
-void MainWindow::DeleteRow(int table) {
-  const DocumentTable& t = workbook_.Table(table);
-  const int row = CurrentRow(table);
-  if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, t, row)) != 1) return;
-  const std::size_t unwritable = UnwritableSumCount();
-  switch (table) {
-    case 1:
-      workbook_.DeleteBalanceRow(row);
-      break;
-    case 2:
-      TakeDerivedBalanceRow(workbook_.DeleteRemainderRow(row));
-      break;
-    default:
-      workbook_.DeleteJournalRow(row);
-      break;
-  }
-  NoticeUnwritableSums(unwritable);
-  if (t.DataRowCount() > 0) RowSelected(table);
-}
-
-void MainWindow::RowSelected(int table) {
-  const int row = current_row_[table] = Grid(table)->Row();
-  if (row == 0) return;
-  const DocumentTable& t = workbook_.Table(table);
-  switch (table) {
-    case 1:
-      // The account shown first: its change reaction selects the account's
-      // default side, and the row's own side must have the last word, or
-      // changing only the sum would flip it.
-      balance_.account_edit->setText(Q(t.Cell(balance_col::kAccount, row)));
-      balance_.side_group->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
-      balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
-      break;
-    case 2:
-      remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
-      shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
-      remainders_.object_edit->setText(FieldText(remainders_.object_edit, shown_object_));
-      remainders_.debit_edit->setText(Q(t.Cell(remainders_col::kDebit, row)));
-      remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
-      break;
-    default:
-      journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
-      shown_content_ = std::string(t.Cell(journal_col::kContent, row));
-      journal_.content_edit->setText(FieldText(journal_.content_edit, shown_content_));
-      journal_.amount_edit->setText(Q(t.Cell(journal_col::kAmount, row)));
-      journal_.debit_edit->setText(Q(FieldOf(t.Cell(journal_col::kDebit, row), 1, ' ')));
-      journal_.credit_edit->setText(Q(FieldOf(t.Cell(journal_col::kCredit, row), 1, ' ')));
-      break;
-  }
-}
 
 }  // namespace osv::ui

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -61,6 +62,10 @@ class MainWindow final : public QMainWindow {
   // fill the fields.
   void RowSelected(int table);
 
+  // "Правка".
+  void Undo();
+  void Redo();
+
   // "Открыть счета".
   void OpenAccounts();
 
@@ -72,6 +77,8 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenu();
@@ -84,12 +91,22 @@ class MainWindow final : public QMainWindow {
 
   BalanceRowInput BalanceInput() const;
   RemainderRowInput RemainderInput() const;
-  JournalRowInput JournalInput();
+  // The journal's fields with the objects chosen; `row` is the row being
+  // changed, 0 for one being added.
+  std::optional<JournalRowInput> JournalInput(int row);
   // The reference of the account typed as `t`, with the object the user
-  // chooses when table 2 lists objects of it.
-  std::string ChooseAccountObject(const QString& t);
-  // Table 2's edits derive balance rows; the one written last becomes current.
-  void TakeDerivedBalanceRow(const Workbook::RemainderEdit& edit);
+  // chooses when table 2 lists objects of it (the choice starts on the one
+  // `current` names); none when the user called the choice off.
+  std::optional<std::string> ChooseAccountObject(const QString& t, const std::string& current);
+  bool AccountsTyped(int table);
+  std::optional<TableEdit> EditFromFields(int table, TableEdit::Kind kind, int row);
+  // Highlights the row, brings it into view and shows it in the fields.
+  void ShowRow(int table, int row);
+  void ShowPlace(const Workbook::Place& place);
+  // Table 2's edits derive balance rows; the one written last is shown.
+  void TakeDerivedBalanceRow(const Workbook::Result& edit);
+  // "Отменить" and "Повторить" name what they would take back or make again.
+  void ShowEditState();
   // One notice when sums too large to show were met since the count stood
   // at `count_before`.
   void NoticeUnwritableSums(std::size_t count_before);
@@ -107,9 +124,9 @@ class MainWindow final : public QMainWindow {
   void ShowCaption();
 
   Workbook& workbook_;
-  QMenu *file_menu_, *help_menu_;
+  QMenu *file_menu_, *edit_menu_, *help_menu_;
   QAction *create_action_, *open_action_, *save_action_, *save_as_action_, *exit_separator_, *exit_action_,
-      *about_action_;
+      *about_action_, *undo_action_, *redo_action_;
   QLabel *titles_label_, *correspondence_label_, *name_label_, *balance_fields_label_, *journal_fields_label_,
       *remainders_title_, *remainders_fields_label_;
   QLabel *horizontal_rule_, *tables_rule_, *accounts_rule_;
@@ -124,7 +141,6 @@ class MainWindow final : public QMainWindow {
   std::string shown_object_, shown_content_;
   QString document_file_name_;
   bool balance_input_busy_ = false;
-  int current_row_[4] = {0, 0, 0, 0};  // by table, 1 to 3
 };
 
 }  // namespace osv::ui

@@ -2,13 +2,17 @@
 # Times `osv-report --format json` against `ledger balance` on the same
 # postings (documents of 1 000, 10 000 and 100 000 journal rows written by
 # gen_document.py), after checking that both give the same closing balance
-# for every account and object, and prints a table with both times, both
-# peak memories and the ratios.
+# for every account and object, and against the floor of the work
+# (bench/floor.c: the file read, split into lines and fields, its amounts
+# summed, on one thread), all three side by side in one run; prints a table
+# with the times, the peak memories and the ratios.
 #
 #   bench/compare_ledger.sh [OSV_REPORT]     (default: build/osv-report)
 #
 # RUNS (default 10) sets the timed runs per command, SIZES the row counts,
-# HYPERFINE=0 times with the plain loop even where hyperfine is installed.
+# HYPERFINE=0 times with the plain loop even where hyperfine is installed,
+# FLOOR the floor program (default: bench/osv_floor of the build, or
+# bench/floor.c compiled here).
 # Times are medians (hyperfine when installed, otherwise a loop of runs);
 # peak memory is the median of the maximum resident set size that GNU time
 # reports over 3 runs.
@@ -30,6 +34,12 @@ osv_report=$(realpath "$osv_report")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/osv-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+floor=${FLOOR:-$(dirname "$osv_report")/bench/osv_floor}
+if [[ ! -x $floor ]]; then
+  floor=$work/floor
+  cc -O2 -o "$floor" "$here/floor.c" || die "no floor program, and bench/floor.c does not compile"
+fi
 
 # Median of numbers, one a line.
 median() { LC_ALL=C sort -g | LC_ALL=C awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -81,7 +91,7 @@ for a in report["accounts"]:
     ours["Счет:" + a["account"]] = net(a["debit"], a["credit"])
 for entry in report["objects"]:
     for o in entry["objects"]:
-        ours["Счет:%02d:%s" % (entry["account"], o["name"])] = net(o["debit"], o["credit"])
+        ours["Счет:%s:%s" % (entry["account"], o["name"])] = net(o["debit"], o["credit"])
 bad = [k for k in sorted(set(ours) | set(ledger)) if ours.get(k, 0) != round(ledger.get(k, 0) * 100)]
 for k in bad[:10]:
     print("  differs: %s osv %s ledger %s" % (k, ours.get(k), ledger.get(k)), file=sys.stderr)
@@ -92,7 +102,7 @@ EOF
 use_hyperfine=0
 [[ ${HYPERFINE:-1} != 0 ]] && command -v hyperfine >/dev/null && use_hyperfine=1
 
-declare -A osv_t led_t osv_m led_m
+declare -A osv_t led_t floor_t osv_m led_m
 for n in $sizes; do
   doc="$work/journal-$n.осв"
   led="$work/journal-$n.ledger"
@@ -100,14 +110,15 @@ for n in $sizes; do
   check_same "$doc" "$led" || die "osv-report and ledger disagree on $n rows"
   if ((use_hyperfine)); then
     hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/h.json" \
-      "$osv_report --format json $doc" "ledger -f $led balance" >/dev/null
-    read -r osv_t[$n] led_t[$n] < <(python3 -c '
+      "$osv_report --format json $doc" "ledger -f $led balance" "$floor $doc" >/dev/null
+    read -r osv_t[$n] led_t[$n] floor_t[$n] < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(r[0]["median"], r[1]["median"])' "$work/h.json")
+print(r[0]["median"], r[1]["median"], r[2]["median"])' "$work/h.json")
   else
     osv_t[$n]=$(elapsed "$osv_report" --format json "$doc")
     led_t[$n]=$(elapsed ledger -f "$led" balance)
+    floor_t[$n]=$(elapsed "$floor" "$doc")
   fi
   osv_m[$n]=$(peak_kib "$osv_report" --format json "$doc")
   led_m[$n]=$(peak_kib ledger -f "$led" balance)
@@ -117,15 +128,18 @@ echo "osv-report: $osv_report"
 echo "ledger:     $(ledger --version | head -n 1)"
 echo "timing:     $( ((use_hyperfine)) && echo "hyperfine, median of $runs runs" || echo "median of $runs runs")"
 echo
-printf '%8s | %14s %10s %9s | %15s %11s %8s\n' "rows" "osv-report, ms" "ledger, ms" "speed-up" "osv-report, MiB" "ledger, MiB" "memory"
+printf '%8s | %14s %10s %9s | %9s %9s | %15s %11s %8s\n' "rows" "osv-report, ms" "ledger, ms" "speed-up" \
+  "floor, ms" "of floor" "osv-report, MiB" "ledger, MiB" "memory"
 for n in $sizes; do
-  LC_ALL=C awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v om="${osv_m[$n]}" -v lm="${led_m[$n]}" 'BEGIN {
-    printf "%8d | %14.1f %10.1f %8.1fx | %15.1f %11.1f %7.1f%%\n", n, ot * 1000, lt * 1000, lt / ot, om / 1024, lm / 1024, 100 * om / lm
+  LC_ALL=C awk -v n="$n" -v ot="${osv_t[$n]}" -v lt="${led_t[$n]}" -v ft="${floor_t[$n]}" -v om="${osv_m[$n]}" \
+    -v lm="${led_m[$n]}" 'BEGIN {
+    printf "%8d | %14.1f %10.1f %8.1fx | %9.1f %8.2fx | %15.1f %11.1f %7.1f%%\n", n, ot * 1000, lt * 1000, lt / ot,
+      ft * 1000, ot / ft, om / 1024, lm / 1024, 100 * om / lm
   }'
 done
 last=${sizes##* }
 LC_ALL=C awk -v ot="${osv_t[$last]}" -v lt="${led_t[$last]}" -v om="${osv_m[$last]}" -v lm="${led_m[$last]}" -v n="$last" 'BEGIN {
-  speed = lt / ot >= 20; memory = om * 4 < lm
-  printf "\nGoal at %d rows: at least 20x faster (%s), under a quarter of the peak memory (%s)\n", n,
+  speed = lt / ot >= 40; memory = om * 4 < lm
+  printf "\nGoal at %d rows: at least 40x faster (%s), under a quarter of the peak memory (%s)\n", n,
     speed ? "met" : "MISSED", memory ? "met" : "MISSED"
 }'

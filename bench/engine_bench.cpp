@@ -218,18 +218,38 @@ void BM_ComposeObjectSheet(benchmark::State& state) {
 }
 
 void BM_FormatReportJson(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  const Opening& o = OpenedAccounts(rows);
-  const Sheet sheet = ComposeAccountSheet(o.accounts);
-  const SheetCheck check = ComposeSheetCheck(Opened(rows));
+  const ComposedReport report = ComposeReport(Opened(static_cast<int>(state.range(0))), false);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string json = FormatReportJson(o.accounts, o.objects, o.choices, sheet, check);
+    const std::string json = FormatReportJson(*report);
     bytes = json.size();
     benchmark::DoNotOptimize(json.data());
   }
   Rows(state);
   state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+
+// The report's own reading alone: the journal as figures.
+void BM_ReadReportDocument(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ReportDocument d;
+    OpenReportDocument(path, d, nullptr);
+    benchmark::DoNotOptimize(d.journal.Rows());
+  }
+  Rows(state);
+}
+
+// What the report composes of what it read.
+void BM_ComposeReport(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  ReportDocument d;
+  OpenReportDocument(path, d, nullptr);
+  for (auto _ : state) {
+    const ComposedReport r = ComposeReport(d, false);
+    benchmark::DoNotOptimize(r.get());
+  }
+  Rows(state);
 }
 
 // Everything `osv-report --format json FILE` does but starting the process
@@ -241,8 +261,7 @@ void BM_WholeReportJson(benchmark::State& state) {
     ReportDocument d;
     OpenReportDocument(path, d, nullptr);
     const ComposedReport r = ComposeReport(d, false);
-    const std::string json =
-        FormatReportJson(r->Accounts(), r->Objects(), r->ObjectChoices(), r->AccountSheet(), r->Check());
+    const std::string json = FormatReportJson(*r);
     benchmark::DoNotOptimize(json.data());
   }
   Rows(state);
@@ -306,6 +325,8 @@ OSV_SIZES(BM_OpenAccountsPlain);
 OSV_SIZES(BM_ComposeSheet);
 OSV_SIZES(BM_ComposeObjectSheet);
 OSV_SIZES(BM_FormatReportJson);
+OSV_SIZES(BM_ReadReportDocument);
+OSV_SIZES(BM_ComposeReport);
 OSV_SIZES(BM_WholeReportJson);
 
 }  // namespace

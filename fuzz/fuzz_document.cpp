@@ -13,6 +13,7 @@
 #include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
+#include "tests/exact_figures.h"
 #include "toolkit/files.h"
 #include "toolkit/hooks.h"
 #include "toolkit/table_text.h"
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const osv::SheetCheck check = osv::ComposeSheetCheck(document);
   (void)osv::FormatSheetText(sheet, &check);
   (void)osv::FormatCsv(sheet);
-  const std::string json = osv::FormatReportJson(accounts, objects, choices, sheet, check);
+  const std::string figures = osv::test_support::ExactFigures(accounts, objects, choices, sheet, check);
+  (void)osv::FormatReportJson(*osv::ComposeReport(document, false));
   (void)osv::CheckAccountSheet(sheet, check);
 
   // A report reads the journal as figures instead of cells: it must come to
@@ -80,14 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fwrite(accepted.data(), 1, accepted.size(), f);
       std::fclose(f);
     }
-    osv::ReportDocument figures;
-    const bool opened = osv::OpenReportDocument(in, figures, nullptr);
+    osv::ReportDocument from_figures;
+    const bool opened = osv::OpenReportDocument(in, from_figures, nullptr);
     std::remove(in.c_str());
     if (!opened) __builtin_trap();
-    const osv::ComposedReport report = osv::ComposeReport(figures, false);
-    if (osv::FormatReportJson(report->Accounts(), report->Objects(), report->ObjectChoices(), report->AccountSheet(),
-                              report->Check()) != json)
-      __builtin_trap();
+    const osv::ComposedReport report = osv::ComposeReport(from_figures, false);
+    if (osv::test_support::ExactFigures(*report) != figures) __builtin_trap();
+    if (!report->ObjectChoices().empty()) (void)osv::FormatReportJson(*report, 0);
   }
 
   // The window's edits on whatever was read: totals kept edit by edit must be

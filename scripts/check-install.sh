@@ -2,12 +2,17 @@
 # Checks what `cmake --install` puts on a system, staged in a scratch folder:
 # the expected files, the desktop entry, the AppStream data and the manual
 # pages pass their validators, and the document type and the desktop entry are
-# found the way a file manager looks them up. Then packages the build and runs
-# lintian on the .deb. Usage: scripts/check-install.sh [BUILD_DIR]
+# found the way a file manager looks them up. Then packages the build, runs
+# lintian on the .deb, and builds the same commit a second time beside the
+# first: the two packages must be the same byte for byte.
+# Usage: scripts/check-install.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 app_id=org.osv_practice.osv
+# The package's file times: those of the last commit, whenever it is built.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)}
+export SOURCE_DATE_EPOCH
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -15,10 +20,21 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
 expected="usr/bin/osv
 usr/bin/osv-report
+usr/libexec/osv/osv-report-pdf
 usr/share/applications/$app_id.desktop
+usr/share/bash-completion/completions/osv
+usr/share/bash-completion/completions/osv-report
 usr/share/doc/osv/changelog.Debian.gz
 usr/share/doc/osv/copyright
 usr/share/doc/osv/examples/romashka-january.осв
+usr/share/doc/osv/osv-report.schema.json
+usr/share/icons/hicolor/128x128/apps/$app_id.png
+usr/share/icons/hicolor/16x16/apps/$app_id.png
+usr/share/icons/hicolor/24x24/apps/$app_id.png
+usr/share/icons/hicolor/256x256/apps/$app_id.png
+usr/share/icons/hicolor/32x32/apps/$app_id.png
+usr/share/icons/hicolor/48x48/apps/$app_id.png
+usr/share/icons/hicolor/64x64/apps/$app_id.png
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/osv-report.1.gz
 usr/share/man/man1/osv.1.gz
@@ -33,6 +49,14 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 echo "installed files: as expected"
+
+# Each PNG icon is of the size its folder names.
+for png in "$stage"/usr/share/icons/hicolor/*/apps/$app_id.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  actual_size=$(od -An -tu1 -j16 -N8 "$png" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')
+  [ "$actual_size" = "$size" ] || { echo "$png: $actual_size pixels, not $size"; exit 1; }
+done
+echo "icons: PNGs of their sizes"
 
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
@@ -75,3 +99,22 @@ case "$depends" in
   *) echo "package $(basename "$deb"): Depends names no font of the windows' widths: $depends"; exit 1 ;;
 esac
 echo "package $(basename "$deb"): lintian without errors"
+
+# The second build: configured as the first, in a folder beside it (the
+# relative paths the build writes into its files are then the same), so
+# anything taken from the time, the machine or the folder shows as a
+# difference.
+again="$(dirname "$build")/$(basename "$build")-again"
+cache() { cmake -N -LA "$build" 2>/dev/null | sed -n "s/^$1:[A-Z]*=//p"; }
+cmake -S . -B "$again" -G Ninja -DOSV_TESTS=OFF -DOSV_BENCH=OFF -DOSV_FUZZ=OFF \
+  -DCMAKE_BUILD_TYPE="$(cache CMAKE_BUILD_TYPE)" -DOSV_GUI="$(cache OSV_GUI)" \
+  -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" >/dev/null
+ninja -C "$again" ${OSV_JOBS:+-j "$OSV_JOBS"} >/dev/null
+(cd "$again" && cpack -G DEB >/dev/null)
+if ! cmp -s "$deb" "$again/$(basename "$deb")"; then
+  echo "package $(basename "$deb"): a second build of the same commit differs"
+  diff <(dpkg-deb -I "$deb" md5sums 2>/dev/null; dpkg-deb -c "$deb") \
+    <(dpkg-deb -I "$again/$(basename "$deb")" md5sums 2>/dev/null; dpkg-deb -c "$again/$(basename "$deb")") || true
+  exit 1
+fi
+echo "package $(basename "$deb"): the same byte for byte from a second build"

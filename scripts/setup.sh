@@ -31,6 +31,8 @@ cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales)
+    # The JSON report is checked against its schema.
+    packages+=(python3-jsonschema)
     # The install check and the package (scripts/check-install.sh,
     # scripts/package.sh) and the printed sheet's tests.
     packages+=(

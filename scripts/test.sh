@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the normal build, a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+# Sets everything up and runs every test: the normal build, a Release build,
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # OSV_JOBS limits the parallel jobs of the builds and the tests (default: one per core).
@@ -23,6 +24,12 @@ export LOCPATH=$PWD/build/locale
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Release build, every warning an error"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSV_TESTS=ON -DOSV_BENCH=OFF \
+  -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
+ninja -C build-release -j "$jobs"
+ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 echo "== staged install and package"
 bash scripts/check-install.sh build

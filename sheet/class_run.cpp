@@ -1,28 +1,25 @@
 #include "sheet/class_run.h"
 #include "toolkit/table_text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
-#include <shared_mutex>
 #include <string_view>
 #include <utility>
 
+#include "sheet/class_lines.h"
 #include "sheet/file_names.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
+#include "toolkit/text.h"
 #include "workbook/document.h"
 
 namespace osv {
 namespace {
 
 constexpr std::size_t kProgressFrom = 50;  // files; fewer finish before a count is worth reading
-constexpr const char* kHolds = "сходится";
-constexpr const char* kFails = "НЕ сходится";
 
 struct FileResult {
   std::vector<std::string> messages;  // for the error stream, in order, each naming the file there
@@ -32,73 +29,6 @@ struct FileResult {
   bool agrees = true;    // the sheets equal the key's
   bool lacks_objects = false;
 };
-
-std::string Dump(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-// A result's object with the file's name first, its bytes kept (JsonFileName).
-std::string FileJson(const std::string& path, const nlohmann::ordered_json& members) {
-  const std::string rest = Dump(members);
-  return "{\"file\":" + JsonFileName(path) + (rest.size() > 2 ? "," + rest.substr(1) : "}");
-}
-
-// Appended piece by piece: a class that differs much builds megabytes of
-// these lines, and temporaries for each piece showed in the profile.
-void AppendDifferences(std::string& out, const SheetDifferences& d, const std::string& prefix, bool objects) {
-  auto line = [&out, &prefix](std::initializer_list<std::string_view> pieces) {
-    out += "  ";
-    out += prefix;
-    for (const auto piece : pieces) out += piece;
-    out += '\n';
-  };
-  for (const auto& row : d.missing) {
-    if (objects)
-      line({"нет объекта «", row, "»"});
-    else
-      line({"нет счета ", row});
-  }
-  for (const auto& row : d.extra) {
-    if (objects)
-      line({"лишний объект «", row, "»"});
-    else
-      line({"лишний счет ", row});
-  }
-  for (const auto& cell : d.cells) {
-    const std::string heading = SheetColumnHeading(cell.column);
-    // Views of the cells themselves: a ternary with a literal would make a
-    // temporary string and leave the view dangling.
-    const std::string_view value = cell.value.empty() ? std::string_view("0") : std::string_view(cell.value);
-    const std::string_view key = cell.key_value.empty() ? std::string_view("0") : std::string_view(cell.key_value);
-    if (cell.totals)
-      line({kTotalsText, ", ", heading, ": ", value, ", в ключе ", key});
-    else if (objects)
-      line({"объект «", cell.row, "», ", heading, ": ", value, ", в ключе ", key});
-    else
-      line({"счет ", cell.row, ", ", heading, ": ", value, ", в ключе ", key});
-  }
-}
-
-nlohmann::ordered_json DifferencesJson(const SheetDifferences& d) {
-  nlohmann::ordered_json cells = nlohmann::ordered_json::array();
-  for (const auto& cell : d.cells)
-    cells.push_back({{"row", cell.row},
-                     {"totals", cell.totals},
-                     {"column", SheetColumnHeading(cell.column)},
-                     {"value", cell.value},
-                     {"key", cell.key_value}});
-  return {{"missing", d.missing}, {"extra", d.extra}, {"cells", std::move(cells)}};
-}
-
-nlohmann::ordered_json AnswerJson(const AnswerDifferences& d) {
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const auto& entry : d.objects) {
-    nlohmann::ordered_json o = {{"account", entry.account}, {"no_objects", entry.account_missing}};
-    o.update(DifferencesJson(entry.differences));
-    objects.push_back(std::move(o));
-  }
-  return {{"equal", d.Equal()}, {"accounts", DifferencesJson(d.accounts)}, {"objects", std::move(objects)}};
-}
 
 class ClassRun {
  public:
@@ -110,7 +40,7 @@ class ClassRun {
  private:
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
-  FileResult Read(const std::string& path) const;
+  void Read(const std::string& path, FileResult& r) const;
   void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
@@ -123,34 +53,25 @@ class ClassRun {
   const TextSink& out_;
   const TextSink& err_;
   std::optional<ComposedSheets> key_;
-  // Held shared while a file is read, alone while one is read again to tell
-  // whether a sum it could not write was its own.
-  mutable std::shared_mutex reading_;
   std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
-  bool differ_ = false, lacks_objects_ = false, printed_ = false, progress_shown_ = false;
+  bool differ_ = false, lacks_objects_ = false, printed_ = false;
+  std::size_t progress_width_ = 0;  // characters of the count on the terminal, 0 when none is shown
 };
 
-// The count of sums too large to write is one for the whole process: when it
-// moves while other files are read beside this one, the sum may be theirs,
-// so the file is read once more with the others held off. That happens only
-// in a class that has such a sum.
+// Each file is read in a number context of its own: its messages and its
+// sums too large to write are its own, whichever files are read beside it.
 FileResult ClassRun::Process(const std::string& path) const {
+  FileResult r;
+  NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
   {
-    std::shared_lock beside(reading_);
-    const std::size_t before = UnwritableSumCount();
-    FileResult r = Read(path);
-    if (UnwritableSumCount() == before) return r;
+    const UseNumbers use(numbers);
+    Read(path, r);
   }
-  std::unique_lock alone(reading_);
-  const std::size_t before = UnwritableSumCount();
-  FileResult r = Read(path);
-  if (UnwritableSumCount() != before) r.messages.emplace_back(kUnwritableSumNotice);
+  if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
   return r;
 }
 
-FileResult ClassRun::Read(const std::string& path) const {
-  FileResult r;
-  ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
+void ClassRun::Read(const std::string& path, FileResult& r) const {
   ReportDocument document;
   ReadError read_error;
   if (!OpenReportDocument(path, document, &read_error)) {
@@ -159,8 +80,8 @@ FileResult ClassRun::Read(const std::string& path) const {
       r.out = ShownFileName(path) + ": " + reason + "\n";
     else
       r.messages.push_back(reason);
-    if (o_.format == "json") r.out = FileJson(path, {{"error", reason}}) + "\n";
-    return r;
+    if (o_.format == "json") r.out = ErrorLineJson(path, reason);
+    return;
   }
   r.read = true;
   const ComposedReport report = ComposeReport(document, o_.plain);
@@ -168,97 +89,77 @@ FileResult ClassRun::Read(const std::string& path) const {
     LineOutput(path, *report, r);
   else
     SheetOutput(path, *report, r);
-  return r;
 }
 
 void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
-  Sheet sheet;
+  int choice = -1;
   if (o_.objects_account) {
-    const int index = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
-    if (index < 0) {
+    choice = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
+    if (choice < 0) {
       r.lacks_objects = true;
-      r.messages.push_back("у счета " + *o_.objects_account + " нет объектов в таблице 2");
+      r.messages.push_back(NoObjectsText(*o_.objects_account));
       return;
     }
-    sheet = report.ObjectSheetOf(index);
-  } else {
-    sheet = report.AccountSheet();
   }
   if (o_.format == "json") {
-    // The report's own object, opened with the file's name.
-    r.out = "{\"file\":" + JsonFileName(path) + ",";
-    bool first = true;
-    WriteReportJson(report.Accounts(), report.Objects(), report.ObjectChoices(), sheet, report.Check(),
-                    [&r, &first](std::string_view piece) {
-                      if (first && !piece.empty() && piece.front() == '{') piece.remove_prefix(1);
-                      first = false;
-                      r.out += piece;
-                    });
-  } else if (o_.format == "csv") {
+    WriteReportJson(
+        report, choice, [&r](std::string_view piece) { r.out += piece; }, &path);
+    return;
+  }
+  Sheet sheet = choice >= 0 ? report.ObjectSheetOf(choice) : report.AccountSheet();
+  if (o_.format == "csv") {
     for (auto& row : sheet) row.insert(row.begin(), ShownFileName(path));
     r.out = FormatCsv(sheet);
   } else {
-    r.out = "==> " + ShownFileName(path) + " <==\n" +
-            FormatSheetText(sheet, o_.objects_account ? nullptr : &report.Check());
+    r.out = "==> " + ShownFileName(path) + " <==\n" + FormatSheetText(sheet, choice >= 0 ? nullptr : &report.Check());
   }
 }
 
 void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   const bool json = o_.format == "json";
-  const std::string name = ShownFileName(path);
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  std::string check;
   if (o_.check) {
     const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
-    const auto& headings = SheetGroupHeadings();
-    static const char* const kNames[] = {"opening", "turnovers", "closing"};
-    std::string line = name + ":";
-    nlohmann::ordered_json checks = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < results.size() && i < headings.size(); ++i) {
-      line += (i ? "; " : " ") + headings[i] + " — " + (results[i].holds ? kHolds : kFails);
-      checks[kNames[i]] = results[i].holds;
-      r.balanced = r.balanced && results[i].holds;
-    }
-    r.out += line + "\n";
-    object["checks"] = std::move(checks);
-    object["balanced"] = r.balanced;
-  }
-  if (key_) {
-    const AnswerDifferences differences = CompareWithKey(ComposeSheetsToCompare(report), *key_);
-    r.agrees = differences.Equal();
+    for (const auto& result : results) r.balanced = r.balanced && result.holds;
     if (json)
-      object.update(AnswerJson(differences));
-    else if (r.agrees)
-      r.out += name + ": совпадает с ключом\n";
+      check = CheckJson(report.AccountSheet(), report.Check());
     else
-      r.out += name + ": расходится с ключом\n" + FormatAnswerDifferences(differences);
+      r.out += CheckLineText(path, results);
   }
-  if (json) r.out = FileJson(path, object) + "\n";
+  std::optional<AnswerDifferences> differences;
+  if (key_) {
+    differences = CompareWithKey(ComposeSheetsToCompare(report), *key_);
+    r.agrees = differences->Equal();
+    if (!json)
+      r.out += r.agrees ? ShownFileName(path) + ": совпадает с ключом\n"
+                        : ShownFileName(path) + ": расходится с ключом\n" + FormatAnswerDifferences(*differences);
+  }
+  if (json) r.out = ClassLineJson(path, o_.check ? &check : nullptr, differences ? &*differences : nullptr);
 }
 
+// A terminal that knows no escape sequences has the count written over with
+// blanks instead.
 void ClassRun::ClearProgress() {
-  if (!progress_shown_) return;
-  err_("\r\033[K");
-  progress_shown_ = false;
+  if (progress_width_ == 0) return;
+  if (o_.progress_escapes)
+    err_("\r\033[K");
+  else
+    err_("\r" + std::string(progress_width_, ' ') + "\r");
+  progress_width_ = 0;
 }
 
 void ClassRun::Progress(std::size_t done) {
   if (!o_.progress || o_.files.size() <= kProgressFrom) return;
   if (done % 10 != 0 && done != o_.files.size()) return;
-  err_("\rФайлов: " + std::to_string(done) + " из " + std::to_string(o_.files.size()));
-  progress_shown_ = true;
+  const std::string count = "Файлов: " + std::to_string(done) + " из " + std::to_string(o_.files.size());
+  err_("\r" + count);
+  progress_width_ = CharCount(count);
 }
 
-// Each message on the error stream after its file's name; the messages carry
-// CR LF line breaks, a terminal wants plain LF.
 void ClassRun::WriteMessages(const std::string& path, const std::vector<std::string>& messages) {
   if (messages.empty()) return;
   ClearProgress();
-  for (const auto& message : messages) {
-    std::string text = ShownFileName(path) + ": ";
-    for (const char c : message)
-      if (c != '\r') text += c;
-    err_(text + "\n");
-  }
+  for (const auto& message : messages) err_(FileMessageLine(path, message));
 }
 
 void ClassRun::Emit(std::size_t index, FileResult& r) {
@@ -289,23 +190,21 @@ std::string ClassRun::Summary() const {
 }
 
 int ClassRun::Run() {
-  // Settled before the workers start: they only read it.
-  (void)SystemDecimalSeparator();
   if (o_.answer) {
     FileResult r;
     ReportDocument document;
     bool opened;
     {
-      ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
+      NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
+      const UseNumbers use(numbers);
       ReadError read_error;
-      const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
-      if (UnwritableSumCount() != unwritable) r.messages.emplace_back(kUnwritableSumNotice);
+      if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
     }
     WriteMessages(*o_.answer, r.messages);
     if (!opened) return kClassUnreadable;
@@ -334,8 +233,10 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 namespace {
 
+// What the composition met is the caller's to tell, as if met where it stands.
 ComposedReport Told(ComposedReport report) {
   for (const std::string& message : report->Messages()) ShowConversionError(message);
+  if (report->MetUnwritableSum()) Numbers().CountUnwritable();
   return report;
 }
 
@@ -349,13 +250,15 @@ ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
   return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
 }
 
-bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error) {
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads) {
   DocumentOpening opening;
   opening.error = error;
   opening.operation_texts = false;
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
-  return OpenDocumentFile(path, into.document, opening);
+  opening.threads = threads;
+  // "-" is standard input, whatever it is: a file, a pipe or the terminal.
+  return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
@@ -370,23 +273,17 @@ ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
 std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
   if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
   std::error_code error;
-  if (std::filesystem::status(std::filesystem::path(path), error).type() == std::filesystem::file_type::not_found)
-    return "нет такого файла";
-  return std::string(kForeignFileMessage);
+  switch (std::filesystem::status(std::filesystem::path(path == "-" ? "/dev/stdin" : path), error).type()) {
+    case std::filesystem::file_type::not_found:
+      return "нет такого файла";
+    case std::filesystem::file_type::directory:
+      return "это папка, а не файл";
+    default:
+      return std::string(kForeignFileMessage);
+  }
 }
 
-std::string FormatAnswerDifferences(const AnswerDifferences& differences) {
-  std::string out;
-  AppendDifferences(out, differences.accounts, "", false);
-  for (const auto& entry : differences.objects) {
-    const std::string prefix = "счет " + entry.account + ", ";
-    if (entry.account_missing)
-      out += "  счет " + entry.account + ": нет объектов в таблице 2\n";
-    else
-      AppendDifferences(out, entry.differences, prefix, true);
-  }
-  return out;
-}
+std::string NoObjectsText(const std::string& account) { return "у счета " + account + " нет объектов в таблице 2"; }
 
 int RunClass(const ClassRunOptions& options, const TextSink& out, const TextSink& err) {
   return ClassRun(options, out, err).Run();

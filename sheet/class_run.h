@@ -42,6 +42,7 @@ struct ClassRunOptions {
   // Standard output shares the count's terminal: each result first clears the
   // count, so no result line starts after it.
   bool output_beside_progress = false;
+  bool progress_escapes = true;  // the terminal clears a line by an escape sequence
 };
 
 // What osv-report composes of one opened document: the analysis of
@@ -57,7 +58,8 @@ struct ReportDocument {
   Document document;
   JournalFigures journal;
 };
-bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error);
+// `threads` read a large journal in slices side by side.
+bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads = 1);
 ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 
 // Where --objects names the account: its index among the choices, "6"
@@ -71,8 +73,8 @@ ComposedSheets ComposeSheetsToCompare(const Analysis& report);
 // is there but cannot be read gets the reason from `error`.
 std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
 
-// The differences as indented lines, one for each, as the text report shows them.
-std::string FormatAnswerDifferences(const AnswerDifferences& differences);
+// The message for a document without objects of the account of --objects.
+std::string NoObjectsText(const std::string& account);
 
 // Runs over every file of `options` and returns the exit status. Standard
 // output receives the results, the error stream the messages and the count.

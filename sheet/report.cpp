@@ -7,7 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "sheet/analysis.h"
+#include "sheet/file_names.h"
+#include "toolkit/locale.h"
 #include "toolkit/numbers.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -54,12 +58,22 @@ class JsonWriter {
     *p_++ = c;
   }
   void Json(const nlohmann::json& value) { Text(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
-  void Number(double value);
+  void Amount(double value);  // two decimals; null for what no number holds
   void Number(std::int64_t value) {
     if (Room() < 24) Flush();
     p_ = std::to_chars(p_, p_ + 24, value).ptr;
   }
+  // The postings from..to of a side, each after a comma but the first one.
+  void Postings(const AccountSide& side, std::size_t from, std::size_t to);
   void Side(const AccountSide& side);
+  // Where the postings of a long side go instead of being written here: a
+  // range at a time, written later on another thread.
+  using Deferral = std::function<void(const AccountSide& side, std::size_t from, std::size_t to)>;
+  static constexpr std::size_t kDeferredPostings = 8192;
+  void DeferPostings(const Deferral* defer) { defer_ = defer; }
+  void Columns(const double (&amounts)[6]);
+  void SheetRow(const char* label, const std::string& name, const AccountSide& debit, const AccountSide& credit);
+  void Totals(const std::vector<std::string>& row);
   // The two sides of an account or object, closing its object.
   void Sides(const AccountSide& debit, const AccountSide& credit) {
     Text(",\"debit\":");
@@ -77,92 +91,149 @@ class JsonWriter {
   }
 
   const TextSink& sink_;
+  const Deferral* defer_ = nullptr;
   char buffer_[1 << 16];
   char* p_ = buffer_;
 };
 
-// Sums are mostly whole hundredths. When the value is exactly the double
-// nearest to c/100 with |c| below 10^15, that decimal has at most 15
-// significant digits, and no other decimal of at most 15 digits reads back to
-// the same double; so its digits are the shortest text's, and only the choice
-// between plain and exponent form is left: the exponent form only when
-// shorter, as std::to_chars chooses. Null when the value is not such a
-// number or the exponent form wins; the caller then asks std::to_chars.
-char* WriteHundredths(char* out, double value) {
-  // Any rounding will do for the guess of c: the test below is exact. (A
-  // library call for the rounding cost more than the rest.)
-  const double hundred_times = std::fabs(value) * 100;
-  if (!(hundred_times < 1e15)) return nullptr;
-  const auto c = static_cast<std::uint64_t>(hundred_times + 0.5);
-  if (c == 0 || static_cast<double>(c) / 100 != std::fabs(value)) return nullptr;
-  const std::uint64_t whole = c / 100, cents = c % 100;
-  // The whole part's digits, from the right end of a small buffer.
-  char digits[20];
-  char* const digits_end = digits + sizeof digits;
-  char* first = digits_end;
-  for (std::uint64_t v = whole; v; v /= 10) *--first = static_cast<char>('0' + v % 10);
-  const int whole_digits = static_cast<int>(digits_end - first);
-  int trailing = 0;  // zeros at the right end of c's digits
-  if (cents != 0) {
-    trailing = cents % 10 == 0 ? 1 : 0;
-  } else {
-    trailing = 2;
-    for (const char* q = digits_end; q > first && q[-1] == '0'; --q) ++trailing;
-  }
-  const int n = whole ? whole_digits + 2 : (cents >= 10 ? 2 : 1);  // digits of c
-  const int significant = n - trailing;
-  const int fraction = cents == 0 ? 0 : cents % 10 == 0 ? 1 : 2;
-  const int plain = (whole ? whole_digits : 1) + (fraction ? fraction + 1 : 0);
-  const int exponent_form = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde+XX, |XX| < 100
-  if (exponent_form < plain) return nullptr;
-  char* p = out;
-  if (value < 0) *p++ = '-';
-  if (whole) {
-    std::memcpy(p, first, static_cast<std::size_t>(whole_digits));
-    p += whole_digits;
-  } else {
-    *p++ = '0';
-  }
-  if (fraction) {
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + cents / 10);
-    if (fraction == 2) *p++ = static_cast<char>('0' + cents % 10);
-  }
-  return p;
-}
-
-// The shortest text that reads back to the same double; null for what JSON
-// cannot hold.
-void JsonWriter::Number(double value) {
+void JsonWriter::Amount(double value) {
   if (!std::isfinite(value)) {
     Text("null");
     return;
   }
-  if (Room() < 32) Flush();
-  if (char* end = WriteHundredths(p_, value)) {
-    p_ = end;
-    return;
-  }
-  p_ = std::to_chars(p_, p_ + 32, value).ptr;
+  if (Room() < kMoneyTextRoom) Flush();
+  p_ = WriteMoneyText(p_, value, ".");
 }
 
-void JsonWriter::Side(const AccountSide& side) {
-  Text("{\"opening\":");
-  Number(side.Opening);
-  Text(",\"postings\":[");
-  for (std::size_t i = 0; i < side.Postings.size(); ++i) {
+void JsonWriter::Postings(const AccountSide& side, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
     if (i) Char(',');
     Text("{\"number\":");
     Number(static_cast<std::int64_t>(side.Postings[i].Number));
     Text(",\"sum\":");
-    Number(side.Postings[i].Sum);
+    Amount(side.Postings[i].Sum);
     Char('}');
   }
+}
+
+void JsonWriter::Side(const AccountSide& side) {
+  Text("{\"opening\":");
+  Amount(side.Opening);
+  Text(",\"postings\":[");
+  const std::size_t n = side.Postings.size();
+  if (defer_ && n > kDeferredPostings) {
+    Flush();
+    for (std::size_t from = 0; from < n; from += kDeferredPostings)
+      (*defer_)(side, from, std::min(n, from + kDeferredPostings));
+  } else {
+    Postings(side, 0, n);
+  }
   Text("],\"turnover\":");
-  Number(side.Turnover);
+  Amount(side.Turnover);
   Text(",\"closing\":");
-  Number(side.Closing);
+  Amount(side.Closing);
   Char('}');
+}
+
+// The six money columns of a sheet row, grouped as the headings group them.
+void JsonWriter::Columns(const double (&amounts)[6]) {
+  for (int g = 0; g < 3; ++g) {
+    Text(g ? ",\"" : "\"");
+    Text(kSheetGroupKeys[g]);
+    Text("\":{\"debit\":");
+    Amount(amounts[2 * g]);
+    Text(",\"credit\":");
+    Amount(amounts[2 * g + 1]);
+    Char('}');
+  }
+}
+
+// A row as the sheet shows it: the closing columns only where the figure is
+// above zero, as its cells.
+void JsonWriter::SheetRow(const char* label, const std::string& name, const AccountSide& debit,
+                          const AccountSide& credit) {
+  Text("{\"");
+  Text(label);
+  Text("\":");
+  Json(name);
+  Char(',');
+  const double amounts[6] = {debit.Opening,
+                             credit.Opening,
+                             debit.Turnover,
+                             credit.Turnover,
+                             debit.Closing > 0 ? debit.Closing : 0,
+                             credit.Closing > 0 ? credit.Closing : 0};
+  Columns(amounts);
+  Char('}');
+}
+
+// The totals row as its cells read: it adds up the texts shown, so its own
+// text is the figure.
+void JsonWriter::Totals(const std::vector<std::string>& row) {
+  for (int g = 0; g < 3; ++g) {
+    Text(g ? ",\"" : "\"");
+    Text(kSheetGroupKeys[g]);
+    Text("\":{\"debit\":");
+    for (std::size_t c = 1 + 2 * static_cast<std::size_t>(g); c <= 2 + 2 * static_cast<std::size_t>(g); ++c) {
+      if (c % 2 == 0) Text(",\"credit\":");
+      Text(SheetCellJson(c < row.size() ? row[c] : std::string()));
+    }
+    Char('}');
+  }
+}
+
+// Each row of the sheet stands for the figures of its account, or of its
+// object of the chosen account, in the same order.
+void WriteSheet(JsonWriter& out, const Analysis& report, int object_choice) {
+  const std::vector<std::string>& choices = report.ObjectChoices();
+  if (object_choice >= 0) {
+    const auto chosen = static_cast<std::size_t>(object_choice);
+    const Sheet sheet =
+        object_choice == report.ObjectChoice() ? report.ObjectSheet() : report.ObjectSheetOf(object_choice);
+    const std::vector<ObjectFigures>& listed = report.Objects().ObjectAccounts[chosen].Objects;
+    out.Text("{\"of\":\"objects\",\"account\":");
+    out.Json(choices[chosen]);
+    out.Text(",\"rows\":[");
+    for (std::size_t k = 0; k + 2 < sheet.size() && k < listed.size(); ++k) {
+      if (k) out.Char(',');
+      out.SheetRow("object", listed[k].Name, listed[k].Debit, listed[k].Credit);
+    }
+    out.Text("],\"totals\":{");
+    out.Totals(sheet.back());
+    out.Text("}}");
+    return;
+  }
+  const Sheet& sheet = report.AccountSheet();
+  const AccountSet& accounts = report.Accounts();
+  out.Text("{\"of\":\"accounts\",\"rows\":[");
+  for (std::size_t k = 0; k + 2 < sheet.size() && k < accounts.Figures.size(); ++k) {
+    if (k) out.Char(',');
+    out.SheetRow("account", accounts.OpenedAccounts[k], accounts.Figures[k].Debit, accounts.Figures[k].Credit);
+  }
+  out.Text("],\"totals\":{");
+  out.Totals(sheet.back());
+  out.Text("}}");
+}
+
+// The three figures from the tables, then whether the totals row of the
+// sheet of accounts meets each.
+void WriteCheck(JsonWriter& out, const Sheet& account_sheet, const SheetCheck& check) {
+  out.Text("{\"balance_total\":");
+  out.Amount(check.balance_sum);
+  out.Text(",\"half_balance\":");
+  out.Amount(check.balance_sum / 2);
+  out.Text(",\"operations_total\":");
+  out.Amount(check.operations_sum);
+  out.Text(",\"holds\":{");
+  bool all = true;
+  const std::vector<CheckResult> results = CheckAccountSheet(account_sheet, check);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    out.Text(i ? ",\"" : "\"");
+    out.Text(kSheetGroupKeys[i]);
+    out.Text(results[i].holds ? "\":true" : "\":false");
+    all = all && results[i].holds;
+  }
+  out.Text(all ? "},\"balanced\":true}" : "},\"balanced\":false}");
 }
 
 }  // namespace
@@ -204,27 +275,48 @@ std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
   return out;
 }
 
-void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                     const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
-                     const TextSink& sink) {
-  // Written as a stream: a document of 100 000 postings must not become a
-  // tree of 100 000 objects first.
-  JsonWriter out(sink);
-  out.Text("{\"accounts\":[");
+std::string SheetCellJson(std::string_view cell) {
+  if (cell.empty()) return "0.00";
+  // The money text FormatSum writes: an optional minus, the whole part, the
+  // separator, two digits. Read by position, whatever the separator is.
+  const std::string& separator = SystemDecimalSeparator();
+  const std::size_t sign = cell[0] == '-' ? 1 : 0;
+  if (cell.size() < sign + 1 + separator.size() + 2) return "null";
+  const std::string_view whole = cell.substr(sign, cell.size() - sign - separator.size() - 2);
+  const std::string_view cents = cell.substr(cell.size() - 2);
+  const auto digits = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(whole) || !digits(cents) || cell.substr(sign + whole.size(), separator.size()) != separator)
+    return "null";
+  return std::string(cell.substr(0, sign)) + std::string(whole) + "." + std::string(cents);
+}
+
+namespace {
+
+void WriteReport(JsonWriter& out, const Analysis& report, int object_choice, const std::string* file) {
+  out.Text("{\"version\":1,");
+  if (file) {
+    out.Text("\"file\":");
+    out.Text(JsonFileName(*file));
+    out.Char(',');
+  }
+  const AccountSet& accounts = report.Accounts();
+  out.Text("\"accounts\":[");
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size(); ++i) {
     if (i) out.Char(',');
     out.Text("{\"account\":");
     out.Json(accounts.OpenedAccounts[i]);
     out.Sides(accounts.Figures[i].Debit, accounts.Figures[i].Credit);
   }
+  const ObjectSet& objects = report.Objects();
+  const std::vector<std::string>& choices = report.ObjectChoices();
   out.Text("],\"objects\":[");
   for (std::size_t p = 0; p < objects.ObjectAccounts.size(); ++p) {
     const ObjectAccount& entry = objects.ObjectAccounts[p];
     if (p) out.Char(',');
     out.Text("{\"account\":");
-    out.Number(static_cast<std::int64_t>(entry.Account));
-    out.Text(",\"text\":");
-    out.Json(p < object_choices.size() ? object_choices[p] : std::string());
+    out.Json(p < choices.size() ? choices[p] : IntToZeroPadded(entry.Account, 2));
     out.Text(",\"objects\":[");
     for (std::size_t k = 0; k < entry.Objects.size(); ++k) {
       if (k) out.Char(',');
@@ -235,17 +327,75 @@ void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
     out.Text("]}");
   }
   out.Text("],\"sheet\":");
-  out.Json(sheet);
+  WriteSheet(out, report, object_choice);
   out.Text(",\"check\":");
-  out.Json(std::vector<std::string>{check.balance_total, check.half_balance, check.operations_total});
+  WriteCheck(out, report.AccountSheet(), report.Check());
   out.Text("}\n");
 }
 
-std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                             const std::vector<std::string>& object_choices, const Sheet& sheet,
-                             const SheetCheck& check) {
+// A piece of the report: text made already, or a range of a side's postings
+// to write.
+struct Piece {
+  std::string text;
+  const AccountSide* side = nullptr;
+  std::size_t from = 0, to = 0;
+};
+
+}  // namespace
+
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file,
+                     unsigned threads) {
+  // Written as a stream: a document of 100 000 postings must not become a
+  // tree of 100 000 objects first.
+  if (threads <= 1) {
+    JsonWriter out(sink);
+    WriteReport(out, report, object_choice, file);
+    return;
+  }
+  // The long lists of postings written side by side, the rest as it comes,
+  // each piece handed to the sink in order.
+  std::vector<Piece> pieces;
+  const TextSink made = [&pieces](std::string_view text) {
+    if (pieces.empty() || pieces.back().side) pieces.emplace_back();
+    pieces.back().text += text;
+  };
+  const JsonWriter::Deferral defer = [&pieces](const AccountSide& side, std::size_t from, std::size_t to) {
+    pieces.push_back({{}, &side, from, to});
+  };
+  {
+    JsonWriter out(made);
+    out.DeferPostings(&defer);
+    WriteReport(out, report, object_choice, file);
+  }
+  ForEachInOrder(
+      pieces.size(), threads,
+      [&pieces](std::size_t i) {
+        Piece& piece = pieces[i];
+        if (!piece.side) return std::move(piece.text);
+        std::string text;
+        const TextSink into = [&text](std::string_view part) { text += part; };
+        {
+          JsonWriter out(into);
+          out.Postings(*piece.side, piece.from, piece.to);
+        }
+        return text;
+      },
+      [&sink](std::size_t, std::string& text) { sink(text); });
+}
+
+std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check) {
   std::string out;
-  WriteReportJson(accounts, objects, object_choices, sheet, check, [&out](std::string_view piece) { out += piece; });
+  const TextSink sink = [&out](std::string_view piece) { out += piece; };
+  {
+    JsonWriter writer(sink);
+    WriteCheck(writer, account_sheet, check);
+  }
+  return out;
+}
+
+std::string FormatReportJson(const Analysis& report, int object_choice) {
+  std::string out;
+  WriteReportJson(report, object_choice, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

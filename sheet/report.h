@@ -14,17 +14,33 @@ namespace osv {
 // The group headings above the column pairs, the sheet, then the check lines
 // when `check` is given.
 std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check);
-std::string FormatReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                             const std::vector<std::string>& object_choices, const Sheet& sheet,
-                             const SheetCheck& check);
-
 // Receives a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
-// The same JSON text as FormatReportJson, handed over in pieces: a large
-// document's report need not be held whole.
-void WriteReportJson(const AccountSet& accounts, const ObjectSet& objects,
-                     const std::vector<std::string>& object_choices, const Sheet& sheet, const SheetCheck& check,
-                     const TextSink& sink);
+
+class Analysis;  // sheet/analysis.h
+
+// The report of one analysed document as JSON, on one line; its schema
+// (version 1) is in osv-report(1) and osv-report.schema.json. The sheet shown
+// is the sheet of accounts, or for an `object_choice` of 0 or more the sheet
+// of objects of that account of the choice. A class run names the `file`
+// first. Handed over in pieces: a large document's report is never held
+// whole. `threads` write the long lists of postings side by side; the text
+// is the same.
+void WriteReportJson(const Analysis& report, int object_choice, const TextSink& sink, const std::string* file = nullptr,
+                     unsigned threads = 1);
+std::string FormatReportJson(const Analysis& report, int object_choice = -1);
+
+// The "check" member of the report: the check figures, whether the totals
+// of the sheet of accounts meet each, and whether all do.
+std::string CheckJson(const Sheet& account_sheet, const SheetCheck& check);
+
+// The amount a money cell of a sheet shows, as a JSON number with two
+// decimals ("0.00" for an empty cell); null for a text that is no money text.
+std::string SheetCellJson(std::string_view cell);
+
+// The JSON names of the three column groups of a sheet, which are also
+// those of the three checks of CheckAccountSheet, in order.
+inline constexpr const char* kSheetGroupKeys[] = {"opening", "turnovers", "closing"};
 
 struct CheckResult {
   std::string label;

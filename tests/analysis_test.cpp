@@ -12,6 +12,7 @@
 #include "sheet/analysis.h"
 #include "sheet/report.h"
 #include "tests/engine_fixture.h"
+#include "tests/exact_figures.h"
 #include "toolkit/table_text.h"
 #include "workbook/document.h"
 #include "workbook/references.h"
@@ -24,7 +25,7 @@ using ::testing::ElementsAre;
 // Everything an analysis holds, as one text: two analyses are alike when
 // their texts are.
 std::string Whole(const Analysis& a) {
-  std::string text = FormatReportJson(a.Accounts(), a.Objects(), a.ObjectChoices(), a.AccountSheet(), a.Check());
+  std::string text = test_support::ExactFigures(a);
   text += FormatCsv(a.ObjectSheet());
   text += std::to_string(a.ObjectChoice());
   return text;
@@ -49,7 +50,7 @@ std::string ByHand(const Document& d, const AnalysisRequest& request) {
   ChooseObjectAccount(objects, choice);
   ObjectSet shown = objects;
   ChooseObjectAccount(objects, -1);
-  std::string text = FormatReportJson(accounts, objects, choices, sheet, check);
+  std::string text = test_support::ExactFigures(accounts, objects, choices, sheet, check);
   text += FormatCsv(ComposeObjectSheet(shown));
   text += std::to_string(choice);
   return text;
@@ -122,9 +123,7 @@ const Edit kEdits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, AfterAnEdit, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<Edit>& test_case) {
-                           return std::string(test_case.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
 TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   Generated(500);

@@ -217,28 +217,38 @@ TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
   std::vector<nlohmann::json> objects;
   for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(objects.size(), 7u) << r.out;
-  for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]["file"], Class()[i]);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(objects[i]["version"], 1);
+    EXPECT_EQ(objects[i]["file"], Class()[i]);
+  }
 
-  EXPECT_EQ(objects[0]["equal"], true);
-  EXPECT_EQ(objects[0]["balanced"], true);
-  EXPECT_EQ(objects[4]["balanced"], false);
-  EXPECT_EQ(objects[4]["checks"], (nlohmann::json{{"opening", false}, {"turnovers", true}, {"closing", false}}));
+  EXPECT_EQ(objects[0]["answer"]["equal"], true);
+  EXPECT_EQ(objects[0]["check"]["balanced"], true);
+  // The check of a class is the check of one file's report.
+  nlohmann::json alone = nlohmann::json::parse(Exec({"--format", "json", "class/s05.осв"}).out);
+  EXPECT_EQ(objects[4]["check"], alone["check"]);
+  EXPECT_EQ(objects[4]["check"]["balanced"], false);
+  EXPECT_EQ(objects[4]["check"]["holds"],
+            (nlohmann::json{{"opening", false}, {"turnovers", true}, {"closing", false}}));
 
-  const auto& moved = objects[2];  // the payment to the other supplier
+  const auto& moved = objects[2]["answer"];  // the payment to the other supplier
   EXPECT_EQ(moved["equal"], false);
   EXPECT_TRUE(moved["accounts"]["missing"].empty() && moved["accounts"]["extra"].empty());
   ASSERT_EQ(moved["objects"].size(), 1u);
   EXPECT_EQ(moved["objects"][0]["account"], "60");
   EXPECT_EQ(moved["objects"][0]["cells"][0], (nlohmann::json{{"row", "ООО \"Лесторг\""},
                                                              {"totals", false},
-                                                             {"column", "Обороты, дебет"},
-                                                             {"value", ""},
-                                                             {"key", "1000,00"}}));
+                                                             {"group", "turnovers"},
+                                                             {"side", "debit"},
+                                                             {"value", 0},
+                                                             {"key", 1000}}));
+  EXPECT_NE(r.out.find("\"value\":0.00,\"key\":1000.00}"), std::string::npos) << r.out;
 
-  EXPECT_EQ(objects[3]["accounts"]["extra"], (nlohmann::json{"52"}));
-  EXPECT_EQ(objects[5],
-            (nlohmann::json{{"file", "class/s06.осв"}, {"error", "Извините, этот файл не соответствует программе!"}}));
-  EXPECT_EQ(objects[6], (nlohmann::json{{"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
+  EXPECT_EQ(objects[3]["answer"]["accounts"]["extra"], (nlohmann::json{"52"}));
+  EXPECT_EQ(objects[5], (nlohmann::json{{"version", 1},
+                                        {"file", "class/s06.осв"},
+                                        {"error", "Извините, этот файл не соответствует программе!"}}));
+  EXPECT_EQ(objects[6], (nlohmann::json{{"version", 1}, {"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
   EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
 }
 
@@ -300,20 +310,17 @@ TEST_F(ClassReport, ConversionMessagesNameTheirFile) {
 }
 
 // Two operations of 1e308 each: the turnovers of 50 and 51 pass a double's
-// range, and their cells stay empty. Each run names the file, in the words of
-// the one-file run.
+// range, and their cells stay empty. Every run names the file, one file or many.
 TEST_F(ClassReport, ASumTooLargeToShowIsToldForItsFile) {
   Write("class/huge.осв", std::string(kBalance) + "1|x|1e308|50|51\r\n2|y|1e308|50|51\r\n");
-  const Outcome alone = Exec({"class/huge.осв"});
-  const std::string prefix = "osv-report: ";
-  ASSERT_TRUE(alone.err.starts_with(prefix) && alone.err.find("слишком") != std::string::npos) << alone.err;
-  const std::string notice = "class/huge.осв: " + alone.err.substr(prefix.size());
+  const std::string notice = "class/huge.осв: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n";
 
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
+      {"alone", {"class/huge.осв"}, notice},
       {"checked", {"--check", "class/s01.осв", "class/huge.осв", "class/s02.осв"}, notice},
       {"sheets", {"class/huge.осв", "class/s01.осв"}, notice},
       {"JSON", {"--format", "json", "class/s01.осв", "class/huge.осв"}, notice},
@@ -368,11 +375,11 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
     for (std::string line; std::getline(lines, line);) got.push_back(line);
     ASSERT_EQ(got.size(), 3u) << r.out;
     EXPECT_TRUE(
-        got[0].starts_with("{\"file\":\"a.осв: Сальдо начальное — сходится; Обороты — сходится; "
+        got[0].starts_with("{\"version\":1,\"file\":\"a.осв: Сальдо начальное — сходится; Обороты — сходится; "
                            "Сальдо конечное — сходится\\nz.осв\",\"accounts\":"))
         << got[0];
-    EXPECT_TRUE(got[1].starts_with("{\"file\":\"stray\\udcff.осв\",")) << got[1];
-    EXPECT_EQ(got[2], "{\"file\":\"gone\\r.осв\",\"error\":\"нет такого файла\"}");
+    EXPECT_TRUE(got[1].starts_with("{\"version\":1,\"file\":\"stray\\udcff.осв\",")) << got[1];
+    EXPECT_EQ(got[2], "{\"version\":1,\"file\":\"gone\\r.осв\",\"error\":\"нет такого файла\"}");
   }
 }
 
@@ -447,7 +454,9 @@ struct TerminalRun {
   std::string seen;
 };
 
-TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too) {
+// `term` is the kind of terminal the run is told it has (TERM), none when null.
+TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too,
+                          const char* term = "xterm") {
   args.insert(args.begin(), OSV_REPORT_PATH);
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -457,6 +466,10 @@ TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> ar
     ::dup2(null, STDIN_FILENO);
     if (!results_too) ::dup2(null, STDOUT_FILENO);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (term)
+      ::setenv("TERM", term, 1);
+    else
+      ::unsetenv("TERM");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -504,6 +517,21 @@ TEST_F(LargeClass, ACountOnATerminal) {
     } else {
       EXPECT_TRUE(seen.ends_with("\r\033[K")) << "the count leaves the line clean";
     }
+  }
+}
+
+// A terminal that takes no escape sequences has the count written over with
+// blanks.
+TEST_F(LargeClass, ACountOnATerminalWithoutEscapes) {
+  const auto files = Files();
+  for (const char* term : {"dumb", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(term ? term : "no TERM");
+    const TerminalRun run = RunOnTerminal(dir_.string(), With({"--check"}, files), false, term);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.seen.find('\033'), std::string::npos) << run.seen;
+    const std::string last = "\rФайлов: 61 из 61";
+    ASSERT_NE(run.seen.find(last), std::string::npos) << run.seen;
+    EXPECT_TRUE(run.seen.ends_with(last + "\r" + std::string(16, ' ') + "\r")) << run.seen;
   }
 }
 

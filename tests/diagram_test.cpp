@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/account_side.h"
 #include "tests/case_name.h"
 #include "tests/engine_fixture.h"
+#include "workbook/document.h"
 
 namespace osv {
 namespace {
@@ -139,9 +141,60 @@ TEST_F(TAccountDrawing, ABandHoldsTheElementsThatReachIntoIt) {
     }
 }
 
-TEST_F(TAccountDrawing, TheDescriptionIsTheTextsInDrawingOrder) {
-  EXPECT_EQ(DiagramDescription("62", Side(4000, {{3, 25}}, 4025), Side(0, {}, -4025)),
-            "Дебет\n62\nКредит\nСн = 4000,00\n3) 25,00\nОд = 25,00\nОк = 0,00\nСк = 4025,00");
+// ---- the diagram in words ----
+
+TEST(DiagramTitle, AnAccountIsNamedAsOneAndAnObjectByItsName) {
+  EXPECT_EQ(DiagramTitle("51", kAccountHeaderX), "Счет 51");
+  EXPECT_EQ(DiagramTitle("ИП Смирнов А. В.", kObjectHeaderX), "ИП Смирнов А. В.");
+}
+
+struct WordsCase {
+  const char* name;
+  AccountSide debit, credit;
+  const char* words;
+};
+
+class DiagramWords : public testing::EngineTest, public ::testing::WithParamInterface<WordsCase> {};
+
+// Each side says what its column shows, in the picture's order, with a word
+// for every figure where the picture has "Сн", "Од", "Ок", "Ск".
+TEST_P(DiagramWords, SayWhatEachColumnShows) {
+  EXPECT_EQ(DiagramInWords(GetParam().debit, GetParam().credit), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiagramWords,
+    ::testing::Values(
+        WordsCase{"nothing", Side(0, {}, 0), Side(0, {}, 0),
+                  "Дебет: оборот по дебету 0,00. Кредит: оборот по кредиту 0,00."},
+        WordsCase{"openings_on_both_sides_closing_on_one", Side(4000, {{3, 25}}, 4025), Side(100, {}, -4025),
+                  "Дебет: сальдо начальное 4000,00; операция 3, 25,00; оборот по дебету 25,00; сальдо конечное "
+                  "4025,00. Кредит: сальдо начальное 100,00; оборот по кредиту 0,00."},
+        // The picture shows "12) " and no sum; heard, the posting keeps its 0,00.
+        WordsCase{"posting_of_zero", Side(0, {{12, 0}}, 0), Side(0, {}, 0),
+                  "Дебет: операция 12, 0,00; оборот по дебету 0,00. Кредит: оборот по кредиту 0,00."},
+        // A negative opening is said on its side; a negative closing is not.
+        WordsCase{"negative_opening", Side(-500, {}, -500), Side(0, {}, 500),
+                  "Дебет: сальдо начальное -500,00; оборот по дебету 0,00. Кредит: оборот по кредиту 0,00; сальдо "
+                  "конечное 500,00."},
+        WordsCase{"credit_postings_in_their_order", Side(0, {}, 0), Side(0, {{7, 1.5}, {2, 1000}}, 0),
+                  "Дебет: оборот по дебету 0,00. Кредит: операция 7, 1,50; операция 2, 1000,00; оборот по кредиту "
+                  "1001,50."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The example's account 51 as the account window opens it.
+TEST_F(TAccountDrawing, TheExamplesCashAccountInWords) {
+  Document document;
+  ASSERT_TRUE(OpenDocumentFile(std::string(OSV_SOURCE_DIR) + "/examples/romashka-january.осв", document));
+  AccountSet accounts;
+  OpenAccounts(document, ObjectSet{}, accounts);
+  const auto at = std::find(accounts.OpenedAccounts.begin(), accounts.OpenedAccounts.end(), "51");
+  ASSERT_NE(at, accounts.OpenedAccounts.end());
+  const AccountFigures& account = accounts.Figures[static_cast<std::size_t>(at - accounts.OpenedAccounts.begin())];
+  EXPECT_EQ(DiagramTitle("51", kAccountHeaderX) + ". " + DiagramInWords(account.Debit, account.Credit),
+            "Счет 51. Дебет: сальдо начальное 120000,00; операция 10, 30000,00; операция 16, 60000,00; оборот по "
+            "дебету 90000,00; сальдо конечное 125000,00. Кредит: операция 1, 22000,00; операция 8, 38000,00; "
+            "операция 14, 15000,00; операция 15, 10000,00; оборот по кредиту 85000,00.");
 }
 
 // ---- arranging the diagrams ----

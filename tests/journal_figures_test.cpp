@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include "engine_fixture.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
+#include "tests/exact_figures.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
 #include "workbook/journal_figures.h"
@@ -37,19 +39,25 @@ class ReportReading : public testing::EngineTest {
     std::ofstream(path_, std::ios::binary) << bytes;
   }
 
-  // The whole JSON report, which writes every figure in its shortest exact
-  // form, and the messages on the way, from reading to the last figure.
+  // Every figure of the report bit for bit, its JSON, and the messages on
+  // the way, from reading to the last figure.
   struct Outcome {
-    std::string json;
+    std::string figures, json;
     std::vector<std::string> messages;
+    std::string json_on_threads;   // the long lists of postings written side by side
+    std::size_t longest_side = 0;  // postings
   };
   template <class Open>
   Outcome Run(Open open) {
     ClearMessages();
     Outcome o;
     ComposedReport report = open();
-    WriteReportJson(report->Accounts(), report->Objects(), report->ObjectChoices(), report->AccountSheet(),
-                    report->Check(), [&o](std::string_view piece) { o.json += piece; });
+    o.figures = test_support::ExactFigures(*report);
+    o.json = FormatReportJson(*report);
+    WriteReportJson(
+        *report, -1, [&o](std::string_view piece) { o.json_on_threads += piece; }, nullptr, 4);
+    for (const AccountFigures& figures : report->Accounts().Figures)
+      o.longest_side = std::max({o.longest_side, figures.Debit.Postings.size(), figures.Credit.Postings.size()});
     o.messages = Messages();
     return o;
   }
@@ -63,9 +71,9 @@ class ReportReading : public testing::EngineTest {
       return ComposeReport(cells_, plain);
     });
   }
-  Outcome FromFigures(bool plain) {
+  Outcome FromFigures(bool plain, unsigned threads = 1) {
     return Run([&] {
-      EXPECT_TRUE(OpenReportDocument(path_.string(), figures_, nullptr));
+      EXPECT_TRUE(OpenReportDocument(path_.string(), figures_, nullptr, threads));
       EXPECT_EQ(figures_.document.journal.DataRowCount(), 0) << "no journal cells kept";
       return ComposeReport(figures_, plain);
     });
@@ -115,9 +123,63 @@ TEST_F(ReportReading, FiguresComposeWhatTheCellsComposeOnAnyJournal) {
       SCOPED_TRACE("round " + std::to_string(round) + (plain ? ", plain" : "") + "\n" + shown);
       const Outcome cells = FromCells(plain);
       const Outcome figures = FromFigures(plain);
+      ASSERT_EQ(figures.figures, cells.figures);
       ASSERT_EQ(figures.json, cells.json);
       ASSERT_EQ(figures.messages, cells.messages);
     }
+  }
+}
+
+// A journal long enough for many slices, read on several threads: the same
+// figures and the same messages in the same order as on one, the other
+// tables' messages among the journal's where their lines stand, whatever
+// falls at a slice's edge (a number lower than the row before it, a
+// reference read later, a journal broken by other sections).
+TEST_F(ReportReading, AJournalReadInSlicesIsTheJournalReadLineByLine) {
+  std::mt19937 random(20261225);
+  static const char* const kAmounts[] = {"100,00", "0,10", "33.33", "1e999", "x", "1e3", "", "-0", "2,675"};
+  static const char* const kReferences[] = {"60", "62 1", "51", "60 2", "6 x", "060", "71 3", "abc"};
+  std::vector<std::string> lines = {"[Баланс]", "Дебет|60|1000,00", "[Остатки]", "60|А||3e999",
+                                    "60|Б|5|",  "62|В|7|",          "71|Г||2",   "[Журнал]"};
+  int number = 1;
+  for (int i = 0; i < 70000; ++i) {
+    // Other sections here and there, each with an unreadable sum of its own.
+    if (i % 23456 == 23455)
+      lines.insert(lines.end(), {"[Баланс]", "Кредит|51|" + std::to_string(i) + "e999", "[Журнал]"});
+    if (random() % 500 == 0) number -= 3;  // a fall, some at an edge
+    number += static_cast<int>(random() % 2);
+    const bool odd = random() % 50 == 0;
+    lines.push_back(std::to_string(number) + "|т|" + (odd ? kAmounts[random() % std::size(kAmounts)] : "12,34") + "|" +
+                    kReferences[random() % std::size(kReferences)] + "|" +
+                    kReferences[random() % std::size(kReferences)]);
+  }
+  Write(lines);
+  const Outcome alone = FromFigures(false, 1);
+  const bool never_fall = figures_.journal.NumbersNeverFall();
+  ASSERT_GT(alone.messages.size(), 40u);
+  // Sides long enough to be written in several ranges on several threads.
+  ASSERT_GT(alone.longest_side, 2 * 8192u);
+  EXPECT_EQ(alone.json_on_threads, alone.json);
+  for (const unsigned threads : {2u, 4u, 8u}) {
+    SCOPED_TRACE(threads);
+    const Outcome sliced = FromFigures(false, threads);
+    EXPECT_EQ(sliced.figures, alone.figures);
+    EXPECT_EQ(sliced.json, alone.json);
+    EXPECT_EQ(sliced.messages, alone.messages);
+    EXPECT_EQ(figures_.journal.NumbersNeverFall(), never_fall);
+    EXPECT_EQ(figures_.journal.Rows(), 70000);
+  }
+  // A journal whose numbers fall once, at a row that may begin a slice.
+  for (const int fall : {4096, 8192, 16384, 16385, 32768, 49152, 0}) {
+    SCOPED_TRACE(fall);
+    std::vector<std::string> rows = {"[Баланс]", "[Журнал]"};
+    for (int i = 0; i < 70000; ++i) rows.push_back((i < fall ? "1000" : "1") + std::string("|т|1,00|60|51"));
+    Write(rows);
+    FromFigures(false, 1);
+    const bool falls = !figures_.journal.NumbersNeverFall();
+    EXPECT_EQ(falls, fall > 0);
+    FromFigures(false, 4);
+    EXPECT_EQ(!figures_.journal.NumbersNeverFall(), falls);
   }
 }
 

@@ -177,5 +177,84 @@ TEST(PrintLayout, MoneyReadsFromTheRightAndNamesFromTheLeft) {
   EXPECT_EQ(Find(layout.pages[0], "03").at(0)->align, PrintAlign::kLeft);
 }
 
+// ---- pages made when asked for ----
+
+bool SamePage(const PrintPage& a, const PrintPage& b) {
+  if (a.texts.size() != b.texts.size() || a.lines.size() != b.lines.size()) return false;
+  for (std::size_t i = 0; i < a.texts.size(); ++i) {
+    const PrintText &x = a.texts[i], &y = b.texts[i];
+    if (x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height || x.text != y.text ||
+        x.align != y.align || x.bold != y.bold)
+      return false;
+  }
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    const PrintLine &x = a.lines[i], &y = b.lines[i];
+    if (x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 || x.y2 != y.y2) return false;
+  }
+  return true;
+}
+
+// The same table with its rows read where they stand instead of held.
+PrintTable ReadInPlace(const PrintTable& held) {
+  PrintTable table = held;
+  table.rows.clear();
+  table.row_count = held.rows.size();
+  table.cell = [&held](std::size_t row, std::size_t column) {
+    const auto& cells = held.rows[row];
+    return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
+  };
+  return table;
+}
+
+// Asked for in any order, one at a time, the pages are those laid out
+// together: where the rows break, where the panel goes and what the footers
+// count, for rows held or read in place.
+TEST(PrintPages, EachPageAsTheWholeLayoutHasIt) {
+  const SheetCheck check = Check();
+  for (const int accounts : {0, 1, 12, 77})
+    for (const double height : {90.0, 200.0, 333.3, 1000.0}) {
+      SCOPED_TRACE(std::to_string(accounts) + " accounts, page " + std::to_string(height));
+      const PrintTable held = SheetPrintTable(AccountSheet(accounts), &check, kHeading);
+      const PrintLayout whole = LayoutPrintTable(held, Page(500, height), FixedMeasure());
+      for (const PrintTable& table : {held, ReadInPlace(held)}) {
+        const auto pages = PageTable(table, Page(500, height), FixedMeasure());
+        ASSERT_EQ(pages->Count(), whole.pages.size());
+        EXPECT_EQ(pages->FontSize(), whole.font_size);
+        for (std::size_t p = pages->Count(); p-- > 0;) EXPECT_TRUE(SamePage(pages->Page(p), whole.pages[p])) << p;
+      }
+    }
+}
+
+// A page of a long table reads only its own rows: the first page of
+// 200 000 rows is there without the other 4 000 pages.
+TEST(PrintPages, APageOfALongTableReadsOnlyItsRows) {
+  constexpr std::size_t kRows = 200000;
+  std::size_t reads = 0;
+  PrintTable table;
+  table.headers = {"№", "Содержание операции", "Сумма"};
+  table.row_count = kRows;
+  std::string text;
+  table.cell = [&](std::size_t row, std::size_t column) -> std::string_view {
+    ++reads;
+    text = column == 0 ? std::to_string(row + 1) : column == 1 ? "Операция" : "100,00";
+    return text;
+  };
+  const auto pages = PageTable(table, Page(500, 700), FixedMeasure());
+  const std::size_t measured = reads;
+  EXPECT_EQ(measured, kRows * 3) << "each cell measured once";
+  reads = 0;
+  const PrintPage first = pages->Page(0);
+  const std::size_t per_page = reads / 3;
+  ASSERT_GT(per_page, 10u);
+  EXPECT_EQ(pages->Count(), (kRows + per_page - 1) / per_page);
+  reads = 0;
+  const PrintPage last = pages->Page(pages->Count() - 1);
+  EXPECT_LE(reads, per_page * 3);
+  EXPECT_EQ(Find(last, std::to_string(kRows)).size(), 1u);
+  EXPECT_EQ(Find(last, "Страница " + std::to_string(pages->Count()) + " из " + std::to_string(pages->Count())).size(),
+            1u);
+  EXPECT_EQ(Find(first, "1").size(), 1u);
+}
+
 }  // namespace
 }  // namespace osv

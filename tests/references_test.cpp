@@ -50,6 +50,8 @@ class Notices final : public TableListener {
   void RowDeleted() override {}
   void AboutToClear() override {}
   void Cleared() override {}
+  void RowAboutToBeInserted(int) override {}
+  void RowInserted() override {}
   void CellChanged(int column, int row) override { single.push_back({column, row, row}); }
   void CellsChanged(int column, int first_row, int last_row) override {
     spans.push_back({column, first_row, last_row});

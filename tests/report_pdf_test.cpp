@@ -182,7 +182,7 @@ TEST_F(ReportPdf, OutputOptionAndItsFailures) {
       {"pdf of a class",
        {"--format", "pdf", "--output", (dir_ / "x.pdf").string(), kExample, kExample},
        2,
-       "один файл"},
+       "по одному файлу"},
       {"pdf into a missing folder",
        {"--format", "pdf", "--output", (dir_ / "нет" / "x.pdf").string(), kExample},
        4,

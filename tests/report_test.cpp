@@ -58,28 +58,64 @@ TEST_F(Report, ExampleSheetBalancesAndEveryCheckHolds) {
   EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
-TEST_F(Report, JsonCarriesTheFullFiguresAndTheSheet) {
-  const Outcome r = Exec({"--format", "json", "--decimal-separator", ".", kExample});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto j = nlohmann::json::parse(r.out);
-  ASSERT_TRUE(j.contains("accounts") && j.contains("objects") && j.contains("sheet") && j.contains("check"));
-  const auto& sheet = j["sheet"];
-  EXPECT_EQ(sheet.front()[0], "Счет");
-  EXPECT_EQ(sheet.back()[0], "Итог");
-  EXPECT_EQ(sheet.back()[1], "650000.00");
-  EXPECT_EQ(sheet.size(), j["accounts"].size() + 2);
-  // Account 60 has objects: its opening is the sum over them, postings come
-  // from the journal in order of first occurrence.
-  for (const auto& a : j["accounts"]) {
-    if (a["account"] != "60") continue;
-    EXPECT_EQ(a["credit"]["opening"].get<double>(), 47000.0);
-    EXPECT_EQ(a["debit"]["postings"][0]["number"], 1);
-    EXPECT_EQ(a["debit"]["postings"][0]["sum"].get<double>(), 22000.0);
+// The JSON's own numbers, whatever separator the sheet shows: amounts with a
+// point and two decimals, the header row gone into the members' names.
+TEST_F(Report, JsonCarriesTheFullFiguresTheSheetAndTheChecks) {
+  for (const char* separator : {".", ","}) {
+    SCOPED_TRACE(separator);
+    const Outcome r = Exec({"--format", "json", "--decimal-separator", separator, kExample});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"opening\":350000.00,"), std::string::npos) << r.out.substr(0, 300);
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["version"], 1);
+    const auto& sheet = j["sheet"];
+    EXPECT_EQ(sheet["of"], "accounts");
+    EXPECT_EQ(sheet["rows"].size(), j["accounts"].size());
+    EXPECT_EQ(sheet["rows"][0]["account"], "01");
+    EXPECT_EQ(sheet["totals"]["opening"]["debit"].get<double>(), 650000.0);
+    // Account 60 has objects: its opening is the sum over them, postings come
+    // from the journal in order of first occurrence.
+    for (const auto& a : j["accounts"]) {
+      if (a["account"] != "60") continue;
+      EXPECT_EQ(a["credit"]["opening"].get<double>(), 47000.0);
+      EXPECT_EQ(a["debit"]["postings"][0]["number"], 1);
+      EXPECT_EQ(a["debit"]["postings"][0]["sum"].get<double>(), 22000.0);
+    }
+    ASSERT_FALSE(j["objects"].empty());
+    EXPECT_EQ(j["objects"][0]["account"], "60");
+    EXPECT_EQ(j["objects"][0]["objects"].size(), 3u);
+    EXPECT_EQ(j["check"], nlohmann::json::parse(R"({"balance_total":1300000,"half_balance":650000,
+        "operations_total":652000,"holds":{"opening":true,"turnovers":true,"closing":true},"balanced":true})"));
   }
-  ASSERT_FALSE(j["objects"].empty());
-  EXPECT_EQ(j["objects"][0]["text"], "60");
-  EXPECT_EQ(j["objects"][0]["objects"].size(), 3u);
-  EXPECT_EQ(j["check"][2], "652000.00");
+}
+
+// With --check the verdicts stand in the JSON, and the status says them;
+// nothing else is written.
+TEST_F(Report, CheckedJsonCarriesTheVerdictsAndTheStatus) {
+  // [Баланс] / Дебет|01|100 / [Журнал] / 1|x|50|01|02
+  const std::string doc = WriteDocument(
+      "unbalanced.осв",
+      "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n\xC4\xE5\xE1\xE5\xF2|01|100\r\n[\xC6\xF3\xF0\xED\xE0\xEB]\r\n1|x|50|01|02\r\n");
+  const Outcome r = Exec({"--check", "--format", "json", doc});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const auto check = nlohmann::json::parse(r.out)["check"];
+  EXPECT_EQ(check["holds"], nlohmann::json::parse(R"({"opening":false,"turnovers":true,"closing":false})"));
+  EXPECT_EQ(check["balanced"], false);
+  EXPECT_EQ(Exec({"--check", "--format", "json", kExample}).status, 0);
+}
+
+// The sheet of objects has rows named by their objects, and says whose they are.
+TEST_F(Report, JsonSheetOfObjects) {
+  const Outcome r = Exec({"--objects", "62", "--format", "json", kExample});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto sheet = nlohmann::json::parse(r.out)["sheet"];
+  EXPECT_EQ(sheet["of"], "objects");
+  EXPECT_EQ(sheet["account"], "62");
+  ASSERT_EQ(sheet["rows"].size(), 2u);
+  EXPECT_EQ(sheet["rows"][1], nlohmann::json::parse(R"({"object":"ЗАО \"Уют\"","opening":{"debit":25000,"credit":0},
+      "turnovers":{"debit":96000,"credit":60000},"closing":{"debit":61000,"credit":0}})"));
+  EXPECT_EQ(sheet["totals"]["turnovers"], nlohmann::json::parse(R"({"debit":96000,"credit":90000})"));
 }
 
 TEST_F(Report, ObjectSheetOfOneAccount) {
@@ -103,9 +139,9 @@ TEST_F(Report, FailuresAndTheirExitStatus) {
     int status;
     const char* err;
   } cases[] = {
-      {"missing file", {(dir_ / "none.осв").string()}, 3, "Извините, этот файл не соответствует программе!"},
-      {"foreign file", {foreign}, 3, "Извините, этот файл не соответствует программе!"},
-      {"a folder", {dir_.string()}, 3, "Извините, этот файл не соответствует программе!"},
+      {"missing file", {(dir_ / "none.осв").string()}, 3, "none.осв: нет такого файла\n"},
+      {"foreign file", {foreign}, 3, "foreign.осв: Извините, этот файл не соответствует программе!\n"},
+      {"a folder", {dir_.string()}, 3, ": это папка, а не файл\n"},
       {"no file", {}, 2, "Использование"},
       {"unknown option", {"--colour", kExample}, 2, "--colour"},
       {"bad format", {"--format", "xml", kExample}, 2, "xml"},
@@ -127,7 +163,7 @@ TEST_F(Report, UnreadableDocumentIsNamedAndALockedOneIsRead) {
   // The report's own memory from address 0: a file there that fails to read.
   const Outcome unreadable = Exec({"/proc/self/mem"});
   EXPECT_EQ(unreadable.status, 3);
-  EXPECT_NE(unreadable.err.find("Не удалось прочитать файл «/proc/self/mem»: "), std::string::npos) << unreadable.err;
+  EXPECT_TRUE(unreadable.err.starts_with("/proc/self/mem: не удалось прочитать файл: ")) << unreadable.err;
   EXPECT_TRUE(unreadable.out.empty());
 
   const fs::path copy = dir_ / "locked.осв";

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "accounts/postings.h"
 #include "engine_fixture.h"
+#include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "workbook/tables.h"
@@ -237,64 +239,63 @@ TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
 namespace osv {
 namespace {
 
-// The JSON report writes a sum of whole hundredths by a shortcut of its own;
-// on any value it must write what std::to_chars writes, the shortest text
-// that reads back as the same double.
-TEST(ReportJsonNumbers, AreWhatToCharsWrites) {
+// Every amount of the JSON report is the money text the sheet would show for
+// it, with a point: two decimals, rounded exactly as the sheet rounds, on
+// whole hundredths, ties, sums that miss a hundredth and values beyond 2^53;
+// and the sheet's rows and totals are its cells.
+TEST_F(SheetCheckTest, JsonAmountsAreTheSheetsMoneyTextWithAPoint) {
   std::mt19937_64 random(20261224);
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                0.01,
-                                -0.01,
-                                0.1,
-                                1,
-                                10,
-                                100,
-                                1e13,
-                                1e14,
-                                1e15,
-                                1e16,
-                                1e21,
-                                1e22,
-                                1e23,
-                                5e-324,
-                                0.3,
-                                2.675,
-                                1.005,
-                                99999999999999.98,
-                                9999999999999.99,
-                                123456789012.34,
-                                0.07,
-                                1234567.8};
-  for (int i = 0; i < 20000; ++i) {
-    const std::int64_t scale = std::int64_t{1} << (random() % 60);
-    const auto cents = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(scale)) - scale / 2;
-    const double hundredths = static_cast<double>(cents) / 100;
-    values.push_back(hundredths);
-    values.push_back(std::nextafter(hundredths, 1e300));  // just off a hundredth
-    double any;
-    const std::uint64_t bits = random();
-    std::memcpy(&any, &bits, sizeof any);
-    if (std::isfinite(any)) values.push_back(any);
+  const char* const odd[] = {"2,675", "1,005", "0,125", "-0,005",           "0,1", "0,2", "1e16", "123456789012345678",
+                             "0,07",  "-2,5",  "1e-3",  "99999999999999,98"};
+  const char* const accounts[] = {"50", "51", "60", "62", "71"};
+  for (int i = 0; i < 400; ++i) {
+    std::string amount = odd[random() % std::size(odd)];
+    if (random() % 2) {
+      const auto cents = static_cast<std::int64_t>(random() % 100000000) - 50000000;
+      amount = std::to_string(cents / 100) + "," + std::to_string(100 + std::abs(cents % 100)).substr(1);
+    }
+    Journal(std::to_string(i / 3 + 1), amount, accounts[random() % 5], accounts[random() % 5]);
   }
-  AccountSet accounts;
-  accounts.OpenedAccounts = {"01"};
-  accounts.Figures.resize(1);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    accounts.Figures[0].Debit.Postings.push_back({static_cast<std::int32_t>(i), values[i]});
-  std::string json;
-  WriteReportJson(accounts, ObjectSet{}, {}, Sheet{}, SheetCheck{}, [&json](std::string_view piece) { json += piece; });
+  Balance("Дебет", "50", "0,1");
+  Balance("Дебет", "50", "0,2");
+  const ComposedReport report = ComposeReport(doc, false);
+  const std::string json = FormatReportJson(*report);
 
-  std::size_t at = 0;
-  for (const double value : values) {
-    at = json.find("\"sum\":", at);
-    ASSERT_NE(at, std::string::npos);
-    at += 6;
-    const std::size_t end = json.find('}', at);
-    char expected[64];
-    const auto r = std::to_chars(expected, expected + sizeof expected, value);
-    ASSERT_EQ(json.substr(at, end - at), std::string(expected, r.ptr)) << "value " << value;
-  }
+  auto pointed = [](std::string text) {
+    if (text.empty()) return std::string("0.00");
+    text.replace(text.find(','), 1, ".");
+    return text;
+  };
+  // The amounts after `key` in the order they stand.
+  auto amounts = [&json](const std::string& key) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = json.find("\"" + key + "\":", at)) != std::string::npos;) {
+      at += key.size() + 3;
+      const std::size_t end = json.find_first_of(",}", at);
+      if (json[at] == '{' || json[at] == '[' || json[at] == '"') continue;
+      found.push_back(json.substr(at, end - at));
+    }
+    return found;
+  };
+  std::vector<std::string> sums;
+  for (const AccountFigures& figures : report->Accounts().Figures)
+    for (const AccountSide* side : {&figures.Debit, &figures.Credit})
+      for (const Posting& posting : side->Postings) sums.push_back(pointed(FormatSumFull(posting.Sum)));
+  EXPECT_EQ(amounts("sum"), sums);
+
+  // The sheet: the cells as shown, row by row, then the totals.
+  std::vector<std::string> cells;
+  const Sheet& sheet = report->AccountSheet();
+  for (std::size_t r = 1; r < sheet.size(); ++r)
+    for (std::size_t c = 1; c < 7; ++c) cells.push_back(pointed(sheet[r][c]));
+  const std::string sheet_json = json.substr(json.find("\"sheet\":"));
+  std::vector<std::string> shown;
+  const std::regex side("\"(debit|credit)\":([^,}]*)");
+  for (auto it = std::sregex_iterator(sheet_json.begin(), sheet_json.end(), side);
+       it != std::sregex_iterator() && shown.size() < cells.size(); ++it)
+    shown.push_back((*it)[2]);
+  EXPECT_EQ(shown, cells);
+  EXPECT_NE(json.find("\"balance_total\":0.30,"), std::string::npos) << "0,1 + 0,2 is shown as 0,30";
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ class RecordingListener : public TableListener {
   void RowDeleted() override { events.push_back("deleted"); }
   void AboutToClear() override { events.push_back("clear?"); }
   void Cleared() override { events.push_back("cleared"); }
+  void RowAboutToBeInserted(int row) override { events.push_back("insert? " + std::to_string(row)); }
+  void RowInserted() override { events.push_back("inserted"); }
   void CellChanged(int column, int row) override {
     events.push_back("cell " + std::to_string(column) + "," + std::to_string(row));
   }

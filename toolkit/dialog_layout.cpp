@@ -74,6 +74,22 @@ DialogIcon IconOfKind(DialogKind kind) {
   }
 }
 
+std::string_view IconName(DialogIcon icon) {
+  switch (icon) {
+    case DialogIcon::Critical:
+      return "Критическая ошибка";
+    case DialogIcon::Warning:
+      return "Ошибка";
+    case DialogIcon::Information:
+      return "Информация";
+    case DialogIcon::Question:
+      return "Вопрос";
+    case DialogIcon::None:
+      break;
+  }
+  return {};
+}
+
 std::string_view SoundEventOfKind(DialogKind kind) {
   switch (kind) {
     case kCritical:

@@ -69,6 +69,10 @@ enum class DialogIcon { None, Critical, Warning, Information, Question };
 
 DialogIcon IconOfKind(DialogKind kind);
 
+// What the icon says to a screen reader, which does not see it: the kind of
+// message. Empty for no icon.
+std::string_view IconName(DialogIcon icon);
+
 // The desktop sound theme's event for the kind, or an empty view for silence.
 std::string_view SoundEventOfKind(DialogKind kind);
 

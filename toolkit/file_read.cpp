@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -176,11 +177,44 @@ Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, st
   return Opened::kYes;
 }
 
+// A stream is read to this length at most: a document a thousand times the
+// largest exercise, which a teacher never pipes in.
+constexpr std::uint64_t kStreamLimit = std::uint64_t{1} << 30;
+
+// A pipe, a terminal or another file that is not regular: read as it comes,
+// to its end, as a file is read but without a size to go by; a stream longer
+// than any document is cut off with a reason.
+bool ReadStreamPieces(const std::string& path, const PieceReader& reader, ReadError* error) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return errno == ENOENT ? Missing(error) : Unreadable(error, SystemErrorText(errno));
+  const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer.get(), kChunkSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Unreadable(error, SystemErrorText(errno));
+    if (n == 0) return true;
+    if ((total += static_cast<std::uint64_t>(n)) > kStreamLimit)
+      return Unreadable(error,
+                        "поток длиннее " + std::to_string(kStreamLimit >> 30) + " ГиБ, документ не бывает таким");
+    const void* nul = std::memchr(buffer.get(), '\0', static_cast<std::size_t>(n));
+    const std::size_t kept =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get()) : static_cast<std::size_t>(n);
+    if (!reader.piece(std::string_view(buffer.get(), kept))) return true;
+  }
+}
+
+bool IsStream(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 }  // namespace
 
 bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error, FileStamp* stamp) {
   if (error) *error = ReadError{};
   try {
+    if (const std::string exact(path); IsStream(exact)) return ReadStreamPieces(exact, reader, error);
     std::string actual;
     if (!Locate(path, actual, error)) return false;
     const ReadFunction read = CurrentRead();

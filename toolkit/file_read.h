@@ -40,7 +40,8 @@ struct PieceReader {
 // the file cannot be read: then no piece was handed over, unless reading
 // failed part way, after which the pieces already handed over are no
 // document (the caller drops them). `stamp` receives the state of the file
-// that was read.
+// that was read. A pipe, a terminal or another stream is read as it comes,
+// to its end (at most 1 GiB), once and without a stamp.
 bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error = nullptr,
                     FileStamp* stamp = nullptr);
 

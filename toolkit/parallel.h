@@ -5,10 +5,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "toolkit/number_context.h"
 
 namespace osv {
 
@@ -30,7 +34,9 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
   struct Slot {
     std::optional<Result> result;
     std::exception_ptr error;
+    std::shared_ptr<NumberContext> numbers;  // what the piece met, told when its turn comes
   };
+  const std::string separator = Numbers().Separator();
   std::vector<Slot> slots(count);
   std::mutex mutex;
   std::condition_variable changed;
@@ -48,7 +54,9 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
         i = next++;
       }
       Slot slot;
+      slot.numbers = std::make_shared<NumberContext>(separator);
       try {
+        const UseNumbers use(*slot.numbers);
         slot.result.emplace(work(i));
       } catch (...) {
         slot.error = std::current_exception();
@@ -76,6 +84,7 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit) {
         emitted = i + 1;
       }
       changed.notify_all();
+      if (slot.numbers) Numbers().Absorb(*slot.numbers);
       if (slot.error) std::rethrow_exception(slot.error);
       emit(i, *slot.result);
     }

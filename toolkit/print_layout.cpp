@@ -30,14 +30,30 @@ struct TextExtents {
   std::vector<double> group;
 };
 
+// The data rows, held or read where they stand.
+std::size_t RowCount(const PrintTable& table) { return table.cell ? table.row_count : table.rows.size(); }
+
+// Cells of a held row beyond its end are not printed at all.
+std::size_t ColumnsOf(const PrintTable& table, std::size_t row) {
+  const std::size_t columns = table.headers.size();
+  return table.cell ? columns : std::min(columns, table.rows[row].size());
+}
+
+std::string_view CellOf(const PrintTable& table, std::size_t row, std::size_t column) {
+  return table.cell ? table.cell(row, column) : std::string_view(table.rows[row][column]);
+}
+
 TextExtents MeasureTexts(const PrintTable& table, const TextMeasure& measure) {
   const std::size_t columns = table.headers.size();
   TextExtents e{std::vector<double>(columns, 0), {}};
   for (std::size_t c = 0; c < columns; ++c) e.column[c] = TextWidth(measure, table.headers[c], true, 1);
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    const bool bold = table.last_row_bold && r + 1 == table.rows.size();
-    for (std::size_t c = 0; c < columns && c < table.rows[r].size(); ++c)
-      if (!table.rows[r][c].empty()) e.column[c] = std::max(e.column[c], TextWidth(measure, table.rows[r][c], bold, 1));
+  const std::size_t rows = RowCount(table);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const bool bold = table.last_row_bold && r + 1 == rows;
+    for (std::size_t c = 0, n = ColumnsOf(table, r); c < n; ++c) {
+      const std::string_view text = CellOf(table, r, c);
+      if (!text.empty()) e.column[c] = std::max(e.column[c], TextWidth(measure, text, bold, 1));
+    }
   }
   for (const PrintColumnGroup& group : table.groups) e.group.push_back(TextWidth(measure, group.text, true, 1));
   return e;
@@ -95,55 +111,92 @@ Geometry Fit(const PrintTable& table, const PageSetup& page, const TextMeasure& 
   return g;
 }
 
+// Writes one page at a time. Every page of the table starts its rows at the
+// same height and holds as many as fit, so where a row goes follows from its
+// number alone; the heights are summed row by row, as on the page itself, so
+// that no rounding moves a break.
 class Pager {
  public:
-  Pager(const PrintTable& table, const PageSetup& page, const Geometry& g, double panel_value_x)
-      : table_(table), page_(page), g_(g), body_bottom_(page.height - g.row), panel_value_x_(panel_value_x) {}
+  Pager(const PrintTable& table, const PageSetup& page, const TextMeasure& measure)
+      : table_(table), page_(page), g_(Fit(table, page, measure)), body_bottom_(page.height - g_.row) {
+    double label_width = 0;
+    for (const auto& [label, value] : table_.panel)
+      label_width = std::max(label_width, TextWidth(measure, label, false, g_.font));
+    panel_value_x_ = label_width + g_.font;
 
-  PrintLayout Run() {
-    NewPage(true);
-    for (std::size_t r = 0; r < table_.rows.size(); ++r) {
-      // One row at least on every page, however small the page.
-      if (y_ + g_.row > body_bottom_ && rows_on_page_ > 0) {
-        CloseTable();
-        NewPage(true);
-      }
-      Row(table_.rows[r], table_.last_row_bold && r + 1 == table_.rows.size());
+    PrintPage scratch;
+    Start(scratch, true);
+    rows_top_ = y_;
+    const std::size_t rows = RowCount(table_);
+    // One row at least on every page, however small the page.
+    double y = rows_top_;
+    for (rows_per_page_ = 0; rows_per_page_ < std::max<std::size_t>(rows, 1); ++rows_per_page_) {
+      if (y + g_.row > body_bottom_ && rows_per_page_ > 0) break;
+      y += g_.row;
     }
-    CloseTable();
-    Panel();
-    Footers();
-    layout_.font_size = g_.font;
-    return std::move(layout_);
+    table_pages_ = rows == 0 ? 1 : (rows + rows_per_page_ - 1) / rows_per_page_;
+    const std::size_t last_rows = rows - (table_pages_ - 1) * rows_per_page_;
+    double end = rows_top_;
+    for (std::size_t r = 0; r < last_rows; ++r) end += g_.row;
+    panel_apart_ = HasPanel() && end + PanelHeight() > body_bottom_;
+  }
+
+  std::size_t Count() const { return table_pages_ + (panel_apart_ ? 1 : 0); }
+  double FontSize() const { return g_.font; }
+
+  PrintPage Page(std::size_t index) {
+    PrintPage page;
+    if (index < table_pages_) {
+      Start(page, true);
+      const std::size_t first = index * rows_per_page_;
+      const std::size_t end = std::min(RowCount(table_), first + rows_per_page_);
+      for (std::size_t r = first; r < end; ++r) Row(page, r);
+      CloseTable(page);
+      if (index + 1 == table_pages_ && HasPanel() && !panel_apart_) {
+        y_ += g_.row * kBlockGap;
+        Panel(page);
+      }
+    } else if (index == table_pages_ && panel_apart_) {
+      Start(page, false);
+      Panel(page);
+    } else {
+      return page;
+    }
+    page.texts.push_back(PrintText{0, page_.height - g_.row, Width(), g_.row,
+                                   "Страница " + std::to_string(index + 1) + " из " + std::to_string(Count()),
+                                   PrintAlign::kRight, false});
+    return page;
   }
 
  private:
-  PrintPage& Page() { return layout_.pages.back(); }
   double Right() const { return g_.column_x.back(); }
+  double Width() const { return std::max(Right(), page_.width); }
+  bool HasPanel() const { return !table_.panel.empty() || !table_.panel_title.empty(); }
+  double PanelHeight() const { return g_.row * (kBlockGap + 1 + static_cast<double>(table_.panel.size())); }
 
-  void Text(double x, double y, double width, std::string text, PrintAlign align, bool bold) {
-    Page().texts.push_back(PrintText{x, y, width, g_.row, std::move(text), align, bold});
+  void Text(PrintPage& page, double x, double y, double width, std::string text, PrintAlign align, bool bold) {
+    page.texts.push_back(PrintText{x, y, width, g_.row, std::move(text), align, bold});
   }
-  void Line(double x1, double y1, double x2, double y2) { Page().lines.push_back(PrintLine{x1, y1, x2, y2}); }
-  void Cell(std::size_t c, double y, std::string text, PrintAlign align, bool bold) {
+  void Line(PrintPage& page, double x1, double y1, double x2, double y2) {
+    page.lines.push_back(PrintLine{x1, y1, x2, y2});
+  }
+  void Cell(PrintPage& page, std::size_t c, double y, std::string text, PrintAlign align, bool bold) {
     const double left = g_.column_x[c], right = g_.column_x[c + 1];
-    Text(left + g_.padding, y, std::max(0.0, right - left - 2 * g_.padding), std::move(text), align, bold);
+    Text(page, left + g_.padding, y, std::max(0.0, right - left - 2 * g_.padding), std::move(text), align, bold);
   }
 
-  void NewPage(bool with_table) {
-    layout_.pages.emplace_back();
-    y_ = AddPageHeading(Page(), table_.heading, std::max(Right(), page_.width), g_.row);
-    rows_on_page_ = 0;
+  void Start(PrintPage& page, bool with_table) {
+    y_ = AddPageHeading(page, table_.heading, Width(), g_.row);
     table_open_ = with_table;
-    if (with_table) Head();
+    if (with_table) Head(page);
   }
 
   // The group headings and the header row; rules between the columns of one
   // group stop below its heading.
-  void Head() {
+  void Head(PrintPage& page) {
     table_top_ = y_;
     inner_from_.assign(g_.column_x.size(), y_);
-    Line(0, y_, Right(), y_);
+    Line(page, 0, y_, Right(), y_);
     std::vector<bool> grouped(table_.headers.size(), false);
     if (!table_.groups.empty()) {
       for (const PrintColumnGroup& group : table_.groups) {
@@ -152,8 +205,8 @@ class Pager {
           continue;
         const double left = g_.column_x[static_cast<std::size_t>(group.first)];
         const double right = g_.column_x[static_cast<std::size_t>(group.first + group.count)];
-        Text(left + g_.padding, y_, right - left - 2 * g_.padding, group.text, PrintAlign::kCenter, true);
-        Line(left, y_ + g_.row, right, y_ + g_.row);
+        Text(page, left + g_.padding, y_, right - left - 2 * g_.padding, group.text, PrintAlign::kCenter, true);
+        Line(page, left, y_ + g_.row, right, y_ + g_.row);
         for (int c = group.first; c < group.first + group.count; ++c) {
           grouped[static_cast<std::size_t>(c)] = true;
           if (c > group.first) inner_from_[static_cast<std::size_t>(c)] = y_ + g_.row;
@@ -163,66 +216,87 @@ class Pager {
     }
     const double head_top = table_top_;
     for (std::size_t c = 0; c < table_.headers.size(); ++c) {
-      Cell(c, y_, table_.headers[c], PrintAlign::kCenter, true);
+      Cell(page, c, y_, table_.headers[c], PrintAlign::kCenter, true);
       // A header without a group heading stands in the middle of both lines.
-      if (!grouped[c]) Page().texts.back().y = (head_top + y_) / 2;
+      if (!grouped[c]) page.texts.back().y = (head_top + y_) / 2;
     }
     y_ += g_.row;
-    Line(0, y_, Right(), y_);
+    Line(page, 0, y_, Right(), y_);
   }
 
-  void Row(const std::vector<std::string>& cells, bool bold) {
-    for (std::size_t c = 0; c < cells.size() && c < table_.headers.size(); ++c) {
+  void Row(PrintPage& page, std::size_t r) {
+    const bool bold = table_.last_row_bold && r + 1 == RowCount(table_);
+    for (std::size_t c = 0, n = ColumnsOf(table_, r); c < n; ++c) {
       const bool right = c < table_.right_aligned.size() && table_.right_aligned[c];
-      Cell(c, y_, cells[c], right ? PrintAlign::kRight : PrintAlign::kLeft, bold);
+      Cell(page, c, y_, std::string(CellOf(table_, r, c)), right ? PrintAlign::kRight : PrintAlign::kLeft, bold);
     }
     y_ += g_.row;
-    Line(0, y_, Right(), y_);
-    ++rows_on_page_;
+    Line(page, 0, y_, Right(), y_);
   }
 
-  void CloseTable() {
+  void CloseTable(PrintPage& page) {
     if (!table_open_) return;
     for (std::size_t c = 0; c < g_.column_x.size(); ++c) {
       const bool outer = c == 0 || c + 1 == g_.column_x.size();
       // Headings without a group leave the rule through the group line.
-      Line(g_.column_x[c], outer ? table_top_ : inner_from_[c], g_.column_x[c], y_);
+      Line(page, g_.column_x[c], outer ? table_top_ : inner_from_[c], g_.column_x[c], y_);
     }
     table_open_ = false;
   }
 
-  void Panel() {
-    if (table_.panel.empty() && table_.panel_title.empty()) return;
-    const double height = g_.row * (kBlockGap + 1 + static_cast<double>(table_.panel.size()));
-    if (y_ + height > body_bottom_) {
-      NewPage(false);
-    } else {
-      y_ += g_.row * kBlockGap;
-    }
+  void Panel(PrintPage& page) {
     if (!table_.panel_title.empty()) {
-      Text(0, y_, Right(), table_.panel_title, PrintAlign::kLeft, true);
+      Text(page, 0, y_, Right(), table_.panel_title, PrintAlign::kLeft, true);
       y_ += g_.row;
     }
     for (const auto& [label, value] : table_.panel) {
-      Text(0, y_, panel_value_x_, label, PrintAlign::kLeft, false);
-      Text(panel_value_x_, y_, std::max(0.0, Right() - panel_value_x_), value, PrintAlign::kLeft, false);
+      Text(page, 0, y_, panel_value_x_, label, PrintAlign::kLeft, false);
+      Text(page, panel_value_x_, y_, std::max(0.0, Right() - panel_value_x_), value, PrintAlign::kLeft, false);
       y_ += g_.row;
     }
   }
 
-  void Footers() { AddPageNumbers(layout_, std::max(Right(), page_.width), page_.height, g_.row); }
-
   const PrintTable& table_;
-  const PageSetup& page_;
-  const Geometry& g_;
+  const PageSetup page_;
+  const Geometry g_;
   const double body_bottom_;
-  const double panel_value_x_;  // where the panel's values start
-  PrintLayout layout_;
+  double panel_value_x_ = 0;  // where the panel's values start
+  double rows_top_ = 0;
+  std::size_t rows_per_page_ = 1;
+  std::size_t table_pages_ = 1;
+  bool panel_apart_ = false;  // the panel does not fit under the last row
+  // The page being written.
   double y_ = 0;
   double table_top_ = 0;
   std::vector<double> inner_from_;
-  int rows_on_page_ = 0;
   bool table_open_ = false;
+};
+
+class TablePages final : public PrintPages {
+ public:
+  TablePages(PrintTable table, const PageSetup& page, const TextMeasure& measure)
+      : table_(std::move(table)), pager_(table_, page, measure) {}
+  std::size_t Count() const override { return pager_.Count(); }
+  double FontSize() const override { return pager_.FontSize(); }
+  // A page is written by a pager of its own state; the layout stays as it is.
+  PrintPage Page(std::size_t index) const override { return Pager(pager_).Page(index); }
+
+ private:
+  PrintTable table_;
+  Pager pager_;
+};
+
+class HeldPages final : public PrintPages {
+ public:
+  explicit HeldPages(PrintLayout layout) : layout_(std::move(layout)) {}
+  std::size_t Count() const override { return layout_.pages.size(); }
+  double FontSize() const override { return layout_.font_size; }
+  PrintPage Page(std::size_t index) const override {
+    return index < layout_.pages.size() ? layout_.pages[index] : PrintPage{};
+  }
+
+ private:
+  PrintLayout layout_;
 };
 
 }  // namespace
@@ -248,11 +322,19 @@ void AddPageNumbers(PrintLayout& layout, double width, double height, double row
 }
 
 PrintLayout LayoutPrintTable(const PrintTable& table, const PageSetup& page, const TextMeasure& measure) {
-  const Geometry g = Fit(table, page, measure);
-  double label_width = 0;
-  for (const auto& [label, value] : table.panel)
-    label_width = std::max(label_width, TextWidth(measure, label, false, g.font));
-  return Pager(table, page, g, label_width + g.font).Run();
+  Pager pager(table, page, measure);
+  PrintLayout layout;
+  layout.font_size = pager.FontSize();
+  const std::size_t count = pager.Count();
+  layout.pages.reserve(count);
+  for (std::size_t p = 0; p < count; ++p) layout.pages.push_back(pager.Page(p));
+  return layout;
 }
+
+std::unique_ptr<PrintPages> PageTable(PrintTable table, const PageSetup& page, const TextMeasure& measure) {
+  return std::make_unique<TablePages>(std::move(table), page, measure);
+}
+
+std::unique_ptr<PrintPages> LaidOutPages(PrintLayout layout) { return std::make_unique<HeldPages>(std::move(layout)); }
 
 }  // namespace osv

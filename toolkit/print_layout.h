@@ -3,7 +3,9 @@
 // the printing side measures texts with its real font and paints the result.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,12 @@ struct PrintTable {
   std::vector<PrintColumnGroup> groups;
   std::vector<std::string> headers;
   std::vector<std::vector<std::string>> rows;
+  // Instead of `rows`, when given: the data rows read where they stand, so
+  // that a long table is not copied to be printed. A cell is read again for
+  // each page that shows it; the texts must stay as they are, and alive, as
+  // long as the pages are made.
+  std::size_t row_count = 0;
+  std::function<std::string_view(std::size_t row, std::size_t column)> cell;
   std::vector<bool> right_aligned;  // per column, for the data rows
   bool last_row_bold = false;
   // Printed after the last row, kept together on one page: a title line, then
@@ -89,5 +97,24 @@ void AddPageNumbers(PrintLayout& layout, double width, double height, double row
 // needed), every page repeats the page header, the group headings and the
 // header row, and the footer reads "Страница N из M".
 PrintLayout LayoutPrintTable(const PrintTable& table, const PageSetup& page, const TextMeasure& measure);
+
+// Pages made one at a time, when asked for: a preview shows the first of a
+// long table at once and holds only those on screen.
+class PrintPages {
+ public:
+  virtual ~PrintPages() = default;
+  virtual std::size_t Count() const = 0;
+  // Points; the same for every text of every page.
+  virtual double FontSize() const = 0;
+  virtual PrintPage Page(std::size_t index) const = 0;
+};
+
+// The pages of LayoutPrintTable, each made when asked for. Only the column
+// widths come from a pass over every cell; every page holds the same number
+// of rows, so any page is made without the ones before it.
+std::unique_ptr<PrintPages> PageTable(PrintTable table, const PageSetup& page, const TextMeasure& measure);
+
+// Pages laid out beforehand, handed out one by one.
+std::unique_ptr<PrintPages> LaidOutPages(PrintLayout layout);
 
 }  // namespace osv

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "toolkit/hooks.h"
 #include "toolkit/internal/scan.h"
 #include "toolkit/numbers.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
@@ -242,14 +244,142 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// Field `raw` as UTF-8: itself when it is ASCII or already UTF-8, else
+// decoded into `scratch`.
+std::string_view FieldText(std::string_view raw, bool cp1251, std::string& scratch) {
+  if (!cp1251 || IsAscii(raw)) return raw;
+  DecodeCp1251Into(raw, scratch);
+  return scratch;
+}
+
+// The line split once at "|" into its first five fields; FieldView would
+// rescan it from the start for every field. A missing field reads as empty,
+// as there.
+void SplitFields(std::string_view line, std::string_view (&fields)[5]) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::string_view& f : fields) {
+    const char* const bar = FindByte(p, end, '|');
+    f = std::string_view(p, static_cast<std::size_t>(bar - p));
+    if (bar == end) break;
+    p = bar + 1;
+  }
+}
+
+// A journal line read into figures instead of cells.
+class JournalFigureReader {
+ public:
+  JournalFigureReader(JournalFigures& figures, bool cp1251) : figures_(figures), cp1251_(cp1251) {}
+
+  void Read(const std::string_view (&fields)[5]) {
+    std::int32_t number, row[2];
+    double amount;
+    std::uint8_t account[2];
+    if (PlainJournalFigures(fields, number, amount, account, row)) {
+      figures_.AppendPlain(number, amount, account, row);
+      return;
+    }
+    auto field = [&](std::size_t i) { return FieldText(fields[i - 1], cp1251_, scratch_[i]); };
+    // Field by field in the cells' order, so that messages come as they would.
+    const std::string number_text = NormalizeIntText(field(1));
+    const std::string amount_text = NormalizeSum(field(3));
+    const std::string debit = ReferenceText(field(4));
+    figures_.Append(number_text, amount_text, debit, ReferenceText(field(5)));
+  }
+
+ private:
+  JournalFigures& figures_;
+  const bool cp1251_;
+  std::string scratch_[6];
+};
+
+// The journal of a large document read in slices on several threads, for a
+// reader that takes it as figures: the lines are only gathered while the
+// file is read, then each slice is read on its own and the slices are joined
+// in order. The messages of the lines read meanwhile (the other tables') and
+// of each slice are told afterwards in the order of the lines, so the reader
+// ends with what reading line by line gives, bit for bit.
+class JournalInSlices {
+ public:
+  explicit JournalInSlices(unsigned threads) : threads_(threads) {}
+
+  void Add(std::string_view line) {
+    if (!open_ || slices_.back().rows == kSliceRows) {
+      slices_.emplace_back();
+      slices_.back().told_before.swap(pending_);
+      open_ = true;
+    }
+    Slice& slice = slices_.back();
+    slice.lines.append(line);
+    slice.lines += '\n';
+    ++slice.rows;
+  }
+  // A line of another kind: the next journal line starts a slice of its own.
+  void Close() { open_ = false; }
+  void Message(const std::string& message) { pending_.push_back(message); }
+
+  void Finish(JournalFigures& into) {
+    struct Read {
+      JournalFigures figures;
+      std::vector<std::string> messages;
+    };
+    ForEachInOrder(
+        slices_.size(), threads_,
+        [this](std::size_t i) {
+          Read r;
+          ScopedErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
+          JournalFigureReader reader(r.figures, true);
+          std::string_view fields[5];
+          ForEachSliceLine(slices_[i].lines, [&](std::string_view line) {
+            SplitFields(line, fields);
+            reader.Read(fields);
+          });
+          return r;
+        },
+        [this, &into](std::size_t i, Read& r) {
+          for (const std::string& message : slices_[i].told_before) ShowConversionError(message);
+          for (const std::string& message : r.messages) ShowConversionError(message);
+          into.Join(std::move(r.figures));
+          Slice().lines.swap(slices_[i].lines);
+        });
+    for (const std::string& message : pending_) ShowConversionError(message);
+    slices_.clear();
+    pending_.clear();
+  }
+
+ private:
+  // Four blocks of figures a slice: whole blocks join without a copy.
+  static constexpr int kSliceRows = 1 << 14;
+  struct Slice {
+    std::string lines;  // each followed by LF
+    int rows = 0;
+    std::vector<std::string> told_before;  // messages of the other lines before it
+  };
+  template <class Line>
+  static void ForEachSliceLine(std::string_view lines, Line line) {
+    for (std::size_t start = 0, end; start < lines.size(); start = end + 1) {
+      end = lines.find('\n', start);
+      line(lines.substr(start, end - start));
+    }
+  }
+
+  const unsigned threads_;
+  std::vector<Slice> slices_;
+  std::vector<std::string> pending_;
+  bool open_ = false;
+};
+
 // Reads the rows of one document's text, given as lines already in UTF-8 or
 // as the file's Windows-1251 bytes. "|", the blank, the digits and the
 // brackets are the same bytes in both, so the bytes split as the decoded
 // text would and only the fields that hold other characters are decoded.
 class RowReader {
  public:
-  RowReader(Document& d, bool cp1251, bool operation_texts = true, JournalFigures* figures = nullptr)
-      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts), figures_(figures) {}
+  RowReader(Document& d, bool cp1251, bool operation_texts = true, JournalFigures* figures = nullptr,
+            JournalInSlices* slices = nullptr)
+      : d_(d), cp1251_(cp1251), operation_texts_(operation_texts), slices_(slices) {
+    if (figures) figures_.emplace(*figures, cp1251);
+  }
 
   // Room for every row up front: growing a table of 100 000 rows step by
   // step moved its cells over and over.
@@ -269,23 +399,17 @@ class RowReader {
 
   void Read(std::string_view line) {
     if (line.empty()) return;
+    if (slices_ && (section_ != Section::Journal || line[0] == '[')) slices_->Close();
     if (line[0] == '[') {
       section_ = SectionOf(Text(line, 0));
       return;
     }
-    // The line split once; FieldView would rescan it from the start for
-    // every field. A missing field reads as empty, as there.
-    std::string_view fields[5];
-    {
-      const char* p = line.data();
-      const char* const end = p + line.size();
-      for (std::string_view& f : fields) {
-        const char* const bar = FindByte(p, end, '|');
-        f = std::string_view(p, static_cast<std::size_t>(bar - p));
-        if (bar == end) break;
-        p = bar + 1;
-      }
+    if (slices_ && section_ == Section::Journal) {
+      slices_->Add(line);
+      return;
     }
+    std::string_view fields[5];
+    SplitFields(line, fields);
     // Field i (from 1) as UTF-8; each field decodes into its own scratch.
     auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
     switch (section_) {
@@ -312,18 +436,7 @@ class RowReader {
       }
       case Section::Journal: {
         if (figures_) {
-          std::int32_t number, row[2];
-          double amount;
-          std::uint8_t account[2];
-          if (PlainJournalFigures(fields, number, amount, account, row)) {
-            figures_->AppendPlain(number, amount, account, row);
-            break;
-          }
-          // Field by field in the cells' order, so that messages come as they would.
-          const std::string number_text = NormalizeIntText(field(1));
-          const std::string amount_text = NormalizeSum(field(3));
-          const std::string debit = ReferenceText(field(4));
-          figures_->Append(number_text, amount_text, debit, ReferenceText(field(5)));
+          figures_->Read(fields);
           break;
         }
         DocumentTable& t = d_.journal;
@@ -340,16 +453,13 @@ class RowReader {
   }
 
  private:
-  std::string_view Text(std::string_view raw, std::size_t slot) {
-    if (!cp1251_ || IsAscii(raw)) return raw;
-    DecodeCp1251Into(raw, scratch_[slot]);
-    return scratch_[slot];
-  }
+  std::string_view Text(std::string_view raw, std::size_t slot) { return FieldText(raw, cp1251_, scratch_[slot]); }
 
   Document& d_;
   const bool cp1251_;
   const bool operation_texts_;
-  JournalFigures* const figures_;
+  std::optional<JournalFigureReader> figures_;
+  JournalInSlices* const slices_;
   Section section_ = Section::Balance;
   int rows_[3] = {0, 0, 0};
   DocumentTable::RecentRows recent_[3];  // of the three tables
@@ -375,6 +485,11 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
   bool accepted = false;
+  std::optional<JournalInSlices> slices;
+  auto fresh_slices = [&] {
+    if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads);
+  };
+  fresh_slices();
   std::optional<RowReader> reader;
   ListLineSplitter splitter;
   auto empty = [&] {
@@ -391,7 +506,7 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
       if (!accepted && opening.accepted) opening.accepted();
       accepted = true;
       empty();
-      reader.emplace(document, true, opening.operation_texts, opening.journal_figures);
+      reader.emplace(document, true, opening.operation_texts, opening.journal_figures, slices ? &*slices : nullptr);
     }
     if (state == State::kReading) reader->Read(text);
   };
@@ -405,13 +520,22 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
     if (state == State::kReading) empty();
     state = State::kFirstLine;
     splitter = ListLineSplitter();
+    fresh_slices();
   };
-  if (!ReadFilePieces(path, pieces, opening.error, opening.stamp)) {
+  bool read;
+  {
+    // The other tables' messages wait for the journal's that come before them.
+    std::optional<ScopedErrorDisplay> held;
+    if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
+    read = ReadFilePieces(path, pieces, opening.error, opening.stamp);
+    if (read && state != State::kForeign) splitter.Finish(line);
+  }
+  if (slices && state == State::kReading) slices->Finish(*opening.journal_figures);
+  if (!read) {
     // Failed part way: what was read is no document.
     if (state == State::kReading) empty();
     return false;
   }
-  if (state != State::kForeign) splitter.Finish(line);
   if (state != State::kReading) return false;
   DeriveBalanceRows(document);
   if (opening.journal_totals) ComputeJournalTotals(document.journal);

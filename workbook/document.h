@@ -59,6 +59,9 @@ struct DocumentOpening {
   // A reader that only opens the accounts may take the journal as figures
   // (see JournalFigures) instead of cells: its table then stays empty.
   JournalFigures* journal_figures = nullptr;
+  // Threads that read the journal in slices when it is taken as figures; the
+  // figures and messages are those of reading it on one.
+  unsigned threads = 1;
   // Receives the state of the file that was read, for the save to tell
   // whether another program changed it since.
   FileStamp* stamp = nullptr;

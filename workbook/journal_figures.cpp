@@ -72,6 +72,21 @@ JournalFigures::Reference JournalFigures::Ref(int side, int row) const {
   return {TextToInt(FieldView(reference, 1, ' ')), TextToInt(FieldView(reference, 2, ' '))};
 }
 
+void JournalFigures::Join(JournalFigures&& part) {
+  if (part.rows_ == 0) return;
+  if (rows_ > 0 && part.At(1).number < At(rows_).number) never_fall_ = false;
+  never_fall_ = never_fall_ && part.never_fall_;
+  for (auto& [key, reference] : part.deferred_) deferred_.emplace(key + Key(rows_, 0), std::move(reference));
+  if (rows_ % kBlockRows == 0) {
+    // Whole blocks of ours: the part's blocks follow them as they are.
+    for (auto& block : part.blocks_) blocks_.push_back(std::move(block));
+    rows_ += part.rows_;
+  } else {
+    for (int r = 1; r <= part.rows_; ++r) NewRow() = part.At(r);
+  }
+  part.Clear();
+}
+
 void JournalFigures::Clear() {
   blocks_.clear();
   rows_ = 0;

@@ -45,6 +45,8 @@ class JournalFigures {
   // Appends a row whose references are in the plain form, an account of two
   // digits and a row number of plain digits (0 for none), given as figures.
   void AppendPlain(std::int32_t number, double amount, const std::uint8_t account[2], const std::int32_t row[2]);
+  // Appends the rows of `part`, read after these, as if appended here.
+  void Join(JournalFigures&& part);
   void Clear();
 
  private:

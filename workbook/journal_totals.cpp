@@ -104,6 +104,21 @@ void JournalTotals::RowDeleted(DocumentTable& journal, int row) {
   Remember(journal);
 }
 
+void JournalTotals::RowInserted(DocumentTable& journal, int row) {
+  const auto r = static_cast<std::size_t>(row);
+  if (journal_ != &journal || row < 1 || r > numbers_.size() ||
+      static_cast<std::size_t>(journal.RowCount()) != numbers_.size() + 1) {
+    Rebuild(journal);
+    return;
+  }
+  const std::int64_t number = TextToInt(journal.Cell(journal_col::kNumber, row));
+  numbers_.insert(numbers_.begin() + row, number);
+  rising_ = rising_ && RisingAround(row);
+  Refresh(journal, number, row);
+  CountUnwritable({number});
+  Remember(journal);
+}
+
 void JournalTotals::Refresh(DocumentTable& journal, std::int64_t number, int near) {
   unwritable_.erase(number);
   const int n = static_cast<int>(numbers_.size()) - 1;

@@ -30,6 +30,8 @@ class JournalTotals {
   void RowWritten(DocumentTable& journal, int row);
   // After row `row` was deleted.
   void RowDeleted(DocumentTable& journal, int row);
+  // After a row was put back at `row` (undoing its deletion).
+  void RowInserted(DocumentTable& journal, int row);
 
  private:
   bool InStep(const DocumentTable& journal) const;

@@ -1,6 +1,8 @@
 #include "workbook/references.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "toolkit/numbers.h"
@@ -65,23 +67,83 @@ std::optional<bool> RepointPlainReference(CellText& cell, int deleted, int repla
   return true;
 }
 
+// Whether the cell is a plain reference ("60 12") to row `row`.
+bool IsPlainReferenceTo(const CellText& cell, int row) {
+  const std::string_view text = cell;
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || blank + 1 >= text.size() || text[blank + 1] == '0') return false;
+  std::int32_t value = 0;
+  return PlainDigitsValue(text.substr(blank + 1), value) && value == row;
+}
+
+// A plain reference to row `from` or a later one names the next row: what
+// re-pointing counted down, counted up again.
+bool CountUpPlainReference(CellText& cell, int from) {
+  const std::string_view text = cell;
+  const std::size_t n = text.size();
+  if (n <= 2 && (n == 0 || text[0] != ' ')) return false;
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || blank + 1 >= n || text[blank + 1] == '0') return false;
+  std::int32_t row = 0;
+  if (!PlainDigitsValue(text.substr(blank + 1), row) || row < from) return false;
+  char* const bytes = cell.mutable_data();
+  std::size_t i = n - 1;
+  while (i > blank && bytes[i] == '9') bytes[i--] = '0';
+  if (i > blank) {
+    ++bytes[i];
+  } else {  // all nines: one digit more
+    std::string grown(text.substr(0, blank + 1));
+    grown += '1';
+    grown.append(n - blank - 1, '0');
+    cell = std::string_view(grown);
+  }
+  return true;
+}
+
 }  // namespace
 
-void DeleteRemaindersRow(Document& document, int deleted) {
+void DeleteRemaindersRow(Document& document, int deleted, Repointing* repointing) {
   DocumentTable& remainders = document.remainders;
   if (deleted < 1 || deleted > remainders.DataRowCount()) return;
   const std::int64_t account = TextToInt(remainders.Cell(remainders_col::kAccount, deleted));
   const std::string name(remainders.Cell(remainders_col::kObject, deleted));
   remainders.DeleteRow(deleted);
   const int replacement = RowOfObject(remainders, account, name);
+  if (repointing) repointing->deleted = deleted;
+  std::mutex kept;  // the slices run on threads of their own
+  auto keep = [&](const CellText& cell, int row, int column) {
+    if (!repointing) return;
+    const std::lock_guard lock(kept);
+    repointing->kept.push_back({row, column, cell});
+  };
   // Both columns in one pass: a row's two references lie side by side.
-  document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit}, [&](CellText& cell) {
-    if (const std::optional<bool> plain = RepointPlainReference(cell, deleted, replacement)) return *plain;
-    std::string repointed = RepointedReference(cell, deleted, replacement);
-    if (repointed == cell) return false;
-    cell = std::string_view(repointed);
-    return true;
-  });
+  document.journal.RewriteColumns(
+      {journal_col::kDebit, journal_col::kCredit}, [&](CellText& cell, int row, int column) {
+        // The one plain reference counting down cannot tell back is one that named the deleted row.
+        if (repointing && IsPlainReferenceTo(cell, deleted)) keep(cell, row, column);
+        if (const std::optional<bool> plain = RepointPlainReference(cell, deleted, replacement)) return *plain;
+        std::string repointed = RepointedReference(cell, deleted, replacement);
+        if (repointed == cell) return false;
+        keep(cell, row, column);
+        cell = std::string_view(repointed);
+        return true;
+      });
+}
+
+void UndoRepointing(Document& document, Repointing& repointing) {
+  const int deleted = repointing.deleted;
+  // Every plain reference to the deleted row or a later one counts up again;
+  // the cells kept then get their own texts back over whatever that made of them.
+  document.journal.RewriteColumns({journal_col::kDebit, journal_col::kCredit},
+                                  [deleted](CellText& cell) { return CountUpPlainReference(cell, deleted); });
+  std::vector<std::pair<int, CellText>> by_column[2];
+  std::sort(repointing.kept.begin(), repointing.kept.end(),
+            [](const Repointing::Cell& a, const Repointing::Cell& b) { return a.row < b.row; });
+  for (Repointing::Cell& c : repointing.kept)
+    by_column[c.column == journal_col::kDebit ? 0 : 1].emplace_back(c.row, std::move(c.before));
+  document.journal.RestoreCells(journal_col::kDebit, std::move(by_column[0]));
+  document.journal.RestoreCells(journal_col::kCredit, std::move(by_column[1]));
+  repointing.kept.clear();
 }
 
 }  // namespace osv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "workbook/tables.h"
 
@@ -20,9 +21,28 @@ std::string RepointedReference(std::string_view reference, int deleted, int repl
 // there is none.
 int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::string_view name);
 
+// What re-pointing changed beyond counting later rows down by one: the
+// cells that named the deleted row, and those of other forms than an
+// account, a blank and a row of plain digits, each with its text before.
+// Enough to undo it byte for byte without keeping every reference changed.
+struct Repointing {
+  int deleted = 0;
+  struct Cell {
+    int row;
+    int column;
+    CellText before;
+  };
+  std::vector<Cell> kept;
+};
+
 // Deletes row `deleted` of the document's table 2 and re-points the debit
 // and credit references of the journal. Only the references to that row and
-// later ones change, and a view hears one notice per column for them.
-void DeleteRemaindersRow(Document& document, int deleted);
+// later ones change, and a view hears one notice per column for them. When
+// `repointing` is given, it receives what undoing the re-pointing needs.
+void DeleteRemaindersRow(Document& document, int deleted, Repointing* repointing = nullptr);
+
+// Puts the journal's references back as they were before the deletion that
+// `repointing` tells of (the row itself is the caller's to put back).
+void UndoRepointing(Document& document, Repointing& repointing);
 
 }  // namespace osv

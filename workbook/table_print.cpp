@@ -27,9 +27,11 @@ std::string DocumentTableTitle(int table_number) {
 PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number, PrintHeading heading) {
   PrintTable print;
   print.heading = std::move(heading);
-  std::vector<std::vector<std::string>> rows = TableRows(table);
-  print.headers = std::move(rows.front());
-  print.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+  for (int c = 0; c < table.ColumnCount(); ++c) print.headers.emplace_back(table.Cell(c, 0).view());
+  print.row_count = static_cast<std::size_t>(table.DataRowCount());
+  print.cell = [&table](std::size_t row, std::size_t column) {
+    return table.Cell(static_cast<int>(column), static_cast<int>(row) + 1).view();
+  };
   print.right_aligned.assign(static_cast<std::size_t>(table.ColumnCount()), false);
   auto money = [&print](int column) { print.right_aligned[static_cast<std::size_t>(column)] = true; };
   switch (table_number) {

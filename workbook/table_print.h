@@ -15,7 +15,9 @@ std::vector<std::vector<std::string>> TableRows(const DocumentTable& table);
 // The table's title in print, for table 1, 2 or 3.
 std::string DocumentTableTitle(int table_number);
 
-// The table under its headers, money read from the right.
+// The table under its headers, money read from the right. The rows are read
+// from `table` where they stand, as the pages are made: it must stay, and
+// stay unchanged, while they are.
 PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number, PrintHeading heading);
 
 }  // namespace osv

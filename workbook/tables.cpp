@@ -11,12 +11,14 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "toolkit/locale.h"
 #include "toolkit/memory.h"
+#include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
 #include "workbook/chart.h"
 
@@ -81,7 +83,14 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   std::vector<std::exception_ptr> errors(slices);
   std::vector<std::thread> threads;
   threads.reserve(slices - 1);
+  // What each slice meets is told here afterwards, slice by slice, as one
+  // pass over the rows would have told it.
+  std::vector<std::unique_ptr<NumberContext>> numbers(slices);
+  for (unsigned slice = 1; slice < slices; ++slice)
+    numbers[slice] = std::make_unique<NumberContext>(Numbers().Separator());
   auto guarded = [&](unsigned slice) {
+    std::optional<UseNumbers> use;
+    if (numbers[slice]) use.emplace(*numbers[slice]);
     try {
       pass(slice);
     } catch (...) {
@@ -97,6 +106,7 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   }
   guarded(0);
   for (std::thread& thread : threads) thread.join();
+  for (unsigned slice = 1; slice < slices; ++slice) Numbers().Absorb(*numbers[slice]);
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
 }
@@ -181,7 +191,9 @@ void DocumentTable::ShareIfRepeated(int row, RecentRows& recent) {
 
 void DocumentTable::SetCell(int column, int row, std::string text) {
   if (Cells(row)[column] == text) return;
-  OwnCells(row)[column] = std::string_view(text);
+  CellText& cell = OwnCells(row)[column];
+  if (recorder_) recorder_->CellReplaced(column, row, std::move(cell));
+  cell = std::string_view(text);
   ++column_versions_[static_cast<std::size_t>(column)];
   if (listener_) listener_->CellChanged(column, row);
 }
@@ -189,6 +201,7 @@ void DocumentTable::SetCell(int column, int row, std::string text) {
 void DocumentTable::SetCellText(int column, int row, std::string_view text) {
   if (Cells(row)[column] == text) return;
   CellText& cell = OwnCells(row)[column];
+  if (recorder_) recorder_->CellReplaced(column, row, CellText(cell));
   if (text.size() <= 12) {
     cell = text;
   } else if (last_text_ != nullptr && last_text_size_ == text.size() &&
@@ -237,6 +250,7 @@ int DocumentTable::AppendRows(int count) {
     for (; wanted > 0; --wanted) rows_.push_back(TakeRow());
   }
   if (listener_) listener_->RowsAppended();
+  if (recorder_) recorder_->RowsAppended(first, count);
   return first;
 }
 
@@ -254,6 +268,12 @@ void DocumentTable::DeleteRow(int row) {
     else
       sharers_.erase(it);
   }
+  if (recorder_) {
+    std::vector<CellText> kept;
+    kept.reserve(static_cast<std::size_t>(columns_));
+    for (int c = 0; c < columns_; ++c) kept.push_back(last ? std::move(cells[c]) : cells[c]);
+    recorder_->RowDeleted(row, std::move(kept));
+  }
   if (last) {
     // Emptied now, so a reused row starts with empty cells.
     for (int c = 0; c < columns_; ++c) cells[c] = CellText();
@@ -261,6 +281,38 @@ void DocumentTable::DeleteRow(int row) {
   }
   rows_.erase(at);
   if (listener_) listener_->RowDeleted();
+}
+
+void DocumentTable::InsertRow(int row, std::vector<CellText> cells) {
+  if (row < 1 || row > RowCount()) return;
+  ++rows_version_;
+  if (listener_) listener_->RowAboutToBeInserted(row);
+  CellText* const fresh = FreshRow();
+  for (int c = 0; c < columns_ && c < static_cast<int>(cells.size()); ++c)
+    fresh[c] = std::move(cells[static_cast<std::size_t>(c)]);
+  rows_.insert(rows_.begin() + row, fresh);
+  for (int c = 0; c < columns_; ++c) ++column_versions_[static_cast<std::size_t>(c)];
+  if (listener_) listener_->RowInserted();
+  if (recorder_) recorder_->RowInserted(row);
+}
+
+void DocumentTable::RestoreCells(int column, std::vector<std::pair<int, CellText>> cells) {
+  int first = 0, last = 0;
+  std::vector<std::pair<int, CellText>> replaced;
+  if (recorder_) replaced.reserve(cells.size());
+  for (auto& [row, text] : cells) {
+    if (row < 1 || row > DataRowCount()) continue;
+    CellText& cell = OwnCells(row)[column];
+    if (cell == text) continue;
+    if (recorder_) replaced.emplace_back(row, std::move(cell));
+    cell = std::move(text);
+    if (first == 0) first = row;
+    last = row;
+  }
+  if (first == 0) return;
+  ++column_versions_[static_cast<std::size_t>(column)];
+  if (listener_) listener_->CellsChanged(column, first, last);
+  if (recorder_) recorder_->CellsReplaced(column, std::move(replaced));
 }
 
 void DocumentTable::Clear() {
@@ -300,15 +352,12 @@ void Document::Clear() {
 namespace {
 
 // Rounds the exact binary value to hundredths, exact ties away from zero.
-// A tie at the hundredths is exactly an odd multiple of 1/8, whose three
-// decimals print exactly; every other value prints correctly rounded.
 // Below 2^53 the value is m / 2^k exactly, with m < 2^53 and k >= 0 (x is
 // not an integer of more than 53 bits), so 100 x = 100 m / 2^k splits into
 // whole hundredths and an exact remainder in 64-bit integers: the rounding
-// is exact, and far cheaper than printing the double.
-bool FixedTwoExact(double x, std::string& out) {
+// is exact, and far cheaper than printing the double. False from 2^53 on.
+bool Hundredths(double x, std::uint64_t& hundredths) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
-  const bool negative = bits >> 63;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   std::uint64_t m;
@@ -322,7 +371,7 @@ bool FixedTwoExact(double x, std::string& out) {
   }
   if (k < 0) return false;               // 2^53 and beyond
   const std::uint64_t scaled = m * 100;  // below 2^60
-  std::uint64_t hundredths = 0;
+  hundredths = 0;
   if (k == 0) {
     hundredths = scaled;
   } else if (k < 62) {
@@ -330,83 +379,48 @@ bool FixedTwoExact(double x, std::string& out) {
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << k) - 1);
     if (remainder >= (std::uint64_t{1} << (k - 1))) ++hundredths;  // half or more: away from zero
   }                                                                // else below a quarter of a hundredth: zero
-  char buf[32];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  const std::uint64_t cents = hundredths % 100;
-  std::uint64_t whole = hundredths / 100;
-  const std::string& sep = SystemDecimalSeparator();
-  *--p = static_cast<char>('0' + cents % 10);
-  *--p = static_cast<char>('0' + cents / 10);
-  char* const cents_begin = p;
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole);
-  out.clear();
-  out.reserve(static_cast<std::size_t>(end - p) + sep.size() + 1);
-  // No minus in front of a value that rounds to zero.
-  if (negative && hundredths != 0) out += '-';
-  out.append(p, cents_begin);
-  out += sep;
-  out.append(cents_begin, end);
   return true;
 }
 
-std::string FixedTwo(double x) {
-  if (std::string exact; FixedTwoExact(x, exact)) return exact;
-  char buf[400];
-  const double eighths = x * 8;
-  const bool tie = std::isfinite(eighths) && std::floor(eighths) == eighths && std::fmod(eighths, 2.0) != 0;
-  std::string s;
-  if (!tie) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
-    s.assign(buf, r.ptr);
-  } else {
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 3);
-    const bool negative = buf[0] == '-';
-    std::string digits;
-    for (const char* p = buf + (negative ? 1 : 0); p < r.ptr - 1; ++p)  // the final 5 goes
-      if (*p != '.') digits += *p;
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[i - 1];
-    // At least three digits: the fixed form has a whole part and three decimals.
-    const std::size_t whole = digits.size() - 2;
-    if (negative) s += '-';
-    s.append(digits, 0, whole).append(1, '.').append(digits, whole);
+}  // namespace
+
+char* WriteMoneyText(char* out, double x, std::string_view separator) {
+  std::uint64_t hundredths;
+  if (!Hundredths(x, hundredths)) {
+    // From 2^53 on every double is a whole number: its digits, then no cents.
+    char* p = std::to_chars(out, out + kMoneyTextRoom, x, std::chars_format::fixed, 0).ptr;
+    p = std::copy(separator.begin(), separator.end(), p);
+    *p++ = '0';
+    *p++ = '0';
+    return p;
   }
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (std::uint64_t whole = hundredths / 100; first == end || whole; whole /= 10)
+    *--first = static_cast<char>('0' + whole % 10);
+  char* p = out;
   // No minus in front of a value that rounds to zero.
-  if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
-  const std::string& sep = SystemDecimalSeparator();
-  const std::size_t point = s.find('.');
-  if (point != std::string::npos) s.replace(point, 1, sep);
-  return s;
+  if (std::signbit(x) && hundredths != 0) *p++ = '-';
+  p = std::copy(first, end, p);
+  p = std::copy(separator.begin(), separator.end(), p);
+  const auto cents = static_cast<unsigned>(hundredths % 100);
+  *p++ = static_cast<char>('0' + cents / 10);
+  *p++ = static_cast<char>('0' + cents % 10);
+  return p;
 }
 
-}  // namespace
-
-namespace {
-// Documents may be read side by side on worker threads.
-std::atomic<std::size_t> unwritable_sums = 0;
-thread_local std::size_t unwritable_sums_here = 0;
-}  // namespace
-
-std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
-std::size_t UnwritableSumCountOnThisThread() { return unwritable_sums_here; }
+std::size_t UnwritableSumCount() { return Numbers().UnwritableSums(); }
 
 // "inf" or "nan" is no money text, and the program could not read it back:
 // such a cell stays empty, and the count tells the caller to say why.
 std::string FormatSumFull(double value) {
   if (!std::isfinite(value)) {
-    unwritable_sums.fetch_add(1, std::memory_order_relaxed);
-    ++unwritable_sums_here;
+    Numbers().CountUnwritable();
     return {};
   }
-  return FixedTwo(value);
+  char text[kMoneyTextRoom];
+  return std::string(text, WriteMoneyText(text, value, SystemDecimalSeparator()));
 }
 
 std::string FormatSum(double value) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +36,23 @@ class TableListener {
   virtual void CellsChanged(int column, int first_row, int last_row) {
     for (int r = first_row; r <= last_row; ++r) CellChanged(column, r);
   }
+  // A row put back at `row`: the rows from there on move down one.
+  virtual void RowAboutToBeInserted(int row) = 0;
+  virtual void RowInserted() = 0;
+};
+
+// Told of every change of a table with what it replaced, so that an edit can
+// be undone byte for byte. The texts are handed over: the table has no more
+// use for them.
+class TableRecorder {
+ public:
+  virtual ~TableRecorder() = default;
+  virtual void CellReplaced(int column, int row, CellText before) = 0;
+  // Cells of one column that a rewrite changed, each with its row, in row order.
+  virtual void CellsReplaced(int column, std::vector<std::pair<int, CellText>> before) = 0;
+  virtual void RowsAppended(int first, int count) = 0;
+  virtual void RowDeleted(int row, std::vector<CellText> cells) = 0;
+  virtual void RowInserted(int row) = 0;
 };
 
 // Row 0 holds the headers, rows 1..N the data; a row number is a position.
@@ -61,8 +79,9 @@ class DocumentTable {
   // than to a heap block of its own: for reading a document, whose million
   // texts are each written once. The store is freed with the rows.
   void SetCellText(int column, int row, std::string_view text);
-  // Hands every data cell of the columns to `rewrite`, row by row, which
-  // changes it in place and answers true when it did; the listener hears
+  // Hands every data cell of the columns to `rewrite` (with its row and
+  // column when it takes them), row by row, which changes it in place and
+  // answers true when it did; the listener hears
   // once per column, of the span of rows changed, instead of once a cell.
   // A long table is cut into slices rewritten on threads of their own, so
   // `rewrite` must be safe to call at once on different cells.
@@ -82,6 +101,9 @@ class DocumentTable {
       CellText text;
     };
     std::vector<std::vector<Pending>> pending(slices);
+    // The texts replaced, for the recorder: copied before the rewrite, kept when it changed them.
+    const bool recording = recorder_ != nullptr;
+    std::vector<std::vector<Pending>> before(recording ? slices : 0);
     auto pass = [&](unsigned slice) {
       const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
       const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
@@ -97,10 +119,17 @@ class DocumentTable {
           bool changed;
           if (IsShared(pointer)) {
             CellText copy = row[c];
-            changed = rewrite(copy);
-            if (changed) pending[slice].push_back({r, k, std::move(copy)});
+            changed = Invoke(rewrite, copy, r, c);
+            if (changed) {
+              pending[slice].push_back({r, k, std::move(copy)});
+              if (recording) before[slice].push_back({r, k, row[c]});
+            }
+          } else if (recording) {
+            CellText old = row[c];
+            changed = Invoke(rewrite, row[c], r, c);
+            if (changed) before[slice].push_back({r, k, std::move(old)});
           } else {
-            changed = rewrite(row[c]);
+            changed = Invoke(rewrite, row[c], r, c);
           }
           if (changed) {
             if (span->first == 0) span->first = r;
@@ -115,6 +144,16 @@ class DocumentTable {
     RunSlices(slices, pass);
     for (std::vector<Pending>& list : pending)
       for (Pending& p : list) OwnCells(p.row)[columns.begin()[p.column]] = std::move(p.text);
+    if (recording) {
+      std::vector<std::vector<std::pair<int, CellText>>> replaced(width);
+      for (std::vector<Pending>& list : before)
+        for (Pending& p : list) replaced[p.column].emplace_back(p.row, std::move(p.text));
+      std::size_t j = 0;
+      for (const int c : columns) {
+        if (!replaced[j].empty()) recorder_->CellsReplaced(c, std::move(replaced[j]));
+        ++j;
+      }
+    }
     std::size_t k = 0;
     for (const int c : columns) {
       int first = 0, last = 0;
@@ -151,10 +190,19 @@ class DocumentTable {
   int AppendRow();            // returns the new row's number, N+1
   int AppendRows(int count);  // returns the first new row's number
   void DeleteRow(int row);    // 1 <= row <= N
-  void Clear();               // all data rows; headers stay
+  // Puts a row back at `row` (1 <= row <= N+1) with these cells, as undoing
+  // its deletion does; the rows from there on move down one.
+  void InsertRow(int row, std::vector<CellText> cells);
+  // Writes cells of one column, each given with its row, in row order; the
+  // listener hears once, of their span, as after RewriteColumns.
+  void RestoreCells(int column, std::vector<std::pair<int, CellText>> cells);
+  void Clear();  // all data rows; headers stay
   void Reserve(int data_rows);
 
   void SetListener(TableListener* listener) { listener_ = listener; }
+  // Installs the recorder of changes (nullptr: none); Clear is never recorded.
+  void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
+  TableRecorder* Recorder() const { return recorder_; }
 
   // Counters that grow with every change, for whoever keeps figures taken
   // from the table: rows appended, deleted or cleared; and a cell of the
@@ -163,6 +211,13 @@ class DocumentTable {
   std::uint64_t ColumnVersion(int column) const { return column_versions_[static_cast<std::size_t>(column)]; }
 
  private:
+  template <typename Rewrite>
+  static bool Invoke(Rewrite& rewrite, CellText& cell, int row, int column) {
+    if constexpr (std::is_invocable_v<Rewrite&, CellText&, int, int>)
+      return rewrite(cell, row, column);
+    else
+      return rewrite(cell);
+  }
   static constexpr std::size_t kMaxRewriteColumns = 8;
   // How many slices RewriteColumns cuts a table of `rows` into: one for
   // all but long tables, at most one per core.
@@ -220,6 +275,7 @@ class DocumentTable {
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
   TableListener* listener_ = nullptr;
+  TableRecorder* recorder_ = nullptr;
 };
 
 namespace balance_col {
@@ -239,7 +295,6 @@ DocumentTable MakeBalanceTable();
 DocumentTable MakeRemaindersTable();
 DocumentTable MakeJournalTable();
 
-
 struct Document {
   DocumentTable balance = MakeBalanceTable();        // table 1
   DocumentTable remainders = MakeRemaindersTable();  // table 2
@@ -254,11 +309,15 @@ struct Document {
 std::string FormatSum(double value);
 // The same, but zero is written too.
 std::string FormatSumFull(double value);
-// How many sums FormatSum and FormatSumFull met in this process that were
-// not finite; a caller compares it before and after its work to tell the user.
+// The money text of a finite value, zero written too, with `separator` in
+// place of the system's: FormatSumFull's digits, for formats that fix their
+// own separator. Writes at most kMoneyTextRoom bytes; returns the end.
+inline constexpr std::size_t kMoneyTextRoom = 340;
+char* WriteMoneyText(char* out, double value, std::string_view separator);
+// How many sums FormatSum and FormatSumFull met that were not finite, in the
+// number context in use (toolkit/number_context.h); a caller compares it
+// before and after its work to tell the user.
 std::size_t UnwritableSumCount();
-// The same, of the sums formatted on the calling thread alone.
-std::size_t UnwritableSumCountOnThisThread();
 std::string NormalizeSum(std::string_view text);
 // For a text NormalizeSum leaves as it stands but for the separator: the
 // value TextToFloat reads from what it writes. False for any other text.

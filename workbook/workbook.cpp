@@ -1,5 +1,7 @@
 #include "workbook/workbook.h"
 
+#include <algorithm>
+
 #include "toolkit/numbers.h"
 #include "workbook/chart.h"
 #include "workbook/references.h"
@@ -41,28 +43,113 @@ std::string AccountReference(std::string_view account, int row) {
   return reference;
 }
 
-Workbook::Workbook() = default;
-
-namespace {
-// Grows with every change of any cell or row: a write of the texts a cell
-// already holds changes nothing.
-std::uint64_t Stamp(const Document& d) {
-  std::uint64_t stamp = 0;
-  for (const DocumentTable* t : {&d.balance, &d.remainders, &d.journal}) {
-    stamp += t->RowsVersion();
-    for (int c = 0; c < t->ColumnCount(); ++c) stamp += t->ColumnVersion(c);
-  }
-  return stamp;
+std::string EditName(const TableEdit& edit) {
+  static const char* const kinds[] = {"добавление", "изменение", "удаление"};
+  static const char* const rows[] = {"строки баланса", "строки остатков", "строки журнала"};
+  return std::string(kinds[edit.kind]) + ' ' + rows[std::clamp(edit.table, 1, 3) - 1];
 }
-}  // namespace
+
+// What one edit did to the tables, step by step, with every text it
+// replaced: played backwards, it puts the tables back byte for byte.
+class Workbook::Log {
+ public:
+  struct Step {
+    enum Kind { kCells, kAppended, kDeleted, kInserted, kRepointed };
+    Kind kind;
+    int table;
+    int row = 0;                                  // kDeleted, kInserted; the first row of kAppended
+    int column = 0;                               // kCells
+    int count = 0;                                // kAppended
+    std::vector<std::pair<int, CellText>> cells;  // kCells: each row's text before
+    std::vector<CellText> row_cells;              // kDeleted
+    Repointing repointing;                        // kRepointed: the journal's references
+  };
+
+  // Hears one table.
+  class Recorder final : public TableRecorder {
+   public:
+    Recorder(Log& log, int table) : log_(log), table_(table) {}
+    void CellReplaced(int column, int row, CellText before) override {
+      std::vector<std::pair<int, CellText>> cells;
+      cells.emplace_back(row, std::move(before));
+      CellsReplaced(column, std::move(cells));
+    }
+    void CellsReplaced(int column, std::vector<std::pair<int, CellText>> before) override {
+      log_.steps.push_back({Step::kCells, table_, 0, column, 0, std::move(before), {}, {}});
+    }
+    void RowsAppended(int first, int count) override {
+      log_.steps.push_back({Step::kAppended, table_, first, 0, count, {}, {}, {}});
+    }
+    void RowDeleted(int row, std::vector<CellText> cells) override {
+      log_.steps.push_back({Step::kDeleted, table_, row, 0, 0, {}, std::move(cells), {}});
+    }
+    void RowInserted(int row) override { log_.steps.push_back({Step::kInserted, table_, row, 0, 0, {}, {}, {}}); }
+
+   private:
+    Log& log_;
+    int table_;
+  };
+
+  // Listens to the three tables while it lives.
+  class Recording {
+   public:
+    Recording(Log& log, Workbook& w) : w_(w), recorders_{{log, 1}, {log, 2}, {log, 3}} {
+      for (int t = 1; t <= 3; ++t) w_.Table(t).SetRecorder(&recorders_[t - 1]);
+    }
+    ~Recording() {
+      for (int t = 1; t <= 3; ++t) w_.Table(t).SetRecorder(nullptr);
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+   private:
+    Workbook& w_;
+    Recorder recorders_[3];
+  };
+
+  // Puts the tables back as they were before the steps.
+  void Undo(Workbook& w) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+      DocumentTable& table = w.Table(step->table);
+      switch (step->kind) {
+        case Step::kCells:
+          table.RestoreCells(step->column, std::move(step->cells));
+          break;
+        case Step::kAppended:
+          for (int r = step->row + step->count - 1; r >= step->row; --r) table.DeleteRow(r);
+          break;
+        case Step::kDeleted:
+          table.InsertRow(step->row, std::move(step->row_cells));
+          break;
+        case Step::kInserted:
+          table.DeleteRow(step->row);
+          break;
+        case Step::kRepointed:
+          UndoRepointing(w.document_, step->repointing);
+          break;
+      }
+    }
+    steps.clear();
+  }
+
+  std::vector<Step> steps;
+};
+
+struct Workbook::Kept {
+  TableEdit edit;
+  Log log;
+  std::uint64_t id;
+};
+
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
 
 // Only the outermost change is told: "Открыть..." empties the tables on its way.
-Workbook::Change::Change(Workbook& workbook) : w_(workbook), stamp_(Stamp(workbook.document_)) {
+Workbook::Change::Change(Workbook& workbook) : w_(workbook) {
   if (w_.change_depth_++ == 0 && w_.hooks_.before_change) w_.hooks_.before_change();
 }
 
 Workbook::Change::~Change() {
-  if (Stamp(w_.document_) != stamp_) w_.modified_ = true;
   if (--w_.change_depth_ == 0 && w_.hooks_.changed) w_.hooks_.changed();
 }
 
@@ -83,109 +170,192 @@ void Workbook::WriteRow(DocumentTable& table, int row, const std::vector<std::st
       table.SetCell(c, row, cells[static_cast<std::size_t>(c)]);
 }
 
-int Workbook::AddBalanceRow(const BalanceRowInput& input) {
-  const Change change(*this);
-  const int row = document_.balance.AppendRow();
-  WriteRow(document_.balance, row, BalanceRowCells(input));
-  return row;
+Workbook::Result Workbook::MakeBalance(const TableEdit& edit) {
+  DocumentTable& t = document_.balance;
+  switch (edit.kind) {
+    case TableEdit::kAdd: {
+      const int row = t.AppendRow();
+      WriteRow(t, row, BalanceRowCells(edit.balance));
+      return {row, {}};
+    }
+    case TableEdit::kChange:
+      WriteRow(t, edit.row, BalanceRowCells(edit.balance));
+      return {edit.row, {}};
+    case TableEdit::kDelete:
+      t.DeleteRow(edit.row);
+      return {};
+  }
+  return {};
 }
 
+Workbook::Result Workbook::MakeRemainder(const TableEdit& edit, Log* log) {
+  DocumentTable& t = document_.remainders;
+  int row = edit.row;
+  switch (edit.kind) {
+    case TableEdit::kAdd:
+      row = t.AppendRow();
+      WriteRow(t, row, RemainderRowCells(edit.remainder));
+      break;
+    case TableEdit::kChange:
+      WriteRow(t, row, RemainderRowCells(edit.remainder));
+      break;
+    case TableEdit::kDelete: {
+      // The journal's references are kept as what undoing them needs, not
+      // as every one of a million cells they changed.
+      TableRecorder* const journal = document_.journal.Recorder();
+      document_.journal.SetRecorder(nullptr);
+      Log::Step step{Log::Step::kRepointed, 3, row, 0, 0, {}, {}, {}};
+      DeleteRemaindersRow(document_, row, &step.repointing);
+      document_.journal.SetRecorder(journal);
+      if (log) log->steps.push_back(std::move(step));
+      row = 0;
+      break;
+    }
+  }
+  return {row, DeriveBalanceRows(document_)};
+}
+
+Workbook::Result Workbook::MakeJournal(const TableEdit& edit) {
+  DocumentTable& t = document_.journal;
+  journal_totals_.Follow(t);
+  switch (edit.kind) {
+    case TableEdit::kAdd: {
+      const int row = t.AppendRow();
+      WriteRow(t, row, JournalRowCells(edit.journal));
+      journal_totals_.RowWritten(t, row);
+      return {row, {}};
+    }
+    case TableEdit::kChange:
+      WriteRow(t, edit.row, JournalRowCells(edit.journal));
+      journal_totals_.RowWritten(t, edit.row);
+      return {edit.row, {}};
+    case TableEdit::kDelete:
+      t.DeleteRow(edit.row);
+      journal_totals_.RowDeleted(t, edit.row);
+      return {};
+  }
+  return {};
+}
+
+Workbook::Result Workbook::Make(const TableEdit& edit, Log& log) {
+  const Log::Recording recording(log, *this);
+  switch (edit.table) {
+    case 1:
+      return MakeBalance(edit);
+    case 2:
+      return MakeRemainder(edit, &log);
+    default:
+      return MakeJournal(edit);
+  }
+}
+
+Workbook::Result Workbook::Apply(const TableEdit& edit) {
+  if (edit.kind != TableEdit::kAdd && !IsDataRow(edit.row, Table(edit.table))) return {};
+  const Change change(*this);
+  Kept kept{edit, {}, next_id_++};
+  const Result result = Make(edit, kept.log);
+  if (kept.log.steps.empty()) return result;
+  undo_.push_back(std::move(kept));
+  redo_.clear();
+  return result;
+}
+
+std::string Workbook::UndoName() const { return undo_.empty() ? std::string() : EditName(undo_.back().edit); }
+std::string Workbook::RedoName() const { return redo_.empty() ? std::string() : EditName(redo_.back().edit); }
+
+Workbook::Place Workbook::Undo() {
+  if (undo_.empty()) return {};
+  const Change change(*this);
+  Kept kept = std::move(undo_.back());
+  undo_.pop_back();
+  kept.log.Undo(*this);
+  const TableEdit& e = kept.edit;
+  DocumentTable& table = Table(e.table);
+  // The totals were put back with the cells; the journal's memory of its
+  // entry numbers follows the row that came back or went.
+  if (e.table == 3) {
+    if (e.kind == TableEdit::kAdd)
+      journal_totals_.RowDeleted(table, table.DataRowCount() + 1);
+    else if (e.kind == TableEdit::kChange)
+      journal_totals_.RowWritten(table, e.row);
+    else
+      journal_totals_.RowInserted(table, e.row);
+  }
+  const int shown = e.kind == TableEdit::kAdd ? table.DataRowCount() : e.row;
+  redo_.push_back(std::move(kept));
+  return {e.table, shown};
+}
+
+Workbook::Place Workbook::Redo() {
+  if (redo_.empty()) return {};
+  const Change change(*this);
+  Kept kept = std::move(redo_.back());
+  redo_.pop_back();
+  const Result result = Make(kept.edit, kept.log);
+  const TableEdit& e = kept.edit;
+  const int shown = e.kind == TableEdit::kDelete ? std::min(e.row, Table(e.table).DataRowCount()) : result.row;
+  const Place place{e.table, shown};
+  undo_.push_back(std::move(kept));
+  return place;
+}
+
+bool Workbook::Modified() const { return (undo_.empty() ? 0 : undo_.back().id) != saved_id_; }
+
+void Workbook::MarkSaved() { saved_id_ = undo_.empty() ? 0 : undo_.back().id; }
+
+void Workbook::Forget() {
+  undo_.clear();
+  redo_.clear();
+  saved_id_ = 0;
+}
+
+int Workbook::AddBalanceRow(const BalanceRowInput& input) { return Apply({TableEdit::kAdd, 1, 0, input, {}, {}}).row; }
 void Workbook::ChangeBalanceRow(int row, const BalanceRowInput& input) {
-  if (!IsDataRow(row, document_.balance)) return;
-  const Change change(*this);
-  WriteRow(document_.balance, row, BalanceRowCells(input));
+  Apply({TableEdit::kChange, 1, row, input, {}, {}});
 }
-
-void Workbook::DeleteBalanceRow(int row) {
-  if (!IsDataRow(row, document_.balance)) return;
-  const Change change(*this);
-  document_.balance.DeleteRow(row);
+void Workbook::DeleteBalanceRow(int row) { Apply({TableEdit::kDelete, 1, row, {}, {}, {}}); }
+Workbook::Result Workbook::AddRemainderRow(const RemainderRowInput& input) {
+  return Apply({TableEdit::kAdd, 2, 0, {}, input, {}});
 }
-
-Workbook::RemainderEdit Workbook::Derived(int row) { return {row, DeriveBalanceRows(document_)}; }
-
-Workbook::RemainderEdit Workbook::AddRemainderRow(const RemainderRowInput& input) {
-  const Change change(*this);
-  const int row = document_.remainders.AppendRow();
-  WriteRow(document_.remainders, row, RemainderRowCells(input));
-  return Derived(row);
+Workbook::Result Workbook::ChangeRemainderRow(int row, const RemainderRowInput& input) {
+  return Apply({TableEdit::kChange, 2, row, {}, input, {}});
 }
-
-Workbook::RemainderEdit Workbook::ChangeRemainderRow(int row, const RemainderRowInput& input) {
-  if (!IsDataRow(row, document_.remainders)) return {};
-  const Change change(*this);
-  WriteRow(document_.remainders, row, RemainderRowCells(input));
-  return Derived(row);
-}
-
-Workbook::RemainderEdit Workbook::DeleteRemainderRow(int row) {
-  if (!IsDataRow(row, document_.remainders)) return {};
-  const Change change(*this);
-  DeleteRemaindersRow(document_, row);
-  return Derived(0);
-}
-
-int Workbook::AddJournalRow(const JournalRowInput& input) {
-  const Change change(*this);
-  journal_totals_.Follow(document_.journal);
-  const int row = document_.journal.AppendRow();
-  WriteRow(document_.journal, row, JournalRowCells(input));
-  journal_totals_.RowWritten(document_.journal, row);
-  return row;
-}
-
+Workbook::Result Workbook::DeleteRemainderRow(int row) { return Apply({TableEdit::kDelete, 2, row, {}, {}, {}}); }
+int Workbook::AddJournalRow(const JournalRowInput& input) { return Apply({TableEdit::kAdd, 3, 0, {}, {}, input}).row; }
 void Workbook::ChangeJournalRow(int row, const JournalRowInput& input) {
-  if (!IsDataRow(row, document_.journal)) return;
-  const Change change(*this);
-  journal_totals_.Follow(document_.journal);
-  WriteRow(document_.journal, row, JournalRowCells(input));
-  journal_totals_.RowWritten(document_.journal, row);
+  Apply({TableEdit::kChange, 3, row, {}, {}, input});
 }
-
-void Workbook::DeleteJournalRow(int row) {
-  if (!IsDataRow(row, document_.journal)) return;
-  const Change change(*this);
-  journal_totals_.Follow(document_.journal);
-  document_.journal.DeleteRow(row);
-  journal_totals_.RowDeleted(document_.journal, row);
-}
+void Workbook::DeleteJournalRow(int row) { Apply({TableEdit::kDelete, 3, row, {}, {}, {}}); }
 
 void Workbook::Clear() {
-  {
-    const Change change(*this);
-    document_.Clear();
-    ++generation_;
-  }
-  modified_ = false;
+  const Change change(*this);
+  document_.Clear();
+  ++generation_;
+  Forget();
   file_path_.clear();
   file_stamp_.reset();
 }
 
 bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
-  // A file refused at its first line leaves the document as it was.
-  bool accepted = false, opened = false;
-  {
-    const Change change(*this);
-    DocumentOpening told = opening;
-    told.accepted = [&] {
-      accepted = true;
-      ++generation_;
-      if (opening.accepted) opening.accepted();
-    };
-    FileStamp stamp;
-    told.stamp = &stamp;
-    opened = OpenDocumentFile(path, document_, told);
-    if (opened) {
-      // Read here once, so that no edit has to read the whole journal again.
-      journal_totals_.Adopt(document_.journal);
-      if (opening.stamp) *opening.stamp = stamp;
-      // The name as the file was found, in its own letter case.
-      const std::string found = ExistingFilePath(path);
-      file_path_ = found.empty() ? std::string(path) : found;
-      file_stamp_ = stamp;
-    }
+  const Change change(*this);
+  DocumentOpening told = opening;
+  told.accepted = [&] {
+    ++generation_;
+    Forget();
+    if (opening.accepted) opening.accepted();
+  };
+  FileStamp stamp;
+  told.stamp = &stamp;
+  const bool opened = OpenDocumentFile(path, document_, told);
+  if (opened) {
+    // Read here once, so that no edit has to read the whole journal again.
+    journal_totals_.Adopt(document_.journal);
+    if (opening.stamp) *opening.stamp = stamp;
+    // The name as the file was found, in its own letter case.
+    const std::string found = ExistingFilePath(path);
+    file_path_ = found.empty() ? std::string(path) : found;
+    file_stamp_ = stamp;
   }
-  if (accepted) modified_ = false;
   return opened;
 }
 
@@ -199,7 +369,7 @@ bool Workbook::Save(std::string_view path, const std::function<bool(const std::s
   if (!SaveDocumentFile(path, document_, saving, error)) return false;
   file_path_ = std::string(path);
   file_stamp_ = saved;
-  modified_ = false;
+  MarkSaved();
   return true;
 }
 

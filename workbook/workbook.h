@@ -1,11 +1,14 @@
 // The document as the main window edits it: the three tables and the edits
 // of their input panels, each with what it sets off (the balance rows derived
 // from table 2, the journal's references re-pointed, the journal's totals).
-// Whoever shows figures of the tables hears before and after every change.
+// Every edit is kept with what it replaced, so it can be undone byte for byte
+// and done again. Whoever shows figures of the tables hears before and after
+// every change.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +58,24 @@ std::vector<std::pair<int, std::string>> AccountObjects(const DocumentTable& rem
 // The reference to the object of row `row` (0: none) of an account typed as `account`.
 std::string AccountReference(std::string_view account, int row);
 
+// One edit of a table's rows, as the buttons under the table make it.
+struct TableEdit {
+  enum Kind { kAdd, kChange, kDelete };
+  Kind kind = kAdd;
+  int table = 1;  // 1 to 3
+  int row = 0;    // the row changed or deleted
+  BalanceRowInput balance;
+  RemainderRowInput remainder;
+  JournalRowInput journal;
+};
+
+// What an edit is called where it is undone: "удаление строки журнала".
+std::string EditName(const TableEdit& edit);
+
 class Workbook {
  public:
   Workbook();
+  ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
 
@@ -72,30 +90,46 @@ class Workbook {
   };
   void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
-  // Table 1. Each answers the row written.
-  int AddBalanceRow(const BalanceRowInput& input);
-  void ChangeBalanceRow(int row, const BalanceRowInput& input);
-  void DeleteBalanceRow(int row);
-
-  // Table 2, the balance rows derived again after each: the balance row
-  // written last, if any.
-  struct RemainderEdit {
+  // What an edit did: the row it wrote (the new one for "Добавить"; 0 for a
+  // deletion), and for table 2 the balance row derived last, if any.
+  struct Result {
     int row = 0;
     std::optional<int> balance_row;
   };
-  RemainderEdit AddRemainderRow(const RemainderRowInput& input);
-  RemainderEdit ChangeRemainderRow(int row, const RemainderRowInput& input);
-  // The journal's references follow their objects.
-  RemainderEdit DeleteRemainderRow(int row);
+  // Makes the edit and keeps it for undoing; a row that is not there is no
+  // edit. An edit that changes no cell is not kept.
+  Result Apply(const TableEdit& edit);
 
-  // Table 3, the totals kept after each.
+  // The same edits by name.
+  int AddBalanceRow(const BalanceRowInput& input);
+  void ChangeBalanceRow(int row, const BalanceRowInput& input);
+  void DeleteBalanceRow(int row);
+  Result AddRemainderRow(const RemainderRowInput& input);
+  Result ChangeRemainderRow(int row, const RemainderRowInput& input);
+  // The journal's references follow their objects.
+  Result DeleteRemainderRow(int row);
   int AddJournalRow(const JournalRowInput& input);
   void ChangeJournalRow(int row, const JournalRowInput& input);
   void DeleteJournalRow(int row);
 
-  // Empty tables, for "Создать".
+  // Where an undone or redone edit is seen: its table and the row to show
+  // (0 when none of the table's rows is left to show).
+  struct Place {
+    int table = 0;
+    int row = 0;
+  };
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // The name of the edit Undo and Redo would take back or make again.
+  std::string UndoName() const;
+  std::string RedoName() const;
+  Place Undo();
+  Place Redo();
+
+  // Empty tables, for "Создать"; the edits before are forgotten.
   void Clear();
-  // Reads a document file into the tables, as OpenDocumentFile does.
+  // Reads a document file into the tables, as OpenDocumentFile does; the
+  // edits before are forgotten once its first line has passed.
   bool Open(std::string_view path, const DocumentOpening& opening);
   // Saves the tables to the file, as SaveDocumentFile does. Over the file
   // they were read from or saved to last, when another program has changed
@@ -106,11 +140,15 @@ class Workbook {
   // document from then on.
   std::uint64_t Generation() const { return generation_; }
 
-  // Whether the tables changed since they were emptied, read or saved.
-  bool Modified() const { return modified_; }
-  void MarkSaved() { modified_ = false; }
+  // Whether the tables differ from what they were when emptied, read or
+  // saved: undoing back to that point leaves nothing to save.
+  bool Modified() const;
+  void MarkSaved();
 
  private:
+  class Log;
+  struct Kept;
+
   // Brackets a change of the tables.
   class Change {
    public:
@@ -121,19 +159,25 @@ class Workbook {
 
    private:
     Workbook& w_;
-    std::uint64_t stamp_;
   };
 
   bool IsDataRow(int row, const DocumentTable& table) const { return row >= 1 && row <= table.DataRowCount(); }
   void WriteRow(DocumentTable& table, int row, const std::vector<std::string>& cells);
-  RemainderEdit Derived(int row);
+  // The edit itself, recorded into `log`.
+  Result Make(const TableEdit& edit, Log& log);
+  Result MakeBalance(const TableEdit& edit);
+  Result MakeRemainder(const TableEdit& edit, Log* log);
+  Result MakeJournal(const TableEdit& edit);
+  void Forget();
 
   Document document_;
   JournalTotals journal_totals_;
   Hooks hooks_;
+  std::vector<Kept> undo_, redo_;
+  std::uint64_t next_id_ = 1;
+  std::uint64_t saved_id_ = 0;  // the edit on top when the tables were saved, 0 for none
   int change_depth_ = 0;
   std::uint64_t generation_ = 0;
-  bool modified_ = false;
   // The file the tables were read from or saved to last, and its state then.
   std::string file_path_;
   std::optional<FileStamp> file_stamp_;

@@ -8,7 +8,8 @@ namespace osv::ui {
 AccountsWindow::AccountsWindow(QWidget* parent) : DiagramsWindow(QSize(920, 521), 8, parent) {
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral(": открытие счетов"));
-  setAccessibleName(windowTitle());
+  // Both account windows bear one caption; a screen reader tells them apart.
+  setAccessibleName(windowTitle() + QStringLiteral(", все счета"));
   ScrollArea()->setAccessibleName(QStringLiteral("Схемы счетов"));
 }
 

@@ -49,6 +49,9 @@ DiagramsWindow::DiagramsWindow(const QSize& size, int label_top, QWidget* parent
   count_label_->setObjectName(QStringLiteral("Label1"));
   count_label_->move(8, label_top);
   count_label_->adjustSize();
+  // Reached by Tab and focused first, so a screen reader says the count as the window opens.
+  count_label_->setFocusPolicy(Qt::TabFocus);
+  before_diagrams_ = count_label_;
 
   sheet_button_ = new QPushButton(QStringLiteral("Составить таблицу ОСВ"), contents_);
   sheet_button_->setObjectName(QStringLiteral("Button1"));
@@ -102,6 +105,7 @@ void DiagramsWindow::Open() {
   ShowInFront(this, placed_);
   // A window opened anew is read from the top, with the count above the diagrams.
   if (opening) {
+    (first_focus_ ? first_focus_ : count_label_)->setFocus(Qt::OtherFocusReason);
     scroll_->verticalScrollBar()->setValue(0);
     scroll_->horizontalScrollBar()->setValue(0);
   }
@@ -112,6 +116,7 @@ void DiagramsWindow::ShowDiagrams(std::shared_ptr<const void> keep, int count, c
   for (std::size_t i = 0; same && i < figures.size(); ++i) same = diagrams_[i]->Header() == figures[i].header;
   count_label_->setText(CountText(count));
   count_label_->adjustSize();
+  count_label_->setAccessibleName(count_label_->text());
   if (same) {
     // The same accounts: their diagrams take the new figures where they stand.
     for (std::size_t i = 0; i < figures.size(); ++i)

@@ -70,8 +70,8 @@ class DiagramsWindow : public QWidget {
   // where the user left it; otherwise it starts from the top.
   void ShowDiagrams(std::shared_ptr<const void> keep, int count, const std::vector<Figures>& figures);
 
-  // The control that Tab leaves for the first diagram; none: the diagrams come first.
-  void SetFocusBeforeDiagrams(QWidget* widget) { before_diagrams_ = widget; }
+  // The control focused when the window opens (the count when none is given).
+  void SetFirstFocus(QWidget* widget) { first_focus_ = widget; }
 
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -84,7 +84,9 @@ class DiagramsWindow : public QWidget {
   QPoint button_place_;  // where the button stands without diagrams
   std::vector<TAccountDiagram*> diagrams_;
   std::shared_ptr<const void> shown_;
+  // Tab walks the count, the diagrams, then the button.
   QWidget* before_diagrams_ = nullptr;
+  QWidget* first_focus_ = nullptr;
   bool placed_ = false;
 };
 

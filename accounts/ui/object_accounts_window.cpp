@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "accounts/diagram.h"
@@ -23,7 +24,8 @@ ObjectAccountsWindow::ObjectAccountsWindow(QWidget* parent) : DiagramsWindow(QSi
   setObjectName(QStringLiteral("Form3"));
   const QString title = QString::fromUtf8(kApplicationTitle);
   setWindowTitle(title + QStringLiteral(": открытие счетов"));
-  setAccessibleName(windowTitle());
+  // Both account windows bear one caption; a screen reader tells them apart.
+  setAccessibleName(windowTitle() + QStringLiteral(", объекты счета"));
 
   title_ = new QLabel(title + QStringLiteral(" к счету"), Contents());
   title_->setObjectName(QStringLiteral("Label2"));
@@ -35,6 +37,8 @@ ObjectAccountsWindow::ObjectAccountsWindow(QWidget* parent) : DiagramsWindow(QSi
   account_choice_->setObjectName(QStringLiteral("ComboBox1"));
   account_choice_->setAccessibleName(QStringLiteral("Счет"));
   account_choice_->setEditable(true);
+  // A screen reader on an editable choice is on its text field.
+  account_choice_->lineEdit()->setAccessibleName(account_choice_->accessibleName());
   account_choice_->setInsertPolicy(QComboBox::NoInsert);
   // Only a whole account text chooses an account; completion would choose
   // one the user did not type.
@@ -45,10 +49,10 @@ ObjectAccountsWindow::ObjectAccountsWindow(QWidget* parent) : DiagramsWindow(QSi
   // The title is the choice's label: a screen reader says it with the account.
   title_->setBuddy(account_choice_);
   ScrollArea()->setAccessibleName(QStringLiteral("Схемы объектов"));
-  // The account is chosen first; its diagrams and the button follow.
-  setTabOrder(account_choice_, SheetButton());
-  SetFocusBeforeDiagrams(account_choice_);
-  account_choice_->setFocus();
+  // The account is chosen first; the count, its diagrams and the button follow.
+  setTabOrder(account_choice_, CountLabel());
+  setTabOrder(CountLabel(), SheetButton());
+  SetFirstFocus(account_choice_);
 
   connect(account_choice_, &QComboBox::activated, this, &ObjectAccountsWindow::ChoiceEdited);
   connect(account_choice_, &QComboBox::editTextChanged, this, &ObjectAccountsWindow::ChoiceEdited);

@@ -24,7 +24,6 @@ class AccessibleDiagram final : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     const auto* diagram = static_cast<const TAccountDiagram*>(widget());
     if (t == QAccessible::Description) return diagram->Description();
-    if (t == QAccessible::Name) return diagram->Header();
     return QAccessibleWidget::text(t);
   }
 };
@@ -82,7 +81,7 @@ void TAccountDiagram::SetFigures(const QString& header, int header_x, const Acco
   // A widget cannot be taller than this; the postings beyond it stay unseen.
   const QSize size(kDiagramWidth, std::min(height_, QWIDGETSIZE_MAX));
   if (this->size() != size || minimumSize() != size) setFixedSize(size);
-  setAccessibleName(header_);
+  setAccessibleName(QString::fromStdString(DiagramTitle(header_text_, header_x_)));
   // A long header is covered by "Кредит"; the pointer shows it whole.
   setToolTip(header_);
   // Only a diagram in view is painted again: marked dirty, each of hundreds
@@ -93,7 +92,7 @@ void TAccountDiagram::SetFigures(const QString& header, int header_x, const Acco
 
 QString TAccountDiagram::Description() const {
   if (!debit_ || !credit_) return {};
-  return QString::fromStdString(DiagramDescription(header_text_, *debit_, *credit_));
+  return QString::fromStdString(DiagramInWords(*debit_, *credit_));
 }
 
 QSize TAccountDiagram::sizeHint() const { return {kDiagramWidth, height_}; }

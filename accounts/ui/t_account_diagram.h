@@ -35,7 +35,8 @@ class TAccountDiagram final : public QWidget {
   const AccountSide* Debit() const { return debit_; }
   const AccountSide* Credit() const { return credit_; }
   int DiagramHeight() const { return height_; }
-  // The texts in drawing order, one per line, as a screen reader gets them.
+  // The figures in words, side by side, as a screen reader gets them; the
+  // diagram's accessible name is its title ("Счет 51", or the object's name).
   QString Description() const;
 
   QSize sizeHint() const override;

@@ -30,11 +30,11 @@ class BenchPrompts final : public Prompts {
   int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
     return 1;
   }
-  QString ChooseFromList(const QString&, const QString&, const QStringList& list) override {
+  QString ChooseFromList(const QString&, const QString&, const QStringList& list, int) override {
     return list.isEmpty() ? QString() : list.front();
   }
   QString GetOpenFileName(QWidget*, const QString&) override { return file; }
-  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowError(const QString&) override {}
 };
 

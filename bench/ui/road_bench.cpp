@@ -34,9 +34,9 @@ class RoadPrompts final : public Prompts {
   int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
     return 2;
   }
-  QString ChooseFromList(const QString&, const QString&, const QStringList&) override { return {}; }
+  QString ChooseFromList(const QString&, const QString&, const QStringList&, int) override { return {}; }
   QString GetOpenFileName(QWidget*, const QString&) override { return file; }
-  QString GetSaveFileName(QWidget*, const QString&) override { return {}; }
+  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
   void ShowError(const QString&) override {}
 };
 

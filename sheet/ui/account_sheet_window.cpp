@@ -6,14 +6,18 @@
 #include <QLabel>
 
 #include "toolkit/settings.h"
+#include "toolkit/ui/accessible_window.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
 
 namespace {
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
-  auto* label = new QLabel(text, parent);
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint at, bool spoken_by_another = false) {
+  auto* label = new QLabel(parent);
+  // Before any text: a screen reader takes its picture of the label then.
+  if (spoken_by_another) SpokenByAnother(label);
+  label->setText(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->move(at);
@@ -58,9 +62,14 @@ AccountSheetWindow::AccountSheetWindow(QWidget* parent)
   const char* const caption_names[3] = {"Label3", "Label5", "Label7"};
   const char* const figure_names[3] = {"Label4", "Label6", "Label8"};
   for (int i = 0; i < 3; ++i) {
-    captions_[i] = AddLabel(this, caption_names[i], QString::fromStdString(lines[i].first), {8, tops[i]});
+    captions_[i] = AddLabel(this, caption_names[i], QString::fromStdString(lines[i].first), {8, tops[i]}, true);
     figures_[i] = AddFigure(this, figure_names[i], {264, tops[i]});
+    // Each figure is reached by Tab after the sheet and heard with its caption, once.
+    figures_[i]->setFocusPolicy(Qt::TabFocus);
   }
+  setTabOrder(Grid(), figures_[0]);
+  setTabOrder(figures_[0], figures_[1]);
+  setTabOrder(figures_[1], figures_[2]);
   // The figures stand in one column, clear of the longest caption in our font.
   int column = 264;
   for (const QLabel* caption : captions_) column = std::max(column, caption->geometry().right() + 7);

@@ -28,7 +28,11 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
   const auto& row = (*sheet_)[static_cast<std::size_t>(index.row()) + 1];
   const auto column = static_cast<std::size_t>(index.column());
-  return column < row.size() ? QString::fromStdString(row[column]) : QString();
+  const QString text = column < row.size() ? QString::fromStdString(row[column]) : QString();
+  // A screen reader reading a row leaves out the cells that say nothing, and
+  // the figures left move into the other side's columns.
+  if (role == Qt::AccessibleTextRole && text.isEmpty()) return QStringLiteral("пусто");
+  return text;
 }
 
 QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/ui/main_window_fixture.h"
@@ -167,6 +170,59 @@ TEST(AboutDialog, EscapeDoesNotCloseIt) {
   });
   ShowAbout("", "", "");
   EXPECT_TRUE(open_after_escape);
+}
+
+// Orca reads the labels of a dialog that label nothing and have three words
+// or more, so "Версия: 1.6" and "Сайт: ..." were never heard: the rows are
+// each a caption labelling its value, and the dialog's description reads
+// them all in order.
+TEST(AboutDialog, EveryRowIsHeardWhenItOpens) {
+  QString description;
+  QStringList labelled;
+  WhenModal inside(IsAbout, [&](QWidget* dialog) {
+    description = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
+    for (const char* name : {"Version", "Created", "Changed", "Emails", "Site", "Author"}) {
+      QAccessibleInterface* value = QAccessible::queryAccessibleInterface(LabelNamed(dialog, name));
+      for (const auto& [caption, relation] : value->relations(QAccessible::Label))
+        labelled << caption->text(QAccessible::Name);
+    }
+    ButtonNamed(dialog, "ButtonOK")->click();
+  });
+  ShowAbout("03.08.2014", "13.12.2016", "1.6");
+  ASSERT_TRUE(inside.acted());
+  QString emails = WithPlainLineBreaks(QString::fromUtf8(AuthorEmails));
+  emails.replace(QLatin1Char('\n'), QStringLiteral(", "));
+  EXPECT_EQ(description, QStringLiteral("Версия: 1.6. Дата создания: 03.08.2014. Дата изменения: 13.12.2016. "
+                                        "Мои координаты: E-mail: %1. Сайт: %2. Автор: %3.")
+                             .arg(emails, QString::fromUtf8(AuthorSite), QString::fromUtf8(AuthorName)));
+  EXPECT_EQ(labelled, (QStringList{"Версия:", "Дата создания:", "Дата изменения:", "E-mail:", "Сайт:", "Автор:"}));
+}
+
+double Luminance(const QColor& c) {
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Maroon and blue on a dark window all but vanish; on a light one they are
+// the dialog's own colours (the first test).
+TEST(AboutDialog, TitleAndValuesStayReadableOnADarkPalette) {
+  const QPalette saved = QApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  QApplication::setPalette(dark);
+  const Seen seen = ShowAndLook("03.08.2014", "13.12.2016", "1.6");
+  QApplication::setPalette(saved);
+  const QColor window = dark.color(QPalette::Window);
+  EXPECT_GE(Contrast(seen.title_colour, window), 4.5) << seen.title_colour.name().toStdString();
+  EXPECT_GE(Contrast(seen.value_colour, window), 4.5) << seen.value_colour.name().toStdString();
+  // Still a red title and blue values.
+  EXPECT_GT(seen.title_colour.red(), seen.title_colour.green() + 64);
+  EXPECT_GT(seen.value_colour.blue(), seen.value_colour.red() + 64);
 }
 
 class AboutMenuTest : public test::MainWindowTest {};

@@ -97,7 +97,9 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), FormatCsv(TableRows(doc().journal)));
-  EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
+  ASSERT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
+  // The dialog starts beside the document, on its name.
+  EXPECT_EQ(prompts.log[0].suggested, QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-january.csv"));
 
   prompts.file_answers.push_back(QString());
   EXPECT_FALSE(Commands(Grid(3)).SaveCsv());

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -270,15 +271,16 @@ TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
   EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineArguments,
-                         ::testing::Values(ArgumentsCase{"NoArguments", {"osv"}, {}},
-                                           ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-                                           ArgumentsCase{"ParentFolderAndMore",
-                                                         {"osv", "../общие/урок.осв", "x.осв"},
-                                                         {"/дом/общие/урок.осв", "x.осв"}},
-                                           ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-                                           ArgumentsCase{"EmptyName", {"osv", ""}, {""}}),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineArguments,
+    ::testing::Values(
+        ArgumentsCase{"NoArguments", {"osv"}, {}},
+        ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
+        ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+        ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
+        ArgumentsCase{"EmptyName", {"osv", ""}, {""}},
+        ArgumentsCase{"NameAfterTwoDashes", {"osv", "--", "-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
+    test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
 // for the rest; typing afterwards explains each error again.
@@ -304,9 +306,10 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
   EXPECT_EQ(w().DocumentFileName(), path);
 
-  Edit(2)->setText(QStringLiteral("1e999"));
-  Button(2)->click();
-  Button(2)->click();
+  for (int i = 0; i < 2; ++i) {
+    Edit(2)->setText(QStringLiteral("1e999"));
+    Button(2)->click();
+  }
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
 }
 
@@ -558,14 +561,30 @@ TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("Ёё №")).isEmpty());
 }
 
-TEST_F(MainWindowTest, PastedTextWithASeparatorIsRefusedWhole) {
+// A paste keeps all it can: only the characters the file cannot hold are
+// left out, and the field says which and why, to the eye and to a screen
+// reader, until the next edit.
+TEST_F(MainWindowTest, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
   Edit(4)->setText(QStringLiteral("было"));
-  Edit(4)->insert(QStringLiteral(" a|b"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было"));
+  Edit(4)->insert(QStringLiteral(" a|b é😀"));
+  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было ab "));
+  auto* hint = w().findChild<QLabel*>(QStringLiteral("Edit4Hint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), QStringLiteral("Не вставлено: знак «|» разделяет поля в файле документа; «é», «😀» нет в "
+                                         "кодировке Windows-1251 файла документа."));
+  EXPECT_GT(hint->y(), Edit(4)->geometry().bottom());
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(hint);
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(spoken->text(QAccessible::Name), hint->text());
+  EXPECT_EQ(Edit(4)->accessibleDescription(), hint->text());
+  Type(Edit(4), QStringLiteral("в"));
+  EXPECT_FALSE(hint->isVisible());
 }
 
 // A paste of several lines keeps one line: each break or tab one blank.
-// Any other control character is refused with the whole paste.
+// Any other control character is left out with the rest kept.
 struct PasteCase {
   const char* name;
   const char* edit;
@@ -597,10 +616,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PastedText,
                                                      "было ООО Ромашка", false},
                                            PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
                                            PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
-                                           PasteCase{"Bell", "Edit8", "звонок\a", "было ", true},
-                                           PasteCase{"Delete", "Edit4", "a\x7F", "было ", true},
-                                           PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было ", true},
-                                           PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было ", true}),
+                                           PasteCase{"Bell", "Edit8", "звонок\a", "было звонок", true},
+                                           PasteCase{"Delete", "Edit4", "a\x7F", "было a", true},
+                                           PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было a", true},
+                                           PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было a ", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {

@@ -48,6 +48,8 @@ struct Prompt {
   QStringList choices;  // the dialog's buttons, the list's entries
   DialogKind dialog_kind = kPlain;
   QString filter;
+  int initial = -1;     // the entry a list starts on
+  QString suggested;    // where a save dialog starts
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -65,12 +67,12 @@ class ScriptedPrompts final : public Prompts {
   std::vector<Prompt> log;
 
   void ShowInfo(const QString& caption, const QString& text) override {
-    log.push_back({Prompt::Info, caption, text, {}, kPlain, {}});
+    log.push_back({Prompt::Info, caption, text, {}, kPlain, {}, -1, {}});
   }
 
   int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
                  const QString& button3, DialogKind kind) override {
-    log.push_back({Prompt::Dialog, caption, text, {button1, button2, button3}, kind, {}});
+    log.push_back({Prompt::Dialog, caption, text, {button1, button2, button3}, kind, {}, -1, {}});
     if (dialog_answers.empty()) {
       ADD_FAILURE() << "unscripted question: " << text.toStdString();
       return 3;
@@ -80,22 +82,23 @@ class ScriptedPrompts final : public Prompts {
     return answer;
   }
 
-  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) override {
-    log.push_back({Prompt::List, caption, prompt, list, kPlain, {}});
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
+                         int initial) override {
+    log.push_back({Prompt::List, caption, prompt, list, kPlain, {}, initial, {}});
     return Next(list_answers, prompt);
   }
 
   QString GetOpenFileName(QWidget*, const QString& filter) override {
-    log.push_back({Prompt::Open, {}, {}, {}, kPlain, filter});
+    log.push_back({Prompt::Open, {}, {}, {}, kPlain, filter, -1, {}});
     return Next(file_answers, QStringLiteral("open file"));
   }
 
-  QString GetSaveFileName(QWidget*, const QString& filter) override {
-    log.push_back({Prompt::Save, {}, {}, {}, kPlain, filter});
+  QString GetSaveFileName(QWidget*, const QString& filter, const QString& suggested) override {
+    log.push_back({Prompt::Save, {}, {}, {}, kPlain, filter, -1, suggested});
     return Next(file_answers, QStringLiteral("save file"));
   }
 
-  void ShowError(const QString& text) override { log.push_back({Prompt::Error, {}, text, {}, kPlain, {}}); }
+  void ShowError(const QString& text) override { log.push_back({Prompt::Error, {}, text, {}, kPlain, {}, -1, {}}); }
 
   // The texts of the recorded prompts of one kind, in order.
   QStringList Texts(Prompt::Kind kind) const {

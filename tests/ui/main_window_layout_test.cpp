@@ -30,18 +30,25 @@ TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
   EXPECT_EQ(w().centralWidget()->y(), w().menuBar()->height());
 }
 
-TEST_F(MainWindowTest, MenuHasTheCommandsWithoutShortcuts) {
-  QStringList seen;
+// The menu as the keyboard reaches it: a mnemonic in every text, and the
+// standard keys beside the items they press.
+TEST_F(MainWindowTest, MenuHasTheCommandsWithTheirMnemonicsAndKeys) {
+  QStringList seen, keys;
   for (QAction* top : w().menuBar()->actions()) {
     seen << top->text();
     for (QAction* item : top->menu()->actions()) {
       seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
-      EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+      if (!item->isSeparator()) {
+        QStringList all;
+        for (const QKeySequence& key : item->shortcuts()) all << key.toString(QKeySequence::PortableText);
+        keys << all.join(QLatin1Char(' '));
+      }
     }
   }
-  EXPECT_EQ(seen, (QStringList{"Файл", "Создать", "Открыть...", "Сохранить", "Сохранить как...", "-", "Выход",
-                               "Справка", "О программе..."}));
-  for (const QString& text : seen) EXPECT_FALSE(text.contains(QLatin1Char('&')));
+  EXPECT_EQ(seen, (QStringList{"&Файл", "&Создать", "&Открыть...", "С&охранить", "Сохранить &как...", "-", "В&ыход",
+                               "&Правка", "&Отменить", "&Повторить", "&Справка", "&О программе..."}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z", "Ctrl+Y Ctrl+Shift+Z",
+                               ""}));
 }
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {

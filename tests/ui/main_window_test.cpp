@@ -196,12 +196,15 @@ TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
   EXPECT_TRUE(prompts.log.empty());
 }
 
-TEST_F(MainWindowTest, AddedRowIsCurrentWhileTheFirstStaysHighlighted) {
+// The row added is highlighted and shown, so the student sees that
+// "Добавить" worked; "Изменить" acts on the highlighted row.
+TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
-  EXPECT_EQ(Grid(1)->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 3);
   EXPECT_EQ(w().CurrentRow(1), 3);
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("3,00"));
   Edit(2)->setText(QStringLiteral("30"));
   Button(2)->click();
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
@@ -321,7 +324,9 @@ TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  ASSERT_EQ(Grid(1)->Row(), 1);
+  ASSERT_EQ(Grid(1)->Row(), 2);
+  ClickRow(Grid(1), 1);
+  EXPECT_EQ(w().CurrentRow(1), 1);
   ClickRow(Grid(1), 1);
   EXPECT_EQ(w().CurrentRow(1), 1);
 }
@@ -397,7 +402,9 @@ TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
   EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(Grid(1)->Row(), 1);
+  EXPECT_EQ(Grid(1)->Row(), 2);
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("60"));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("500,00"));
 }
 
 struct DerivationCase {
@@ -569,10 +576,15 @@ TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
   EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
   EXPECT_EQ(Edit(11)->text(), QStringLiteral("51"));
 
+  // Asked again, the choice starts on the row's own object; called off, it
+  // leaves the row as it was, object and all.
+  Edit(9)->setText(QStringLiteral("999"));
   prompts.list_answers = {QString()};
   Button(8)->click();
-  EXPECT_EQ(prompts.Count(Prompt::List), 2);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60");
+  ASSERT_EQ(prompts.Count(Prompt::List), 2);
+  EXPECT_EQ(prompts.log.back().initial, 1);
+  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 3");
+  EXPECT_EQ(doc().journal.Cell(journal_col::kAmount, 1), "1200,00");
 }
 
 TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {

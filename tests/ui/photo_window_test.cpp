@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHelpEvent>
@@ -269,6 +270,23 @@ TEST(MyPhoto, FirstPhotoAloneSizedExactlyToIt) {
   });
   ShowAuthorPhoto();
   EXPECT_TRUE(inside.acted());
+}
+
+// A picture is no label: Orca reading a window as it opens passes over it
+// and says only the caption, unless the window says what it shows.
+TEST(PhotoWindows, SayTheyShowTheAuthorsPhoto) {
+  TFotoAutor window([](KeyCode) { return false; });
+  QAccessibleInterface* photo_window = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(photo_window, nullptr);
+  EXPECT_EQ(photo_window->text(QAccessible::Description), QStringLiteral("Фото автора"));
+  QString heard;
+  WhenModal inside(IsMyPhoto, [&heard](QWidget* my_photo) {
+    if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(my_photo))
+      heard = a->text(QAccessible::Name) + QStringLiteral(": ") + a->text(QAccessible::Description);
+    my_photo->close();
+  });
+  ShowAuthorPhoto();
+  EXPECT_EQ(heard, QStringLiteral("Мое фото!: Фото автора"));
 }
 
 // --- the watcher in the running program -------------------------------------

@@ -49,7 +49,7 @@ class RoadTest : public MainWindowTest {
   // The headers of the diagrams a window shows, in order.
   static QStringList Headers(const DiagramsWindow& window) {
     QStringList headers;
-    for (const TAccountDiagram* d : window.Diagrams()) headers << d->accessibleName();
+    for (const TAccountDiagram* d : window.Diagrams()) headers << d->Header();
     return headers;
   }
 
@@ -62,7 +62,7 @@ class RoadTest : public MainWindowTest {
   // The diagram with this header.
   static TAccountDiagram* DiagramOf(const DiagramsWindow& window, const QString& header) {
     for (TAccountDiagram* d : window.Diagrams())
-      if (d->accessibleName() == header) return d;
+      if (d->Header() == header) return d;
     return nullptr;
   }
 

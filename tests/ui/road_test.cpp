@@ -76,7 +76,8 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
   EXPECT_THAT(Headers(*accounts_window), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70")));
   EXPECT_EQ(Described(DiagramOf(*accounts_window, QStringLiteral("50"))),
-            QStringLiteral("Дебет\n50\nКредит\n1) 200,00\n2) 150,00\nОд = 200,00\nОк = 150,00\nСк = 50,00"));
+            QStringLiteral("Дебет: операция 1, 200,00; оборот по дебету 200,00; сальдо конечное 50,00. "
+                           "Кредит: операция 2, 150,00; оборот по кредиту 150,00."));
 
   // Closed and shown again, the diagrams are built anew from the tables.
   Close(accounts_window);
@@ -153,8 +154,8 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   EXPECT_EQ(Account60().Debit.Closing, 1000);
   EXPECT_EQ(Account60().Credit.Closing, 5000);
   const QString expanded = Described(DiagramOf(*accounts_window, QStringLiteral("60")));
-  EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 1000,00"));
-  EXPECT_THAT(expanded.toStdString(), HasSubstr("Ск = 5000,00"));
+  EXPECT_THAT(expanded.toStdString(), HasSubstr("сальдо конечное 1000,00"));
+  EXPECT_THAT(expanded.toStdString(), HasSubstr("сальдо конечное 5000,00"));
 
   Close(accounts_window);
   Close(objects_window);
@@ -164,8 +165,8 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   EXPECT_EQ(Account60().Debit.Closing, -4000);
   EXPECT_EQ(Account60().Credit.Closing, 4000);
   const QString plain = Described(DiagramOf(*accounts_window, QStringLiteral("60")));
-  EXPECT_THAT(plain.toStdString(), HasSubstr("Ск = 4000,00"));
-  EXPECT_THAT(plain.toStdString(), Not(HasSubstr("Ск = 1000,00")));
+  EXPECT_THAT(plain.toStdString(), HasSubstr("сальдо конечное 4000,00"));
+  EXPECT_THAT(plain.toStdString(), Not(HasSubstr("сальдо конечное 1000,00")));
 }
 
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
@@ -178,8 +179,8 @@ TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   EXPECT_THAT(Headers(*objects_window),
               ElementsAre(QStringLiteral("ООО \"Мебель-Сервис\""), QStringLiteral("ЗАО \"Уют\"")));
   EXPECT_EQ(Described(objects_window->Diagrams()[1]),
-            QStringLiteral("Дебет\nЗАО \"Уют\"\nКредит\nСн = 25000,00\n13) 96000,00\n16) 60000,00\n"
-                           "Од = 96000,00\nОк = 60000,00\nСк = 61000,00"));
+            QStringLiteral("Дебет: сальдо начальное 25000,00; операция 13, 96000,00; оборот по дебету 96000,00; "
+                           "сальдо конечное 61000,00. Кредит: операция 16, 60000,00; оборот по кредиту 60000,00."));
   Click(objects_window->SheetButton());
   EXPECT_EQ(GridRows(*object_sheet).size(), 4u);
   EXPECT_EQ(GridRows(*object_sheet)[2][0], "ЗАО \"Уют\"");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/photo_window.h"
+#include "toolkit/ui/toolkit_start.h"
 
 namespace osv::ui::test {
 namespace {
@@ -30,6 +33,18 @@ class ScreenReader : public RoadTest {
   static QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
   std::vector<QWidget*> Windows() { return {objects_window, object_sheet, accounts_window, account_sheet}; }
+
+  // How long the hint on screen is to stay: the time its label counts down.
+  static int TipTime() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() != QLatin1String("qtooltip_label") || !top->isVisible()) continue;
+      int longest = 0;
+      for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(top))
+        longest = std::max(longest, timer.interval);
+      return longest;
+    }
+    return 0;
+  }
 };
 
 TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
@@ -37,8 +52,13 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
     QAccessibleInterface* a = Accessible(window);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Window) << window->objectName().toStdString();
-    EXPECT_EQ(a->text(QAccessible::Name), window->windowTitle());
+    EXPECT_TRUE(a->text(QAccessible::Name).startsWith(window->windowTitle())) << window->objectName().toStdString();
   }
+  // The two account windows bear one caption; their names tell them apart.
+  EXPECT_EQ(Accessible(objects_window)->text(QAccessible::Name),
+            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, объекты счета"));
+  EXPECT_EQ(Accessible(accounts_window)->text(QAccessible::Name),
+            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, все счета"));
 }
 
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
@@ -86,18 +106,20 @@ TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus == objects_window->AccountChoice() || objects_window->AccountChoice()->isAncestorOf(focus));
   QStringList reached;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* now = QApplication::focusWidget();
     ASSERT_NE(now, nullptr);
     reached << (objects_window->AccountChoice()->isAncestorOf(now) ? QStringLiteral("ComboBox1")
                                                                    : now->accessibleName());
   }
-  EXPECT_EQ(reached, (QStringList{QStringLiteral("ООО \"Лесторг\""), QStringLiteral("АО \"Металлснаб\""),
-                                  QStringLiteral("ИП Смирнов А. В."), QStringLiteral("Составить таблицу ОСВ"),
-                                  QStringLiteral("ComboBox1")}));
-  // Another account: its diagrams take the places in the chain.
+  EXPECT_EQ(reached, (QStringList{QStringLiteral("Количество открытых счетов: 3"), QStringLiteral("ООО \"Лесторг\""),
+                                  QStringLiteral("АО \"Металлснаб\""), QStringLiteral("ИП Смирнов А. В."),
+                                  QStringLiteral("Составить таблицу ОСВ"), QStringLiteral("ComboBox1")}));
+  // Another account: its count and diagrams take the places in the chain.
   objects_window->AccountChoice()->setEditText(QStringLiteral("62"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Количество открытых счетов: 2"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("ООО \"Мебель-Сервис\""));
 }
@@ -117,6 +139,32 @@ TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
   const QRect seen(accounts_window->Contents()->mapFrom(accounts_window->ScrollArea()->viewport(), QPoint(0, 0)),
                    accounts_window->ScrollArea()->viewport()->size());
   EXPECT_TRUE(seen.contains(last->geometry())) << "diagram at " << last->y() << ", view from " << seen.top();
+}
+
+// Heard alone, "Сн = 22000.00" says neither the side nor what it is, and "Ок"
+// is heard as "OK": a T-account is read in words, side by side.
+TEST_F(ScreenReader, ATAccountIsHeardInWordsSideBySide) {
+  OpenExample();
+  Click(Button(10));
+  ASSERT_FALSE(objects_window->Diagrams().empty());
+  QAccessibleInterface* object = Accessible(objects_window->Diagrams().front());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->role(), QAccessible::Graphic);
+  EXPECT_EQ(object->text(QAccessible::Name), QStringLiteral("ООО \"Лесторг\""));
+  EXPECT_EQ(object->text(QAccessible::Description),
+            QStringLiteral("Дебет: операция 1, 22000,00; оборот по дебету 22000,00. "
+                           "Кредит: сальдо начальное 22000,00; оборот по кредиту 0,00."));
+
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  QAccessibleInterface* account = Accessible(DiagramOf(*accounts_window, QStringLiteral("51")));
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->text(QAccessible::Name), QStringLiteral("Счет 51"));
+  EXPECT_EQ(account->text(QAccessible::Description),
+            QStringLiteral("Дебет: сальдо начальное 120000,00; операция 10, 30000,00; операция 16, 60000,00; "
+                           "оборот по дебету 90000,00; сальдо конечное 125000,00. Кредит: операция 1, 22000,00; "
+                           "операция 8, 38000,00; операция 14, 15000,00; операция 15, 10000,00; оборот по кредиту "
+                           "85000,00."));
 }
 
 // Qt on Linux gives a combo box its text as name; what it is for comes from its label.
@@ -153,6 +201,35 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
     // The screen shows the short headers.
     EXPECT_EQ(window->Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Дебет"));
   }
+}
+
+// Read row by row, a sheet row that left its empty cells out would put the
+// closing balance under the turnovers: an empty cell says so.
+TEST_F(ScreenReader, AnEmptySheetCellIsHeardAsEmpty) {
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  QTableView* grid = account_sheet->Grid();
+  const Rows rows = GridRows(*account_sheet);
+  int row = -1;
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    if (rows[r][0] == "51") row = static_cast<int>(r) - 1;
+  ASSERT_GE(row, 0);
+  ASSERT_THAT(rows[static_cast<std::size_t>(row) + 1],
+              ElementsAre("51", "120000,00", "", "90000,00", "85000,00", "125000,00", ""));
+  QAccessibleTableInterface* table = Accessible(grid)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  QStringList heard;
+  for (int c = 0; c < kSheetColumns; ++c) heard << table->cellAt(row, c)->text(QAccessible::Name);
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("51"), QStringLiteral("120000,00"), QStringLiteral("пусто"),
+                                QStringLiteral("90000,00"), QStringLiteral("85000,00"), QStringLiteral("125000,00"),
+                                QStringLiteral("пусто")}));
+  // Only heard: the screen and a copy keep the cell empty.
+  grid->selectionModel()->select(grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_THAT(grid->findChild<GridCommands*>()->CopyText().toStdString(),
+              ::testing::EndsWith("\n51\t120000,00\t\t90000,00\t85000,00\t125000,00\t\n"));
 }
 
 // A label's accessible name replaces its text for a screen reader, so a figure
@@ -220,6 +297,9 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   };
   EXPECT_EQ(tip_at(0, 0), long_name);
+  // It stays while the pointer stays, as every other hint: Qt's own time for
+  // a hint shown this way is ten seconds.
+  EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
   EXPECT_THAT(tip_at(0, 2).toStdString(), ::testing::StartsWith("1234567890123456"));
   // Cells that fit, and empty ones, show nothing more.
   EXPECT_EQ(tip_at(1, 0), QString());
@@ -232,6 +312,7 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   ASSERT_TRUE(Activate(&w()));
   grid = remainders;
   EXPECT_THAT(tip_at(0, 3).toStdString(), ::testing::StartsWith("1234567890123456"));
+  EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
   EXPECT_EQ(tip_at(1, 3), QString()) << "\"5,00\" fits";
   EXPECT_EQ(tip_at(1, 1), QString());
   QToolTip::hideText();
@@ -293,6 +374,54 @@ TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
     if (speaks && a->text(QAccessible::Name).trimmed().isEmpty()) unnamed << control->objectName();
   }
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
+// The account window for all accounts opens on its count, so the count is
+// the first thing heard; the check figures of the final sheet follow the
+// sheet in the Tab order, each heard once with its caption.
+TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  ASSERT_TRUE(Activate(accounts_window));
+  EXPECT_EQ(QApplication::focusWidget(), accounts_window->CountLabel());
+  EXPECT_EQ(Accessible(accounts_window->CountLabel())->text(QAccessible::Name),
+            QStringLiteral("Количество открытых счетов: 18"));
+
+  Click(accounts_window->SheetButton());
+  ASSERT_TRUE(Activate(account_sheet));
+  account_sheet->Grid()->setFocus();
+  QStringList heard;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    heard << Accessible(QApplication::focusWidget())->text(QAccessible::Name);
+  }
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("Общая сумма баланса (табл. 1): СБ     = 1300000,00"),
+                                QStringLiteral("Итоговая сумма сальдо начальное (табл. ОСВ): СБ/2 = 650000,00"),
+                                QStringLiteral("Общая сумма хозяйственных операций (табл. 3): 652000,00"),
+                                QStringLiteral("Оборотно-сальдовая ведомость по счетам")}));
+  // A caption is said with its figure, not again on its own.
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* caption = Accessible(account_sheet->CheckCaption(i));
+    EXPECT_TRUE(caption->state().invisible);
+    EXPECT_TRUE(caption->text(QAccessible::Name).isEmpty());
+  }
+}
+
+TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
+  QAccessibleInterface* selector = Accessible(ComboBox1()->lineEdit());
+  EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Наименование статьи"));
+  QAccessibleInterface* group = Accessible(RadioGroup1());
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Операция"));
+  EXPECT_EQ(Accessible(Label(4))->text(QAccessible::Name), QStringLiteral("Счет: Сумма, руб.:"));
+  EXPECT_EQ(Accessible(objects_window->AccountChoice()->lineEdit())->text(QAccessible::Name), QStringLiteral("Счет"));
+  // An empty cell of a table is heard as empty.
+  AddBalance(QStringLiteral("51"), 0, QString());
+  const QModelIndex sum = Grid(1)->model()->index(0, balance_col::kSum);
+  EXPECT_EQ(sum.data(Qt::AccessibleTextRole).toString(), QStringLiteral("пусто"));
+  EXPECT_EQ(sum.data(Qt::DisplayRole).toString(), QString());
 }
 
 }  // namespace

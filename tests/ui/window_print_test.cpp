@@ -144,8 +144,11 @@ TEST_F(WindowPrintTest, PrintedAccountsHoldEveryDiagramOfTheWindow) {
     for (const TAccountDiagram* diagram : c.window->Diagrams()) {
       EXPECT_TRUE(text.contains(diagram->Header())) << diagram->Header().toStdString();
       // Every text of the diagram is printed.
-      for (const QString& line : diagram->Description().split(QLatin1Char('\n')))
-        EXPECT_TRUE(text.contains(line)) << line.toStdString();
+      for (const DiagramItem& item :
+           DrawTAccount(diagram->Header().toStdString(), diagram->HeaderX(), *diagram->Debit(), *diagram->Credit())) {
+        if (item.kind != DiagramItem::kText) continue;
+        EXPECT_TRUE(text.contains(QString::fromStdString(item.text))) << item.text;
+      }
     }
   }
   EXPECT_EQ(accounts_window->findChild<QAction*>(QStringLiteral("PrintDiagrams"))->shortcut(),

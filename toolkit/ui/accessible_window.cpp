@@ -13,10 +13,32 @@ namespace osv::ui {
 namespace {
 
 constexpr const char* kWindowMark = "osvAccessibleWindow";
+constexpr const char* kSpokenMark = "osvSpokenByAnother";
+
+class Unspoken final : public QAccessibleWidget {
+ public:
+  explicit Unspoken(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.invisible = true;
+    return s;
+  }
+  QString text(QAccessible::Text) const override { return {}; }
+};
 
 QAccessibleInterface* WindowAccessibility(const QString&, QObject* object) {
-  if (!object || !object->isWidgetType() || !object->property(kWindowMark).toBool()) return nullptr;
+  if (!object || !object->isWidgetType()) return nullptr;
+  if (object->property(kSpokenMark).toBool()) return new Unspoken(static_cast<QWidget*>(object));
+  if (!object->property(kWindowMark).toBool()) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+void InstallFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(WindowAccessibility);
+    return true;
+  }();
+  (void)installed;
 }
 
 class EnterPressesButton final : public QObject {
@@ -38,12 +60,13 @@ class EnterPressesButton final : public QObject {
 }  // namespace
 
 void MarkAsWindow(QWidget* window) {
-  static const bool installed = [] {
-    QAccessible::installFactory(WindowAccessibility);
-    return true;
-  }();
-  (void)installed;
+  InstallFactory();
   window->setProperty(kWindowMark, true);
+}
+
+void SpokenByAnother(QWidget* widget) {
+  InstallFactory();
+  widget->setProperty(kSpokenMark, true);
 }
 
 void CloseOnEscape(QWidget* window) {

@@ -10,6 +10,10 @@ namespace osv::ui {
 // Call before the window is first shown or asked about.
 void MarkAsWindow(QWidget* window);
 
+// Keeps a widget whose text another one already says (a caption spoken with
+// its figure) out of what a screen reader reviews, so it is heard once.
+void SpokenByAnother(QWidget* widget);
+
 // Esc closes the window, as the keyboard user expects of a secondary window
 // that has no answer to give.
 void CloseOnEscape(QWidget* window);

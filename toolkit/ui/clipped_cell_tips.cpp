@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include "toolkit/ui/toolkit_start.h"
+
 namespace osv::ui {
 
 bool ClippedCellTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -14,7 +16,7 @@ bool ClippedCellTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
   const QString text = index.data(Qt::DisplayRole).toString();
   const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
   if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) + margins > option.rect.width())
-    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    ShowHint(event->globalPos(), text, view->viewport(), option.rect);
   else
     QToolTip::hideText();
   return true;

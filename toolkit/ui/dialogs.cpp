@@ -19,6 +19,23 @@ namespace {
 
 bool message_dialog_open = false;
 
+QString IconText(DialogIcon icon) {
+  const std::string_view name = IconName(icon);
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Qt keeps an icon label in every message box and only hides it when there
+// is no icon; a screen reader lists it all the same, a label without a name.
+// A window of its own is no child of the box to it.
+void NameTheIcon(QMessageBox& box, DialogIcon icon) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  if (!label) return;
+  if (icon == DialogIcon::None)
+    label->setWindowFlags(Qt::Window);
+  else
+    label->setAccessibleName(IconText(icon));
+}
+
 void FillArea(QPaintDevice& device, int width, int height, const QColor& colour) {
   QPainter painter(&device);
   painter.fillRect(QRect(0, 0, width, height), colour);
@@ -36,13 +53,22 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
 
   FixedDialog dialog(caption.isEmpty() ? ApplicationTitle() : caption);
 
-  auto* icon = new QLabel(&dialog);
-  icon->setObjectName(QStringLiteral("icon"));
-  icon->setGeometry(kDialogMargin, kDialogMargin, kIconSize, kIconSize);
-  icon->setPixmap(StoreIcon(IconOfKind(kind)));
+  // Only a kind with an icon has its image: an empty one would be one more
+  // nameless thing for a screen reader to list.
+  if (const DialogIcon shown = IconOfKind(kind); shown != DialogIcon::None) {
+    auto* icon = new QLabel(&dialog);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setGeometry(kDialogMargin, kDialogMargin, kIconSize, kIconSize);
+    icon->setPixmap(StoreIcon(shown));
+    icon->setAccessibleName(IconText(shown));
+  }
 
   QLabel* label = AddWrappedText(&dialog, WithPlainLineBreaks(text), 0, 0);
   label->setObjectName(QStringLiteral("text"));
+  // Orca reads a dialog's labels as it opens only when they have three words
+  // or more (fewer it takes for a control's label), and its description when
+  // it finds none: a short message is heard that way, a longer one once.
+  dialog.setAccessibleDescription(label->text());
   const MessageLayout layout = LayoutMessageDialog(kind, {label->width(), label->height()}, kStandardButton,
                                                    !squeezed.second.empty(), !squeezed.third.empty());
   label->move(layout.text_left, layout.text_top);
@@ -50,6 +76,9 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
   int result = 3;
   const std::string* captions[3] = {&squeezed.first, &squeezed.second, &squeezed.third};
   for (int i = 0; i < 3; ++i) {
+    // A button without a caption is not shown; made hidden, a screen reader
+    // would still list it, nameless.
+    if (i > 0 && captions[i]->empty()) continue;
     auto* button = new QPushButton(QString::fromStdString(*captions[i]), &dialog);
     button->setObjectName(QStringLiteral("button%1").arg(i + 1));
     button->setGeometry(layout.button_left[i], layout.button_top, kStandardButton.width, kStandardButton.height);
@@ -59,8 +88,6 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
     if (i == 0) {
       button->setDefault(true);
       button->setFocus();
-    } else if (captions[i]->empty()) {
-      button->hide();
     }
     QObject::connect(button, &QPushButton::clicked, &dialog, [&result, &dialog, i] {
       result = i + 1;
@@ -86,6 +113,7 @@ void ShowInfo(const QString& caption, const QString& text) {
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setFont(DialogFont());
+  NameTheIcon(box, DialogIcon::None);
   box.exec();
 }
 
@@ -93,6 +121,7 @@ void ShowErrorMessage(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), WithPlainLineBreaks(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setFont(DialogFont());
+  NameTheIcon(box, DialogIcon::Critical);
   box.exec();
 }
 

@@ -108,11 +108,19 @@ QString GetOpenFileNameMatching(QWidget* parent, const QString& filter) {
   return Run(dialog, filter);
 }
 
-QString GetSaveFileNameMatching(QWidget* parent, const QString& filter) {
+QString FirstFilterSuffix(const QString& filter) {
+  static const QRegularExpression wildcard(QStringLiteral("\\(\\*\\.([^ ()*?]+)"));
+  const QRegularExpressionMatch match = wildcard.match(filter.section(QStringLiteral(";;"), 0, 0));
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString GetSaveFileNameMatching(QWidget* parent, const QString& filter, const QString& suggested) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // Qt then asks its own question about a file the name, extension added, would replace.
+  dialog.setDefaultSuffix(FirstFilterSuffix(filter));
+  if (!suggested.isEmpty()) dialog.selectFile(suggested);
   return Run(dialog, filter);
 }
 

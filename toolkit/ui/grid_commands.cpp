@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -73,6 +74,15 @@ QMenu* GridCommands::BuildMenu(QWidget* parent) {
 bool GridCommands::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Shift+F10 opens the menu at the current cell, as the menu key does.
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) {
+        const QRect cell = view_->visualRect(view_->currentIndex());
+        emit view_->customContextMenuRequested(cell.isValid() ? cell.center() : QPoint(0, 0));
+      }
+      return true;
+    }
     const bool copy = key->matches(QKeySequence::Copy), print = key->matches(QKeySequence::Print);
     if (copy || print) {
       // Claimed before any window shortcut, then handled as the key arrives;
@@ -126,7 +136,13 @@ void GridCommands::Copy() const { QGuiApplication::clipboard()->setText(CopyText
 
 bool GridCommands::SaveCsv() {
   if (!exported_.csv) return false;
-  QString path = CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"));
+  // The dialog starts beside the document, on its name.
+  const QString document = DocumentPathForPrint();
+  const QFileInfo info(document);
+  const QString suggested =
+      document.isEmpty() ? QString() : info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv"));
+  QString path =
+      CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"), suggested);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   return SaveCsvTo(path);
@@ -146,19 +162,19 @@ bool GridCommands::SaveCsvTo(const QString& path) {
   return saved;
 }
 
-PrintLayout GridCommands::LayoutFor(QPagedPaintDevice& device) const {
-  return LayoutPrintTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
+std::unique_ptr<PrintPages> GridCommands::PagesFor(QPagedPaintDevice& device) const {
+  return PageTable(exported_.print_table(), PageSetupOf(device), MeasureOn(device));
 }
 
 bool GridCommands::PrintTo(QPagedPaintDevice& device) const {
   if (!exported_.print_table) return false;
-  return PaintLayout(device, LayoutFor(device));
+  return PaintPages(device, *PagesFor(device));
 }
 
 void GridCommands::Print() {
   if (!exported_.print_table) return;
-  ShowPrintPreview(view_->window(), QString::fromStdString(exported_.print_table().heading.centre),
-                   [this](QPagedPaintDevice& device) { return LayoutFor(device); });
+  const QString title = QString::fromStdString(exported_.print_table().heading.centre);
+  ShowPrintPreview(view_->window(), title, PagesMaker([this](QPagedPaintDevice& device) { return PagesFor(device); }));
 }
 
 }  // namespace osv::ui

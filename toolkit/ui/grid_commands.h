@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QObject>
@@ -48,7 +49,7 @@ class GridCommands final : public QObject {
   // Asks for a file name through the prompts; false when nothing was saved.
   bool SaveCsv();
   bool SaveCsvTo(const QString& path);
-  // Qt's print preview, printing from it through the print dialog.
+  // The print preview, printing from it through the print dialog.
   void Print();
   // The printed pages on `device`, laid out for its page size.
   bool PrintTo(QPagedPaintDevice& device) const;
@@ -60,7 +61,8 @@ class GridCommands final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  PrintLayout LayoutFor(QPagedPaintDevice& device) const;
+  // Made as they are asked for: the cells are read where they stand.
+  std::unique_ptr<PrintPages> PagesFor(QPagedPaintDevice& device) const;
 
   QAbstractItemView* view_;
   GridExport exported_;

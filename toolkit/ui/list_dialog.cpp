@@ -26,7 +26,7 @@ int ShownEntry(const QComboBox& combo) {
 
 }  // namespace
 
-int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list) {
+int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial) {
   if (list_dialog_open) return -1;
   const QScopedValueRollback open(list_dialog_open, true);
 
@@ -44,8 +44,11 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   // The width is fixed below; measuring every entry would only cost time.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->addItems(list);
-  combo->setCurrentIndex(-1);
+  combo->setCurrentIndex(initial >= 0 && initial < list.size() ? initial : -1);
   combo->setMaxVisibleItems(DropDownLines(static_cast<std::size_t>(list.size())));
+  // Qt names an editable combo box by its text, empty here: what the choice
+  // is for comes from the prompt.
+  label->setBuddy(combo);
 
   const ListLayout layout =
       LayoutListDialog({label->width(), label->height()}, combo->sizeHint().height(), kStandardButton);
@@ -76,8 +79,8 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   return result;
 }
 
-QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) {
-  const int index = ChooseIndexFromList(caption, prompt, list);
+QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial) {
+  const int index = ChooseIndexFromList(caption, prompt, list, initial);
   return index >= 0 && index < list.size() ? list[index] : QString();
 }
 

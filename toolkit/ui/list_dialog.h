@@ -9,9 +9,10 @@ namespace osv::ui {
 // The position of the entry chosen with "OK", or -1 for "Отмена", the close
 // box, no choice, or a call while another list dialog is open. An empty
 // caption or prompt gets a standard one.
-int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list);
+// The list starts on entry `initial` (-1: none).
+int ChooseIndexFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial = -1);
 
 // The chosen entry's text, or an empty text.
-QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list);
+QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial = -1);
 
 }  // namespace osv::ui

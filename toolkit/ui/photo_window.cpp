@@ -52,6 +52,9 @@ TFotoAutor::TFotoAutor(KeyIsDown keys)
   Image->setGeometry(0, 0, first.width(), first.height());
   Image->setToolTip(QStringLiteral("Щелкните по картинке для смены фото"));
   Image->onClick = [this] { ImageClick(); };
+  // A picture is no label: a screen reader reading the window as it opens
+  // passes over it unless the window says what it shows.
+  setAccessibleDescription(Image->accessibleName());
 
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
@@ -104,6 +107,7 @@ void ShowAuthorPhoto() {
   image->setAccessibleName(QStringLiteral("Фото автора"));
   image->setPixmap(photo);
   image->setGeometry(0, 0, photo.width(), photo.height());
+  window.setAccessibleDescription(image->accessibleName());
   window.FixClientSize(photo.width(), photo.height());
   // The photo asks nothing, so Esc may close it; the toolkit's dialogs ignore Esc
   // only where it would pass for an answer.

@@ -16,17 +16,17 @@ class RealPrompts final : public Prompts {
     return ui::ShowDialog(caption, text, button1, button2, button3, kind);
   }
 
-  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) override {
-    return ui::ChooseFromList(caption, prompt, list);
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
+                         int initial) override {
+    return ui::ChooseFromList(caption, prompt, list, initial);
   }
 
   QString GetOpenFileName(QWidget* parent, const QString& filter) override {
     return GetOpenFileNameMatching(parent, filter);
   }
 
-  // The callers ask about overwriting themselves, when they want to.
-  QString GetSaveFileName(QWidget* parent, const QString& filter) override {
-    return GetSaveFileNameMatching(parent, filter);
+  QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested) override {
+    return GetSaveFileNameMatching(parent, filter, suggested);
   }
 
   void ShowError(const QString& text) override { ShowErrorMessage(text); }

@@ -21,11 +21,20 @@ class Prompts {
   // The toolkit's own dialog; answers 1, 2 or 3 (3 also for the close box).
   virtual int ShowDialog(const QString& caption, const QString& text, const QString& button1, const QString& button2,
                          const QString& button3, DialogKind kind) = 0;
-  // The entry chosen, or an empty text when nothing was chosen.
-  virtual QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) = 0;
+  // The entry chosen, or an empty text when nothing was chosen; the list
+  // starts on entry `initial` (-1: none).
+  virtual QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
+                                 int initial) = 0;
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list) {
+    return ChooseFromList(caption, prompt, list, -1);
+  }
   // A path, or an empty text when cancelled. `filter` is in Qt's form.
   virtual QString GetOpenFileName(QWidget* parent, const QString& filter) = 0;
-  virtual QString GetSaveFileName(QWidget* parent, const QString& filter) = 0;
+  // The dialog starts on `suggested` (a folder and a file name; empty: where
+  // it last was), adds the first filter's extension to a name typed without
+  // one, and asks Qt's question before a file is replaced.
+  virtual QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& suggested) = 0;
+  QString GetSaveFileName(QWidget* parent, const QString& filter) { return GetSaveFileName(parent, filter, {}); }
   // The platform's standard error message (caption "Error", one OK button).
   virtual void ShowError(const QString& text) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include "toolkit/files.h"
@@ -46,6 +47,11 @@ Started& State() {
 }
 
 }  // namespace
+
+void ShowHint(const QPoint& global_position, const QString& text, QWidget* widget, const QRect& area) {
+  // Qt's own time for a hint shown this way is ten seconds.
+  QToolTip::showText(global_position, text, widget, area, kHintDisplayMilliseconds);
+}
 
 void StartToolkit() {
   if (!qApp || !Lifecycle().Start()) return;

@@ -1,6 +1,11 @@
 // The toolkit's start-up and shutdown around the program's own start.
 #pragma once
 
+class QPoint;
+class QRect;
+class QString;
+class QWidget;
+
 namespace osv::ui {
 
 // First thing once the application object exists, before its title is set
@@ -16,5 +21,10 @@ void StopToolkit();
 // How long a hint stays up once shown, unless the pointer leaves the
 // control first.
 inline constexpr int kHintDisplayMilliseconds = 1000000;
+
+// A hint the program shows itself rather than from a control's own hint
+// text: it stays as long as the others, until the pointer leaves `area` of
+// `widget` (in the widget's coordinates).
+void ShowHint(const QPoint& global_position, const QString& text, QWidget* widget, const QRect& area);
 
 }  // namespace osv::ui

@@ -26,7 +26,8 @@ const std::vector<int>& JournalColumnWidths() {
 DocumentGrid::DocumentGrid(QWidget* parent) : QTableView(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Ctrl+A takes every row, for a copy; a click or a key always selects one.
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setShowGrid(true);
   setWordWrap(false);
   // A cell too narrow for its text cuts it off, as a grid of cells does.
@@ -113,7 +114,8 @@ void DocumentGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 // A click never toggles or extends: there is always one highlighted row.
-QItemSelectionModel::SelectionFlags DocumentGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+QItemSelectionModel::SelectionFlags DocumentGrid::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
   if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;

@@ -1,7 +1,9 @@
 #include "workbook/ui/file_text.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
-#include <QToolTip>
+#include <QStringList>
 
 #include "toolkit/text.h"
 
@@ -19,6 +21,46 @@ QString FileTextProblem(const QString& text) {
   return {};
 }
 
+FitText FitForFile(const QString& text, int* cursor) {
+  QString kept;
+  kept.reserve(text.size());
+  QStringList controls, bars, unencodable;
+  const int at = cursor ? *cursor : 0;
+  int new_cursor = at;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString character = text.mid(i, length);
+    const std::string utf8 = character.toStdString();
+    QStringList* reason = nullptr;
+    if (FirstControlCharacter(utf8))
+      reason = &controls;
+    else if (character == QStringLiteral("|"))
+      reason = &bars;
+    else if (FirstUnencodable(utf8))
+      reason = &unencodable;
+    if (reason) {
+      const QString named = reason == &controls
+                                ? QString::fromStdString(DescribeControlCharacter(character.toUcs4().value(0)))
+                                : QStringLiteral("«%1»").arg(character);
+      if (!reason->contains(named)) *reason << named;
+      if (i < at) new_cursor -= static_cast<int>(length);
+    } else {
+      kept += character;
+    }
+    i += length;
+  }
+  if (cursor) *cursor = new_cursor;
+  QStringList why;
+  if (!bars.isEmpty()) why << QStringLiteral("знак «|» разделяет поля в файле документа");
+  if (!unencodable.isEmpty())
+    why << QStringLiteral("%1 нет в кодировке Windows-1251 файла документа")
+               .arg(unencodable.join(QStringLiteral(", ")));
+  if (!controls.isEmpty())
+    why << QStringLiteral("управляющий символ %1 не может стоять в строке файла")
+               .arg(controls.join(QStringLiteral(", ")));
+  return {kept, why.isEmpty() ? QString() : QStringLiteral("Не вставлено: ") + why.join(QStringLiteral("; ")) + '.'};
+}
+
 QValidator::State FileTextValidator::validate(QString& input, int& pos) const {
   // Several lines pasted into the field become one, with a blank for each
   // break; the field takes the changed text.
@@ -27,19 +69,85 @@ QValidator::State FileTextValidator::validate(QString& input, int& pos) const {
     input = QString::fromStdString(LineBreaksToBlanks(input.toStdString()));
     pos = static_cast<int>(before_cursor.size());
   }
-  const QString problem = FileTextProblem(input);
-  if (problem.isEmpty()) return Acceptable;
-  hint_ = problem;
-  return Invalid;
+  if (FileTextProblem(input).isEmpty()) return Acceptable;
+  // The rest of a paste stays; only what the file cannot hold goes.
+  FitText fit = FitForFile(input, &pos);
+  input = fit.text;
+  hint_ = fit.left_out;
+  emit leftOut(hint_);
+  return Acceptable;
+}
+
+namespace {
+
+class AccessibleHint final : public QAccessibleWidget {
+ public:
+  explicit AccessibleHint(QWidget* hint) : QAccessibleWidget(hint, QAccessible::AlertMessage) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Description) return static_cast<const QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* HintAccessibility(const QString& key, QObject* object) {
+  if (key == QLatin1String(LeftOutHint::staticMetaObject.className()))
+    if (auto* hint = qobject_cast<LeftOutHint*>(object)) return new AccessibleHint(hint);
+  return nullptr;
+}
+
+}  // namespace
+
+LeftOutHint::LeftOutHint(QLineEdit* edit) : QLabel(edit->parentWidget()), edit_(edit) {
+  static const bool installed = [] {
+    QAccessible::installFactory(HintAccessibility);
+    return true;
+  }();
+  (void)installed;
+  setObjectName(QStringLiteral("LeftOutHint"));
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setForegroundRole(QPalette::ToolTipText);
+  setFrameShape(QFrame::Box);
+  setMargin(2);
+  hide();
+  // The next edit of the field that leaves nothing out ends the hint; the
+  // edit that left something out is told of before it is done.
+  connect(edit, &QLineEdit::textEdited, this, [this] {
+    if (just_told_)
+      just_told_ = false;
+    else
+      Forget();
+  });
+}
+
+void LeftOutHint::Forget() {
+  if (isHidden()) return;
+  hide();
+  edit_->setAccessibleDescription(QString());
+}
+
+void LeftOutHint::Tell(const QString& hint) {
+  just_told_ = true;
+  // Named after its field, which has its name by now.
+  setObjectName(edit_->objectName() + QStringLiteral("Hint"));
+  setText(hint);
+  const int width = std::max(edit_->width(), 300);
+  setGeometry(edit_->x(), edit_->geometry().bottom() + 2, width, heightForWidth(width));
+  raise();
+  show();
+  // The field says it too, for a screen reader on it.
+  edit_->setAccessibleDescription(hint);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 FileTextValidator* GuardFileText(QLineEdit* edit) {
   auto* validator = new FileTextValidator(edit);
   edit->setValidator(validator);
-  QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, validator] {
-    if (validator->hint().isEmpty()) return;
-    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), validator->hint(), edit);
-  });
+  auto* hint = new LeftOutHint(edit);
+  QObject::connect(validator, &FileTextValidator::leftOut, hint, &LeftOutHint::Tell);
   return validator;
 }
 

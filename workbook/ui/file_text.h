@@ -2,6 +2,7 @@
 // separates its fields with "|" and holds only what Windows-1251 can.
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QValidator>
 
@@ -12,24 +13,51 @@ namespace osv::ui {
 // Why the text cannot go into a file, or an empty text when it can.
 QString FileTextProblem(const QString& text);
 
-// Turns pasted line breaks and tabs into blanks and refuses any other edit
-// that would make the text unfit for a file; the field keeps its text, and
-// `hint` says why.
+// The text without what a file cannot hold, and what was left out and why
+// (empty when nothing was).
+struct FitText {
+  QString text;
+  QString left_out;
+};
+// `cursor`, a position in `text`, is moved to the same place in the result.
+FitText FitForFile(const QString& text, int* cursor = nullptr);
+
+// Turns pasted line breaks and tabs into blanks and leaves out every other
+// character a file cannot hold, keeping the rest of what was typed or
+// pasted; `hint` says what was left out and why.
 class FileTextValidator final : public QValidator {
   Q_OBJECT
 
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
-  // The reason for the last refusal.
+  // What an input last left out, and why; empty while none has.
   const QString& hint() const { return hint_; }
+
+ signals:
+  void leftOut(const QString& hint) const;
 
  private:
   mutable QString hint_;
 };
 
-// Puts the validator on the field and shows its reason beside the field
-// whenever it refuses an input.
+// Where the user reads what a field left out: just below the field, until
+// the next edit; a screen reader hears it as an alert.
+class LeftOutHint final : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit LeftOutHint(QLineEdit* edit);
+  void Tell(const QString& hint);
+
+ private:
+  void Forget();
+
+  QLineEdit* edit_;
+  bool just_told_ = false;
+};
+
+// Puts the validator on the field and its hint below it.
 FileTextValidator* GuardFileText(QLineEdit* edit);
 
 }  // namespace osv::ui

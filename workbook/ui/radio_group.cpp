@@ -1,5 +1,7 @@
 #include "workbook/ui/radio_group.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,10 +11,24 @@ namespace osv::ui {
 namespace {
 constexpr int kItemLeft = 8;
 constexpr int kCaptionLeft = 8;
+
+// A group a screen reader names on the way into its items: "Операция".
+QAccessibleInterface* GroupAccessibility(const QString& key, QObject* object) {
+  if (key == QLatin1String(RadioGroup::staticMetaObject.className()))
+    if (auto* group = qobject_cast<RadioGroup*>(object)) return new QAccessibleWidget(group, QAccessible::Grouping);
+  return nullptr;
+}
 }  // namespace
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QWidget(parent), caption_(caption) {
+  static const bool installed = [] {
+    QAccessible::installFactory(GroupAccessibility);
+    return true;
+  }();
+  (void)installed;
+  // Named without the colon the eye reads after it.
+  setAccessibleName(QString(caption).remove(QLatin1Char(':')));
   auto* group = new QButtonGroup(this);
   for (const QString& text : items) {
     auto* item = new QRadioButton(text, this);

@@ -43,7 +43,13 @@ QVariant DocumentTableModel::data(const QModelIndex& index, int role) const {
     const std::string_view cell = table_.Cell(index.column(), index.row() + 1);
     return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
   }
-  if (role != Qt::DisplayRole) return {};
+  if (role == Qt::AccessibleTextRole) {
+    // An empty cell is heard as empty, so moving along a row keeps the columns apart.
+    const std::string_view cell = table_.Cell(index.column(), index.row() + 1);
+    if (cell.empty()) return QStringLiteral("пусто");
+  } else if (role != Qt::DisplayRole) {
+    return {};
+  }
   const auto column = static_cast<std::size_t>(index.column());
   return DisplayText(table_.Cell(index.column(), index.row() + 1),
                      column < widths_.size() ? widths_[column] : kDefaultWidth);
@@ -85,6 +91,13 @@ void DocumentTableModel::RowAboutToBeDeleted(int row) { beginRemoveRows({}, row 
 
 void DocumentTableModel::RowDeleted() {
   endRemoveRows();
+  emit tableChanged();
+}
+
+void DocumentTableModel::RowAboutToBeInserted(int row) { beginInsertRows({}, row - 1, row - 1); }
+
+void DocumentTableModel::RowInserted() {
+  endInsertRows();
   emit tableChanged();
 }
 

@@ -64,6 +64,8 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   void Cleared() override;
   void CellChanged(int column, int row) override;
   void CellsChanged(int column, int first_row, int last_row) override;
+  void RowAboutToBeInserted(int row) override;
+  void RowInserted() override;
 
   DocumentTable& table_;
   std::vector<int> widths_;

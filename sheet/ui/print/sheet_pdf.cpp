@@ -7,8 +7,8 @@
 
 namespace osv::ui {
 
-bool WriteSheetPdf(const std::string& path, const Sheet& sheet, const SheetCheck* check, const PrintHeading& heading) {
-  return WritePdf(path, QString::fromStdString(heading.centre), [&](QPagedPaintDevice& device) {
+bool SheetPdf(std::string& pdf, const Sheet& sheet, const SheetCheck* check, const PrintHeading& heading) {
+  return WritePdf(pdf, QString::fromStdString(heading.centre), [&](QPagedPaintDevice& device) {
     return LayoutPrintTable(SheetPrintTable(sheet, check, heading), PageSetupOf(device), MeasureOn(device));
   });
 }

@@ -1,4 +1,4 @@
-// The printed sheet written into a PDF file, for osv-report: the same pages
+// The printed sheet as a PDF file, for osv-report: the same pages
 // the program prints.
 #pragma once
 
@@ -9,8 +9,7 @@
 
 namespace osv::ui {
 
-// Starts a windowless Qt application when none runs. False when the file
-// cannot be written.
-bool WriteSheetPdf(const std::string& path, const Sheet& sheet, const SheetCheck* check, const PrintHeading& heading);
+// The PDF file's bytes. Starts a windowless Qt application when none runs.
+bool SheetPdf(std::string& pdf, const Sheet& sheet, const SheetCheck* check, const PrintHeading& heading);
 
 }  // namespace osv::ui

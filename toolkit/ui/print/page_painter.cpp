@@ -1,6 +1,7 @@
 #include "toolkit/ui/print/page_painter.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMarginsF>
@@ -12,6 +13,8 @@
 #include <QPen>
 
 #include <cstdio>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -125,41 +128,82 @@ void UseDefaultPage(QPagedPaintDevice& device) {
       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
 }
 
+void PaintPage(QPainter& painter, const PrintPage& page, double font_size, double per_point, bool squeeze) {
+  QFont regular = PrintFont();
+  regular.setPointSizeF(font_size);
+  QFont bold = regular;
+  bold.setBold(true);
+  // Measured as drawn: at the size the painter's scale makes of the font.
+  const double scale = squeeze ? std::max(1e-3, painter.worldTransform().m22()) : 1;
+  QFont regular_drawn = regular, bold_drawn = bold;
+  regular_drawn.setPointSizeF(font_size * scale);
+  bold_drawn.setPointSizeF(font_size * scale);
+  const QFontMetricsF regular_metrics(regular_drawn, painter.device()), bold_metrics(bold_drawn, painter.device());
+  painter.setPen(QPen(Qt::black, kRuleWidth * per_point));
+  const double k = per_point;
+  for (const PrintLine& line : page.lines)
+    painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
+  for (const PrintText& text : page.texts) {
+    if (text.text.empty()) continue;
+    painter.setFont(text.bold ? bold : regular);
+    const QString shown = QString::fromStdString(text.text);
+    QRectF box(text.x * k, text.y * k, text.width * k, text.height * k);
+    const double wide = squeeze ? (text.bold ? bold_metrics : regular_metrics).horizontalAdvance(shown) / scale : 0;
+    // Only what the screen's rounding adds: a text cut on paper stays cut.
+    if (wide > box.width() && wide < box.width() * 1.1) {
+      painter.save();
+      painter.translate(box.left(), 0);
+      painter.scale(box.width() / wide, 1);
+      painter.drawText(QRectF(0, box.top(), wide, box.height()), Flags(text.align), shown);
+      painter.restore();
+      continue;
+    }
+    painter.drawText(box, Flags(text.align), shown);
+  }
+}
+
 bool PaintLayout(QPagedPaintDevice& device, const PrintLayout& layout) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
   const double k = DevicePerPoint(device);
-  QFont regular = PrintFont();
-  regular.setPointSizeF(layout.font_size);
-  QFont bold = regular;
-  bold.setBold(true);
-  painter.setPen(QPen(Qt::black, kRuleWidth * k));
   for (std::size_t p = 0; p < layout.pages.size(); ++p) {
     if (p > 0 && !device.newPage()) return false;
-    const PrintPage& page = layout.pages[p];
-    for (const PrintLine& line : page.lines)
-      painter.drawLine(QPointF(line.x1 * k, line.y1 * k), QPointF(line.x2 * k, line.y2 * k));
-    for (const PrintText& text : page.texts) {
-      if (text.text.empty()) continue;
-      painter.setFont(text.bold ? bold : regular);
-      painter.drawText(QRectF(text.x * k, text.y * k, text.width * k, text.height * k), Flags(text.align),
-                       QString::fromStdString(text.text));
+    PaintPage(painter, layout.pages[p], layout.font_size, k);
+  }
+  return painter.end();
+}
+
+bool PaintPages(QPagedPaintDevice& device, const PrintPages& pages, const PaintProgress& go_on) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const double k = DevicePerPoint(device);
+  const std::size_t count = pages.Count();
+  for (std::size_t p = 0; p < count; ++p) {
+    if (p > 0 && !device.newPage()) return false;
+    PaintPage(painter, pages.Page(p), pages.FontSize(), k);
+    if (go_on && !go_on(p + 1, count)) {
+      painter.end();
+      return false;
     }
   }
   return painter.end();
 }
 
-bool WritePdf(const std::string& path, const QString& title, const LayoutMaker& make) {
+bool WritePdf(std::string& pdf, const QString& title, const LayoutMaker& make) {
   EnsureGuiApplication();
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QPdfWriter writer(&file);
-  writer.setTitle(title);
-  writer.setCreator(QStringLiteral("osv"));
-  UseDefaultPage(writer);
-  const bool painted = PaintLayout(writer, make(writer));
-  file.close();
-  return painted && file.error() == QFileDevice::NoError;
+  QByteArray bytes;
+  bool painted;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("osv"));
+    UseDefaultPage(writer);
+    painted = PaintLayout(writer, make(writer));
+  }
+  pdf.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return painted;
 }
 
 }  // namespace osv::ui

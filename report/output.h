@@ -1,0 +1,46 @@
+// Where osv-report's results go, every write checked: a report cut short by
+// a full disk or a closed reader must not end as if it were whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace osv::report {
+
+class Output {
+ public:
+  // A path, or "-" and none for standard output. The file is made at the
+  // first write, so a run that fails before it has anything to say leaves
+  // a file of that name as it was.
+  explicit Output(std::optional<std::string> path);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output();
+
+  void Write(std::string_view text);
+  // Hands on what is kept back, before the error stream speaks on a terminal
+  // both share.
+  void Flush();
+  // Everything written and the output closed; a file nothing was written
+  // to is made empty when `make_unwritten` (the run did its work). False
+  // after any failed write or close, with `problem` saying which output and why.
+  bool Finish(std::string& problem, bool make_unwritten);
+
+  bool ToStandardOutput() const { return !path_; }
+
+ private:
+  bool Open();
+  void Send(const char* data, std::size_t size);
+
+  std::optional<std::string> path_;  // none: standard output
+  int fd_ = -1;
+  int error_ = 0;  // errno of the first failure
+  std::string buffer_;
+};
+
+// A terminal that takes escape sequences: one whose TERM names a kind of
+// terminal other than "dumb".
+bool TerminalKnowsEscapes();
+
+}  // namespace osv::report

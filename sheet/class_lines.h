@@ -1,0 +1,32 @@
+// What osv-report writes of one file beside its sheet: the line of its
+// checks, its differences from the answer key, its messages, and the same as
+// one JSON object a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/compare.h"
+#include "sheet/report.h"
+#include "sheet/sheet.h"
+
+namespace osv {
+
+// "файл: Сальдо начальное — сходится; Обороты — НЕ сходится; ...", one line.
+std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results);
+
+// The differences as indented lines, one for each, as the text report shows them.
+std::string FormatAnswerDifferences(const AnswerDifferences& differences);
+
+// A message about a file on the error stream: its name, a colon, the
+// message with plain LF line breaks (the program's messages carry CR LF).
+std::string FileMessageLine(const std::string& path, std::string_view message);
+
+// One JSON line of a class run with --check or --answer: the file, then the
+// "check" member of the report when `check` is given, then "answer".
+std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer);
+// The JSON line of a file that could not be read.
+std::string ErrorLineJson(const std::string& path, const std::string& reason);
+
+}  // namespace osv
