@@ -13,103 +13,73 @@ namespace {
 
 // Every reason a read or a save of a file can meet, in the program's own
 // words, the same on every machine: after "Не удалось сохранить файл «…»: ".
+struct OwnWords {
+  int error;
+  const char* text;
+};
+constexpr OwnWords kOwnWords[] = {
+    {ENOSPC, "на диске нет места"},
+    {EDQUOT, "на диске нет места"},
+    {EROFS, "диск доступен только для чтения"},
+    {EACCES, "нет прав на доступ к этой папке или к этому файлу"},
+    {EPERM, "нет прав на доступ к этой папке или к этому файлу"},
+    {ENOENT, "такой папки нет"},
+    {ENOTDIR, "в пути к файлу вместо папки стоит файл"},
+    {EISDIR, "на месте файла стоит папка"},
+    {ETXTBSY, "файл занят другой программой"},
+    {EBUSY, "файл занят другой программой"},
+    {EWOULDBLOCK, "файл занят другой программой"},
+    {ENAMETOOLONG, "слишком длинное имя файла"},
+    {EIO, "ошибка ввода-вывода: диск не смог прочитать или записать данные"},
+    {EREMOTEIO, "ошибка ввода-вывода на удаленном диске"},
+    {ELOOP, "в пути к файлу ссылки замкнуты в круг или их слишком много"},
+    {ENOMEM, "не хватает памяти"},
+    {ENOBUFS, "не хватает памяти"},
+    {EMFILE, "у программы открыто слишком много файлов"},
+    {ENFILE, "в системе открыто слишком много файлов"},
+    {EFBIG, "файл слишком велик"},
+    {EOVERFLOW, "файл слишком велик"},
+    {EINVAL, "файловая система не принимает такое имя файла или такое действие"},
+    {EXDEV, "файл нельзя перенести с одного диска на другой"},
+    {EMLINK, "у файла или папки слишком много ссылок"},
+    {EEXIST, "файл с таким именем уже есть"},
+    {ENOTEMPTY, "папка не пуста"},
+    {ENXIO, "нет такого устройства"},
+    {ENODEV, "нет такого устройства"},
+    {ESPIPE, "это не обычный файл, а канал"},
+    {EPIPE, "это не обычный файл, а канал"},
+    {ESTALE, "файл на сетевом диске устарел: его удалили или заменили с другого компьютера"},
+    {ETIMEDOUT, "сетевой диск не отвечает"},
+    {ENOTCONN, "связь с диском потеряна"},
+    {ECONNREFUSED, "связь с диском потеряна"},
+    {ECONNRESET, "связь с диском потеряна"},
+    {ECONNABORTED, "связь с диском потеряна"},
+    {EHOSTDOWN, "связь с диском потеряна"},
+    {EHOSTUNREACH, "связь с диском потеряна"},
+    {ENETDOWN, "связь с диском потеряна"},
+    {ENETUNREACH, "связь с диском потеряна"},
+    {ENETRESET, "связь с диском потеряна"},
+    {EUCLEAN, "файловая система повреждена, ее нужно проверить"},
+    {ENOKEY, "папка зашифрована, а ключ к ней не введен"},
+    {EKEYEXPIRED, "папка зашифрована, а ключ к ней не введен"},
+    {EKEYREVOKED, "папка зашифрована, а ключ к ней не введен"},
+    {EKEYREJECTED, "папка зашифрована, а ключ к ней не введен"},
+    {ENOMEDIUM, "в дисководе нет носителя"},
+    {EMEDIUMTYPE, "носитель не того типа"},
+    {ENOLCK, "система не может поставить блокировку на файл"},
+    {EDEADLK, "блокировка файла привела бы к взаимной блокировке"},
+    {EOPNOTSUPP, "файловая система не поддерживает такое действие"},
+    {ENOSYS, "файловая система не поддерживает такое действие"},
+    {EINTR, "действие прервано"},
+    {ECANCELED, "действие отменено"},
+    {EBADF, "неверный описатель файла"},
+    {EFAULT, "неверный адрес в памяти"},
+};
+
 const char* OwnText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "на диске нет места";
-    case EROFS:
-      return "диск доступен только для чтения";
-    case EACCES:
-    case EPERM:
-      return "нет прав на доступ к этой папке или к этому файлу";
-    case ENOENT:
-      return "такой папки нет";
-    case ENOTDIR:
-      return "в пути к файлу вместо папки стоит файл";
-    case EISDIR:
-      return "на месте файла стоит папка";
-    case ETXTBSY:
-    case EBUSY:
-    case EWOULDBLOCK:
-      return "файл занят другой программой";
-    case ENAMETOOLONG:
-      return "слишком длинное имя файла";
-    case EIO:
-      return "ошибка ввода-вывода: диск не смог прочитать или записать данные";
-    case EREMOTEIO:
-      return "ошибка ввода-вывода на удаленном диске";
-    case ELOOP:
-      return "в пути к файлу ссылки замкнуты в круг или их слишком много";
-    case ENOMEM:
-    case ENOBUFS:
-      return "не хватает памяти";
-    case EMFILE:
-      return "у программы открыто слишком много файлов";
-    case ENFILE:
-      return "в системе открыто слишком много файлов";
-    case EFBIG:
-    case EOVERFLOW:
-      return "файл слишком велик";
-    case EINVAL:
-      return "файловая система не принимает такое имя файла или такое действие";
-    case EXDEV:
-      return "файл нельзя перенести с одного диска на другой";
-    case EMLINK:
-      return "у файла или папки слишком много ссылок";
-    case EEXIST:
-      return "файл с таким именем уже есть";
-    case ENOTEMPTY:
-      return "папка не пуста";
-    case ENXIO:
-    case ENODEV:
-      return "нет такого устройства";
-    case ESPIPE:
-    case EPIPE:
-      return "это не обычный файл, а канал";
-    case ESTALE:
-      return "файл на сетевом диске устарел: его удалили или заменили с другого компьютера";
-    case ETIMEDOUT:
-      return "сетевой диск не отвечает";
-    case ENOTCONN:
-    case ECONNREFUSED:
-    case ECONNRESET:
-    case ECONNABORTED:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ENETRESET:
-      return "связь с диском потеряна";
-    case EUCLEAN:
-      return "файловая система повреждена, ее нужно проверить";
-    case ENOKEY:
-    case EKEYEXPIRED:
-    case EKEYREVOKED:
-    case EKEYREJECTED:
-      return "папка зашифрована, а ключ к ней не введен";
-    case ENOMEDIUM:
-      return "в дисководе нет носителя";
-    case EMEDIUMTYPE:
-      return "носитель не того типа";
-    case ENOLCK:
-      return "система не может поставить блокировку на файл";
-    case EDEADLK:
-      return "блокировка файла привела бы к взаимной блокировке";
-    case EOPNOTSUPP:
-    case ENOSYS:
-      return "файловая система не поддерживает такое действие";
-    case EINTR:
-      return "действие прервано";
-    case ECANCELED:
-      return "действие отменено";
-    case EBADF:
-      return "неверный описатель файла";
-    case EFAULT:
-      return "неверный адрес в памяти";
-    default:
-      return nullptr;
-  }
+  for (const OwnWords& words : kOwnWords)
+    if (words.error == error) return words.text;
+  return nullptr;
 }
 
 // A Russian locale, when one is installed: the C library then speaks
