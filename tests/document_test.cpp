@@ -409,6 +409,21 @@ TEST_F(DocumentOnDisk, RewrittenWhileOpenedIsReadAgainFromTheStart) {
   EXPECT_EQ(doc.journal.DataRowCount(), 1);
 }
 
+// A document of one value of 100 MB: the message it makes quotes 60
+// characters of it and "…", so the window shows a message of a few lines,
+// and the row holds what the rules make of the value.
+TEST_F(DocumentOnDisk, HundredMegabyteValueMakesAShortMessage) {
+  ASSERT_FALSE(dir_.empty());
+  const std::string path =
+      WriteBytes("long.осв", Cp1251("[Баланс]\r\nДебет|01|") + std::string(100 << 20, '7') + "\r\n");
+  ASSERT_TRUE(OpenDocumentFile(path, doc));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_LT(Messages()[0].size(), 2000u);
+  EXPECT_NE(Messages()[0].find("'" + std::string(60, '7') + "…'"), std::string::npos) << Messages()[0];
+  ASSERT_EQ(doc.balance.DataRowCount(), 1);
+  EXPECT_EQ(doc.balance.Cell(balance_col::kSum, 1), "") << "a number too large reads as 0";
+}
+
 // A file written on Windows comes back byte for byte, whatever bytes its
 // free texts hold (0x98 included, which the code page leaves undefined).
 TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {

@@ -281,7 +281,16 @@ TEST_F(FilesLoad, FileWrittenWhileReadIsLeftWithinAFewPieces) {
 // A failed read is told in Russian, and half a file is never given.
 TEST_F(FilesLoad, FailedReadGivesTheSystemsReasonAndNoPiece) {
   WriteFile(In("doc.txt"), std::string(3 * 61440, 'a'));
-  for (const int failure : {EIO, ESTALE, ENOTCONN, ETIMEDOUT}) {
+  const struct {
+    int failure;
+    const char* reason;
+  } cases[] = {
+      {EIO, "ошибка ввода-вывода: диск не смог прочитать или записать данные"},
+      {ESTALE, "файл на сетевом диске устарел: его удалили или заменили с другого компьютера"},
+      {ENOTCONN, "связь с диском потеряна"},
+      {ETIMEDOUT, "сетевой диск не отвечает"},
+  };
+  for (const auto& [failure, reason] : cases) {
     SCOPED_TRACE(failure);
     int reads = 0;
     const ReadFunction previous =
@@ -297,7 +306,7 @@ TEST_F(FilesLoad, FailedReadGivesTheSystemsReasonAndNoPiece) {
     EXPECT_FALSE(loaded);
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
-    EXPECT_EQ(error.reason, SystemErrorText(failure));
+    EXPECT_EQ(error.reason, reason);
   }
 }
 
