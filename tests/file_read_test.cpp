@@ -233,6 +233,13 @@ TEST_F(FilesLoad, FileChangedWhileReadIsReadAgainOrRefused) {
          if (read == 1) WriteFile(path, start + start);
        },
        true, start + start, 1},
+      {"replaced by a rename: the old file is read whole, once",
+       [](const std::string& path, int read) {
+         if (read != 2) return;
+         WriteFile(path + ".new", "new\r\n");
+         fs::rename(path + ".new", path);
+       },
+       true, start, 0},
       {"growing while read", [](const std::string& path, int) { Append(path, std::string(61440, 'b')); }, false, "", 1},
       {"rewritten again and again, same length",
        [&start](const std::string& path, int read) {

@@ -81,12 +81,13 @@ bool Locate(std::string_view path, std::string& actual, ReadError* error) {
   return Missing(error);
 }
 
-// The same file in the same state: a save in place, or a program that
-// appends, changes its size or times.
+// The same contents: a write in place or a program that appends changes
+// the size or the modification time. Not the change time, which a save that
+// renames a new file over this one moves too (the old file loses its name),
+// though its contents stay as they were.
 bool Unchanged(const struct stat& a, const struct stat& b) {
-  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Every this many pieces a reading looks whether the file is still as it
