@@ -75,15 +75,15 @@ class Workbook::Log {
       CellsReplaced(column, std::move(cells));
     }
     void CellsReplaced(int column, std::vector<std::pair<int, CellText>> before) override {
-      log_.steps.push_back({Step::kCells, table_, 0, column, 0, std::move(before), {}});
+      log_.steps.push_back({Step::kCells, table_, 0, column, 0, std::move(before), {}, {}});
     }
     void RowsAppended(int first, int count) override {
-      log_.steps.push_back({Step::kAppended, table_, first, 0, count, {}, {}});
+      log_.steps.push_back({Step::kAppended, table_, first, 0, count, {}, {}, {}});
     }
     void RowDeleted(int row, std::vector<CellText> cells) override {
-      log_.steps.push_back({Step::kDeleted, table_, row, 0, 0, {}, std::move(cells)});
+      log_.steps.push_back({Step::kDeleted, table_, row, 0, 0, {}, std::move(cells), {}});
     }
-    void RowInserted(int row) override { log_.steps.push_back({Step::kInserted, table_, row, 0, 0, {}, {}}); }
+    void RowInserted(int row) override { log_.steps.push_back({Step::kInserted, table_, row, 0, 0, {}, {}, {}}); }
 
    private:
     Log& log_;
