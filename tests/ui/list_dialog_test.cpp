@@ -172,6 +172,19 @@ TEST(ChooseFromList, EnterInTheListPressesOk) {
   EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), 1);
 }
 
+// A list that starts on an entry shows it selected, as the focus leaves a
+// text; Enter then still presses "OK" and chooses it.
+TEST(ChooseFromList, StartsOnTheEntryGivenAndEnterChoosesIt) {
+  WhenModal keys([&](QWidget* dialog) {
+    QComboBox* combo = ComboOf(dialog);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    combo->lineEdit()->selectAll();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects, 2), 2);
+}
+
 TEST(ChooseFromList, CallWhileOpenChoosesNothingAtOnce) {
   int nested = 0;
   WhenModal answer([&](QWidget* dialog) {
