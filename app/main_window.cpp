@@ -133,10 +133,7 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
 }
 
 // The grids read the document until they are gone.
-MainWindow::~MainWindow() {
-  SetDocumentPathSource(nullptr);
-  delete centralWidget();
-}
+MainWindow::~MainWindow() { delete centralWidget(); }
 
 // The row the commands act on is the one highlighted, always.
 int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? Grid(table)->Row() : 0; }
@@ -217,7 +214,6 @@ void MainWindow::BuildTables(QWidget* client) {
   const QRect places[] = {{8, 32, 329, 185}, {8, 400, 329, 137}, {344, 48, 473, 217}};
   const std::vector<int>* widths[] = {&BalanceColumnWidths(), &RemaindersColumnWidths(), &JournalColumnWidths()};
   DocumentGrid** grids[] = {&balance_grid_, &remainders_grid_, &journal_grid_};
-  SetDocumentPathSource([this] { return document_file_name_; });
   for (int n = 1; n <= 3; ++n) {
     DocumentGrid* grid = *grids[n - 1] = new DocumentGrid(client);
     grid->setGeometry(places[n - 1]);
@@ -227,7 +223,7 @@ void MainWindow::BuildTables(QWidget* client) {
                               return DocumentTablePrintTable(
                                   table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
                             },
-                            [&table] { return FormatCsv(TableRows(table)); }});
+                            [&table] { return FormatCsv(TableRows(table)); }, [this] { return document_file_name_; }});
   }
 }
 

@@ -136,6 +136,9 @@ class Workbook {
   // it since, `overwrite` is asked first with the question.
   bool Save(std::string_view path, const std::function<bool(const std::string& question)>& overwrite, SaveError* error);
 
+  // The file the tables were read from or saved to last; empty for none.
+  const std::string& FilePath() const { return file_path_; }
+
   // Grows each time the tables are emptied or read from a file: another
   // document from then on.
   std::uint64_t Generation() const { return generation_; }
