@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "toolkit/hooks.h"
+#include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
 
@@ -231,7 +232,8 @@ OtherReferences ReadOtherReferences(const JournalFigures& journal, bool objects,
   OtherReferences o;
   std::vector<std::string> unheard;  // of a set not opened
   std::vector<std::string>* target = nullptr;
-  const ScopedThreadErrorDisplay capture([&target](const std::string& message) { target->push_back(message); });
+  NumberContext capture(Numbers().Separator(), [&target](const std::string& message) { target->push_back(message); });
+  const UseNumbers use(capture);
   const std::vector<JournalFigures::Part>& parts = journal.Parts();
   for (std::size_t p = 0; p < parts.size(); ++p)
     for (const auto& [row, side] : parts[p].OtherReferences()) {
@@ -290,7 +292,8 @@ class FigureRows {
 // ---- Reading the journal ----------------------------------------------------
 
 struct Plan {
-  bool objects = false;  // the objects' postings (table 2 has choices)
+  std::string separator;  // the decimal separator of the thread that asked
+  bool objects = false;   // the objects' postings (table 2 has choices)
   bool accounts = false;
   bool runs = false;  // the numbers never fall
   bool keep = true;   // the postings, not only the turnovers
@@ -388,7 +391,9 @@ class RowReader {
   // gives an account's place.
   template <class Place>
   void Read(const Rows& rows, int first, int last, std::int64_t base, Place place) {
-    const ScopedThreadErrorDisplay capture([this](const std::string& message) { target_->push_back(message); });
+    // On any thread, with the separator of the thread that asked.
+    NumberContext capture(plan_.separator, [this](const std::string& message) { target_->push_back(message); });
+    const UseNumbers use(capture);
     const Table2& table2 = *plan_.table2;
     RowFigures f;
     for (int r = first; r <= last; ++r) {
@@ -886,6 +891,7 @@ void Open(const Document& d, const OpeningRequest& q, bool runs, ReadJournal rea
   Table2 table2;
   if (q.objects) table2 = ReadTable2(d.remainders);
   Plan plan;
+  plan.separator = Numbers().Separator();
   plan.objects = q.objects && !table2.choices.empty();
   plan.accounts = q.accounts;
   plan.runs = runs;

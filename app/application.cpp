@@ -49,6 +49,14 @@ Application::Application(const QStringList& arguments) {
   accounts_window_ = std::make_unique<AccountsWindow>();
   account_sheet_window_ = std::make_unique<AccountSheetWindow>();
 
+  // The windows that print name the document the workbook read or saved last.
+  const auto document_path = [this] { return QString::fromStdString(workbook_.FilePath()); };
+  for (DiagramsWindow* window :
+       {static_cast<DiagramsWindow*>(objects_window_.get()), static_cast<DiagramsWindow*>(accounts_window_.get())})
+    window->SetDocumentPath(document_path);
+  object_sheet_window_->SetDocumentPath(document_path);
+  account_sheet_window_->SetDocumentPath(document_path);
+
   connect(main_window_.get(), &MainWindow::openAccountsRequested, this, &Application::OpenAccounts);
   connect(objects_window_.get(), &ObjectAccountsWindow::accountChosen, this, &Application::ChooseObjectAccount);
   connect(objects_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenObjectSheet);

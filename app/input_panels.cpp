@@ -4,14 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "toolkit/ui/qt_text.h"
 #include "workbook/tables.h"
 #include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 
 namespace osv::ui {
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLineEdit* AddEdit(QWidget* parent, QRect place) {
   auto* edit = new QLineEdit(parent);

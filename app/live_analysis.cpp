@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "toolkit/number_context.h"
+
 namespace osv::ui {
 
 LiveAnalysis::LiveAnalysis(const Document& document, QObject* parent)
@@ -40,19 +42,23 @@ void LiveAnalysis::Changed() {
   done_ = false;
   // The analysis shown stays whole while the worker reads it: nothing
   // changes a composition once made.
-  worker_ = std::thread([this, request = request_, previous = current_, cancel = cancel_, generation] {
-    std::shared_ptr<const Analysis> analysis;
-    try {
-      analysis = ComposeAnalysis(document_, request, previous.get(), cancel.get());
-    } catch (const Cancelled&) {
-      return;
-    } catch (const std::exception&) {
-      return;  // too little memory: the figures shown stay until the next change
-    }
-    done_ = true;
-    QMetaObject::invokeMethod(
-        this, [this, analysis, generation] { Take(analysis, generation); }, Qt::QueuedConnection);
-  });
+  // The worker writes money as this thread does.
+  worker_ = std::thread(
+      [this, request = request_, previous = current_, cancel = cancel_, generation, separator = Numbers().Separator()] {
+        NumberContext numbers(separator);
+        const UseNumbers use(numbers);
+        std::shared_ptr<const Analysis> analysis;
+        try {
+          analysis = ComposeAnalysis(document_, request, previous.get(), cancel.get());
+        } catch (const Cancelled&) {
+          return;
+        } catch (const std::exception&) {
+          return;  // too little memory: the figures shown stay until the next change
+        }
+        done_ = true;
+        QMetaObject::invokeMethod(
+            this, [this, analysis, generation] { Take(analysis, generation); }, Qt::QueuedConnection);
+      });
 }
 
 void LiveAnalysis::Take(std::shared_ptr<const Analysis> analysis, std::uint64_t generation) {

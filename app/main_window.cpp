@@ -36,6 +36,7 @@
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
+#include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
@@ -51,19 +52,6 @@ constexpr int kClientWidth = 823;
 constexpr int kClientHeight = 542;
 constexpr int kGridRowHeight = 16;
 constexpr std::size_t kConversionErrorsShownPerFile = 3;
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-// A line field holds at most maxLength() characters, so a longer cell shows
-// only its start there. The cell it shows is kept whole beside it, and a
-// write takes that while the user has left the field as it was: a text of
-// megabytes is neither cut by "Изменить" nor laid out in the field.
-std::string FieldOrShownCell(const QLineEdit* edit, const std::string& shown) {
-  std::string typed = S(edit->text());
-  if (!edit->isModified() && shown.size() > typed.size() && shown.starts_with(typed)) return shown;
-  return typed;
-}
 
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
@@ -95,33 +83,6 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   image->setPixmap(QPixmap(place.size()));
   DrawFrame(image, QColor(128, 128, 128));
   return image;
-}
-
-QString DeletionQuestion(int table, const DocumentTable& t, int row) {
-  switch (table) {
-    case 1:
-      return QStringLiteral("Вы действительно хотите удалить счет %1 на сумму %2 руб.?")
-          .arg(Q(t.Cell(balance_col::kAccount, row)), Q(t.Cell(balance_col::kSum, row)));
-    case 2:
-      return QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
-          .arg(Q(t.Cell(remainders_col::kObject, row)));
-    default:
-      return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
-          .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
-  }
-}
-
-void ApplyDefaultSide(RadioGroup* group, std::int64_t n) {
-  switch (DefaultSide(n)) {
-    case Side::Debit:
-      group->SetItemIndex(0);
-      break;
-    case Side::Credit:
-      group->SetItemIndex(1);
-      break;
-    case Side::None:
-      break;
-  }
 }
 
 }  // namespace
@@ -172,10 +133,7 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
 }
 
 // The grids read the document until they are gone.
-MainWindow::~MainWindow() {
-  SetDocumentPathSource(nullptr);
-  delete centralWidget();
-}
+MainWindow::~MainWindow() { delete centralWidget(); }
 
 // The row the commands act on is the one highlighted, always.
 int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? Grid(table)->Row() : 0; }
@@ -256,7 +214,6 @@ void MainWindow::BuildTables(QWidget* client) {
   const QRect places[] = {{8, 32, 329, 185}, {8, 400, 329, 137}, {344, 48, 473, 217}};
   const std::vector<int>* widths[] = {&BalanceColumnWidths(), &RemaindersColumnWidths(), &JournalColumnWidths()};
   DocumentGrid** grids[] = {&balance_grid_, &remainders_grid_, &journal_grid_};
-  SetDocumentPathSource([this] { return document_file_name_; });
   for (int n = 1; n <= 3; ++n) {
     DocumentGrid* grid = *grids[n - 1] = new DocumentGrid(client);
     grid->setGeometry(places[n - 1]);
@@ -266,7 +223,7 @@ void MainWindow::BuildTables(QWidget* client) {
                               return DocumentTablePrintTable(
                                   table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
                             },
-                            [&table] { return FormatCsv(TableRows(table)); }});
+                            [&table] { return FormatCsv(TableRows(table)); }, [this] { return document_file_name_; }});
   }
 }
 
@@ -505,20 +462,12 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::SaveTo(const QString& path) {
-  std::string problem;
-  std::optional<StringList> lines = WriteDocument(document(), &problem);
   SaveError error;
-  const bool saved = lines && SaveListToFile(*lines, S(path), &error);
-  if (!saved) {
-    // A failed save's reason already names the file; a document that cannot
-    // be written out at all gets the heading here.
-    CurrentPrompts().ShowInfo(
-        QStringLiteral("Ошибка!"),
-        lines ? Q(error.reason) : QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, Q(problem)));
-    return false;
-  }
-  workbook_.MarkSaved();
-  return true;
+  const auto ask = [](const std::string& question) { return CurrentPrompts().AskYesNo(QString(), Q(question)) == 1; };
+  if (workbook_.Save(S(path), ask, &error)) return true;
+  // A declined overwrite has been answered already.
+  if (!error.changed_on_disk) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
+  return false;
 }
 
 bool MainWindow::Save() {
@@ -556,238 +505,5 @@ void MainWindow::AboutProgram() {
 }
 
 void MainWindow::OpenAccounts() { emit openAccountsRequested(); }
-
-// ---- account numbers ----
-
-bool MainWindow::CheckAccountText(const QString& text, const QString& what) {
-  if (text.isEmpty()) {
-    const QString w = what.isEmpty() ? QString() : QStringLiteral(" %1а").arg(what);
-    CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), QStringLiteral("Введите номер счета%1!").arg(w));
-    return false;
-  }
-  return CheckAccountNumber(TextToInt(S(text)), what);
-}
-
-bool MainWindow::CheckAccountNumber(std::int64_t n, const QString& what) {
-  if (n >= 1 && n <= 99) return true;
-  const QString w2 = what.isEmpty() ? QString() : what + QLatin1Char(' ');
-  CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"),
-                            QStringLiteral("Неверно введен номер счета %1! Введите %2в пределах от 01 до 99!")
-                                .arg(Q(IntToZeroPadded(n, 2)), w2));
-  return false;
-}
-
-// ---- the balance input's coupling ----
-
-void MainWindow::BalanceNameChanged() {
-  if (balance_input_busy_) return;
-  // Set while either coupled reaction runs, so the field it writes does not answer back.
-  const QScopedValueRollback busy(balance_input_busy_, true);
-  const std::optional<int> n = AccountByName(S(balance_.name_selector->currentText()));
-  // Leaving the selector tells of its text once more (Qt's editing-finished
-  // pick): the account the field already names keeps its text and side.
-  if (!n || TextToInt(S(balance_.account_edit->text())) == *n) return;
-  balance_.account_edit->setText(QString::number(*n));
-  ApplyDefaultSide(balance_.side_group, *n);
-}
-
-void MainWindow::BalanceAccountChanged() {
-  if (balance_input_busy_) return;
-  const QScopedValueRollback busy(balance_input_busy_, true);
-  const std::int64_t n = TextToInt(S(balance_.account_edit->text()));
-  if (n >= 1 && n <= 99) {
-    balance_.name_selector->setEditText(Q(ChartName(n)));
-    ApplyDefaultSide(balance_.side_group, n);
-  }
-}
-
-// ---- the rows' commands ----
-
-BalanceRowInput MainWindow::BalanceInput() const {
-  return {balance_.side_group->ItemIndex() != 0, S(balance_.account_edit->text()), S(balance_.sum_edit->text())};
-}
-
-RemainderRowInput MainWindow::RemainderInput() const {
-  return {S(remainders_.account_edit->text()), FieldOrShownCell(remainders_.object_edit, shown_object_),
-          S(remainders_.debit_edit->text()), S(remainders_.credit_edit->text())};
-}
-
-std::optional<JournalRowInput> MainWindow::JournalInput(int row) {
-  JournalRowInput input{S(journal_.number_edit->text()),
-                        FieldOrShownCell(journal_.content_edit, shown_content_),
-                        S(journal_.amount_edit->text()),
-                        {},
-                        {}};
-  // The object of each side is asked for in this order, debit first. A row
-  // being changed starts each choice on the object it names, and a choice
-  // called off leaves the row as it was.
-  const DocumentTable& t = workbook_.Table(3);
-  const bool changing = row >= 1 && row <= t.DataRowCount();
-  std::optional<std::string> debit = ChooseAccountObject(
-      journal_.debit_edit->text(), changing ? std::string(t.Cell(journal_col::kDebit, row)) : std::string());
-  if (!debit && changing) return std::nullopt;
-  std::optional<std::string> credit = ChooseAccountObject(
-      journal_.credit_edit->text(), changing ? std::string(t.Cell(journal_col::kCredit, row)) : std::string());
-  if (!credit && changing) return std::nullopt;
-  input.debit = debit ? *debit : AccountReference(S(journal_.debit_edit->text()), 0);
-  input.credit = credit ? *credit : AccountReference(S(journal_.credit_edit->text()), 0);
-  return input;
-}
-
-std::optional<std::string> MainWindow::ChooseAccountObject(const QString& t, const std::string& current) {
-  const auto objects = AccountObjects(document().remainders, S(t));
-  if (objects.empty()) return AccountReference(S(t), 0);
-  QStringList list;
-  int initial = -1;
-  const std::int64_t current_row = TextToInt(FieldOf(current, 2, ' '));
-  for (const auto& [row, name] : objects) {
-    if (row == current_row && TextToInt(FieldOf(current, 1, ' ')) == TextToInt(S(t))) initial = list.size();
-    list << QStringLiteral("%1 - %2").arg(row).arg(Q(name));
-  }
-  const QString choice = CurrentPrompts().ChooseFromList(
-      QStringLiteral("Выбор объекта!"),
-      QStringLiteral("Пожалуйста, для счета %1 выберите название объекта по остаткам:").arg(t), list,
-      static_cast<int>(initial));
-  if (choice.isEmpty()) return std::nullopt;
-  return TextToZeroPadded(S(t), 2) + ' ' + FieldOf(S(choice), 1, ' ');
-}
-
-void MainWindow::ShowRow(int table, int row) {
-  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
-  DocumentGrid* grid = Grid(table);
-  grid->SetRow(row);
-  grid->scrollTo(grid->model()->index(row - 1, 0));
-  RowSelected(table);
-}
-
-void MainWindow::TakeDerivedBalanceRow(const Workbook::Result& edit) {
-  if (edit.balance_row) ShowRow(1, *edit.balance_row);
-}
-
-bool MainWindow::AccountsTyped(int table) {
-  switch (table) {
-    case 1:
-      return CheckAccountText(balance_.account_edit->text(), QString());
-    case 2:
-      return CheckAccountText(remainders_.account_edit->text(), QString());
-    default:
-      return CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет")) &&
-             CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"));
-  }
-}
-
-// "Добавить" and "Изменить": the fields as a row of the table; none when the
-// user called off the choice of an object.
-std::optional<TableEdit> MainWindow::EditFromFields(int table, TableEdit::Kind kind, int row) {
-  TableEdit edit{kind, table, row, {}, {}, {}};
-  switch (table) {
-    case 1:
-      edit.balance = BalanceInput();
-      break;
-    case 2:
-      edit.remainder = RemainderInput();
-      break;
-    default: {
-      std::optional<JournalRowInput> input = JournalInput(kind == TableEdit::kChange ? row : 0);
-      if (!input) return std::nullopt;
-      edit.journal = std::move(*input);
-      break;
-    }
-  }
-  return edit;
-}
-
-void MainWindow::AddRow(int table) {
-  if (!AccountsTyped(table)) return;
-  const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kAdd, 0);
-  if (!edit) return;
-  const std::size_t unwritable = UnwritableSumCount();
-  const Workbook::Result result = workbook_.Apply(*edit);
-  NoticeUnwritableSums(unwritable);
-  // The row added is seen where it stands, its cells in the fields.
-  ShowRow(table, result.row);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
-}
-
-void MainWindow::ChangeRow(int table) {
-  if (!AccountsTyped(table)) return;
-  const int row = CurrentRow(table);
-  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
-  const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kChange, row);
-  if (!edit) return;
-  const std::size_t unwritable = UnwritableSumCount();
-  const Workbook::Result result = workbook_.Apply(*edit);
-  NoticeUnwritableSums(unwritable);
-  ShowRow(table, row);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
-}
-
-void MainWindow::DeleteRow(int table) {
-  const DocumentTable& t = workbook_.Table(table);
-  const int row = CurrentRow(table);
-  if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, t, row)) != 1) return;
-  const std::size_t unwritable = UnwritableSumCount();
-  const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
-  NoticeUnwritableSums(unwritable);
-  if (t.DataRowCount() > 0) RowSelected(table);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
-}
-
-void MainWindow::Undo() { ShowPlace(workbook_.Undo()); }
-
-void MainWindow::Redo() { ShowPlace(workbook_.Redo()); }
-
-void MainWindow::ShowPlace(const Workbook::Place& place) {
-  if (place.table >= 1 && place.table <= 3) {
-    if (place.row > 0)
-      ShowRow(place.table, place.row);
-    else
-      Grid(place.table)->SetRow(0);
-  }
-  ShowEditState();
-}
-
-void MainWindow::ShowEditState() {
-  undo_action_->setEnabled(workbook_.CanUndo());
-  redo_action_->setEnabled(workbook_.CanRedo());
-  const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());
-  undo_action_->setText(undo.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo);
-  redo_action_->setText(redo.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo);
-}
-
-void MainWindow::RowSelected(int table) {
-  const int row = Grid(table)->Row();
-  if (row == 0) return;
-  const DocumentTable& t = workbook_.Table(table);
-  switch (table) {
-    case 1:
-      // The account shown first: its change reaction selects the account's
-      // default side, and the row's own side must have the last word, or
-      // changing only the sum would flip it.
-      balance_.account_edit->setText(Q(t.Cell(balance_col::kAccount, row)));
-      balance_.side_group->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
-      balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
-      break;
-    case 2:
-      remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
-      shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
-      remainders_.object_edit->setText(Q(shown_object_));
-      remainders_.debit_edit->setText(Q(t.Cell(remainders_col::kDebit, row)));
-      remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
-      break;
-    default:
-      journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
-      shown_content_ = std::string(t.Cell(journal_col::kContent, row));
-      journal_.content_edit->setText(Q(shown_content_));
-      journal_.amount_edit->setText(Q(t.Cell(journal_col::kAmount, row)));
-      journal_.debit_edit->setText(Q(FieldOf(t.Cell(journal_col::kDebit, row), 1, ' ')));
-      journal_.credit_edit->setText(Q(FieldOf(t.Cell(journal_col::kCredit, row), 1, ' ')));
-      break;
-  }
-}
 
 }  // namespace osv::ui

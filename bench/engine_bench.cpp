@@ -14,10 +14,12 @@
 
 #include "accounts/postings.h"
 #include "bench/generated_document.h"
+#include "bench/long_value.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
+#include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "workbook/document.h"
 #include "workbook/tables.h"
@@ -265,11 +267,57 @@ void BM_WholeReportJson(benchmark::State& state) {
   Rows(state);
 }
 
+// osv-report's road through a document of one long value (see
+// bench/long_value.h): time in proportion to the value's megabytes.
+void BM_ReportWithLongValue(benchmark::State& state) {
+  const std::string& path =
+      bench::LongValueDocument(static_cast<bench::LongValue>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    ReportDocument d;
+    ScopedErrorDisplay quiet([](const std::string&) {});
+    OpenReportDocument(path, d, nullptr);
+    const ComposedReport r = ComposeReport(d, false);
+    benchmark::DoNotOptimize(r->AccountSheet().size());
+  }
+  state.SetBytesProcessed(state.iterations() * (state.range(1) << 20));
+}
+BENCHMARK(BM_ReportWithLongValue)
+    ->Setup(Setup)
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A save as the window makes it, the text written as it is made: the cells
+// encoded straight into pieces of the file, fsync of the file and the folder,
+// the rename over the old document.
+void BM_SaveDocumentFile(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (!SaveDocumentFile(path, d, {})) state.SkipWithError("save failed");
+  }
+  Rows(state);
+}
+
+// The road it replaced: the document's lines first, then their text, then
+// the file.
+void BM_SaveThroughLines(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto lines = WriteDocument(d);
+    if (!lines || !SaveListToFile(*lines, path)) state.SkipWithError("save failed");
+  }
+  Rows(state);
+}
+
 #define OSV_SIZES(bm) BENCHMARK(bm)->Setup(Setup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 OSV_SIZES(BM_Read);
 OSV_SIZES(BM_LoadListFromFile);
 OSV_SIZES(BM_SaveListToFile);
+OSV_SIZES(BM_SaveDocumentFile)->Arg(1000000);
+OSV_SIZES(BM_SaveThroughLines)->Arg(1000000);
 OSV_SIZES(BM_ReadDocument);
 OSV_SIZES(BM_Derive);
 OSV_SIZES(BM_OpenAccountsWithObjects);

@@ -85,7 +85,9 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   AnalysisRequest request = ReportRequest(kept.document.document, o.plain);
   request.postings = o.EffectiveFormat() == Format::kJson;
   kept.composed = ComposeAnalysis(kept.document.document, kept.document.journal, request, o.jobs);
+  // Told as ComposeReport tells it.
   for (const std::string& message : kept.composed->Messages()) ShowConversionError(message);
+  if (kept.composed->MetUnwritableSum()) Numbers().CountUnwritable();
   const Analysis& composed = *kept.composed;
   if (o.objects) {
     kept.object_choice = ObjectAccountIndex(composed.ObjectChoices(), *o.objects);

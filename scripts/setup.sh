@@ -30,7 +30,7 @@ packages+=(libqt6svg6)
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
-    packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales)
+    packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales clang-format git)
     # The JSON report is checked against its schema.
     packages+=(python3-jsonschema)
     # The install check and the package (scripts/check-install.sh,

@@ -122,10 +122,11 @@ class AnalysisComposer {
     auto analysis = std::make_shared<Analysis>();
     Analysis& a = *analysis;
     a.request_ = request;
-    // The messages of this composition are its own, whatever display the
-    // caller has installed: a window shows them once, a report per file.
-    const ScopedThreadErrorDisplay collect([&a](const std::string& message) { a.messages_.push_back(message); });
-    const std::size_t unwritable = UnwritableSumCountOnThisThread();
+    // What this composition meets is its own, whatever context the caller
+    // has in use (only its separator is taken): a window shows it once, a
+    // report per file.
+    NumberContext numbers(Numbers().Separator());
+    const UseNumbers use(numbers);
     SetsAndCheck(request, a);
     const std::size_t choices = a.objects_ ? a.objects_->choices.size() : 0;
     a.object_choice_ =
@@ -133,7 +134,8 @@ class AnalysisComposer {
             ? request.object_choice
             : -1;
     a.object_sheet_ = ComposeObjectSheet(a.ChosenObjects());
-    a.unwritable_ = UnwritableSumCountOnThisThread() != unwritable;
+    a.messages_ = numbers.TakeMessages();
+    a.unwritable_ = numbers.UnwritableSums() != 0;
     return analysis;
   }
 

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "sheet/file_names.h"
+
 namespace osv {
 namespace {
 
@@ -97,7 +99,7 @@ void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
 
 std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results) {
   const auto& headings = SheetGroupHeadings();
-  std::string line = path + ":";
+  std::string line = ShownFileName(path) + ":";
   for (std::size_t i = 0; i < results.size() && i < headings.size(); ++i)
     line += (i ? "; " : " ") + headings[i] + " — " + (results[i].holds ? kHolds : kFails);
   return line + "\n";
@@ -117,14 +119,14 @@ std::string FormatAnswerDifferences(const AnswerDifferences& differences) {
 }
 
 std::string FileMessageLine(const std::string& path, std::string_view message) {
-  std::string text = path + ": ";
+  std::string text = ShownFileName(path) + ": ";
   for (const char c : message)
     if (c != '\r') text += c;
   return text + "\n";
 }
 
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer) {
-  std::string out = "{\"version\":1,\"file\":" + Quoted(path);
+  std::string out = "{\"version\":1,\"file\":" + JsonFileName(path);
   if (check) out += ",\"check\":" + *check;
   if (answer) {
     out += ",\"answer\":";
@@ -134,7 +136,7 @@ std::string ClassLineJson(const std::string& path, const std::string* check, con
 }
 
 std::string ErrorLineJson(const std::string& path, const std::string& reason) {
-  return "{\"version\":1,\"file\":" + Quoted(path) + ",\"error\":" + Quoted(reason) + "}\n";
+  return "{\"version\":1,\"file\":" + JsonFileName(path) + ",\"error\":" + Quoted(reason) + "}\n";
 }
 
 }  // namespace osv

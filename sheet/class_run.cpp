@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
-#include <shared_mutex>
 #include <string_view>
 #include <utility>
 
 #include "sheet/class_lines.h"
+#include "sheet/file_names.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
@@ -40,7 +40,7 @@ class ClassRun {
  private:
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
-  FileResult Read(const std::string& path) const;
+  void Read(const std::string& path, FileResult& r) const;
   void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
@@ -53,45 +53,35 @@ class ClassRun {
   const TextSink& out_;
   const TextSink& err_;
   std::optional<ComposedSheets> key_;
-  // Held shared while a file is read, alone while one is read again to tell
-  // whether a sum it could not write was its own.
-  mutable std::shared_mutex reading_;
   std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
   bool differ_ = false, lacks_objects_ = false, printed_ = false;
   std::size_t progress_width_ = 0;  // characters of the count on the terminal, 0 when none is shown
 };
 
-// The count of sums too large to write is one for the whole process: when it
-// moves while other files are read beside this one, the sum may be theirs,
-// so the file is read once more with the others held off. That happens only
-// in a class that has such a sum.
+// Each file is read in a number context of its own: its messages and its
+// sums too large to write are its own, whichever files are read beside it.
 FileResult ClassRun::Process(const std::string& path) const {
+  FileResult r;
+  NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
   {
-    std::shared_lock beside(reading_);
-    const std::size_t before = UnwritableSumCount();
-    FileResult r = Read(path);
-    if (UnwritableSumCount() == before) return r;
+    const UseNumbers use(numbers);
+    Read(path, r);
   }
-  std::unique_lock alone(reading_);
-  const std::size_t before = UnwritableSumCount();
-  FileResult r = Read(path);
-  if (UnwritableSumCount() != before) r.messages.emplace_back(kUnwritableSumNotice);
+  if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
   return r;
 }
 
-FileResult ClassRun::Read(const std::string& path) const {
-  FileResult r;
-  ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
+void ClassRun::Read(const std::string& path, FileResult& r) const {
   ReportDocument document;
   ReadError read_error;
   if (!OpenReportDocument(path, document, &read_error)) {
     const std::string reason = UnreadableFileText(path, read_error);
     if (Lines() && o_.format == "text")
-      r.out = path + ": " + reason + "\n";
+      r.out = ShownFileName(path) + ": " + reason + "\n";
     else
       r.messages.push_back(reason);
     if (o_.format == "json") r.out = ErrorLineJson(path, reason);
-    return r;
+    return;
   }
   r.read = true;
   const ComposedReport report = ComposeReport(document, o_.plain);
@@ -99,7 +89,6 @@ FileResult ClassRun::Read(const std::string& path) const {
     LineOutput(path, *report, r);
   else
     SheetOutput(path, *report, r);
-  return r;
 }
 
 void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
@@ -119,10 +108,10 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
   }
   Sheet sheet = choice >= 0 ? report.ObjectSheetOf(choice) : report.AccountSheet();
   if (o_.format == "csv") {
-    for (auto& row : sheet) row.insert(row.begin(), path);
+    for (auto& row : sheet) row.insert(row.begin(), ShownFileName(path));
     r.out = FormatCsv(sheet);
   } else {
-    r.out = "==> " + path + " <==\n" + FormatSheetText(sheet, choice >= 0 ? nullptr : &report.Check());
+    r.out = "==> " + ShownFileName(path) + " <==\n" + FormatSheetText(sheet, choice >= 0 ? nullptr : &report.Check());
   }
 }
 
@@ -142,8 +131,8 @@ void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileR
     differences = CompareWithKey(ComposeSheetsToCompare(report), *key_);
     r.agrees = differences->Equal();
     if (!json)
-      r.out += r.agrees ? path + ": совпадает с ключом\n"
-                        : path + ": расходится с ключом\n" + FormatAnswerDifferences(*differences);
+      r.out += r.agrees ? ShownFileName(path) + ": совпадает с ключом\n"
+                        : ShownFileName(path) + ": расходится с ключом\n" + FormatAnswerDifferences(*differences);
   }
   if (json) r.out = ClassLineJson(path, o_.check ? &check : nullptr, differences ? &*differences : nullptr);
 }
@@ -201,23 +190,21 @@ std::string ClassRun::Summary() const {
 }
 
 int ClassRun::Run() {
-  // Settled before the workers start: they only read it.
-  (void)SystemDecimalSeparator();
   if (o_.answer) {
     FileResult r;
     ReportDocument document;
     bool opened;
     {
-      ScopedThreadErrorDisplay display([&r](const std::string& message) { r.messages.push_back(message); });
+      NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
+      const UseNumbers use(numbers);
       ReadError read_error;
-      const std::size_t unwritable = UnwritableSumCount();  // no other file is read yet
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }
-      if (UnwritableSumCount() != unwritable) r.messages.emplace_back(kUnwritableSumNotice);
+      if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
     }
     WriteMessages(*o_.answer, r.messages);
     if (!opened) return kClassUnreadable;
@@ -246,8 +233,10 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 namespace {
 
+// What the composition met is the caller's to tell, as if met where it stands.
 ComposedReport Told(ComposedReport report) {
   for (const std::string& message : report->Messages()) ShowConversionError(message);
+  if (report->MetUnwritableSum()) Numbers().CountUnwritable();
   return report;
 }
 

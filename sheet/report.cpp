@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "sheet/analysis.h"
+#include "sheet/file_names.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
@@ -303,7 +304,7 @@ void WriteReport(JsonWriter& out, const Analysis& report, int object_choice, con
   out.Text("{\"version\":1,");
   if (file) {
     out.Text("\"file\":");
-    out.Json(*file);
+    out.Text(JsonFileName(*file));
     out.Char(',');
   }
   const AccountSet& accounts = report.Accounts();

@@ -333,6 +333,56 @@ TEST_F(ClassReport, ASumTooLargeToShowIsToldForItsFile) {
   }
 }
 
+// A file's name cannot forge a line of the output: in text and CSV each file
+// is one line (or one heading) with its name's control characters and
+// stray bytes escaped; in JSON the name's bytes are kept.
+TEST_F(ClassReport, FileNamesCannotForgeALine) {
+  const std::string forged =
+      "a.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\nz.осв";
+  const std::string stray = "stray\xFF.осв";
+  // The unbalanced one under the forging name.
+  std::ofstream(dir_ / forged, std::ios::binary) << Cp1251(Replaced(kBalance, "9500,00", "9000,00") + kJournal);
+  std::ofstream(dir_ / stray, std::ios::binary) << Cp1251(std::string(kBalance) + kJournal);
+  const std::string shown_forged =
+      "a.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\\nz.осв";
+  const std::string missing = "gone\r.осв";
+  {
+    const Outcome r = Exec({"--check", forged, stray, missing});
+    EXPECT_EQ(r.out, shown_forged +
+                         ": Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
+                         "stray\\xFF.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — "
+                         "сходится\n"
+                         "gone\\r.осв: нет такого файла\n"
+                         "Файлов: 3; сходятся: 1; не прочитаны: 1\n");
+  }
+  {
+    const Outcome r = Exec({forged, stray});
+    EXPECT_NE(r.out.find("==> " + shown_forged + " <==\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("==> stray\\xFF.осв <==\n"), std::string::npos) << r.out;
+  }
+  {
+    const Outcome r = Exec({"--format", "csv", forged, stray});
+    std::istringstream lines(r.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+      EXPECT_TRUE(line.starts_with("\"" + shown_forged + "\";") || line.starts_with("stray\\xFF.осв;")) << line;
+    EXPECT_GT(count, 4);
+  }
+  {
+    const Outcome r = Exec({"--format", "json", forged, stray, missing});
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 3u) << r.out;
+    EXPECT_TRUE(
+        got[0].starts_with("{\"version\":1,\"file\":\"a.осв: Сальдо начальное — сходится; Обороты — сходится; "
+                           "Сальдо конечное — сходится\\nz.осв\",\"accounts\":"))
+        << got[0];
+    EXPECT_TRUE(got[1].starts_with("{\"version\":1,\"file\":\"stray\\udcff.осв\",")) << got[1];
+    EXPECT_EQ(got[2], "{\"version\":1,\"file\":\"gone\\r.осв\",\"error\":\"нет такого файла\"}");
+  }
+}
+
 TEST_F(ClassReport, UsageErrorsOfTheNewForms) {
   struct Case {
     const char* name;

@@ -270,10 +270,10 @@ class ThreadErrorDisplay : public testing::EngineTest {};
 TEST_F(ThreadErrorDisplay, AThreadsOwnDisplayTakesItsMessagesAndOnlyThose) {
   std::vector<std::string> worker_messages;
   std::thread worker([&] {
-    ScopedThreadErrorDisplay display([&](const std::string& m) { worker_messages.push_back(m); });
+    ScopedErrorDisplay display([&](const std::string& m) { worker_messages.push_back(m); });
     ShowConversionError("from the worker");
     {
-      ScopedThreadErrorDisplay inner([&](const std::string& m) { worker_messages.push_back("inner: " + m); });
+      ScopedErrorDisplay inner([&](const std::string& m) { worker_messages.push_back("inner: " + m); });
       ShowConversionError("nested");
     }
     ShowConversionError("after the nested one");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -368,7 +370,8 @@ TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
       {"a folder", dir_, std::string(kForeignFileMessage)},
       {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
       {"unreadable", "/proc/self/mem",
-       "Не удалось прочитать файл «/proc/self/mem»: " + std::string(std::strerror(EIO))},
+       "Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать или записать "
+       "данные"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,6 +379,49 @@ TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
     EXPECT_FALSE(OpenDocumentFile(c.path, doc, &error));
     EXPECT_EQ(OpenFailureMessage(c.path, error), c.message);
   }
+}
+
+// A document another program rewrites while it is opened is read again
+// from the start: its tables hold the new text alone, and the window hears
+// of the opening once.
+TEST_F(DocumentOnDisk, RewrittenWhileOpenedIsReadAgainFromTheStart) {
+  ASSERT_FALSE(dir_.empty());
+  std::string old_text = Cp1251("[Баланс]\r\n");
+  for (int i = 0; i < 20000; ++i) old_text += Cp1251("Дебет|01|" + std::to_string(i) + "\r\n");
+  const std::string path = WriteBytes("урок.осв", old_text);
+  const std::string new_text = Cp1251("[Баланс]\r\nКредит|80|5,00\r\n[Журнал]\r\n1|Оплата|5|80|51\r\n");
+  int reads = 0;
+  const ReadFunction previous =
+      SetReadFunctionForTesting([&](int fd, void* buffer, std::size_t size, off_t offset) -> ssize_t {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (++reads == 2) WriteBytes("урок.осв", new_text);
+        return n;
+      });
+  int accepted = 0;
+  DocumentOpening opening;
+  opening.accepted = [&accepted] { ++accepted; };
+  const bool opened = OpenDocumentFile(path, doc, opening);
+  SetReadFunctionForTesting(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(accepted, 1);
+  ASSERT_EQ(doc.balance.DataRowCount(), 1);
+  EXPECT_EQ(Row(doc.balance, 1), (V{"Кредит", "80", "Уставный капитал", "5,00"}));
+  EXPECT_EQ(doc.journal.DataRowCount(), 1);
+}
+
+// A document of one value of 100 MB: the message it makes quotes 60
+// characters of it and "…", so the window shows a message of a few lines,
+// and the row holds what the rules make of the value.
+TEST_F(DocumentOnDisk, HundredMegabyteValueMakesAShortMessage) {
+  ASSERT_FALSE(dir_.empty());
+  const std::string path =
+      WriteBytes("long.осв", Cp1251("[Баланс]\r\nДебет|01|") + std::string(100 << 20, '7') + "\r\n");
+  ASSERT_TRUE(OpenDocumentFile(path, doc));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_LT(Messages()[0].size(), 2000u);
+  EXPECT_NE(Messages()[0].find("'" + std::string(60, '7') + "…'"), std::string::npos) << Messages()[0];
+  ASSERT_EQ(doc.balance.DataRowCount(), 1);
+  EXPECT_EQ(doc.balance.Cell(balance_col::kSum, 1), "") << "a number too large reads as 0";
 }
 
 // A file written on Windows comes back byte for byte, whatever bytes its
@@ -394,6 +440,135 @@ TEST_F(DocumentOnDisk, EveryByteOfAFreeTextSurvivesOpenAndSave) {
   const std::string saved = dir_ + "/saved.осв";
   ASSERT_TRUE(SaveListToFile(*WriteDocument(doc), saved));
   EXPECT_EQ(ReadBytes(saved), bytes);
+  ASSERT_TRUE(SaveDocumentFile(saved, doc, {}));
+  EXPECT_EQ(ReadBytes(saved), bytes);
+}
+
+// A document with rows enough to fill many pieces of the file, its texts in
+// Russian and Latin.
+void FillLarge(Document& doc, int rows) {
+  for (int i = 1; i <= rows; ++i) {
+    const int b = doc.balance.AppendRow();
+    doc.balance.SetCell(balance_col::kSide, b, i % 2 ? "Дебет" : "Кредит");
+    doc.balance.SetCell(balance_col::kAccount, b, "60");
+    doc.balance.SetCell(balance_col::kSum, b, std::to_string(i) + ",00");
+    const int r = doc.remainders.AppendRow();
+    doc.remainders.SetCell(remainders_col::kAccount, r, "62");
+    doc.remainders.SetCell(remainders_col::kObject, r, "покупатель " + std::to_string(i));
+    const int j = doc.journal.AppendRow();
+    doc.journal.SetCell(journal_col::kNumber, j, std::to_string(i));
+    doc.journal.SetCell(journal_col::kContent, j, i % 3 ? "Оплата поставщику за январь" : "Payment");
+    doc.journal.SetCell(journal_col::kAmount, j, "1200,50");
+    doc.journal.SetCell(journal_col::kDebit, j, "60 " + std::to_string(i));
+    doc.journal.SetCell(journal_col::kCredit, j, "51");
+  }
+}
+
+// What the window saves is byte for byte the text of WriteDocument's lines,
+// made as it goes to the file, along each road.
+TEST_F(DocumentOnDisk, SavedFileHoldsTheLinesOfWriteDocument) {
+  ASSERT_FALSE(dir_.empty());
+  FillLarge(doc, 30000);
+  const std::string expected = Cp1251(ListText(*WriteDocument(doc)));
+  ASSERT_GT(expected.size(), 10 * 61440u);
+  const std::string path = WriteBytes("урок.осв", std::string(expected.size() + 100000, 'x'));
+  SaveError error;
+  ASSERT_TRUE(SaveDocumentFile(path, doc, {}, &error)) << error.reason;
+  EXPECT_TRUE(ReadBytes(path) == expected);
+  // A second name makes the save write in place, over a longer old text.
+  WriteBytes("урок.осв", std::string(expected.size() + 100000, 'x'));
+  ASSERT_EQ(::link(path.c_str(), (dir_ + "/второе имя.осв").c_str()), 0);
+  ASSERT_TRUE(SaveDocumentFile(path, doc, {}, &error)) << error.reason;
+  EXPECT_TRUE(ReadBytes(path) == expected);
+  EXPECT_TRUE(ReadBytes(dir_ + "/второе имя.осв") == expected);
+  Document empty;
+  ASSERT_TRUE(SaveDocumentFile(path, empty, {}));
+  EXPECT_EQ(ReadBytes(path), Cp1251("[Баланс]\r\n[Остатки]\r\n[Журнал]\r\n"));
+}
+
+// A cell the file cannot hold, found after many pieces have gone to the new
+// file, leaves the old one as it was on every road, and the reason names the
+// file and the cell.
+TEST_F(DocumentOnDisk, UnsavableCellLeavesTheFileAsItWas) {
+  ASSERT_FALSE(dir_.empty());
+  FillLarge(doc, 30000);
+  struct Case {
+    const char* name;
+    int column;
+    const char* text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"line feed", journal_col::kContent, "a\nb",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит перевод строки "
+       "(U+000A)."},
+      {"bar deep in a Russian text", journal_col::kContent, "Оплата поставщику за январь|и февраль",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит знак «|»."},
+      {"return deep in a Latin text", journal_col::kContent, "Payment for January\rand more",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит возврат каретки "
+       "(U+000D)."},
+      {"not in the code page", journal_col::kContent, "смайл 😀",
+       "Ячейку «Содержание операции» строки 29000 таблицы 3 нельзя сохранить: в ней стоит символ «😀» (U+1F600), "
+       "которого нет в кодировке Windows-1251."},
+  };
+  const std::string old_text = "old text\r\n";
+  for (const bool second_name : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (second_name ? ", in place" : ""));
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directory(dir_);
+      const std::string path = WriteBytes("урок.осв", old_text);
+      if (second_name) {
+        ASSERT_EQ(::link(path.c_str(), (dir_ + "/второе имя.осв").c_str()), 0);
+      }
+      const std::string before = doc.journal.Cell(c.column, 29000).str();
+      doc.journal.SetCell(c.column, 29000, c.text);
+      SaveError error;
+      EXPECT_FALSE(SaveDocumentFile(path, doc, {}, &error));
+      doc.journal.SetCell(c.column, 29000, before);
+      EXPECT_EQ(error.reason, "Не удалось сохранить файл «" + path + "»: " + c.problem);
+      EXPECT_EQ(ReadBytes(path), old_text);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), second_name ? 2 : 1);
+    }
+  }
+}
+
+// The file another program changed since it was read is replaced only when
+// the question is answered yes; one that nobody changed is saved unasked.
+TEST_F(DocumentOnDisk, ChangedFileIsReplacedOnlyWithConsent) {
+  ASSERT_FALSE(dir_.empty());
+  const std::string path = WriteBytes("урок.осв", Cp1251("[Баланс]\r\nДебет|01|100,00\r\n"));
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), long_ago, 0), 0);
+  FileStamp stamp;
+  DocumentOpening opening;
+  opening.stamp = &stamp;
+  ASSERT_TRUE(OpenDocumentFile(path, doc, opening));
+  std::vector<std::string> questions;
+  bool consent = false;
+  DocumentSaving saving;
+  saving.expected = &stamp;
+  saving.overwrite = [&](const std::string& question) {
+    questions.push_back(question);
+    return consent;
+  };
+  FileStamp saved;
+  saving.saved = &saved;
+  const std::string theirs = Cp1251("[Баланс]\r\nКредит|80|5,00\r\n");
+  WriteBytes("урок.осв", theirs);
+  SaveError error;
+  EXPECT_FALSE(SaveDocumentFile(path, doc, saving, &error));
+  EXPECT_TRUE(error.changed_on_disk);
+  EXPECT_EQ(ReadBytes(path), theirs);
+  consent = true;
+  EXPECT_TRUE(SaveDocumentFile(path, doc, saving, &error)) << error.reason;
+  EXPECT_EQ(ReadBytes(path), Cp1251(ListText(*WriteDocument(doc))));
+  const std::string question = "Файл «" + path + "» изменен другой программой. Перезаписать его?";
+  EXPECT_EQ(questions, (std::vector<std::string>{question, question}));
+  // Saved once more from the stamp of its own save: nobody else changed it.
+  stamp = saved;
+  EXPECT_TRUE(SaveDocumentFile(path, doc, saving, &error)) << error.reason;
+  EXPECT_EQ(questions.size(), 2u);
 }
 
 // Hostile input must be read without a crash or a hang; the content is

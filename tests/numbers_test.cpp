@@ -152,7 +152,35 @@ TEST_F(TextToFloatFailure, FourHundredDigitsAreOutOfRange) {
   const std::string digits = "1" + std::string(399, '0');
   EXPECT_EQ(TextToFloat(digits), 0.0);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], ExpectedFloatMessage(digits, ","));
+  EXPECT_EQ(Messages()[0], ExpectedFloatMessage(digits.substr(0, 60) + "…", ","));
+}
+
+// A message quotes at most 60 characters of the value, then "…": a file's
+// line of many megabytes makes a message of a few lines.
+TEST_F(TextToFloatFailure, LongValuesAreQuotedCut) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool integer;
+    std::string quoted;
+  };
+  const std::string digits = "9" + std::string(55, '0');  // with "E999", sixty characters
+  const Case cases[] = {
+      {"sixty characters stand whole", digits + "e999", false, digits + "E999"},
+      {"sixty-one are cut", "1" + digits + "e999", false, "1" + digits + "E99…"},
+      {"ten megabytes of a sum", std::string(10 << 20, '7'), false, std::string(60, '7') + "…"},
+      {"ten megabytes of an account", "x" + std::string(10 << 20, '8'), true, std::string(60, '8') + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMessages();
+    if (c.integer)
+      EXPECT_EQ(TextToInt(c.input), 0);
+    else
+      EXPECT_EQ(TextToFloat(c.input), 0.0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], c.integer ? ExpectedIntMessage(c.quoted) : ExpectedFloatMessage(c.quoted, ","));
+  }
 }
 
 TEST_F(TextToFloatFailure, MessageShowsTheConvertedText) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -23,6 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUrlLine = std::string(LinkFileUrl) + "\r\n";
+
+void WriteText(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
 
 class ProgramFolderTest : public ::testing::Test {
  protected:
@@ -143,6 +150,88 @@ TEST_F(ProgramFolderTest, DanglingLinkInTheMarkersPlaceIsNotFollowed) {
   PrepareProgramFolder(folder_);
   EXPECT_FALSE(fs::exists(In("elsewhere")));
 }
+
+// Whoever may write a shared program folder may put a link, another name of
+// someone's file or a file of their own where a start-up file goes. The start
+// writes through none of them, changes nothing they lead to, and goes on.
+struct PlantedCase {
+  const char* name;
+  // Plants the entry at `at`; the file it leads to, if any, is `victim`.
+  std::function<void(const std::string& at, const std::string& victim)> plant;
+  bool needs_root;  // giving a file another owner
+  friend void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlantedStartupFile : public ProgramFolderTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedStartupFile, IsNeitherFollowedNorRewritten) {
+  const PlantedCase& c = GetParam();
+  if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file another owner";
+  // The victim's own folder, which only its owner may enter.
+  ASSERT_EQ(::mkdir(In("private").c_str(), 0700), 0);
+  for (const std::string& planted : {Link(), Marker()}) {
+    SCOPED_TRACE(planted == Link() ? "link file" : "marker");
+    fs::remove_all(Link());
+    fs::remove_all(Marker());
+    const std::string victim = In("private/victim");
+    fs::remove(victim);
+    c.plant(planted, victim);
+    const bool victim_there = fs::exists(victim);
+    const std::string before = victim_there ? Read(victim) : "";
+    const fs::file_status status = fs::symlink_status(planted);
+    const std::string planted_before = fs::is_regular_file(status) ? Read(planted) : "";
+    PrepareProgramFolder(folder_);
+    EXPECT_EQ(fs::exists(victim), victim_there);
+    if (victim_there) {
+      EXPECT_EQ(Read(victim), before);
+    }
+    EXPECT_EQ(fs::symlink_status(planted).type(), status.type());
+    if (fs::is_regular_file(status)) {
+      EXPECT_EQ(Read(planted), planted_before);
+    }
+    // The start goes on: the other file is made as usual.
+    const std::string other = planted == Link() ? Marker() : Link();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other))) << other;
+  }
+}
+
+// An empty first line is what would make the start rewrite the file.
+const std::string kEmptyFirstLine = "\r\nsecond line\nthird\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedStartupFile,
+                         ::testing::Values(PlantedCase{"DanglingLink",
+                                                       [](const std::string& at, const std::string& victim) {
+                                                         ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+                                                       },
+                                                       false},
+                                           PlantedCase{"LinkToAFileWithAnEmptyFirstLine",
+                                                       [](const std::string& at, const std::string& victim) {
+                                                         WriteText(victim, kEmptyFirstLine);
+                                                         ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+                                                       },
+                                                       false},
+                                           PlantedCase{"SecondNameOfAFile",
+                                                       [](const std::string& at, const std::string& victim) {
+                                                         WriteText(victim, kEmptyFirstLine);
+                                                         ASSERT_EQ(::link(victim.c_str(), at.c_str()), 0);
+                                                       },
+                                                       false},
+                                           PlantedCase{"AnotherUsersFile",
+                                                       [](const std::string& at, const std::string&) {
+                                                         WriteText(at, kEmptyFirstLine);
+                                                         ASSERT_EQ(::chown(at.c_str(), 1234, 1234), 0);
+                                                       },
+                                                       true},
+                                           PlantedCase{"LinkToAnotherUsersFile",
+                                                       [](const std::string& at, const std::string& victim) {
+                                                         WriteText(victim, kEmptyFirstLine);
+                                                         ASSERT_EQ(::chown(victim.c_str(), 1234, 1234), 0);
+                                                         ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+                                                       },
+                                                       true}),
+                         [](const ::testing::TestParamInfo<PlantedCase>& test_case) {
+                           return std::string(test_case.param.name);
+                         });
 
 TEST_F(ProgramFolderTest, CurrentDirectoryStaysWhereItWas) {
   char before[PATH_MAX];

@@ -19,6 +19,12 @@ TEST(Cp1251, EveryByteDecodesAndEncodesBackUnchanged) {
   ASSERT_TRUE(EncodeCp1251(decoded, encoded, &error)) << DescribeCharacter(error);
   EXPECT_EQ(encoded, all);
   EXPECT_EQ(FirstUnencodable(decoded), std::nullopt);
+  // Into a buffer that held a longer text, which goes.
+  std::string reused(2000, 'x');
+  DecodeCp1251Into(all, reused);
+  EXPECT_EQ(reused, decoded);
+  DecodeCp1251Into("", reused);
+  EXPECT_EQ(reused, "");
 
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
@@ -92,6 +98,27 @@ TEST(Cp1251, UnencodableCharacterIsNamed) {
     EXPECT_EQ(first->offset, c.offset);
     EXPECT_EQ(first->code_point, c.code_point);
     EXPECT_NE(DescribeCharacter(error).find(c.character), std::string::npos);
+  }
+  // Ill-formed UTF-8 is named by its first byte: a lead byte cut off at the
+  // end or before an ASCII byte, an overlong "A".
+  const struct {
+    std::string text;
+    std::size_t offset;
+    const char* named;
+  } ill_formed[] = {
+      {"ab\xD0", 2, "неверный байт 0xD0"},
+      {"\xD0\xB0\xD0"
+       "A",
+       2, "неверный байт 0xD0"},
+      {"\xC1\x81", 0, "неверный байт 0xC1"},
+  };
+  for (const auto& c : ill_formed) {
+    SCOPED_TRACE(c.named);
+    std::string out;
+    EncodeError failure;
+    EXPECT_FALSE(EncodeCp1251(c.text, out, &failure));
+    EXPECT_EQ(failure.offset, c.offset);
+    EXPECT_EQ(DescribeCharacter(failure), c.named);
   }
   EncodeError error;
   error.character = "日";

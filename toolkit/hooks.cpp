@@ -14,26 +14,13 @@ void WriteToStandardError(const std::string& message) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-ErrorDisplay& Display() {
-  static ErrorDisplay display = WriteToStandardError;
-  return display;
-}
-
-thread_local ErrorDisplay* thread_display = nullptr;
-
 }  // namespace
 
-void ShowConversionError(const std::string& message) {
-  if (thread_display)
-    (*thread_display)(message);
-  else
-    Display()(message);
-}
+void ShowConversionError(const std::string& message) { Numbers().Tell(message); }
 
 ErrorDisplay SetErrorDisplay(ErrorDisplay display) {
-  ErrorDisplay previous = std::move(Display());
-  Display() = display ? std::move(display) : ErrorDisplay(WriteToStandardError);
-  return previous;
+  ErrorDisplay previous = Numbers().SetDisplay(display ? std::move(display) : ErrorDisplay(WriteToStandardError));
+  return previous ? previous : ErrorDisplay(WriteToStandardError);
 }
 
 ConversionErrorLimit::ConversionErrorLimit(std::size_t shown) : left_(shown) {
@@ -54,12 +41,5 @@ const char* CellsWord(std::size_t n) {
   if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return "ячейки";
   return "ячеек";
 }
-
-ScopedThreadErrorDisplay::ScopedThreadErrorDisplay(ErrorDisplay display)
-    : display_(std::move(display)), previous_(thread_display) {
-  thread_display = display_ ? &display_ : nullptr;
-}
-
-ScopedThreadErrorDisplay::~ScopedThreadErrorDisplay() { thread_display = previous_; }
 
 }  // namespace osv

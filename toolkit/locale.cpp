@@ -7,15 +7,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "toolkit/number_context.h"
+
 namespace osv {
-namespace {
-
-std::optional<std::string>& Override() {
-  static std::optional<std::string> value;
-  return value;
-}
-
-}  // namespace
 
 std::string NumericLocaleFromEnvironment() {
   for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -40,12 +34,8 @@ std::string DecimalSeparatorOfLocale(std::string_view locale_name) {
   return out.empty() ? std::string(".") : out;
 }
 
-const std::string& SystemDecimalSeparator() {
-  auto& value = Override();
-  if (!value) value = DecimalSeparatorOfLocale(NumericLocaleFromEnvironment());
-  return *value;
-}
+const std::string& SystemDecimalSeparator() { return Numbers().Separator(); }
 
-void SetSystemDecimalSeparator(std::string separator) { Override() = std::move(separator); }
+void SetSystemDecimalSeparator(std::string separator) { Numbers().SetSeparator(std::move(separator)); }
 
 }  // namespace osv

@@ -6,11 +6,13 @@
 
 namespace osv {
 
-// One character (UTF-8). Read from LC_ALL, LC_NUMERIC or LANG on first use,
-// without touching the process's C locale; "." when none names a locale.
+// One character (UTF-8): the separator of the number context in use on this
+// thread (toolkit/number_context.h), which is read from LC_ALL, LC_NUMERIC or
+// LANG unless a caller chose another; "." when none names a locale. The
+// process's C locale is never touched.
 const std::string& SystemDecimalSeparator();
 
-// Overrides the separator (tests, osv-report --decimal-separator).
+// Chooses the separator of the context in use (tests, osv-report --decimal-separator).
 void SetSystemDecimalSeparator(std::string separator);
 
 // The separator a locale name ("ru_RU.UTF-8", "de_DE@euro", "C") uses.

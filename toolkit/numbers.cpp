@@ -113,6 +113,14 @@ bool FastInt(std::string_view text, std::int64_t& value) {
   return true;
 }
 
+// A value as a message quotes it: a long one cut, so that a file's line of
+// a hundred megabytes gives a message of a few lines.
+constexpr std::size_t kQuotedCharacters = 60;
+std::string Quoted(std::string_view value) {
+  if (CharCount(value) <= kQuotedCharacters) return std::string(value);
+  return std::string(CharPrefix(value, kQuotedCharacters)) + "…";
+}
+
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (auto p : parts) out.append(p);
@@ -245,7 +253,8 @@ bool IsOneOf(std::int32_t value, std::span<const std::int32_t> list) {
   return std::ranges::find(list, value) != list.end();
 }
 
-std::string FloatErrorMessage(std::string_view t) {
+std::string FloatErrorMessage(std::string_view converted) {
+  const std::string t = Quoted(converted);
   return Concat({"Программа \"",
                  kApplicationTitle,
                  "\" выдала ошибку:",
@@ -275,7 +284,8 @@ std::string FloatErrorMessage(std::string_view t) {
                  AuthorName});
 }
 
-std::string IntErrorMessage(std::string_view t) {
+std::string IntErrorMessage(std::string_view converted) {
+  const std::string t = Quoted(converted);
   return Concat({"Программа \"",
                  kApplicationTitle,
                  "\" выдала ошибку:",

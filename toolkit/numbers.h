@@ -48,7 +48,8 @@ inline bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> list
   return IsOneOf(value, std::span<const std::int32_t>(list.begin(), list.size()));
 }
 
-// The explained messages, as the error display receives them.
+// The explained messages, as the error display receives them. A text of
+// more than 60 characters is quoted cut to them, with "…".
 std::string FloatErrorMessage(std::string_view converted_text);
 std::string IntErrorMessage(std::string_view converted_text);
 

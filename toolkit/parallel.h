@@ -2,17 +2,20 @@
 // over one by one in the order of the pieces.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "toolkit/number_context.h"
 
 namespace osv {
 
@@ -35,7 +38,9 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
   struct Slot {
     std::optional<Result> result;
     std::exception_ptr error;
+    std::shared_ptr<NumberContext> numbers;  // what the piece met, told when its turn comes
   };
+  const std::string separator = Numbers().Separator();
   std::vector<Slot> slots(count);
   std::mutex mutex;
   std::condition_variable changed;
@@ -53,7 +58,9 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
         i = next++;
       }
       Slot slot;
+      slot.numbers = std::make_shared<NumberContext>(separator);
       try {
+        const UseNumbers use(*slot.numbers);
         slot.result.emplace(work(i));
       } catch (...) {
         slot.error = std::current_exception();
@@ -81,6 +88,7 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
         emitted = i + 1;
       }
       changed.notify_all();
+      if (slot.numbers) Numbers().Absorb(*slot.numbers);
       if (slot.error) std::rethrow_exception(slot.error);
       emit(i, *slot.result);
     }
@@ -96,43 +104,6 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
   if (failure) std::rethrow_exception(failure);
 }
 
-// Calls work(i) for i from 0 to count-1 on up to `threads` threads, the
-// calling one among them, in no particular order. After an exception the
-// pieces not yet begun are left, and the first one reaches the caller.
-template <class Work>
-void ForEachAtOnce(std::size_t count, unsigned threads, Work work) {
-  if (threads > count) threads = static_cast<unsigned>(count);
-  if (threads <= 1) {
-    for (std::size_t i = 0; i < count; ++i) work(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr error;
-  std::mutex mutex;
-  auto run = [&] {
-    for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
-      try {
-        work(i);
-      } catch (...) {
-        std::lock_guard lock(mutex);
-        if (!error) error = std::current_exception();
-        failed = true;
-      }
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  try {
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for still do all the work.
-  }
-  run();
-  for (auto& thread : pool) thread.join();
-  if (error) std::rethrow_exception(error);
-}
-
 // Pieces of work handed over while they are still being made, as a file is
 // read: each runs on one of up to `threads` threads as soon as one is free,
 // and their results are taken on the giving thread in the order given. At
@@ -143,7 +114,8 @@ class OrderedWork {
  public:
   using Work = std::function<Result()>;
 
-  OrderedWork(unsigned threads, std::size_t ahead) : threads_(threads ? threads : 1), ahead_(ahead ? ahead : 1) {}
+  OrderedWork(unsigned threads, std::size_t ahead)
+      : threads_(threads ? threads : 1), ahead_(ahead ? ahead : 1), separator_(Numbers().Separator()) {}
   OrderedWork(const OrderedWork&) = delete;
   OrderedWork& operator=(const OrderedWork&) = delete;
   // Waits for the pieces under way; results not taken are dropped.
@@ -182,6 +154,7 @@ class OrderedWork {
     Work work;
     std::optional<Result> result;
     std::exception_ptr error;
+    std::unique_ptr<NumberContext> numbers;  // what the piece met, told when it is taken
     bool done = false;
   };
 
@@ -197,7 +170,9 @@ class OrderedWork {
       }
       std::optional<Result> result;
       std::exception_ptr error;
+      auto numbers = std::make_unique<NumberContext>(separator_);
       try {
+        const UseNumbers use(*numbers);
         result.emplace(slot->work());
       } catch (...) {
         error = std::current_exception();
@@ -206,6 +181,7 @@ class OrderedWork {
         std::lock_guard lock(mutex_);
         slot->result = std::move(result);
         slot->error = error;
+        slot->numbers = std::move(numbers);
         slot->work = nullptr;
         slot->done = true;
       }
@@ -217,19 +193,23 @@ class OrderedWork {
   void TakeOldest(Emit& emit) {
     std::optional<Result> result;
     std::exception_ptr error;
+    std::unique_ptr<NumberContext> numbers;
     {
       std::unique_lock lock(mutex_);
       done_.wait(lock, [this] { return slots_.front().done; });
       result = std::move(slots_.front().result);
       error = slots_.front().error;
+      numbers = std::move(slots_.front().numbers);
       slots_.pop_front();
     }
+    if (numbers) Numbers().Absorb(*numbers);
     if (error) std::rethrow_exception(error);
     emit(*result);
   }
 
   const unsigned threads_;
   const std::size_t ahead_;
+  const std::string separator_;  // the giver's, for the numbers the pieces read
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<Slot> slots_;   // given and not yet taken, oldest first; elements never move

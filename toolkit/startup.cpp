@@ -1,6 +1,7 @@
 #include "toolkit/startup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,15 +24,28 @@ void CreateEmptyFile(const std::string& path) {
   if (fd >= 0) ::close(fd);
 }
 
+// Whether the program may read the link file as its own: anyone who may
+// write a shared program folder could have put a link there, or a file of
+// theirs, or another name of a file of someone else's.
+bool MayReadOwnFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there, or another letter case
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
 }  // namespace
 
 StringList PrepareProgramFolder(std::string_view folder) {
   StringList link_list;
   const std::string link_path = InFolder(folder, kLinkFileName);
-  LoadListFromFile(link_list, link_path);
+  if (MayReadOwnFile(link_path)) LoadListFromFile(link_list, link_path);
   if (GetListLine(link_list, 0).empty()) {
     SetListLine(link_list, 0, LinkFileUrl);
-    SaveListToFile(link_list, link_path);
+    // The save checks again, at the moment it writes, and leaves whatever
+    // is not the program's own file alone.
+    SaveOptions own;
+    own.own_file_only = true;
+    SaveListToFile(link_list, link_path, nullptr, own);
   }
   const std::string marker_path = InFolder(folder, kMarkerFileName);
   if (!PathExists(marker_path)) CreateEmptyFile(marker_path);

@@ -5,10 +5,10 @@
 
 namespace osv {
 
-// A Russian text of the program's own for the reasons a save can meet (no
-// room, a read-only disk, no permission, a missing folder, a file where a
-// folder should be or a folder where the file should be, a file locked by
-// another program); the system's own text for the rest.
+// The reason in Russian, to follow a colon: the program's own words for
+// every reason a read or a save of a file can meet; the C library's Russian
+// text for the rest where a Russian locale is installed; otherwise the
+// reason's number.
 std::string SystemErrorText(int error);
 
 }  // namespace osv

@@ -138,19 +138,22 @@ std::string UpperCaseRu(std::string_view text) {
   });
 }
 
-std::string DecodeCp1251(std::string_view bytes) {
-  // Each byte's UTF-8 form (at most three bytes: the code page maps into the
-  // BMP) packed for a fixed four-byte copy, so the loop has no branch on the
-  // byte: Russian text mixes letters and blanks, and a branch per byte
-  // guessed wrong often. Appending piece by piece made this the costliest
-  // step of reading a large document.
-  struct Packed {
-    std::array<std::uint32_t, 256> utf8{};
-    std::array<std::uint8_t, 256> length{};
-  };
-  static const Packed packed = [] {
+namespace {
+
+// Each byte's UTF-8 form (at most three bytes: the code page maps into the
+// BMP) packed for a fixed four-byte copy, so the decoding loop has no branch
+// on the byte: Russian text mixes letters and blanks, and a branch per byte
+// guessed wrong often. Appending piece by piece made decoding the costliest
+// step of reading a large document.
+struct PackedUtf8 {
+  std::array<std::uint32_t, 256> utf8{};
+  std::array<std::uint8_t, 256> length{};
+};
+
+const PackedUtf8& Packed() {
+  static const PackedUtf8 packed = [] {
     const auto& t = Tables();
-    Packed p;
+    PackedUtf8 p;
     for (int b = 0; b < 256; ++b) {
       const std::string& u = b < 0x80 ? std::string(1, static_cast<char>(b)) : t.to_utf8[b];
       std::memcpy(&p.utf8[b], u.data(), std::min<std::size_t>(u.size(), 4));
@@ -158,6 +161,23 @@ std::string DecodeCp1251(std::string_view bytes) {
     }
     return p;
   }();
+  return packed;
+}
+
+// Decodes into `out`, which has room for the last fixed copy; the end.
+char* DecodeInto(std::string_view bytes, char* out) {
+  const PackedUtf8& packed = Packed();
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    std::memcpy(out, &packed.utf8[b], 4);
+    out += packed.length[b];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DecodeCp1251(std::string_view bytes) {
   // Decoded first into a buffer with room for the last fixed copy, then
   // copied once into a text of the exact size: a text sized with that room
   // would often leave the short-string buffer for the heap.
@@ -165,24 +185,38 @@ std::string DecodeCp1251(std::string_view bytes) {
   char local[kLocal * 3 + 4];
   std::string heap;
   char* const buffer = bytes.size() <= kLocal ? local : (heap.resize(bytes.size() * 3 + 4), heap.data());
-  char* p = buffer;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    std::memcpy(p, &packed.utf8[b], 4);
-    p += packed.length[b];
-  }
-  return std::string(buffer, p);
+  return std::string(buffer, DecodeInto(bytes, buffer));
 }
 
-bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
+void DecodeCp1251Into(std::string_view bytes, std::string& out) {
+  // Measured first: a long text is then written once, where it stays.
+  const PackedUtf8& packed = Packed();
+  std::size_t length = 0;
+  for (const char c : bytes) length += packed.length[static_cast<unsigned char>(c)];
+  out.resize(length + 4);
+  DecodeInto(bytes, out.data());
+  out.resize(length);
+}
+
+char* EncodeCp1251Into(std::string_view text, char* out, EncodeError* error) {
   const auto& t = Tables();
-  out.clear();
-  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      out += text[i++];
+      *out++ = text[i++];
       continue;
+    }
+    // Two bytes from C2 on are well formed whenever the second continues
+    // them: the letters of Russian text, read without the general decoder
+    // (a save of a large journal spent most of its time there).
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      const unsigned char mapped = (next & 0xC0) == 0x80 ? t.from_unicode[((b & 0x1Fu) << 6) | (next & 0x3Fu)] : 0;
+      if (mapped != 0) {
+        *out++ = static_cast<char>(mapped);
+        i += 2;
+        continue;
+      }
     }
     char32_t decoded = 0;
     const std::size_t n = SequenceLength(text, i, &decoded);
@@ -194,12 +228,19 @@ bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
         error->character = std::string(text.substr(i, n));
         error->code_point = n == 1 ? b : cp;
       }
-      return false;
+      return nullptr;
     }
-    out += static_cast<char>(mapped);
+    *out++ = static_cast<char>(mapped);
     i += n;
   }
-  return true;
+  return out;
+}
+
+bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error) {
+  out.resize(text.size());
+  char* const end = EncodeCp1251Into(text, out.data(), error);
+  out.resize(end ? static_cast<std::size_t>(end - out.data()) : 0);
+  return end != nullptr;
 }
 
 std::optional<EncodeError> FirstUnencodable(std::string_view text) {

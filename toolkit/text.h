@@ -24,6 +24,9 @@ std::string UpperCaseRu(std::string_view text);
 // Windows-1251 bytes to UTF-8. Every byte maps (0x98 to U+0098), so any file
 // decodes and encodes back to the same bytes.
 std::string DecodeCp1251(std::string_view bytes);
+// The same into `out`, replacing what it held: a reader that decodes field
+// after field reuses one buffer, and a field of megabytes is written once.
+void DecodeCp1251Into(std::string_view bytes, std::string& out);
 
 struct EncodeError {
   std::size_t offset = 0;  // byte offset in the UTF-8 text
@@ -34,6 +37,10 @@ struct EncodeError {
 // UTF-8 to Windows-1251. Fails on the first character the code page cannot
 // hold (or on invalid UTF-8), naming it.
 bool EncodeCp1251(std::string_view text, std::string& out, EncodeError* error = nullptr);
+// The same into `out`, which has room for text.size() bytes (a character
+// never takes more bytes in the code page than in UTF-8): the end of what
+// was written, or nullptr at the first character it cannot hold.
+char* EncodeCp1251Into(std::string_view text, char* out, EncodeError* error = nullptr);
 
 // The first character of the text that Windows-1251 cannot hold, if any.
 std::optional<EncodeError> FirstUnencodable(std::string_view text);

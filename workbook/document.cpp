@@ -1,5 +1,8 @@
 #include "workbook/document.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -31,29 +34,129 @@ std::string ReferenceText(std::string_view field) {
   return AccountText(field.substr(0, blank)) + std::string(CharPrefix(field.substr(blank), 10));
 }
 
-// The row's fields joined by "|". False when a cell holds what would split
-// its line in the file; `problem` then names the cell and the character.
-bool Join(std::string& line, const DocumentTable& table, int row, std::initializer_list<int> columns, int table_number,
-          std::string* problem) {
-  bool first = true;
-  for (const int c : columns) {
-    if (!first) line += '|';
-    const std::string_view cell = table.Cell(c, row);
-    if (const std::size_t bad = cell.find_first_of("\r\n|"); bad != std::string::npos) {
-      if (problem) {
-        const char* what = cell[bad] == '|'    ? "знак «|»"
-                           : cell[bad] == '\r' ? "возврат каретки (U+000D)"
-                                               : "перевод строки (U+000A)";
-        *problem = "Ячейку «" + table.Cell(c, 0) + "» строки " + std::to_string(row) + " таблицы " +
-                   std::to_string(table_number) + " нельзя сохранить: в ней стоит " + what + ".";
-      }
-      return false;
-    }
-    line += cell;
-    first = false;
+// Why a cell cannot be saved: `what` stands in it.
+std::string CellProblem(const DocumentTable& table, int column, int row, int table_number, std::string_view what) {
+  return "Ячейку «" + table.Cell(column, 0).str() + "» строки " + std::to_string(row) + " таблицы " +
+         std::to_string(table_number) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
+}
+
+// A character that would split the cell's line in the file and bring it
+// back as other rows; nullptr when there is none.
+const char* SplittingCharacter(std::string_view cell) {
+  const std::size_t bad = cell.find_first_of("\r\n|");
+  if (bad == std::string_view::npos) return nullptr;
+  return cell[bad] == '|' ? "знак «|»" : cell[bad] == '\r' ? "возврат каретки (U+000D)" : "перевод строки (U+000A)";
+}
+
+struct FileSection {
+  std::string_view heading;
+  const DocumentTable& table;
+  int table_number;
+  const int* columns;
+  std::size_t column_count;
+};
+
+// The file's lines in order: each section's heading (row 0), then its rows,
+// each row's cells to be joined by "|". `write` answers false to stop.
+template <class Write>
+bool ForEachDocumentLine(const Document& d, Write&& write) {
+  static constexpr int kBalance[] = {balance_col::kSide, balance_col::kAccount, balance_col::kSum};
+  static constexpr int kRemainders[] = {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit,
+                                        remainders_col::kCredit};
+  static constexpr int kJournal[] = {journal_col::kNumber, journal_col::kContent, journal_col::kAmount,
+                                     journal_col::kDebit, journal_col::kCredit};
+  const FileSection sections[] = {{kBalanceHeading, d.balance, 1, kBalance, std::size(kBalance)},
+                                  {kRemaindersHeading, d.remainders, 2, kRemainders, std::size(kRemainders)},
+                                  {kJournalHeading, d.journal, 3, kJournal, std::size(kJournal)}};
+  for (const FileSection& section : sections) {
+    if (!write(section, 0)) return false;
+    for (int r = 1; r <= section.table.DataRowCount(); ++r)
+      if (!write(section, r)) return false;
   }
   return true;
 }
+
+// What each byte asks of a cell on its way to the file: nothing (ASCII),
+// encoding (a byte of a longer UTF-8 character), or a refusal (a byte that
+// would split the cell's line).
+enum : std::uint8_t { kAsIs = 0, kEncode = 1, kSplits = 2 };
+constexpr std::array<std::uint8_t, 256> kByteNeeds = [] {
+  std::array<std::uint8_t, 256> needs{};
+  for (int b = 0x80; b < 0x100; ++b) needs[b] = kEncode;
+  needs['|'] = needs['\r'] = needs['\n'] = kSplits;
+  return needs;
+}();
+
+// One pass over the cell, eight bytes at a time, without a branch per byte.
+std::uint8_t CellNeeds(std::string_view cell) {
+  const char* p = cell.data();
+  const char* const end = p + cell.size();
+  std::uint64_t high = 0, splits = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+    splits |= detail::MatchingBytes(word, '|') | detail::MatchingBytes(word, '\r') | detail::MatchingBytes(word, '\n');
+  }
+  std::uint8_t needs = (high & 0x8080808080808080ULL) ? kEncode : kAsIs;
+  if (splits) needs |= kSplits;
+  for (; p < end; ++p) needs |= kByteNeeds[static_cast<unsigned char>(*p)];
+  return needs;
+}
+
+// The document's text in the file's code page, straight into the file: the
+// cells are encoded one by one and never gathered into lines.
+class FileTextWriter {
+ public:
+  FileTextWriter(SaveSink& out, std::string& problem) : out_(out), problem_(problem) {}
+
+  bool operator()(const FileSection& section, int row) {
+    if (out_.error() != 0) return false;
+    if (row == 0) {
+      EncodeCp1251(section.heading, scratch_);
+      out_.Append(scratch_);
+    } else {
+      for (std::size_t i = 0; i < section.column_count; ++i) {
+        if (i > 0) out_.Append('|');
+        if (!AppendCell(section, section.columns[i], row)) return false;
+      }
+    }
+    out_.Append(std::string_view("\r\n"));
+    return true;
+  }
+
+ private:
+  bool AppendCell(const FileSection& section, int column, int row) {
+    const std::string_view cell = section.table.Cell(column, row);
+    const std::uint8_t needs = CellNeeds(cell);
+    if (needs == kAsIs) {
+      out_.Append(cell);
+      return true;
+    }
+    if (needs & kSplits) {
+      problem_ = CellProblem(section.table, column, row, section.table_number, SplittingCharacter(cell));
+      return false;
+    }
+    EncodeError failure;
+    if (cell.size() <= SaveSink::kPieceSize) {
+      // Straight into the piece: a failure leaves what it wrote uncommitted.
+      if (const char* const end = EncodeCp1251Into(cell, out_.Room(cell.size()), &failure)) {
+        out_.Commit(end);
+        return true;
+      }
+    } else if (EncodeCp1251(cell, scratch_, &failure)) {
+      out_.Append(scratch_);
+      return true;
+    }
+    problem_ = CellProblem(section.table, column, row, section.table_number,
+                           DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
+    return false;
+  }
+
+  SaveSink& out_;
+  std::string& problem_;
+  std::string scratch_;
+};
 
 }  // namespace
 
@@ -61,25 +164,43 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
   StringList lines;
   lines.reserve(
       static_cast<std::size_t>(3 + d.balance.DataRowCount() + d.remainders.DataRowCount() + d.journal.DataRowCount()));
-  auto section = [&lines, problem](std::string_view heading, const DocumentTable& table, int table_number,
-                                   std::initializer_list<int> columns) {
-    lines.emplace_back(heading);
-    for (int r = 1; r <= table.DataRowCount(); ++r) {
-      std::string line;
-      if (!Join(line, table, r, columns, table_number, problem)) return false;
-      lines.push_back(std::move(line));
+  const bool written = ForEachDocumentLine(d, [&lines, problem](const FileSection& section, int row) {
+    if (row == 0) {
+      lines.emplace_back(section.heading);
+      return true;
     }
+    std::string line;
+    for (std::size_t i = 0; i < section.column_count; ++i) {
+      const int column = section.columns[i];
+      const std::string_view cell = section.table.Cell(column, row);
+      if (const char* what = SplittingCharacter(cell)) {
+        if (problem) *problem = CellProblem(section.table, column, row, section.table_number, what);
+        return false;
+      }
+      if (i > 0) line += '|';
+      line += cell;
+    }
+    lines.push_back(std::move(line));
     return true;
-  };
-  using namespace balance_col;
-  if (!section(kBalanceHeading, d.balance, 1, {kSide, kAccount, kSum}) ||
-      !section(kRemaindersHeading, d.remainders, 2,
-               {remainders_col::kAccount, remainders_col::kObject, remainders_col::kDebit, remainders_col::kCredit}) ||
-      !section(kJournalHeading, d.journal, 3,
-               {journal_col::kNumber, journal_col::kContent, journal_col::kAmount, journal_col::kDebit,
-                journal_col::kCredit}))
-    return std::nullopt;
+  });
+  if (!written) return std::nullopt;
   return lines;
+}
+
+bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving, SaveError* error) {
+  const TextProducer produce = [&document](SaveSink& out, std::string& problem) {
+    // A sink that failed ends the writing too; the save tells why.
+    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.error() != 0;
+  };
+  SaveOptions options;
+  options.expected = saving.expected;
+  options.saved = saving.saved;
+  SaveError local;
+  SaveError& e = error ? *error : local;
+  if (SaveTextToFile(path, produce, &e, options)) return true;
+  if (!e.changed_on_disk || !saving.overwrite || !saving.overwrite(e.reason)) return false;
+  options.expected = nullptr;
+  return SaveTextToFile(path, produce, &e, options);
 }
 
 bool IsDocument(const StringList& lines) { return GetListLine(lines, 0) == kBalanceHeading; }
@@ -128,7 +249,7 @@ bool IsAscii(std::string_view text) {
 // decoded into `scratch`.
 std::string_view FieldText(std::string_view raw, bool cp1251, std::string& scratch) {
   if (!cp1251 || IsAscii(raw)) return raw;
-  scratch = DecodeCp1251(raw);
+  DecodeCp1251Into(raw, scratch);
   return scratch;
 }
 
@@ -260,7 +381,7 @@ class JournalInSlices {
     work_.Give(
         [slice] {
           Read r = std::move(*slice);
-          ScopedThreadErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
+          ScopedErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
           JournalFigureReader reader(r.figures, true);
           std::string_view fields[5];
           ForEachListLine(r.lines, [&](std::string_view line) {
@@ -349,7 +470,6 @@ class RowReader {
     SplitFields(line, fields);
     // Field i (from 1) as UTF-8; each field decodes into its own scratch.
     auto field = [&](std::uint8_t i) { return Text(fields[i - 1], i); };
-    auto copy = [&](std::uint8_t i) { return cp1251_ ? DecodeCp1251(fields[i - 1]) : std::string(fields[i - 1]); };
     switch (section_) {
       case Section::Balance: {
         DocumentTable& t = d_.balance;
@@ -366,7 +486,7 @@ class RowReader {
         DocumentTable& t = d_.remainders;
         const int r = t.AppendRow();
         t.SetCell(remainders_col::kAccount, r, AccountText(field(1)));
-        t.SetCellText(remainders_col::kObject, r, copy(2));
+        t.SetCellText(remainders_col::kObject, r, field(2));
         t.SetCell(remainders_col::kDebit, r, NormalizeSum(field(3)));
         t.SetCell(remainders_col::kCredit, r, NormalizeSum(field(4)));
         t.ShareIfRepeated(r, recent_[1]);
@@ -380,7 +500,7 @@ class RowReader {
         DocumentTable& t = d_.journal;
         const int r = t.AppendRow();
         t.SetCell(journal_col::kNumber, r, NormalizeIntText(field(1)));
-        if (operation_texts_) t.SetCellText(journal_col::kContent, r, copy(2));
+        if (operation_texts_) t.SetCellText(journal_col::kContent, r, field(2));
         t.SetCell(journal_col::kAmount, r, NormalizeSum(field(3)));
         t.SetCell(journal_col::kDebit, r, ReferenceText(field(4)));
         t.SetCell(journal_col::kCredit, r, ReferenceText(field(5)));
@@ -422,9 +542,14 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // Parsed as it is read, piece by piece: the file is never held whole, and
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
+  bool accepted = false;
   std::optional<JournalInSlices> slices;
-  if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads, *opening.journal_figures);
-  RowReader reader(document, true, opening.operation_texts, opening.journal_figures, slices ? &*slices : nullptr);
+  auto fresh_slices = [&] {
+    if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads, *opening.journal_figures);
+  };
+  fresh_slices();
+  std::optional<RowReader> reader;
+  ListLineSplitter splitter;
   auto empty = [&] {
     document.Clear();
     if (opening.journal_figures) opening.journal_figures->Clear();
@@ -436,33 +561,40 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
         return;
       }
       state = State::kReading;
-      if (opening.accepted) opening.accepted();
+      if (!accepted && opening.accepted) opening.accepted();
+      accepted = true;
       empty();
+      reader.emplace(document, true, opening.operation_texts, opening.journal_figures, slices ? &*slices : nullptr);
     }
-    if (state == State::kReading) reader.Read(text);
+    if (state == State::kReading) reader->Read(text);
   };
-  ListLineSplitter splitter;
+  // In the journal the bytes go to the slices whole, unsplit.
+  auto sliced = [&] { return slices && state == State::kReading && reader && reader->InSlicedJournal(); };
+  PieceReader pieces;
+  pieces.piece = [&](std::string_view piece) {
+    while (!piece.empty() && state != State::kForeign) {
+      // What the slices hand back starts with a heading, which is read as a line.
+      if (sliced() && (piece = slices->Add(piece)).empty()) break;
+      piece = splitter.FeedUntil(piece, [&](std::string_view text) {
+        line(text);
+        return !sliced();
+      });
+    }
+    return state != State::kForeign;
+  };
+  // Read again from the start: what the changed file gave so far goes.
+  pieces.restart = [&] {
+    if (state == State::kReading) empty();
+    state = State::kFirstLine;
+    splitter = ListLineSplitter();
+    fresh_slices();
+  };
   bool read;
   {
     // The other tables' messages wait for the journal's that come before them.
-    std::optional<ScopedThreadErrorDisplay> held;
+    std::optional<ScopedErrorDisplay> held;
     if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
-    // In the journal the bytes go to the slices whole, unsplit.
-    auto sliced = [&] { return slices && state == State::kReading && reader.InSlicedJournal(); };
-    read = ReadFilePieces(
-        path,
-        [&](std::string_view piece) {
-          while (!piece.empty() && state != State::kForeign) {
-            // What the slices hand back starts with a heading, which is read as a line.
-            if (sliced() && (piece = slices->Add(piece)).empty()) break;
-            piece = splitter.FeedUntil(piece, [&](std::string_view text) {
-              line(text);
-              return !sliced();
-            });
-          }
-          return state != State::kForeign;
-        },
-        opening.error);
+    read = ReadFilePieces(path, pieces, opening.error, opening.stamp);
     if (read && state != State::kForeign) splitter.Finish(line);
   }
   if (slices && state == State::kReading) slices->Finish();

@@ -22,6 +22,24 @@ inline constexpr std::string_view kDocumentExtension = ".осв";
 // file and come back as other rows: then nothing is written, and `problem`
 // names the cell and the character.
 std::optional<StringList> WriteDocument(const Document& document, std::string* problem = nullptr);
+// How the window saves a document, beyond its path.
+struct DocumentSaving {
+  // The file as the window last read or saved it. When another program has
+  // changed it since, `overwrite` is asked first, with the question.
+  const FileStamp* expected = nullptr;
+  std::function<bool(const std::string& question)> overwrite;
+  // Receives the saved file's stamp.
+  FileStamp* saved = nullptr;
+};
+
+// Saves the document as WriteDocument's lines would be saved, but writes
+// them to the file as they are made, never holding the text whole. False
+// when a cell cannot be saved (the reason names it), when the save fails, or
+// when the file changed on disk and `overwrite` declined (then
+// SaveError::changed_on_disk is set and nothing is to be shown).
+bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving,
+                      SaveError* error = nullptr);
+
 // Fills the (empty) tables from the lines; does not derive.
 void ReadDocument(const StringList& lines, Document& document);
 // The first-line test: line 1 must be exactly "[Баланс]".
@@ -44,13 +62,18 @@ struct DocumentOpening {
   // Threads that read the journal in slices when it is taken as figures; the
   // figures and messages are those of reading it on one.
   unsigned threads = 1;
+  // Receives the state of the file that was read, for the save to tell
+  // whether another program changed it since.
+  FileStamp* stamp = nullptr;
 };
 
 // The one road into a document, for the window, osv-report and the fuzzer:
 // reads the file piece by piece, tests its first line, then empties the
 // tables, reads them and derives. False for a missing, unreadable or foreign
 // file: then `accepted` has not run and `document` is untouched, unless the
-// file failed to read part way, which leaves the tables empty.
+// file failed to read part way (or changed while read and no longer is a
+// document), which leaves the tables empty. `accepted` runs at most once,
+// however often a changing file is read again.
 bool OpenDocumentFile(std::string_view path, Document& document, const DocumentOpening& opening);
 bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error = nullptr);
 

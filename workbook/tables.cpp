@@ -11,12 +11,14 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "toolkit/locale.h"
 #include "toolkit/memory.h"
+#include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
 #include "workbook/chart.h"
 
@@ -81,7 +83,14 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   std::vector<std::exception_ptr> errors(slices);
   std::vector<std::thread> threads;
   threads.reserve(slices - 1);
+  // What each slice meets is told here afterwards, slice by slice, as one
+  // pass over the rows would have told it.
+  std::vector<std::unique_ptr<NumberContext>> numbers(slices);
+  for (unsigned slice = 1; slice < slices; ++slice)
+    numbers[slice] = std::make_unique<NumberContext>(Numbers().Separator());
   auto guarded = [&](unsigned slice) {
+    std::optional<UseNumbers> use;
+    if (numbers[slice]) use.emplace(*numbers[slice]);
     try {
       pass(slice);
     } catch (...) {
@@ -97,6 +106,7 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   }
   guarded(0);
   for (std::thread& thread : threads) thread.join();
+  for (unsigned slice = 1; slice < slices; ++slice) Numbers().Absorb(*numbers[slice]);
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
 }
@@ -400,21 +410,13 @@ char* WriteMoneyText(char* out, double x, std::string_view separator) {
   return p;
 }
 
-namespace {
-// Documents may be read side by side on worker threads.
-std::atomic<std::size_t> unwritable_sums = 0;
-thread_local std::size_t unwritable_sums_here = 0;
-}  // namespace
-
-std::size_t UnwritableSumCount() { return unwritable_sums.load(std::memory_order_relaxed); }
-std::size_t UnwritableSumCountOnThisThread() { return unwritable_sums_here; }
+std::size_t UnwritableSumCount() { return Numbers().UnwritableSums(); }
 
 // "inf" or "nan" is no money text, and the program could not read it back:
 // such a cell stays empty, and the count tells the caller to say why.
 std::string FormatSumFull(double value) {
   if (!std::isfinite(value)) {
-    unwritable_sums.fetch_add(1, std::memory_order_relaxed);
-    ++unwritable_sums_here;
+    Numbers().CountUnwritable();
     return {};
   }
   char text[kMoneyTextRoom];

@@ -314,11 +314,10 @@ std::string FormatSumFull(double value);
 // own separator. Writes at most kMoneyTextRoom bytes; returns the end.
 inline constexpr std::size_t kMoneyTextRoom = 340;
 char* WriteMoneyText(char* out, double value, std::string_view separator);
-// How many sums FormatSum and FormatSumFull met in this process that were
-// not finite; a caller compares it before and after its work to tell the user.
+// How many sums FormatSum and FormatSumFull met that were not finite, in the
+// number context in use (toolkit/number_context.h); a caller compares it
+// before and after its work to tell the user.
 std::size_t UnwritableSumCount();
-// The same, of the sums formatted on the calling thread alone.
-std::size_t UnwritableSumCountOnThisThread();
 std::string NormalizeSum(std::string_view text);
 // For a text NormalizeSum leaves as it stands but for the separator: the
 // value TextToFloat reads from what it writes. False for any other text.

@@ -332,6 +332,8 @@ void Workbook::Clear() {
   document_.Clear();
   ++generation_;
   Forget();
+  file_path_.clear();
+  file_stamp_.reset();
 }
 
 bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
@@ -342,10 +344,33 @@ bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
     Forget();
     if (opening.accepted) opening.accepted();
   };
+  FileStamp stamp;
+  told.stamp = &stamp;
   const bool opened = OpenDocumentFile(path, document_, told);
-  // Read here once, so that no edit has to read the whole journal again.
-  if (opened) journal_totals_.Adopt(document_.journal);
+  if (opened) {
+    // Read here once, so that no edit has to read the whole journal again.
+    journal_totals_.Adopt(document_.journal);
+    if (opening.stamp) *opening.stamp = stamp;
+    // The name as the file was found, in its own letter case.
+    const std::string found = ExistingFilePath(path);
+    file_path_ = found.empty() ? std::string(path) : found;
+    file_stamp_ = stamp;
+  }
   return opened;
+}
+
+bool Workbook::Save(std::string_view path, const std::function<bool(const std::string& question)>& overwrite,
+                    SaveError* error) {
+  FileStamp saved;
+  DocumentSaving saving;
+  saving.expected = file_stamp_ && path == file_path_ ? &*file_stamp_ : nullptr;
+  saving.overwrite = overwrite;
+  saving.saved = &saved;
+  if (!SaveDocumentFile(path, document_, saving, error)) return false;
+  file_path_ = std::string(path);
+  file_stamp_ = saved;
+  MarkSaved();
+  return true;
 }
 
 }  // namespace osv

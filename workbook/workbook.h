@@ -131,6 +131,13 @@ class Workbook {
   // Reads a document file into the tables, as OpenDocumentFile does; the
   // edits before are forgotten once its first line has passed.
   bool Open(std::string_view path, const DocumentOpening& opening);
+  // Saves the tables to the file, as SaveDocumentFile does. Over the file
+  // they were read from or saved to last, when another program has changed
+  // it since, `overwrite` is asked first with the question.
+  bool Save(std::string_view path, const std::function<bool(const std::string& question)>& overwrite, SaveError* error);
+
+  // The file the tables were read from or saved to last; empty for none.
+  const std::string& FilePath() const { return file_path_; }
 
   // Grows each time the tables are emptied or read from a file: another
   // document from then on.
@@ -174,6 +181,9 @@ class Workbook {
   std::uint64_t saved_id_ = 0;  // the edit on top when the tables were saved, 0 for none
   int change_depth_ = 0;
   std::uint64_t generation_ = 0;
+  // The file the tables were read from or saved to last, and its state then.
+  std::string file_path_;
+  std::optional<FileStamp> file_stamp_;
 };
 
 }  // namespace osv

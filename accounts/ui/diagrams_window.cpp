@@ -89,8 +89,8 @@ std::vector<TAccountPicture> DiagramsWindow::Pictures() const {
 }
 
 PrintLayout DiagramsWindow::PrintedPages(QPagedPaintDevice& device) const {
-  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()), PageSetupOf(device),
-                              MeasureOn(device));
+  return LayoutTAccountsPrint(Pictures(), PrintHeadingFor(document_path_ ? document_path_() : QString(), windowTitle()),
+                              PageSetupOf(device), MeasureOn(device));
 }
 
 bool DiagramsWindow::PrintTo(QPagedPaintDevice& device) const { return PaintLayout(device, PrintedPages(device)); }

@@ -3,6 +3,7 @@
 // The window draws figures it is given and keeps none of its own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,8 @@ class DiagramsWindow : public QWidget {
   std::vector<TAccountPicture> Pictures() const;
   // The pages of those diagrams, laid out for `device`.
   PrintLayout PrintedPages(QPagedPaintDevice& device) const;
+  // Where the window learns the document's path, for a print's heading.
+  void SetDocumentPath(std::function<QString()> path) { document_path_ = std::move(path); }
   // "Печать..." (the context menu, Ctrl+P): Qt's print preview of the diagrams.
   void Print();
   // The printed diagrams on `device`, laid out for its page size.
@@ -85,6 +88,7 @@ class DiagramsWindow : public QWidget {
   std::vector<TAccountDiagram*> diagrams_;
   std::shared_ptr<const void> shown_;
   // Tab walks the count, the diagrams, then the button.
+  std::function<QString()> document_path_;
   QWidget* before_diagrams_ = nullptr;
   QWidget* first_focus_ = nullptr;
   bool placed_ = false;

@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "bench/long_value.h"
 #include "bench/ui/large_document.h"
+#include "toolkit/hooks.h"
 #include "toolkit/ui/prompts.h"
 #include "workbook/ui/document_grid.h"
 
@@ -168,6 +170,24 @@ void BM_OpenDocumentWithLongText(benchmark::State& state) {
   for (auto _ : state) w.Open();
 }
 BENCHMARK(BM_OpenDocumentWithLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Открыть..." of a document of one long value (bench/long_value.h), the
+// message it makes answered at once: time in proportion to the value's
+// megabytes, within twice osv-report's (BM_ReportWithLongValue of osv_bench).
+void BM_OpenDocumentWithLongValue(benchmark::State& state) {
+  const std::string& path =
+      bench::LongValueDocument(static_cast<bench::LongValue>(state.range(0)), static_cast<int>(state.range(1)));
+  Window w;
+  w.prompts.file = QString::fromStdString(path);
+  ScopedErrorDisplay answered([](const std::string&) {});
+  for (auto _ : state) w.Open();
+  state.SetBytesProcessed(state.iterations() * (state.range(1) << 20));
+  state.counters["peak_MiB"] = PeakMebibytes();
+}
+BENCHMARK(BM_OpenDocumentWithLongValue)
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace osv::ui

@@ -87,7 +87,8 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   grid_->setGeometry(grid);
   grid_->setModel(model_);
   // The CSV is what osv-report writes for the same sheet.
-  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->sheet()); }});
+  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->sheet()); },
+                           [this] { return document_path_ ? document_path_() : QString(); }});
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -126,7 +127,8 @@ void SheetWindow::Open() { ShowInFront(this, placed_); }
 void SheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet) { model_->SetSheet(std::move(sheet)); }
 
 PrintTable SheetWindow::PrintedSheet() const {
-  return SheetPrintTable(model_->sheet(), ShownCheck(), PrintHeadingFor(DocumentPathForPrint(), windowTitle()));
+  return SheetPrintTable(model_->sheet(), ShownCheck(),
+                         PrintHeadingFor(document_path_ ? document_path_() : QString(), windowTitle()));
 }
 
 }  // namespace osv::ui

@@ -53,6 +53,9 @@ class SheetWindow : public QWidget {
   // The sheet as printed: the composed sheet, the check panel where the
   // window has one, the document's name and the window's title on each page.
   PrintTable PrintedSheet() const;
+  // Where the window learns the document's path, for a print's heading and
+  // where its dialogs start.
+  void SetDocumentPath(std::function<QString()> path) { document_path_ = std::move(path); }
 
  protected:
   SheetWindow(const QSize& client, const QString& headings, const QRect& grid, const std::vector<int>& widths,
@@ -68,6 +71,7 @@ class SheetWindow : public QWidget {
   GroupHeadings* headings_;
   QTableView* grid_;
   SheetModel* model_;
+  std::function<QString()> document_path_;
   bool placed_ = false;
 };
 

@@ -2,6 +2,7 @@
 // that no work is lost silently.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +15,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "tests/case_name.h"
@@ -144,8 +147,9 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   Open(QStringLiteral("/proc/self/mem"));  // this process's memory from address 0 fails to read
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.log.back().caption.isEmpty());
-  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ") +
-                                         QString::fromLocal8Bit(std::strerror(EIO)));
+  EXPECT_EQ(prompts.log.back().text,
+            QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать "
+                           "или записать данные"));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 
@@ -439,7 +443,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
-  EXPECT_EQ(notice, QStringLiteral("Не удалось записать файл «%1»: на диске нет места").arg(path));
+  EXPECT_EQ(notice, QStringLiteral("Не удалось сохранить файл «%1»: на диске нет места").arg(path));
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
   EXPECT_TRUE(w().Modified());
@@ -453,6 +457,73 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   Menu(2)->trigger();
   SetWriteFunctionForTesting(previous);
   EXPECT_EQ(doc().balance.DataRowCount(), 4);
+}
+
+// ---- another program's change ----
+
+// Saving over a file that another program (or another window) changed since
+// this window read or saved it asks first; "Нет" saves nothing and keeps the
+// work unsaved.
+TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
+  const QString path = WriteLesson();
+  // Read a while ago, so that a change now gets a later time.
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
+  Open(path);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  const std::string theirs = Cp1251Lines({"[Баланс]", "Кредит|80|5,00"});
+  WriteBytes(path, theirs);
+  const QString question = QStringLiteral("Файл «%1» изменен другой программой. Перезаписать его?").arg(path);
+
+  prompts.dialog_answers = {2};
+  Menu(4)->trigger();
+  ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(prompts.log.back().text, question);
+  EXPECT_EQ(prompts.log.back().choices, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QString()}));
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0) << "a declined overwrite is no failure to report";
+  EXPECT_EQ(ReadBytes(path), theirs);
+  EXPECT_TRUE(w().Modified());
+
+  prompts.dialog_answers = {1};
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
+  EXPECT_NE(ReadBytes(path), theirs);
+  EXPECT_FALSE(w().Modified());
+  // Its own save is no other program's change.
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
+  EXPECT_FALSE(w().Modified());
+}
+
+// Two windows on one file: the second save asks instead of dropping the
+// first window's work; a window whose file is gone saves without asking.
+TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
+  const QString path = WriteLesson();
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
+  Application other(QStringList{path});
+  MainWindow& window = other.mainWindow();
+  Open(path);
+  window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+  window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
+  window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  window.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+  const std::string others = ReadBytes(path);
+  ASSERT_NE(others, Cp1251Lines(kLesson));
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1"));
+  prompts.dialog_answers = {2};
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_EQ(ReadBytes(path), others);
+
+  QFile::remove(path);
+  Menu(4)->trigger();
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
+  EXPECT_FALSE(w().Modified());
+  EXPECT_TRUE(QFile::exists(path));
 }
 
 // ---- free text that the file cannot hold ----

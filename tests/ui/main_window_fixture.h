@@ -48,8 +48,8 @@ struct Prompt {
   QStringList choices;  // the dialog's buttons, the list's entries
   DialogKind dialog_kind = kPlain;
   QString filter;
-  int initial = -1;     // the entry a list starts on
-  QString suggested;    // where a save dialog starts
+  int initial = -1;   // the entry a list starts on
+  QString suggested;  // where a save dialog starts
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -82,8 +82,7 @@ class ScriptedPrompts final : public Prompts {
     return answer;
   }
 
-  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
-                         int initial) override {
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial) override {
     log.push_back({Prompt::List, caption, prompt, list, kPlain, {}, initial, {}});
     return Next(list_answers, prompt);
   }

@@ -22,17 +22,6 @@
 
 namespace osv::ui {
 
-namespace {
-std::function<QString()>& DocumentPathSource() {
-  static std::function<QString()> source;
-  return source;
-}
-}  // namespace
-
-void SetDocumentPathSource(std::function<QString()> source) { DocumentPathSource() = std::move(source); }
-
-QString DocumentPathForPrint() { return DocumentPathSource() ? DocumentPathSource()() : QString(); }
-
 PrintHeading PrintHeadingFor(const QString& document_path, const QString& title) {
   const QString name = document_path.isEmpty() ? QStringLiteral("Без имени") : QFileInfo(document_path).fileName();
   return {name.toStdString(), title.toStdString(),
@@ -137,12 +126,11 @@ void GridCommands::Copy() const { QGuiApplication::clipboard()->setText(CopyText
 bool GridCommands::SaveCsv() {
   if (!exported_.csv) return false;
   // The dialog starts beside the document, on its name.
-  const QString document = DocumentPathForPrint();
+  const QString document = exported_.document_path ? exported_.document_path() : QString();
   const QFileInfo info(document);
   const QString suggested =
       document.isEmpty() ? QString() : info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv"));
-  QString path =
-      CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"), suggested);
+  QString path = CurrentPrompts().GetSaveFileName(view_->window(), QStringLiteral("Таблица CSV (*.csv)"), suggested);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   return SaveCsvTo(path);

@@ -24,16 +24,13 @@ struct GridExport {
   std::function<PrintTable()> print_table;
   // The CSV text of the whole table; without it the menu has no CSV command.
   std::function<std::string()> csv;
+  // The document's path, empty for one not yet saved: the CSV dialog starts beside it.
+  std::function<QString()> document_path;
 };
 
 // The page header of a print: the document's file name (or "Без имени"), the
 // title, today's date.
 PrintHeading PrintHeadingFor(const QString& document_path, const QString& title);
-
-// Where the windows that print learn the document's path; the main window
-// keeps it current. Without a source the path is empty.
-void SetDocumentPathSource(std::function<QString()> source);
-QString DocumentPathForPrint();
 
 class GridCommands final : public QObject {
   Q_OBJECT

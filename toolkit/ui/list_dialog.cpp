@@ -1,6 +1,7 @@
 #include "toolkit/ui/list_dialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -45,6 +46,10 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->addItems(list);
   combo->setCurrentIndex(initial >= 0 && initial < list.size() ? initial : -1);
+  // Completion offers entries in its list instead of selected text in the
+  // field, which would take Enter for itself and leave "OK" unpressed when
+  // the list starts on an entry.
+  if (QCompleter* completer = combo->completer()) completer->setCompletionMode(QCompleter::PopupCompletion);
   combo->setMaxVisibleItems(DropDownLines(static_cast<std::size_t>(list.size())));
   // Qt names an editable combo box by its text, empty here: what the choice
   // is for comes from the prompt.

@@ -16,8 +16,7 @@ class RealPrompts final : public Prompts {
     return ui::ShowDialog(caption, text, button1, button2, button3, kind);
   }
 
-  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list,
-                         int initial) override {
+  QString ChooseFromList(const QString& caption, const QString& prompt, const QStringList& list, int initial) override {
     return ui::ChooseFromList(caption, prompt, list, initial);
   }
 

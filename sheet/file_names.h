@@ -1,0 +1,21 @@
+// A file's name as osv-report writes it beside the file's results: one file
+// is always one line, whatever bytes its name holds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace osv {
+
+// For text and CSV: the name with every control character (C0, DEL, C1),
+// every line or paragraph separator and direction mark, every byte that is
+// not UTF-8 and the backslash itself written as an escape: \n, \r, \t, \\,
+// \xFF for a byte, \u2028 for a character. Any other name stands as it is.
+std::string ShownFileName(std::string_view name);
+
+// For JSON: the name as a string, quotes included. UTF-8 stands as it is; a
+// byte that is not UTF-8 is written \udcXX (XX its value), the lone surrogate
+// by which Python's "surrogateescape" recovers such a byte.
+std::string JsonFileName(std::string_view name);
+
+}  // namespace osv

@@ -1,0 +1,64 @@
+// Reading a file: whole, as a string list, or piece by piece. Nothing here
+// shows a message or throws; a failure answers false with its reason.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/file_stamp.h"
+#include "toolkit/string_list.h"
+
+namespace osv {
+
+// Why a file could not be read. A missing file (or a folder in its place)
+// is told apart from one that is there but refuses to be read.
+struct ReadError {
+  enum class Kind { kNone, kMissing, kUnreadable };
+  Kind kind = Kind::kNone;
+  std::string reason;  // for the user, when unreadable: the system's reason
+};
+
+// What reads a file piece by piece is told.
+struct PieceReader {
+  // Each piece as it is read; false stops reading.
+  std::function<bool(std::string_view piece)> piece;
+  // The file changed while it was read and is read again from its start:
+  // every piece handed over so far is to be forgotten.
+  std::function<void()> restart;
+};
+
+// Reads the file as LoadListFromFile does: found and retried the same way,
+// read in pieces of which each keeps only the bytes before its first NUL,
+// up to the size the file had when it was opened. Each piece goes to the
+// reader as it is read, so a reader can parse while the file is read instead
+// of holding it whole. A file that another program changes while it is read
+// is read again; one that keeps changing, or keeps growing, fails. False when
+// the file cannot be read: then no piece was handed over, unless reading
+// failed part way, after which the pieces already handed over are no
+// document (the caller drops them). `stamp` receives the state of the file
+// that was read. A pipe, a terminal or another stream is read as it comes,
+// to its end (at most 1 GiB), once and without a stamp.
+bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error = nullptr,
+                    FileStamp* stamp = nullptr);
+
+// The file's bytes, read by ReadFilePieces. False (and empty bytes) when the
+// file cannot be read.
+bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error = nullptr);
+
+// Reads the file's lines into the list. False (and an empty list) when the
+// file does not exist, cannot be opened or read, or stays held by another
+// program (a lease, or a save of this program writing it in place) through
+// every retry. Another save never stops a reader: it renames a whole new
+// file into place, so a reader sees the old file or the new one.
+bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error = nullptr);
+
+// Test seam: every read of a file's contents goes through this function.
+using ReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t size, off_t offset)>;
+// Installs a read function (empty restores ::pread); returns the previous one.
+ReadFunction SetReadFunctionForTesting(ReadFunction read);
+
+}  // namespace osv
