@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +172,49 @@ TEST_F(AnalysisTest, MessagesAreThoseOfTheCellsReadThisTimeOnly) {
   EXPECT_EQ(second->Messages().size(), 1u);
   const auto third = ComposeAnalysis(doc, {false, -1, true, false}, second.get());
   EXPECT_TRUE(third->Messages().empty());
+}
+
+// The sets are opened in one pass over the journal, each row read once for
+// both: its cells must speak as each set's own reading of them speaks, the
+// objects' first, then the accounts', then the check's.
+TEST_F(AnalysisTest, OnePassOverTheJournalTellsWhatEachSetsOwnReadingTells) {
+  Balance("Дебет", "51", "1e999");
+  Balance("Кредит", "99999999999999999991", "5");
+  Remainder("60", "А", "1e998", "");
+  Remainder("99999999999999999992", "Б", "", "");
+  Journal("99999999999999999993", "1e997", "60 1", "51");  // an object's row that speaks
+  Journal("2", "1e996", "99999999999999999994", "60 99999999999999999995");
+  Journal("3", "1,00", "51", "62");
+  ByHand(doc, Road(0));
+  const std::vector<std::string> each_alone = Messages();
+  const auto together = ComposeAnalysis(doc, Road(0));
+  EXPECT_EQ(together->Messages(), each_alone);
+  // Table 2: 2; the objects' journal: 4; the choices: 1; the accounts'
+  // table 1: 1; their journal: 4; the openings: 2; the accounts: 1; the check: 3.
+  EXPECT_EQ(each_alone.size(), 18u);
+}
+
+// A report that shows only sheets asks for no postings: the sides hold
+// their turnovers alone, which must be those of the postings.
+TEST_F(AnalysisTest, WithoutPostingsTheSheetsAreTheSame) {
+  Generated(3000);
+  AnalysisRequest bare = Road(1);
+  bare.postings = false;
+  const auto with = ComposeAnalysis(doc, Road(1));
+  const auto without = ComposeAnalysis(doc, bare);
+  EXPECT_EQ(FormatCsv(without->AccountSheet()), FormatCsv(with->AccountSheet()));
+  EXPECT_EQ(FormatCsv(without->ObjectSheet()), FormatCsv(with->ObjectSheet()));
+  EXPECT_EQ(without->Check().operations_total, with->Check().operations_total);
+  for (std::size_t i = 0; i < with->Accounts().Figures.size(); ++i) {
+    const AccountFigures& w = with->Accounts().Figures[i];
+    const AccountFigures& o = without->Accounts().Figures[i];
+    EXPECT_TRUE(o.Debit.Postings.empty() && o.Credit.Postings.empty());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(o.Debit.Turnover), std::bit_cast<std::uint64_t>(w.Debit.Turnover));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(o.Credit.Closing), std::bit_cast<std::uint64_t>(w.Credit.Closing));
+  }
+  // Parts without postings are never taken over where postings are asked for.
+  const auto again = ComposeAnalysis(doc, Road(1), without.get());
+  EXPECT_EQ(Whole(*again), Whole(*with));
 }
 
 TEST_F(AnalysisTest, TellsOfASumTooLargeToWrite) {

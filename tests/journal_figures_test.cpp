@@ -183,6 +183,107 @@ TEST_F(ReportReading, AJournalReadInSlicesIsTheJournalReadLineByLine) {
   }
 }
 
+// The sets opened from the figures on several threads: each thread takes
+// the sides that are its own from every slice of rows, in order. Whatever
+// falls where a slice or a thread's share ends, every figure is the one
+// thread's, and the cells'.
+TEST_F(ReportReading, TheSetsOpenedOnSeveralThreadsAreTheSetsOpenedOnOne) {
+  std::mt19937 random(20261226);
+  // "062" is the account of "62" under another text, so both choices share
+  // the object "Б"; rows 2 and 3 of table 2 are one object; row 7 names an
+  // object of 62 that account 60 does not have.
+  const std::vector<std::string> head = {"[Баланс]",  "Дебет|60|1000,00", "Кредит|62|500,00", "Дебет|51|7,00",
+                                         "[Остатки]", "60|А||100,00",     "62|Б|200,00|",     "062|Б|5,00|",
+                                         "62||1,00|", "71|В|3,00|",       "60|Г||7,00",       "60|Б||2,00",
+                                         "[Журнал]"};
+  static const char* const kReferences[] = {"60 1", "62 2", "62 3", "62 4", "71 5", "60 6",   "60 7",   "60 2",
+                                            "62 1", "51",   "60",   "62 9", "60 x", "62 2 3", "71 1e2", "62 002"};
+  static const char* const kAmounts[] = {"12,34", "0,10", "", "-5,00", "33.33", "1e16", "-1e16"};
+  for (const bool falls : {false, true}) {
+    std::vector<std::string> lines = head;
+    int number = 1;
+    for (int i = 0; i < 70000; ++i) {
+      // One number over many slices, its amounts equal: kept once with their count.
+      const bool long_run = i >= 20000 && i < 45000;
+      if (!long_run) number += static_cast<int>(random() % 3 == 0);
+      if (falls && random() % 400 == 0) number -= 5;
+      const std::string amount = long_run ? "1,00" : kAmounts[random() % std::size(kAmounts)];
+      lines.push_back(std::to_string(number) + "|т|" + amount + "|" + kReferences[random() % std::size(kReferences)] +
+                      "|" + kReferences[random() % std::size(kReferences)]);
+    }
+    Write(lines);
+    const Outcome cells = FromCells(false);
+    FromFigures(false, 4);
+    ASSERT_EQ(figures_.journal.NumbersNeverFall(), !falls);
+    for (const bool plain : {false, true}) {
+      for (const bool postings : {true, false}) {
+        AnalysisRequest request = ReportRequest(figures_.document, plain);
+        request.postings = postings;
+        const auto alone = ComposeAnalysis(figures_.document, figures_.journal, request, 1);
+        if (!plain && postings) {
+          EXPECT_EQ(test_support::ExactFigures(*alone), cells.figures);
+        }
+        for (const unsigned threads : {2u, 3u, 8u}) {
+          SCOPED_TRACE(::testing::Message() << "falls " << falls << ", plain " << plain << ", postings " << postings
+                                            << ", threads " << threads);
+          const auto shared = ComposeAnalysis(figures_.document, figures_.journal, request, threads);
+          EXPECT_EQ(test_support::ExactFigures(*shared), test_support::ExactFigures(*alone));
+          EXPECT_EQ(shared->Messages(), alone->Messages());
+        }
+      }
+    }
+  }
+}
+
+// The journal's bytes go to the slices whole, cut after a line break, and
+// only the slices split them into lines: every line must come out as reading
+// line by line gives it, whatever ends it, wherever the file's pieces end,
+// and a line that begins a section must leave the journal there.
+TEST_F(ReportReading, JournalBytesHandedOnWholeAreTheLinesReadOneByOne) {
+  const auto encoded = [](const std::string& text) {
+    std::string bytes;
+    EXPECT_TRUE(EncodeCp1251(text, bytes)) << text;
+    return bytes;
+  };
+  // A section's heading, and its line, near every offset about the end of
+  // the file's first piece (61 440 bytes) and, one line on, a line break
+  // there: "[" inside a text, an empty line, a section the program does not
+  // know (read as table 1), the journal begun again.
+  const std::string block = encoded("[Остатки]") + "\n" + encoded("62|Б|10,00|") + "\n\n" + encoded("[Журнал]") + "\n" +
+                            encoded("5|[в скобках]|1,00|62 1|51") + "\n";
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    for (int shift = -12; shift <= 12; ++shift) {
+      SCOPED_TRACE(::testing::Message() << "line end " << end.size() << (end[0] == '\r' ? " CR" : " LF") << ", shift "
+                                        << shift);
+      std::string bytes = encoded("[Баланс]") + end + encoded("Дебет|51|100,00") + end + encoded("[Остатки]") + end +
+                          encoded("60|А||5,00") + end + encoded("[Журнал]") + end;
+      // The block's heading `shift` bytes from the piece's end, the line
+      // before it padded to put it there.
+      const std::size_t at = static_cast<std::size_t>(61440 + shift);
+      for (int i = 1; bytes.size() + 60 < at; ++i) bytes += std::to_string(i) + "|t|1,00|60 1|51" + end;
+      const std::string tail = "|1,00|60 1|51" + end;
+      bytes += "7|" + std::string(at - bytes.size() - 2 - tail.size(), 't') + tail;
+      ASSERT_EQ(bytes.size(), at);
+      bytes += block;
+      for (int i = 0; i < 3000; ++i) bytes += std::to_string(9000 + i) + "|t|2,50|51|60 1" + end;
+      bytes += encoded("[Что-то]") + end + encoded("Кредит|60|1,00") + end + "\r\n" + encoded("[Журнал]") + end;
+      // Once, one line longer than a slice of the journal (a quarter megabyte).
+      if (shift == 0) bytes += "99999|" + std::string(300000, 'x') + "|3,00|51|62 2" + end;
+      bytes += "100000|t|4,00|60|51";
+      std::ofstream(path_, std::ios::binary) << bytes;
+      const Outcome cells = FromCells(false);
+      const Outcome alone = FromFigures(false, 1);
+      const int rows = figures_.journal.Rows();
+      const Outcome sliced = FromFigures(false, 4);
+      EXPECT_EQ(figures_.journal.Rows(), rows);
+      EXPECT_EQ(sliced.figures, alone.figures);
+      EXPECT_EQ(sliced.figures, cells.figures);
+      EXPECT_EQ(sliced.messages, alone.messages);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST_F(ReportReading, AnotherDocumentReadIntoTheSameFiguresReplacesThem) {
   Write({"[Баланс]", "[Журнал]", "1|a|10|60|51", "2|b|20|62 1|51"});
   ASSERT_TRUE(OpenReportDocument(path_.string(), figures_, nullptr));

@@ -568,8 +568,11 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
     }
     if (state == State::kReading) reader->Read(text);
   };
-  // In the journal the bytes go to the slices whole, unsplit.
-  auto sliced = [&] { return slices && state == State::kReading && reader && reader->InSlicedJournal(); };
+  // In the journal the bytes go to the slices whole, unsplit, from the start
+  // of a line.
+  auto sliced = [&] {
+    return slices && state == State::kReading && reader && reader->InSlicedJournal() && !splitter.Holding();
+  };
   PieceReader pieces;
   pieces.piece = [&](std::string_view piece) {
     while (!piece.empty() && state != State::kForeign) {

@@ -114,6 +114,8 @@ class ListLineSplitter {
     }
     return {};
   }
+  // Whether the start of a line waits for the rest of it.
+  bool Holding() const { return !carry_.empty(); }
   // The last line, when the text does not end with a line break.
   template <typename LineFunction>
   void Finish(LineFunction line) {
