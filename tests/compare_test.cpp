@@ -1,7 +1,8 @@
-// A student's sheets against the answer key's, and the ordered parallel run
-// that a class of documents goes through.
+// A student's sheets against the answer key's, and the ordered parallel runs
+// that a class of documents and a journal's slices go through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -263,6 +264,68 @@ TEST(ForEachInOrder, AFailingPieceReachesTheCallerAfterTheOnesBeforeIt) {
   }
   EXPECT_NO_THROW(ForEachInOrder(
       0, 4, [](std::size_t i) { return i; }, [](std::size_t, std::size_t&) { FAIL(); }));
+}
+
+class Ordered : public testing::EngineTest {};
+
+// Work given while the giver goes on making more, as the journal's slices
+// while the file is read: taken in the order given, never more than `ahead`
+// given and not taken, a piece's messages told when it is taken.
+TEST_F(Ordered, PiecesAreTakenInTheOrderGivenAndNeverFarAhead) {
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    ClearMessages();
+    std::vector<int> taken;
+    std::atomic<int> given_not_taken{0}, most{0};
+    {
+      OrderedWork<int> work(threads, 4);
+      const auto take = [&](int& result) {
+        taken.push_back(result);
+        --given_not_taken;
+      };
+      for (int i = 0; i < 100; ++i) {
+        const int now = ++given_not_taken;
+        most = std::max(most.load(), now);
+        work.Give(
+            [i] {
+              // Early pieces slow, late ones quick: they finish out of order.
+              std::this_thread::sleep_for(std::chrono::microseconds(i % 7 == 0 ? 2000 : 10));
+              if (i % 10 == 0) ShowConversionError("piece " + std::to_string(i));
+              return i * 3;
+            },
+            take);
+      }
+      work.Finish(take);
+    }
+    ASSERT_EQ(taken.size(), 100u);
+    for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], static_cast<int>(i) * 3);
+    EXPECT_LE(most.load(), 5);  // four waiting and the one being given
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; i += 10) expected.push_back("piece " + std::to_string(i));
+    EXPECT_EQ(Messages(), expected);
+  }
+}
+
+TEST_F(Ordered, AFailingPieceReachesTheGiverAfterThePiecesBeforeIt) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    std::vector<int> taken;
+    const auto take = [&](int& result) { taken.push_back(result); };
+    OrderedWork<int> work(threads, 2);
+    EXPECT_THROW(
+        {
+          for (int i = 0; i < 50; ++i)
+            work.Give(
+                [i] {
+                  if (i == 30) throw std::runtime_error("piece 30");
+                  return i;
+                },
+                take);
+          work.Finish(take);
+        },
+        std::runtime_error);
+    EXPECT_EQ(taken.size(), 30u);
+  }
 }
 
 class ThreadErrorDisplay : public testing::EngineTest {};
