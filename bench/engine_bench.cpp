@@ -15,6 +15,7 @@
 #include "accounts/postings.h"
 #include "bench/generated_document.h"
 #include "bench/long_value.h"
+#include "sheet/analysis.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -252,6 +253,33 @@ void BM_ComposeReport(benchmark::State& state) {
   Rows(state);
 }
 
+// What the windows compose from the cells on the usual road: the object
+// set, the accounts corrected by it, the sheets and the check.
+void BM_ComposeWindowRoad(benchmark::State& state) {
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto a = ComposeAnalysis(d, {true, 0, true, true});
+    benchmark::DoNotOptimize(a.get());
+  }
+  Rows(state);
+}
+
+// What osv-report composes of the figures it read, on eight threads: the
+// JSON's sets with their postings (range 1: 1), the sheets' without (0).
+void BM_ComposeReportOnThreads(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  ReportDocument d;
+  OpenReportDocument(path, d, nullptr);
+  AnalysisRequest request = ReportRequest(d.document, false);
+  request.postings = state.range(1) != 0;
+  for (auto _ : state) {
+    const auto r = ComposeAnalysis(d.document, d.journal, request, 8);
+    benchmark::DoNotOptimize(r.get());
+  }
+  Rows(state);
+}
+BENCHMARK(BM_ComposeReportOnThreads)->Setup(Setup)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Everything `osv-report --format json FILE` does but starting the process
 // and writing the output: the report's own reading (the journal as figures)
 // and composing.
@@ -327,6 +355,7 @@ OSV_SIZES(BM_ComposeObjectSheet);
 OSV_SIZES(BM_FormatReportJson);
 OSV_SIZES(BM_ReadReportDocument);
 OSV_SIZES(BM_ComposeReport);
+OSV_SIZES(BM_ComposeWindowRoad);
 OSV_SIZES(BM_WholeReportJson);
 
 }  // namespace
