@@ -150,7 +150,9 @@ class SharedReading {
     double total = 0;
     for (std::size_t mine = 0; mine < slices_.size() && !failed_;) {
       SliceState& slice = *slices_[mine];
-      if (slice.ready.load(std::memory_order_acquire)) {
+      const int state = slice.state.load(std::memory_order_acquire);
+      if (state == kAbandoned) break;
+      if (state == kRead) {
         Guarded([&] { Take(mine, t, total); });
         ++mine;
         continue;
@@ -160,8 +162,9 @@ class SharedReading {
         Guarded([&] { ReadSlice(s); });
         continue;
       }
-      slice.ready.wait(false, std::memory_order_acquire);
+      slice.state.wait(kUnread, std::memory_order_acquire);
     }
+    if (failed_) return;
     Guarded([&] { read_.owners[t]->Finish(); });
     if (t == total_owner_) read_.journal_total = total;
   }
@@ -171,9 +174,10 @@ class SharedReading {
 
  private:
   static constexpr std::size_t kAhead = 4;  // slices a thread reads before it has taken its pairs
+  enum : int { kUnread, kRead, kAbandoned };
   struct SliceState {
     RoundSlice out;
-    std::atomic<bool> ready{false};
+    std::atomic<int> state{kUnread};
     std::atomic<unsigned> untaken{0};  // threads yet to take their pairs
   };
 
@@ -194,8 +198,9 @@ class SharedReading {
       reader.Read(FigureRows(*piece.part, piece.first_row, other_), piece.first, piece.last, piece.first_row - 1,
                   [this](std::int64_t n) { return read_.places.Find(n); });
     slice.untaken.store(threads_);
-    slice.ready.store(true, std::memory_order_release);
-    slice.ready.notify_all();
+    int unread = kUnread;
+    slice.state.compare_exchange_strong(unread, kRead, std::memory_order_release);
+    slice.state.notify_all();
   }
 
   void Take(std::size_t s, unsigned t, double& total) {
@@ -227,8 +232,10 @@ class SharedReading {
       }
       failed_ = true;
       for (auto& slice : slices_) {
-        slice->ready.store(true, std::memory_order_release);
-        slice->ready.notify_all();
+        // A slice being read is left to its reader; nobody takes from it.
+        int unread = kUnread;
+        slice->state.compare_exchange_strong(unread, kAbandoned);
+        slice->state.notify_all();
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/opening.h"
 #include "engine_fixture.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
@@ -281,6 +282,26 @@ TEST_F(ReportReading, JournalBytesHandedOnWholeAreTheLinesReadOneByOne) {
       EXPECT_EQ(sliced.messages, alone.messages);
       if (HasFailure()) return;
     }
+  }
+}
+
+// Work called off while several threads read the figures: every thread
+// leaves, none waiting for a slice that will never be read, and the call
+// throws.
+TEST_F(ReportReading, SetsCalledOffOnSeveralThreadsLeaveNoThreadWaiting) {
+  std::vector<std::string> lines = {"[Баланс]", "[Остатки]", "60|А||5,00", "[Журнал]"};
+  for (int i = 0; i < 100000; ++i) lines.push_back(std::to_string(i / 3 + 1) + "|т|1,00|60 1|51");
+  Write(lines);
+  FromFigures(false, 1);
+  Cancellation cancel;
+  cancel.Request();
+  for (const unsigned threads : {2u, 8u}) {
+    OpeningRequest request;
+    request.objects = request.accounts = true;
+    request.threads = threads;
+    request.cancel = &cancel;
+    OpenedSets opened;
+    EXPECT_THROW(OpenAccountsAndObjects(figures_.document, figures_.journal, request, opened), Cancelled);
   }
 }
 
