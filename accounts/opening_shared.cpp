@@ -79,7 +79,7 @@ unsigned DealSides(const JournalFigures& figures, const FigureRows& first_part, 
   std::vector<std::uint64_t> weight(places * 2, 0);
   RowFigures f;
   for (int r = 1; r <= std::min(figures.Parts().front().Rows(), 1 << 12); ++r) {
-    first_part.Load(r, false, f);
+    first_part.Load(r, 0, false, f);
     for (int k = 0; k < 2; ++k) ++weight[read.places.Find(f.account[k]) * 2 + static_cast<std::size_t>(k)];
   }
   std::vector<std::size_t> order(places * 2);

@@ -173,13 +173,18 @@ class CellRows {
   std::int64_t ObjectRow(int side, int r) const { return TextToInt(FieldView(Side(side, r), 2, ' ')); }
   std::int32_t Number(int r) const { return Low32(TextToInt(j_.Cell(journal_col::kNumber, r))); }
   double Amount(int r) const { return TextToFloat(j_.Cell(journal_col::kAmount, r)); }
-  void Load(int r, bool objects, RowFigures& f) const {
+  // The objects' second words when `table2_rows` is above 0; the number and
+  // amount only where a set reads them: always for the accounts, for the
+  // objects' alone where a reference names a row of table 2.
+  void Load(int r, int table2_rows, bool accounts, RowFigures& f) const {
+    bool named = false;
     for (int k = 0; k < 2; ++k) {
       f.account[k] = Account(k, r);
-      f.object_row[k] = objects ? ObjectRow(k, r) : 0;
+      f.object_row[k] = table2_rows > 0 ? ObjectRow(k, r) : 0;
+      named = named || (f.object_row[k] > 0 && f.object_row[k] <= table2_rows);
     }
-    f.number = Number(r);
-    f.amount = Amount(r);
+    f.number = accounts || named ? Number(r) : 0;
+    f.amount = accounts || named ? Amount(r) : 0;
   }
 
  private:
@@ -214,7 +219,7 @@ class FigureRows {
   }
   std::int32_t Number(int r) const { return p_.Number(r); }
   double Amount(int r) const { return p_.Amount(r); }
-  void Load(int r, bool, RowFigures& f) const {
+  void Load(int r, int, bool, RowFigures& f) const {
     const JournalFigures::Part::Row& row = p_.RowAt(r);
     for (int k = 0; k < 2; ++k) {
       if (row.object_row[k] != JournalFigures::Part::kOtherForm) {
@@ -348,7 +353,7 @@ class RowReader {
     RowFigures f;
     for (int r = first; r <= last; ++r) {
       CheckCancelledEvery(plan_.cancel, ++read_);
-      rows.Load(r, plan_.objects, f);
+      rows.Load(r, plan_.objects ? plan_.table2->Rows() : 0, plan_.accounts, f);
       if (!fresh_.empty()) Retell(rows, r);
       sink_.Total(f.amount);
       if (plan_.objects)
