@@ -20,7 +20,6 @@ Table2 ReadTable2(const DocumentTable& rem) {
   o.row_name.resize(rows + 1);
   std::vector<std::pair<double, double>> row_sums(rows + 1);
   std::unordered_map<std::string_view, std::int32_t> name_ids;
-  name_ids.reserve(rows);
   std::unordered_map<std::string_view, std::size_t> choice_of;
   std::vector<std::vector<bool>> named;  // per choice, by name
   for (int r = 1; r <= rem.DataRowCount(); ++r) {
