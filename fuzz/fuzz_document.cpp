@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "accounts/postings.h"
+#include "sheet/analysis.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -84,11 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     osv::ReportDocument from_figures;
     const bool opened = osv::OpenReportDocument(in, from_figures, nullptr);
+    // Read and composed on several threads, as a report of one large file
+    // is: every side still summed whole and in the order of the rows.
+    osv::ReportDocument on_threads;
+    const bool opened_on_threads = osv::OpenReportDocument(in, on_threads, nullptr, 3);
     std::remove(in.c_str());
-    if (!opened) __builtin_trap();
+    if (!opened || !opened_on_threads) __builtin_trap();
     const osv::ComposedReport report = osv::ComposeReport(from_figures, false);
     if (osv::test_support::ExactFigures(*report) != figures) __builtin_trap();
     if (!report->ObjectChoices().empty()) (void)osv::FormatReportJson(*report, 0);
+    const osv::ComposedReport threaded = osv::ComposeAnalysis(
+        on_threads.document, on_threads.journal, osv::ReportRequest(on_threads.document, false), 3);
+    if (osv::test_support::ExactFigures(*threaded) != figures) __builtin_trap();
   }
 
   // The window's edits on whatever was read: totals kept edit by edit must be
