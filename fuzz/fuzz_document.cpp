@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const osv::ComposedReport report = osv::ComposeReport(from_figures, false);
     if (osv::test_support::ExactFigures(*report) != figures) __builtin_trap();
     if (!report->ObjectChoices().empty()) (void)osv::FormatReportJson(*report, 0);
-    const osv::ComposedReport threaded = osv::ComposeAnalysis(
-        on_threads.document, on_threads.journal, osv::ReportRequest(on_threads.document, false), 3);
+    const osv::ComposedReport threaded = osv::ComposeAnalysis(on_threads.document, on_threads.journal,
+                                                              osv::ReportRequest(on_threads.document, false), 3);
     if (osv::test_support::ExactFigures(*threaded) != figures) __builtin_trap();
   }
 

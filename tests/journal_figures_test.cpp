@@ -150,9 +150,18 @@ TEST_F(ReportReading, AJournalReadInSlicesIsTheJournalReadLineByLine) {
     if (random() % 500 == 0) number -= 3;  // a fall, some at an edge
     number += static_cast<int>(random() % 2);
     const bool odd = random() % 50 == 0;
-    lines.push_back(std::to_string(number) + "|т|" + (odd ? kAmounts[random() % std::size(kAmounts)] : "12,34") + "|" +
-                    kReferences[random() % std::size(kReferences)] + "|" +
-                    kReferences[random() % std::size(kReferences)]);
+    std::string line = std::to_string(number) + "|т|" + (odd ? kAmounts[random() % std::size(kAmounts)] : "12,34") +
+                       "|" + kReferences[random() % std::size(kReferences)] + "|" +
+                       kReferences[random() % std::size(kReferences)];
+    // Now and then a line with fewer fields: the ones it lacks are empty,
+    // never the line's before.
+    if (random() % 200 == 0) {
+      const auto keep = 1 + random() % 4;
+      std::size_t cut = 0;
+      for (unsigned f = 0; f < keep; ++f) cut = line.find('|', cut) + 1;
+      line.resize(cut - 1);
+    }
+    lines.push_back(line);
   }
   Write(lines);
   const Outcome alone = FromFigures(false, 1);

@@ -255,8 +255,9 @@ std::string_view FieldText(std::string_view raw, bool cp1251, std::string& scrat
 
 // The line split once at "|" into its first five fields; FieldView would
 // rescan it from the start for every field. A missing field reads as empty,
-// as there.
+// as there, whatever `fields` held from the line before.
 void SplitFields(std::string_view line, std::string_view (&fields)[5]) {
+  for (std::string_view& f : fields) f = {};
   const char* p = line.data();
   const char* const end = p + line.size();
   for (std::string_view& f : fields) {
