@@ -1,26 +1,15 @@
 #include "toolkit/hooks.h"
 
-#include <cstdio>
+#include <utility>
 
 namespace osv {
-namespace {
-
-void WriteToStandardError(const std::string& message) {
-  std::string text;
-  text.reserve(message.size());
-  // The messages carry CR LF line breaks; a terminal wants plain LF.
-  for (char c : message)
-    if (c != '\r') text += c;
-  std::fprintf(stderr, "%s\n", text.c_str());
-}
-
-}  // namespace
 
 void ShowConversionError(const std::string& message) { Numbers().Tell(message); }
 
 ErrorDisplay SetErrorDisplay(ErrorDisplay display) {
-  ErrorDisplay previous = Numbers().SetDisplay(display ? std::move(display) : ErrorDisplay(WriteToStandardError));
-  return previous ? previous : ErrorDisplay(WriteToStandardError);
+  ErrorDisplay previous =
+      Numbers().SetDisplay(display ? std::move(display) : ErrorDisplay(WriteMessageToStandardError));
+  return previous ? previous : ErrorDisplay(WriteMessageToStandardError);
 }
 
 ConversionErrorLimit::ConversionErrorLimit(std::size_t shown) : left_(shown) {

@@ -8,15 +8,6 @@
 namespace osv {
 namespace {
 
-void WriteToStandardError(const std::string& message) {
-  std::string text;
-  text.reserve(message.size());
-  // The messages carry CR LF line breaks; a terminal wants plain LF.
-  for (char c : message)
-    if (c != '\r') text += c;
-  std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 thread_local NumberContext* in_use = nullptr;
 
 }  // namespace
@@ -44,9 +35,18 @@ UseNumbers::UseNumbers(NumberContext& context) : previous_(in_use) { in_use = &c
 
 UseNumbers::~UseNumbers() { in_use = previous_; }
 
+void WriteMessageToStandardError(const std::string& message) {
+  std::string text;
+  text.reserve(message.size());
+  // The messages carry CR LF line breaks; a terminal wants plain LF.
+  for (char c : message)
+    if (c != '\r') text += c;
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 NumberContext& Numbers() {
   if (in_use) return *in_use;
-  thread_local NumberContext own(DecimalSeparatorOfLocale(NumericLocaleFromEnvironment()), WriteToStandardError);
+  thread_local NumberContext own(DecimalSeparatorOfLocale(NumericLocaleFromEnvironment()), WriteMessageToStandardError);
   return own;
 }
 

@@ -65,4 +65,7 @@ class UseNumbers {
 // the messages written to standard error.
 NumberContext& Numbers();
 
+// The display of a context that has no window: a message on standard error.
+void WriteMessageToStandardError(const std::string& message);
+
 }  // namespace osv
