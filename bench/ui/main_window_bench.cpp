@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "bench/long_value.h"
+#include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/prompts.h"
@@ -21,22 +22,6 @@ double PeakMebibytes() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-// Answers every question at once: the file to open, and "Да".
-class BenchPrompts final : public Prompts {
- public:
-  QString file;
-  void ShowInfo(const QString&, const QString&) override {}
-  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
-    return 1;
-  }
-  QString ChooseFromList(const QString&, const QString&, const QStringList& list, int) override {
-    return list.isEmpty() ? QString() : list.front();
-  }
-  QString GetOpenFileName(QWidget*, const QString&) override { return file; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  void ShowError(const QString&) override {}
-};
 
 using bench::LargeDocument;
 
@@ -61,7 +46,7 @@ struct Window {
     form.OpenDocument();
     QApplication::processEvents();
   }
-  BenchPrompts prompts;
+  bench::AnsweringPrompts prompts{1, true};  // "Да", and the first object
   Workbook workbook;
   MainWindow form{workbook};
 };

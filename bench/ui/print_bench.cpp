@@ -19,6 +19,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "bench/generated_document.h"
+#include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
 #include "sheet/sheet.h"
 #include "sheet/ui/print/sheet_pdf.h"
@@ -107,19 +108,6 @@ double ResidentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-class OpenOnly final : public Prompts {
- public:
-  QString file;
-  void ShowInfo(const QString&, const QString&) override {}
-  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
-    return 2;
-  }
-  QString ChooseFromList(const QString&, const QString&, const QStringList&, int) override { return {}; }
-  QString GetOpenFileName(QWidget*, const QString&) override { return file; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  void ShowError(const QString&) override {}
-};
-
 // Notes when a widget of the open preview first paints.
 class FirstPaint final : public QObject {
  public:
@@ -141,7 +129,7 @@ class FirstPaint final : public QObject {
 // process's, and `window_peak_MiB` is the main window's before the first
 // preview.
 void BM_PreviewJournal(benchmark::State& state) {
-  OpenOnly prompts;
+  bench::AnsweringPrompts prompts;
   SetPrompts(&prompts);
   prompts.file = bench::LargeDocument();
   {

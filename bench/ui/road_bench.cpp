@@ -19,6 +19,7 @@
 #include "accounts/ui/object_accounts_window.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/object_sheet_window.h"
@@ -26,19 +27,6 @@
 
 namespace osv::ui {
 namespace {
-
-class RoadPrompts final : public Prompts {
- public:
-  QString file;
-  void ShowInfo(const QString&, const QString&) override {}
-  int ShowDialog(const QString&, const QString&, const QString&, const QString&, const QString&, DialogKind) override {
-    return 2;
-  }
-  QString ChooseFromList(const QString&, const QString&, const QStringList&, int) override { return {}; }
-  QString GetOpenFileName(QWidget*, const QString&) override { return file; }
-  QString GetSaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
-  void ShowError(const QString&) override {}
-};
 
 using bench::LargeDocument;
 
@@ -74,7 +62,7 @@ struct Road {
     explicit Installed(Prompts* p) { SetPrompts(p); }
     ~Installed() { SetPrompts(nullptr); }
   };
-  RoadPrompts prompts;
+  bench::AnsweringPrompts prompts;
   Installed installed{&prompts};
   Application app;
   MainWindow& main = app.mainWindow();
