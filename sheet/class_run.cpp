@@ -65,7 +65,9 @@ FileResult ClassRun::Process(const std::string& path) const {
   NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
   {
     const UseNumbers use(numbers);
+    const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
     Read(path, r);
+    if (limit.Withheld() != 0) r.messages.push_back(WithheldErrorsNotice(limit.Withheld()));
   }
   if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
   return r;
@@ -197,10 +199,12 @@ int ClassRun::Run() {
     {
       NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
       const UseNumbers use(numbers);
+      const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
       ReadError read_error;
       opened = OpenReportDocument(*o_.answer, document, &read_error);
       if (opened) {
         key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
+        if (limit.Withheld() != 0) r.messages.push_back(WithheldErrorsNotice(limit.Withheld()));
       } else {
         r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
       }

@@ -87,7 +87,7 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   // pass over the rows would have told it.
   std::vector<std::unique_ptr<NumberContext>> numbers(slices);
   for (unsigned slice = 1; slice < slices; ++slice)
-    numbers[slice] = std::make_unique<NumberContext>(Numbers().Separator());
+    numbers[slice] = std::make_unique<NumberContext>(Numbers().ForOtherThreads());
   auto guarded = [&](unsigned slice) {
     std::optional<UseNumbers> use;
     if (numbers[slice]) use.emplace(*numbers[slice]);
