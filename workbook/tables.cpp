@@ -20,6 +20,7 @@
 #include "toolkit/memory.h"
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/slice_size.h"
 #include "workbook/chart.h"
 
 namespace osv {
@@ -64,7 +65,7 @@ void DocumentTable::BlockCells::operator()(CellText* cells) const {
 unsigned DocumentTable::RewriteSlices(int rows) {
   // Below this a thread costs more than it saves; above it re-pointing a
   // journal of a million rows fits a frame only on more than one core.
-  constexpr int kRowsPerSlice = 1 << 17;
+  constexpr int kRowsPerSlice = static_cast<int>(SliceSize(1 << 17, 8));
   if (rows < 2 * kRowsPerSlice) return 1;
   // The cores this process may run on, which a container or taskset may
   // keep below the machine's: more threads than those only take turns.
