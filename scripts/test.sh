@@ -34,6 +34,9 @@ ctest --test-dir build-release --output-on-failure -j "$jobs"
 echo "== staged install and package"
 bash scripts/check-install.sh build
 
+echo "== a screen reader in the file dialogs (Xvfb, AT-SPI)"
+/usr/bin/python3 tests/accessibility_stress.py build/osv --rounds 20
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF \
   -DOSV_TESTS=ON -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
