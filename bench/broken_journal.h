@@ -4,14 +4,11 @@
 // than a small factor.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
+
+#include "bench/scratch_files.h"
 
 namespace osv::bench {
 
@@ -23,23 +20,10 @@ enum class BrokenJournal {
 };
 
 inline const std::string& BrokenJournalDocument(BrokenJournal shape) {
-  static struct Files {
-    std::string dir;
-    std::map<int, std::string> paths;
-    ~Files() {
-      for (const auto& [shape, path] : paths) std::remove(path.c_str());
-      if (!dir.empty()) ::rmdir(dir.c_str());
-    }
-  } files;
-  std::string& path = files.paths[static_cast<int>(shape)];
-  if (!path.empty()) return path;
-  if (files.dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/osv-broken-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    files.dir = pattern;
-  }
-  path = files.dir + "/broken-" + std::to_string(static_cast<int>(shape)) + ".osv";
+  static ScratchFiles files("osv-broken");
+  const std::string name = "broken-" + std::to_string(static_cast<int>(shape)) + ".osv";
+  if (const std::string* made = files.Made(name)) return *made;
+  const std::string& path = files.Add(name);
   // [Баланс], [Остатки], [Журнал], "Дебет" in Windows-1251.
   const std::string balance = "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n", remainders = "[\xCE\xF1\xF2\xE0\xF2\xEA\xE8]\r\n",
                     journal = "[\xC6\xF3\xF0\xED\xE0\xEB]\r\n", debit = "\xC4\xE5\xE1\xE5\xF2";
