@@ -84,7 +84,7 @@ void ClassRun::Read(const std::string& path, FileResult& r) const {
     return;
   }
   r.read = true;
-  const ComposedReport report = ComposeReport(document, o_.plain);
+  const ComposedReport report = ComposeReport(document, o_.plain, o_.check);
   if (Lines())
     LineOutput(path, *report, r);
   else
@@ -117,14 +117,16 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
 
 void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
   const bool json = o_.format == "json";
-  std::string check;
+  std::string check, findings;
   if (o_.check) {
     const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
     for (const auto& result : results) r.balanced = r.balanced && result.holds;
-    if (json)
+    if (json) {
       check = CheckJson(report.AccountSheet(), report.Check());
-    else
-      r.out += CheckLineText(path, results);
+      findings = FindingsJson(report.Findings());
+    } else {
+      r.out += CheckLineText(path, results, report.Findings().Count()) + FormatFindingsText(report.Findings());
+    }
   }
   std::optional<AnswerDifferences> differences;
   if (key_) {
@@ -134,7 +136,9 @@ void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileR
       r.out += r.agrees ? ShownFileName(path) + ": совпадает с ключом\n"
                         : ShownFileName(path) + ": расходится с ключом\n" + FormatAnswerDifferences(*differences);
   }
-  if (json) r.out = ClassLineJson(path, o_.check ? &check : nullptr, differences ? &*differences : nullptr);
+  if (json)
+    r.out = ClassLineJson(path, o_.check ? &check : nullptr, differences ? &*differences : nullptr,
+                          o_.check ? &findings : nullptr);
 }
 
 // A terminal that knows no escape sequences has the count written over with
@@ -242,12 +246,16 @@ ComposedReport Told(ComposedReport report) {
 
 }  // namespace
 
-ComposedReport ComposeReport(const Document& document, bool plain) {
-  return Told(ComposeAnalysis(document, ReportRequest(document, plain)));
+ComposedReport ComposeReport(const Document& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document, request));
 }
 
-ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
-  return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
+ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document.document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document.document, document.journal, request));
 }
 
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads) {
