@@ -68,7 +68,10 @@ int SideOfText(std::string_view side) { return side == kDebitText ? 0 : side == 
 
 class Findings {
  public:
-  Findings(const Document& d, const JournalScan& scan) : d_(d), scan_(scan) {}
+  Findings(const Document& d, const JournalScan& scan) : d_(d), scan_(scan) {
+    for (int r = 1; r <= scan.table2_rows; ++r)
+      table2_accounts_[scan.table2_account[static_cast<std::size_t>(r)]].push_back(r);
+  }
 
   void Check(const Sheet& sheet, const SheetCheck& check);
   void BalanceTotals();
@@ -77,8 +80,10 @@ class Findings {
   void References();
   void EntryNumbers();
   void Negatives();
-  void Closings(const AccountSet& accounts);
-  void ObjectSides(const AccountSet& accounts, const ObjectSet* objects);
+  // Balances on a side their account does not have (7) and suppliers and
+  // customers on the other side (8), each named with the row where it went
+  // over.
+  void Balances(const AccountSet& accounts, const ObjectSet* objects);
 
   std::vector<Finding> Take() { return std::move(findings_); }
 
@@ -95,11 +100,18 @@ class Findings {
   void AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], const double (&table2)[2]);
   void JournalGroup(const RowGroup& group);
   void ReferenceGroup(const RowGroup& group);
+  // The rows of table 2 of account n (of its object `name`, for a supplier or
+  // customer), those with a remainder on `side` when it is 0 or 1.
   std::vector<int> Table2Rows(std::int64_t n, const std::string* name, int side) const;
   std::vector<int> Table1Rows(std::int64_t n, int side) const;
 
+  struct Closing;
+  void Closings(const std::vector<Closing>& closings, const std::vector<Running>& balances);
+  void ObjectSides(const std::vector<Closing>& sides, const std::vector<Running>& balances);
+
   const Document& d_;
   const JournalScan& scan_;
+  std::map<std::int64_t, std::vector<int>> table2_accounts_;  // the rows of table 2 by account
   std::vector<Finding> findings_;
 };
 
@@ -182,14 +194,19 @@ void Findings::BalanceTotals() {
 // ---- 3. An account's rows in table 1 ---------------------------------------
 
 std::vector<int> Findings::Table2Rows(std::int64_t n, const std::string* name, int side) const {
+  static const std::vector<int> none;
+  const std::vector<int>* listed = &none;
+  if (name) {
+    if (const auto it = scan_.object_of.find(ObjectKey{n, *name}); it != scan_.object_of.end())
+      listed = &scan_.objects[static_cast<std::size_t>(it->second)].rows;
+  } else if (const auto it = table2_accounts_.find(n); it != table2_accounts_.end()) {
+    listed = &it->second;
+  }
+  if (side < 0) return *listed;
   std::vector<int> rows;
-  const DocumentTable& t = d_.remainders;
-  for (int r = 1; r <= t.DataRowCount(); ++r) {
-    if (TextToInt(t.Cell(remainders_col::kAccount, r)) != n) continue;
-    if (name && t.Cell(remainders_col::kObject, r).view() != *name) continue;
-    if (side >= 0 && TextToFloat(t.Cell(side == 0 ? remainders_col::kDebit : remainders_col::kCredit, r)) == 0)
-      continue;
-    rows.push_back(r);
+  for (const int r : *listed) {
+    const auto& sums = scan_.table2_sums[static_cast<std::size_t>(r)];
+    if ((side == 0 ? sums.first : sums.second) != 0) rows.push_back(r);
   }
   return rows;
 }
@@ -278,11 +295,11 @@ void Findings::BalanceAccounts() {
     if (const int k = SideOfText(t.Cell(balance_col::kSide, r)); k >= 0) a.rows[k].push_back(r);
   }
   // An account of table 2 that table 1 lacks is told too.
-  const DocumentTable& t2 = d_.remainders;
-  for (int r = 1; r <= t2.DataRowCount(); ++r) {
-    Account& a = account(TextToInt(t2.Cell(remainders_col::kAccount, r)));
-    a.table2[0] += TextToFloat(t2.Cell(remainders_col::kDebit, r));
-    a.table2[1] += TextToFloat(t2.Cell(remainders_col::kCredit, r));
+  for (int r = 1; r <= scan_.table2_rows; ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    Account& a = account(scan_.table2_account[at]);
+    a.table2[0] += scan_.table2_sums[at].first;
+    a.table2[1] += scan_.table2_sums[at].second;
   }
   for (const std::int64_t n : order) AccountRows(n, accounts[n].rows, accounts[n].table2);
 }
@@ -490,83 +507,122 @@ void Findings::Negatives() {
   }
 }
 
-void Findings::Closings(const AccountSet& accounts) {
+// An account or object that closes on the side it should not have: k.
+struct Findings::Closing {
+  std::int64_t account;
+  std::string text;             // the account as the sheet shows it
+  const ObjectFigures* object;  // none for an account
+  std::int32_t scanned;         // the object among the scan's, -1 for none
+  int k;
+  double closing;
+  std::vector<int> opening;  // rows of table 1 with the balance on that side already
+};
+
+void Findings::Balances(const AccountSet& accounts, const ObjectSet* objects) {
+  std::vector<Closing> closings, sides;
+  auto on = [](const AccountFigures& f, int k) { return k == 0 ? f.Debit.Closing : f.Credit.Closing; };
+  auto shown = [](double v) { return v > 0 && !FormatSum(v).empty(); };
+  std::set<std::int64_t> with_objects;
+  static const std::vector<ObjectAccount> none;
+  ObjectMap<ObjectKey, bool> told;  // viewing the object set's names
+  for (const ObjectAccount& entry : objects ? objects->ObjectAccounts : none) {
+    if (!IsSettlementWithObjects(entry.Account)) continue;
+    with_objects.insert(entry.Account);
+    const int k = entry.Account == 60 ? 0 : 1;
+    for (const ObjectFigures& object : entry.Objects) {
+      const double closing = k == 0 ? object.Debit.Closing : object.Credit.Closing;
+      if (!shown(closing) || !told.try_emplace(ObjectKey{entry.Account, object.Name}, true).second) continue;
+      const auto it = scan_.object_of.find(ObjectKey{entry.Account, object.Name});
+      sides.push_back({entry.Account,
+                       AccountNumber(entry.Account),
+                       &object,
+                       it == scan_.object_of.end() ? -1 : it->second,
+                       k,
+                       closing,
+                       {}});
+    }
+  }
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.Figures.size(); ++i) {
     const std::int64_t n = TextToInt(accounts.OpenedAccounts[i]);
     const NormalSide normal = NormalBalanceSide(n);
+    if (IsSettlementWithObjects(n)) {
+      // Without objects in table 2 the account's own balance tells of its advances.
+      const int k = n == 60 ? 0 : 1;
+      if (!with_objects.count(n) && Table2Rows(n, nullptr, -1).empty() && shown(on(accounts.Figures[i], k)))
+        sides.push_back({n, accounts.OpenedAccounts[i], nullptr, -1, k, on(accounts.Figures[i], k), {}});
+      continue;
+    }
     if (normal == NormalSide::kEither) continue;
-    const int k = normal == NormalSide::kDebit ? 1 : 0;  // the side it never has
-    const double closing = k == 0 ? accounts.Figures[i].Debit.Closing : accounts.Figures[i].Credit.Closing;
-    if (!(closing > 0) || FormatSum(closing).empty()) continue;
-    const auto running = scan_.accounts.find(n);
-    // Where it went over: in table 1 already, or at the journal row after
-    // which it stayed there.
-    const std::vector<int> opening = Table1Rows(n, k);
-    const int row = !opening.empty() || running == scan_.accounts.end() ? 0
-                    : k == 0                                            ? running->second.to_debit
-                                                                        : running->second.to_credit;
-    std::string text = "Счет " + AccountTitled(n) + " закрылся с " + SideAdjective(k) + " сальдо " +
-                       FindingSum(closing) + ", а сальдо этого счета бывает только " + SideAdjective(1 - k) + ".";
-    if (!opening.empty())
-      text += " Такое сальдо стоит у него уже в таблице 1 (" + NamedRows(opening, kTable1) + ").";
+    const int k = normal == NormalSide::kDebit ? 1 : 0;
+    if (shown(on(accounts.Figures[i], k)))
+      closings.push_back({n, accounts.OpenedAccounts[i], nullptr, -1, k, on(accounts.Figures[i], k), Table1Rows(n, k)});
+  }
+  // Where each went over, as the scan followed it; one that stood there in
+  // table 1 already is told so instead.
+  std::vector<Running> balances;
+  for (const std::vector<Closing>* list : {&closings, &sides})
+    for (const Closing& c : *list) {
+      Running found;
+      if (c.object) {
+        if (const auto it = scan_.object_crossings.find(c.scanned); it != scan_.object_crossings.end())
+          found = it->second;
+      } else if (c.opening.empty()) {
+        if (const auto it = scan_.account_crossings.find(c.account); it != scan_.account_crossings.end())
+          found = it->second;
+      }
+      balances.push_back(found);
+    }
+  Closings(closings, balances);
+  ObjectSides(sides,
+              std::vector<Running>(balances.begin() + static_cast<std::ptrdiff_t>(closings.size()), balances.end()));
+}
+
+void Findings::Closings(const std::vector<Closing>& closings, const std::vector<Running>& balances) {
+  for (std::size_t i = 0; i < closings.size(); ++i) {
+    const Closing& c = closings[i];
+    const int row = c.k == 0 ? balances[i].to_debit : balances[i].to_credit;
+    std::string text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
+                       FindingSum(c.closing) + ", а сальдо этого счета бывает только " + SideAdjective(1 - c.k) + ".";
+    if (!c.opening.empty())
+      text += " Такое сальдо стоит у него уже в таблице 1 (" + NamedRows(c.opening, kTable1) + ").";
     else if (row > 0)
-      text += std::string(" В ") + SideName(k) + " оно ушло в строке " + std::to_string(row) +
+      text += std::string(" В ") + SideName(c.k) + " оно ушло в строке " + std::to_string(row) +
               " журнала: проверьте в ней сумму и счета.";
-    Finding& f = Add(FindingKind::kUnexpectedSide, Severity::kLikelyMistake, text, n);
-    f.account = accounts.OpenedAccounts[i];
-    f.figures = {{"closing", closing}};
-    Point(f, kTable1, opening, balance_col::kSide);
-    if (row > 0) Point(f, kTable3, {row}, k == 0 ? journal_col::kDebit : journal_col::kCredit);
+    Finding& f = Add(FindingKind::kUnexpectedSide, Severity::kLikelyMistake, text, c.account);
+    f.account = c.text;
+    f.figures = {{"closing", c.closing}};
+    Point(f, kTable1, c.opening, balance_col::kSide);
+    if (row > 0) Point(f, kTable3, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
   }
 }
 
-// ---- 8. Suppliers and customers on the other side: advances -----------------------
-
-void Findings::ObjectSides(const AccountSet& accounts, const ObjectSet* objects) {
-  std::set<std::pair<std::int64_t, std::string>> told;
-  std::set<std::int64_t> with_objects;
-  for (const ObjectAccount& entry : objects ? objects->ObjectAccounts : std::vector<ObjectAccount>{}) {
-    if (!IsSettlementWithObjects(entry.Account)) continue;
-    with_objects.insert(entry.Account);
-    const bool supplier = entry.Account == 60;
-    const int k = supplier ? 0 : 1;
-    for (const ObjectFigures& object : entry.Objects) {
-      const double closing = k == 0 ? object.Debit.Closing : object.Credit.Closing;
-      if (!(closing > 0) || FormatSum(closing).empty() || !told.insert({entry.Account, object.Name}).second) continue;
-      const auto running = scan_.objects.find({entry.Account, object.Name});
-      const int row = running == scan_.objects.end() ? 0
-                      : k == 0                       ? running->second.to_debit
-                                                     : running->second.to_credit;
-      const std::vector<int> rows = Table2Rows(entry.Account, &object.Name, -1);
-      std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + object.Name + "» (счет " +
-                         AccountNumber(entry.Account) + ", " + NamedRows(rows, kTable2) + ") закончил период с " +
-                         SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
-                         (supplier ? "выданный поставщику." : "полученный от покупателя.");
+void Findings::ObjectSides(const std::vector<Closing>& sides, const std::vector<Running>& balances) {
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const Closing& c = sides[i];
+    const int row = c.k == 0 ? balances[i].to_debit : balances[i].to_credit;
+    const int column = c.k == 0 ? journal_col::kDebit : journal_col::kCredit;
+    const bool supplier = c.account == 60;
+    std::string text;
+    std::vector<int> rows;
+    if (c.object) {
+      rows = Table2Rows(c.account, &c.object->Name, -1);
+      text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + c.object->Name + "» (счет " +
+             AccountNumber(c.account) + ", " + NamedRows(rows, kTable2) + ") закончил период с " + SideAdjective(c.k) +
+             " сальдо " + FindingSum(c.closing) + ": это аванс, " +
+             (supplier ? "выданный поставщику." : "полученный от покупателя.");
       text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
                       : std::string(" Аванс был уже в начале периода.");
-      Finding& f = Add(FindingKind::kObjectSide, Severity::kNote, text, entry.Account);
-      f.figures = {{"closing", closing}};
-      Point(f, kTable2, rows);
-      if (row > 0) Point(f, kTable3, {row}, k == 0 ? journal_col::kDebit : journal_col::kCredit);
+    } else {
+      text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
+             FindingSum(c.closing) + ": это " +
+             (supplier ? "авансы, выданные поставщикам." : "авансы, полученные от покупателей.");
+      if (row > 0) text += " Если авансов не было, проверьте сумму в строке " + std::to_string(row) + " журнала.";
     }
-  }
-  // Without objects in table 2 the account's own balance tells the same.
-  for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.Figures.size(); ++i) {
-    const std::int64_t n = TextToInt(accounts.OpenedAccounts[i]);
-    if (!IsSettlementWithObjects(n) || with_objects.count(n) || !Table2Rows(n, nullptr, -1).empty()) continue;
-    const int k = n == 60 ? 0 : 1;
-    const double closing = k == 0 ? accounts.Figures[i].Debit.Closing : accounts.Figures[i].Credit.Closing;
-    if (!(closing > 0) || FormatSum(closing).empty()) continue;
-    const auto running = scan_.accounts.find(n);
-    const int row = running == scan_.accounts.end() ? 0 : k == 0 ? running->second.to_debit : running->second.to_credit;
-    std::string text = "Счет " + AccountTitled(n) + " закрылся с " + SideAdjective(k) + " сальдо " +
-                       FindingSum(closing) + ": это " +
-                       (n == 60 ? "авансы, выданные поставщикам." : "авансы, полученные от покупателей.");
-    if (row > 0) text += " Если авансов не было, проверьте сумму в строке " + std::to_string(row) + " журнала.";
-    Finding& f = Add(FindingKind::kObjectSide, Severity::kNote, text, n);
-    f.account = accounts.OpenedAccounts[i];
-    f.figures = {{"closing", closing}};
-    if (row > 0) Point(f, kTable3, {row}, k == 0 ? journal_col::kDebit : journal_col::kCredit);
+    Finding& f = Add(FindingKind::kObjectSide, Severity::kNote, text, c.account);
+    if (!c.object) f.account = c.text;
+    f.figures = {{"closing", c.closing}};
+    Point(f, kTable2, rows);
+    if (row > 0) Point(f, kTable3, {row}, column);
   }
 }
 
@@ -585,8 +641,7 @@ Diagnosis Diagnose(const Document& document, const JournalScan& scan, const Acco
   findings.References();
   findings.EntryNumbers();
   findings.Negatives();
-  findings.Closings(accounts);
-  findings.ObjectSides(accounts, objects);
+  findings.Balances(accounts, objects);
   bool balanced = true;
   for (const CheckResult& result : CheckAccountSheet(account_sheet, check)) balanced = balanced && result.holds;
   return Diagnosis(findings.Take(), balanced);

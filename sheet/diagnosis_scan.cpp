@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,6 +54,23 @@ bool IsNumberText(std::string_view t) {
   return i == t.size();
 }
 
+// A money text as the tables write it ("-1234,56", either separator, at
+// most 15 digits): its value as TextToFloat reads it, one correctly rounded
+// division of exact numbers. False for any other text.
+bool MoneyValue(std::string_view t, double& value) {
+  const std::size_t n = t.size(), start = !t.empty() && t[0] == '-' ? 1 : 0;
+  if (n < start + 4 || n > start + 16 || (t[n - 3] != ',' && t[n - 3] != '.')) return false;
+  std::uint64_t digits = 0;
+  for (std::size_t i = start; i < n; ++i) {
+    if (i == n - 3) continue;
+    if (!IsDigit(t[i])) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(t[i] - '0');
+  }
+  value = static_cast<double>(digits) / 100;
+  if (start) value = -value;
+  return true;
+}
+
 // A journal row's amount as the diagnosis sees it.
 struct AmountRead {
   enum State : std::uint8_t { kValue, kEmpty, kNotNumber } state = kValue;
@@ -95,7 +115,8 @@ ReferenceRead ReadReference(std::string_view s) {
 // tells each of them already, and the scan must only know that one came.
 class Silence {
  public:
-  Silence() : numbers_(Numbers().Separator(), [this](const std::string&) { ++told_; }), use_(numbers_) {}
+  explicit Silence(const std::string& separator)
+      : numbers_(separator, [this](const std::string&) { ++told_; }), use_(numbers_) {}
   std::size_t Told() const { return told_; }
 
  private:
@@ -104,212 +125,226 @@ class Silence {
   UseNumbers use_;
 };
 
+// What the scan reads of a journal row.
+struct RowRead {
+  std::int32_t number = 0;
+  AmountRead amount;
+  ReferenceRead side[2];
+};
+
 // The journal's cells, each read as the analysis reads it.
 class CellRows {
  public:
   CellRows(const DocumentTable& journal, const Silence& silence) : j_(journal), silence_(silence) {}
   int Rows() const { return j_.DataRowCount(); }
-  std::int32_t Number(int r) const {
-    const std::string_view t = j_.Cell(journal_col::kNumber, r);
-    std::int32_t v = 0;
-    return PlainDigitsValue(t, v) ? v : Low32(TextToInt(t));
+  void Load(int r, RowRead& row) const {
+    const std::string_view number = j_.Cell(journal_col::kNumber, r);
+    if (!PlainDigitsValue(number, row.number)) row.number = Low32(TextToInt(number));
+    Amount(j_.Cell(journal_col::kAmount, r), row.amount);
+    row.side[0] = ReadReference(j_.Cell(journal_col::kDebit, r));
+    row.side[1] = ReadReference(j_.Cell(journal_col::kCredit, r));
   }
-  AmountRead Amount(int r) const {
-    const std::string_view t = j_.Cell(journal_col::kAmount, r);
-    AmountRead a;
+
+ private:
+  void Amount(std::string_view t, AmountRead& a) const {
+    a = {};
     a.text = t;
     if (t.empty()) {
       a.state = AmountRead::kEmpty;
-    } else if (!PlainSumValue(t, a.value)) {
+    } else if (!MoneyValue(t, a.value)) {
       const std::size_t before = silence_.Told();
       a.value = TextToFloat(t);
       if (silence_.Told() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
     }
     if (a.state == AmountRead::kValue && a.value == 0) a.state = AmountRead::kEmpty;
-    return a;
-  }
-  ReferenceRead Reference(int side, int r) const {
-    return ReadReference(j_.Cell(side == 0 ? journal_col::kDebit : journal_col::kCredit, r));
   }
 
- private:
   const DocumentTable& j_;
   const Silence& silence_;
 };
 
-// One part of a journal kept as figures.
+// One part of a journal kept as figures: a reference in the plain form is
+// an account of two digits (its text left empty) and a row.
 class FigureRows {
  public:
   explicit FigureRows(const JournalFigures::Part& part) : p_(part) {}
   int Rows() const { return p_.Rows(); }
-  std::int32_t Number(int r) const { return p_.Number(r); }
-  AmountRead Amount(int r) const {
-    AmountRead a;
-    a.value = p_.Amount(r);
-    if (a.value == 0) a.state = AmountRead::kEmpty;
-    return a;
-  }
-  ReferenceRead Reference(int side, int r) const {
+  void Load(int r, RowRead& read) const {
     const JournalFigures::Part::Row& row = p_.RowAt(r);
-    if (row.object_row[side] == JournalFigures::Part::kOtherForm) return ReadReference(p_.OtherReference(side, r));
-    ReferenceRead ref;
-    ref.account = row.account[side];
-    ref.account_text = p_.AccountText(side, r);
-    ref.object_row = row.object_row[side];
-    return ref;
+    read.number = row.number;
+    read.amount = {};
+    read.amount.value = row.amount;
+    if (row.amount == 0) read.amount.state = AmountRead::kEmpty;
+    for (int k = 0; k < 2; ++k) {
+      if (row.object_row[k] == JournalFigures::Part::kOtherForm) {
+        read.side[k] = ReadReference(p_.OtherReference(k, r));
+        continue;
+      }
+      read.side[k] = {};
+      read.side[k].account = row.account[k];
+      read.side[k].object_row = row.object_row[k];
+    }
   }
 
  private:
   const JournalFigures::Part& p_;
 };
 
-// What tables 1 and 2 tell the scan of the journal.
-struct Tables {
-  std::vector<std::int64_t> row_account;           // table 2, by row from 1
-  std::vector<std::int32_t> row_object;            // the object of a supplier's or customer's row, -1 for none
-  std::array<bool, 100> has_objects{};             // accounts 0..99 of table 2
-  std::unordered_set<std::int64_t> other_objects;  // any other account of table 2
-  std::map<std::pair<std::int64_t, std::string>, std::int32_t> object_of;
-  std::vector<std::pair<std::int64_t, std::string>> object_names;  // by object
-  std::vector<Running> object_running;
-  std::array<Running, 100> account_running{};
-  std::unordered_map<std::int64_t, Running> other_running;
-
-  bool HasObjects(std::int64_t n) const {
-    return n >= 0 && n < 100 ? has_objects[static_cast<std::size_t>(n)] : other_objects.count(n) != 0;
-  }
-  Running& AccountRunning(std::int64_t n) {
-    return n >= 0 && n < 100 ? account_running[static_cast<std::size_t>(n)] : other_running[n];
-  }
-  // The object a reference of account n to row r names, -1 for none.
-  std::int32_t ObjectOf(std::int64_t n, std::int64_t r, const DocumentTable& remainders) const {
-    if (r <= 0 || r >= static_cast<std::int64_t>(row_account.size())) return -1;
-    const auto row = static_cast<std::size_t>(r);
-    if (row_account[row] == n) return row_object[row];
-    const auto it = object_of.find({n, std::string(remainders.Cell(remainders_col::kObject, static_cast<int>(r)))});
-    return it == object_of.end() ? -1 : it->second;
-  }
-};
-
-Tables ReadTables(const Document& d) {
-  Tables t;
-  const DocumentTable& table2 = d.remainders;
-  t.row_account.assign(static_cast<std::size_t>(table2.RowCount()), 0);
-  t.row_object.assign(t.row_account.size(), -1);
-  for (int r = 1; r <= table2.DataRowCount(); ++r) {
-    const std::int64_t n = TextToInt(table2.Cell(remainders_col::kAccount, r));
-    t.row_account[static_cast<std::size_t>(r)] = n;
-    if (n >= 0 && n < 100)
-      t.has_objects[static_cast<std::size_t>(n)] = true;
-    else
-      t.other_objects.insert(n);
-    if (!IsSettlementWithObjects(n)) continue;
-    std::pair<std::int64_t, std::string> key{n, std::string(table2.Cell(remainders_col::kObject, r))};
-    const auto [it, made] = t.object_of.try_emplace(key, static_cast<std::int32_t>(t.object_names.size()));
-    if (made) {
-      t.object_names.push_back(std::move(key));
-      t.object_running.emplace_back();
-    }
-    t.row_object[static_cast<std::size_t>(r)] = it->second;
-    t.object_running[static_cast<std::size_t>(it->second)].net +=
-        TextToFloat(table2.Cell(remainders_col::kDebit, r)) - TextToFloat(table2.Cell(remainders_col::kCredit, r));
-  }
-  const DocumentTable& table1 = d.balance;
-  for (int r = 1; r <= table1.DataRowCount(); ++r) {
-    const std::string_view side = table1.Cell(balance_col::kSide, r);
-    const double sum = TextToFloat(table1.Cell(balance_col::kSum, r));
-    Running& running = t.AccountRunning(TextToInt(table1.Cell(balance_col::kAccount, r)));
-    if (side == kDebitText) running.net += sum;
-    if (side == kCreditText) running.net -= sum;
-  }
-  return t;
+// The numbers 1 to 99 the chart gives no title.
+std::array<bool, 100> UntitledNumbers() {
+  std::array<bool, 100> flags{};
+  for (std::int64_t k = 1; k < 100; ++k) flags[static_cast<std::size_t>(k)] = ChartName(k) == IntToZeroPadded(k, 2);
+  return flags;
 }
 
-bool Untitled(std::int64_t n) { return ChartName(n) == IntToZeroPadded(n, 2); }
+// What tables 1 and 2 hold for the scan, read once before the journal.
+void ReadTables(const Document& d, JournalScan& scan) {
+  const DocumentTable& t2 = d.remainders;
+  const auto rows = static_cast<std::size_t>(t2.RowCount());
+  scan.table2_rows = t2.DataRowCount();
+  scan.table2_account.assign(rows, 0);
+  scan.table2_sums.assign(rows, {0, 0});
+  scan.table2_object.assign(rows, -1);
+  for (int r = 1; r <= t2.DataRowCount(); ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    const std::int64_t n = TextToInt(t2.Cell(remainders_col::kAccount, r));
+    scan.table2_account[at] = n;
+    scan.table2_sums[at] = {TextToFloat(t2.Cell(remainders_col::kDebit, r)),
+                            TextToFloat(t2.Cell(remainders_col::kCredit, r))};
+    if (n >= 0 && n < 100)
+      scan.has_objects[static_cast<std::size_t>(n)] = true;
+    else
+      scan.other_objects.insert(n);
+    if (!IsSettlementWithObjects(n)) continue;
+    ObjectName key{n, std::string(t2.Cell(remainders_col::kObject, r))};
+    const auto [it, made] = scan.object_of.try_emplace(key, static_cast<std::int32_t>(scan.objects.size()));
+    if (made) scan.objects.push_back({std::move(key), {}, 0});
+    JournalScan::Object& object = scan.objects[static_cast<std::size_t>(it->second)];
+    object.rows.push_back(r);
+    object.opening += scan.table2_sums[at].first - scan.table2_sums[at].second;
+    scan.table2_object[at] = it->second;
+  }
+  const DocumentTable& t1 = d.balance;
+  for (int r = 1; r <= t1.DataRowCount(); ++r) {
+    const std::string_view side = t1.Cell(balance_col::kSide, r);
+    const double sum = TextToFloat(t1.Cell(balance_col::kSum, r));
+    double& opening = scan.account_opening[TextToInt(t1.Cell(balance_col::kAccount, r))];
+    if (side == kDebitText) opening += sum;
+    if (side == kCreditText) opening -= sum;
+  }
+}
 
-class Scanner {
+// What one slice of the journal shows.
+struct SliceScan {
+  std::vector<RowGroup> groups;  // in the order first met
+  std::vector<std::int32_t> numbers;
+  bool fell = false;  // a number below the one of the row before, within the slice
+  JournalScan::Slice moves;
+};
+
+// Reads the rows of one slice of the journal.
+class SliceScanner {
  public:
-  Scanner(const Document& d, const Cancellation* cancel, const std::atomic<bool>* stop)
-      : d_(d), cancel_(cancel), stop_(stop), tables_(ReadTables(d)) {}
+  SliceScanner(const JournalScan& tables, const Cancellation* cancel, const std::atomic<bool>* stop,
+               JournalScan::Slice bounds)
+      : t_(tables), cancel_(cancel), stop_(stop) {
+    out_.moves = std::move(bounds);
+    out_.moves.objects.assign(t_.objects.size() + 1, 0);
+    out_.numbers.reserve(static_cast<std::size_t>(out_.moves.last - out_.moves.first + 1));
+  }
 
+  // Rows first..last of `rows`, which are rows base+first.. of the journal.
   template <class Rows>
-  bool Read(const Rows& rows, int base) {
-    for (int r = 1; r <= rows.Rows(); ++r) {
+  bool Read(const Rows& rows, int first, int last, int base) {
+    for (int r = first; r <= last; ++r) {
       const int row = base + r;
       if ((row & 4095) == 0) {
         if (cancel_) cancel_->ThrowIfRequested();
         if (stop_ && stop_->load(std::memory_order_relaxed)) return false;
       }
-      Row(rows, r, row);
+      rows.Load(r, read_);
+      Row(row);
     }
     return true;
   }
-
-  JournalScan Finish();
+  SliceScan Take() { return std::move(out_); }
 
  private:
-  template <class Rows>
-  void Row(const Rows& rows, int r, int row) {
-    const std::int32_t number = rows.Number(r);
-    fell_ = fell_ || (!numbers_.empty() && number < numbers_.back());
-    numbers_.push_back(number);
-    const AmountRead amount = rows.Amount(r);
+  void Row(int row) {
+    const std::int32_t number = read_.number;
+    out_.fell = out_.fell || (!out_.numbers.empty() && number < out_.numbers.back());
+    out_.numbers.push_back(number);
+    const AmountRead& amount = read_.amount;
     if (amount.state == AmountRead::kEmpty) Add(RowSort::kAmountEmpty, 0, -1, row, 0);
     if (amount.state == AmountRead::kNotNumber) Add(RowSort::kAmountNotNumber, 0, -1, row, amount.value, amount.text);
     if (amount.value < 0) Add(RowSort::kNegativeAmount, 0, -1, row, amount.value);
-    const ReferenceRead refs[2] = {rows.Reference(0, r), rows.Reference(1, r)};
+    const ReferenceRead(&refs)[2] = read_.side;
     for (int k = 0; k < 2; ++k) Side(refs[k], k, row, amount.value);
     if (refs[0].account_state == ReferenceRead::kNumber && refs[1].account_state == ReferenceRead::kNumber &&
         refs[0].account == refs[1].account &&
         std::max<std::int64_t>(refs[0].object_row, 0) == std::max<std::int64_t>(refs[1].object_row, 0))
       Add(RowSort::kSameAccount, refs[0].account, -1, row, amount.value);
   }
-
   void Side(const ReferenceRead& ref, int k, int row, double amount);
+  void AccountMistake(const ReferenceRead& ref, int k, int row, double amount);
   RowGroup& Add(RowSort sort, std::int64_t account, int side, int row, double amount, std::string_view text = {});
-  EntryOrder Order() const;
 
-  const Document& d_;
+  const JournalScan& t_;
   const Cancellation* cancel_;
   const std::atomic<bool>* stop_;
-  Tables tables_;
-  std::vector<std::int32_t> numbers_;  // of every row, for the order of entries
-  bool fell_ = false;
+  const std::array<bool, 100> untitled_ = UntitledNumbers();
+  RowRead read_;  // the row being read
+  SliceScan out_;
   std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of_;
-  std::vector<RowGroup> groups_;
 };
 
-void Scanner::Side(const ReferenceRead& ref, int k, int row, double amount) {
+// Every row passes here twice: what is almost never so stands behind a
+// branch of its own, and the rest goes without one, since references with
+// and without an object come in any order.
+void SliceScanner::Side(const ReferenceRead& ref, int k, int row, double amount) {
+  const std::int64_t n = ref.account;
+  if (ref.account_state != ReferenceRead::kNumber || n < 1 || n > 99 || untitled_[static_cast<std::size_t>(n)] ||
+      ref.object_not_number)
+    AccountMistake(ref, k, row, amount);
+  const std::int64_t r = ref.object_row;
+  const bool inside = (r > 0) & (r <= t_.table2_rows);
+  const std::size_t at = inside ? static_cast<std::size_t>(r) : 0;
+  const bool own = inside & (t_.table2_account[at] == n);
+  const double delta = k == 0 ? amount : -amount;
+  std::int32_t object = t_.table2_object[own ? at : 0];
+  if ((r > t_.table2_rows) | (inside & !own)) {
+    RowGroup& group =
+        Add(r > t_.table2_rows ? RowSort::kObjectRowMissing : RowSort::kObjectRowOtherAccount, n, k, row, amount);
+    if (group.rows.size() == 1) group.object_row = r;
+    object = t_.ObjectOf(n, r);
+  } else if ((r <= 0) & t_.HasObjects(n)) {
+    Add(RowSort::kObjectNotNamed, n, k, row, amount);
+  }
+  if (n >= 0 && n < 100)
+    out_.moves.accounts[static_cast<std::size_t>(n)] += delta;
+  else
+    out_.moves.other_accounts[n] += delta;
+  out_.moves.objects[static_cast<std::size_t>(object + 1)] += delta;
+}
+
+void SliceScanner::AccountMistake(const ReferenceRead& ref, int k, int row, double amount) {
   const std::int64_t n = ref.account;
   if (ref.account_state == ReferenceRead::kEmpty)
     Add(RowSort::kAccountEmpty, 0, k, row, amount);
   else if (ref.account_state == ReferenceRead::kNotNumber)
     Add(RowSort::kAccountNotNumber, n, k, row, amount, ref.account_text);
   else if (n < 1 || n > 99)
-    Add(RowSort::kAccountOutsideChart, n, k, row, amount, ref.account_text);
-  else if (Untitled(n))
+    Add(RowSort::kAccountOutsideChart, n, k, row, amount, ref.account_text.empty() ? "00" : ref.account_text);
+  else if (untitled_[static_cast<std::size_t>(n)])
     Add(RowSort::kAccountUntitled, n, k, row, amount);
   if (ref.object_not_number) Add(RowSort::kObjectNotNumber, n, k, row, amount, ref.object_text);
-  const std::int64_t r = ref.object_row;
-  const int table2_rows = d_.remainders.DataRowCount();
-  if (r > table2_rows || (r > 0 && tables_.row_account[static_cast<std::size_t>(r)] != n)) {
-    RowGroup& group =
-        Add(r > table2_rows ? RowSort::kObjectRowMissing : RowSort::kObjectRowOtherAccount, n, k, row, amount);
-    if (group.rows.size() == 1) group.object_row = r;
-  } else if (r <= 0 && tables_.HasObjects(n)) {
-    Add(RowSort::kObjectNotNamed, n, k, row, amount);
-  }
-  const double delta = k == 0 ? amount : -amount;
-  tables_.AccountRunning(n).Add(delta, row);
-  if (IsSettlementWithObjects(n))
-    if (const std::int32_t object = tables_.ObjectOf(n, r, d_.remainders); object >= 0)
-      tables_.object_running[static_cast<std::size_t>(object)].Add(delta, row);
 }
 
-RowGroup& Scanner::Add(RowSort sort, std::int64_t account, int side, int row, double amount, std::string_view text) {
-  const auto [it, made] = group_of_.try_emplace({sort, account, side}, groups_.size());
-  if (made) groups_.push_back({sort, account, side, {}, 0, Quoted(text), 0});
-  RowGroup& group = groups_[it->second];
+RowGroup& SliceScanner::Add(RowSort sort, std::int64_t account, int side, int row, double amount,
+                            std::string_view text) {
+  const auto [it, made] = group_of_.try_emplace({sort, account, side}, out_.groups.size());
+  if (made) out_.groups.push_back({sort, account, side, {}, 0, Quoted(text), 0});
+  RowGroup& group = out_.groups[it->second];
   group.rows.push_back(row);
   group.sum += amount;
   return group;
@@ -317,56 +352,262 @@ RowGroup& Scanner::Add(RowSort sort, std::int64_t account, int side, int row, do
 
 // Only a journal whose numbers fall somewhere can hold either: in one that
 // never falls, the rows of a number follow each other.
-EntryOrder Scanner::Order() const {
+EntryOrder Order(const std::vector<std::int32_t>& numbers) {
   EntryOrder order;
-  if (!fell_) return order;
   struct Seen {
     int first, last;
   };
   std::unordered_map<std::int32_t, Seen> seen;
   std::unordered_map<std::int32_t, std::size_t> apart_of;
-  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    const std::int32_t number = numbers_[i];
+    const std::int32_t number = numbers[i];
     const auto [it, fresh] = seen.try_emplace(number, Seen{row, row});
     if (!fresh && it->second.last != row - 1) {
       const auto [a, made] = apart_of.try_emplace(number, order.apart.size());
       if (made) order.apart.push_back({number, {it->second.first}});
       order.apart[a->second].rows.push_back(row);
-    } else if (fresh && i > 0 && number < numbers_[i - 1]) {
-      order.backwards.push_back({row, number, numbers_[i - 1]});
+    } else if (fresh && i > 0 && number < numbers[i - 1]) {
+      order.backwards.push_back({row, number, numbers[i - 1]});
     }
     it->second.last = row;
   }
   return order;
 }
 
-JournalScan Scanner::Finish() {
-  JournalScan scan;
-  scan.order = Order();
-  scan.groups = std::move(groups_);
-  scan.table2_rows = d_.remainders.DataRowCount();
-  for (std::size_t n = 0; n < tables_.account_running.size(); ++n)
-    scan.accounts.emplace(static_cast<std::int64_t>(n), tables_.account_running[n]);
-  for (const auto& [n, running] : tables_.other_running) scan.accounts.emplace(n, running);
-  for (std::size_t i = 0; i < tables_.object_names.size(); ++i)
-    scan.objects.emplace(std::move(tables_.object_names[i]), tables_.object_running[i]);
-  return scan;
+// Each slice's groups joined to those of the slices before it, in the order
+// one reading of the whole journal would have met them.
+void Join(std::vector<SliceScan>& slices, JournalScan& scan) {
+  std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of;
+  bool fell = false;
+  for (std::size_t s = 0; s < slices.size(); ++s) {
+    SliceScan& slice = slices[s];
+    for (RowGroup& group : slice.groups) {
+      const auto [it, made] = group_of.try_emplace({group.sort, group.account, group.side}, scan.groups.size());
+      if (made) {
+        scan.groups.push_back(std::move(group));
+        continue;
+      }
+      RowGroup& joined = scan.groups[it->second];
+      joined.rows.insert(joined.rows.end(), group.rows.begin(), group.rows.end());
+      joined.sum += group.sum;
+    }
+    fell = fell || slice.fell ||
+           (s > 0 && !slice.numbers.empty() && !slices[s - 1].numbers.empty() &&
+            slice.numbers.front() < slices[s - 1].numbers.back());
+    scan.slices.push_back(std::move(slice.moves));
+  }
+  if (!fell) return;
+  std::vector<std::int32_t> numbers;
+  for (const SliceScan& slice : slices) numbers.insert(numbers.end(), slice.numbers.begin(), slice.numbers.end());
+  scan.order = Order(numbers);
+}
+
+// Runs work(i) for each i below count, on threads of their own where they
+// can be had and on this one otherwise; an exception of any reaches the
+// caller once all have ended.
+template <class Work>
+void RunEach(std::size_t count, Work work) {
+  std::vector<std::exception_ptr> errors(count);
+  auto guarded = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  for (; started < count; ++started) {
+    try {
+      threads.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (count > 0) guarded(0);
+  for (std::size_t i = started; i < count; ++i) guarded(i);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+// Slices of a long journal read side by side; a short one is one slice.
+constexpr int kRowsPerSlice = 65536;
+constexpr int kMostSlices = 4;
+
+std::vector<JournalScan::Slice> SlicesOf(int rows) {
+  const int count = std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
+  std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
+  for (int s = 0; s < count; ++s) {
+    slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
+    slices[static_cast<std::size_t>(s)].last = static_cast<int>(static_cast<long long>(rows) * (s + 1) / count);
+  }
+  return slices;
+}
+
+// Calls read(rows, first, last, base) for the rows first..last of the
+// journal: its cells, or the parts of its figures that hold them.
+template <class Read>
+bool ForRows(const Document& d, const JournalFigures* figures, const Silence& silence, int first, int last, Read read) {
+  if (!figures) return first > last || read(CellRows(d.journal, silence), first, last, 0);
+  for (std::size_t p = 0; p < figures->Parts().size(); ++p) {
+    const JournalFigures::Part& part = figures->Parts()[p];
+    const int base = figures->FirstRowOf(p) - 1;
+    const int from = std::max(first, base + 1), to = std::min(last, base + part.Rows());
+    if (from <= to && !read(FigureRows(part), from - base, to - base, base)) return false;
+  }
+  return true;
+}
+
+// The balances of these accounts and objects followed through the journal
+// from their openings, each slice from where the slices before it left them.
+void FindCrossings(const Document& document, const JournalFigures* figures, const std::vector<std::int64_t>& accounts,
+                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, JournalScan& scan) {
+  // Which followed balance each account and object is, -1 for none.
+  std::array<std::int32_t, 100> account_at;
+  account_at.fill(-1);
+  std::unordered_map<std::int64_t, std::int32_t> other_account_at;
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    if (accounts[i] >= 0 && accounts[i] < 100)
+      account_at[static_cast<std::size_t>(accounts[i])] = static_cast<std::int32_t>(i);
+    else
+      other_account_at.emplace(accounts[i], static_cast<std::int32_t>(i));
+  }
+  auto followed = [&](std::int64_t n) -> std::int32_t {
+    if (n >= 0 && n < 100) return account_at[static_cast<std::size_t>(n)];
+    const auto it = other_account_at.find(n);
+    return it == other_account_at.end() ? -1 : it->second;
+  };
+  std::vector<std::int32_t> object_at(scan.objects.size() + 1, -1);
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    object_at[static_cast<std::size_t>(objects[i] + 1)] = static_cast<std::int32_t>(i);
+  // Each slice starts from the openings and what the slices before it moved.
+  const std::size_t count = scan.slices.size();
+  std::vector<std::vector<Running>> by_account(count), by_object(count);
+  for (std::size_t s = 0; s < count; ++s) {
+    by_account[s].resize(accounts.size());
+    by_object[s].resize(objects.size());
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      const std::int64_t n = accounts[i];
+      const auto opening = scan.account_opening.find(n);
+      by_account[s][i].net = s == 0 ? (opening == scan.account_opening.end() ? 0 : opening->second)
+                                    : by_account[s - 1][i].net + scan.slices[s - 1].Moved(n);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const auto o = static_cast<std::size_t>(objects[i]);
+      by_object[s][i].net =
+          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].objects[o + 1];
+    }
+  }
+  const std::string separator = Numbers().Separator();
+  RunEach(count, [&](std::size_t s) {
+    const Silence silence(separator);
+    RowRead read;
+    ForRows(document, figures, silence, scan.slices[s].first, scan.slices[s].last,
+            [&](const auto& rows, int first, int last, int base) {
+              for (int r = first; r <= last; ++r) {
+                CheckCancelledEvery(cancel, base + r);
+                rows.Load(r, read);
+                for (int k = 0; k < 2; ++k) {
+                  const ReferenceRead& ref = read.side[k];
+                  const double delta = k == 0 ? read.amount.value : -read.amount.value;
+                  if (const std::int32_t at = followed(ref.account); at >= 0)
+                    by_account[s][static_cast<std::size_t>(at)].Add(delta, base + r);
+                  if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
+                  const std::int32_t at =
+                      object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
+                  if (at >= 0) by_object[s][static_cast<std::size_t>(at)].Add(delta, base + r);
+                }
+              }
+              return true;
+            });
+  });
+  // The last slice where a balance went over holds its last crossing.
+  auto last = [count](const std::vector<std::vector<Running>>& by, std::size_t i) {
+    Running crossing;
+    for (std::size_t s = 0; s < count; ++s) {
+      crossing.net = by[s][i].net;
+      if (by[s][i].to_debit) crossing.to_debit = by[s][i].to_debit;
+      if (by[s][i].to_credit) crossing.to_credit = by[s][i].to_credit;
+    }
+    return crossing;
+  };
+  for (std::size_t i = 0; i < accounts.size(); ++i) scan.account_crossings.emplace(accounts[i], last(by_account, i));
+  for (std::size_t i = 0; i < objects.size(); ++i) scan.object_crossings.emplace(objects[i], last(by_object, i));
+}
+
+// The accounts and objects whose balances, by the scan's own sums, close on
+// a side they should not, or a supplier's or customer's on the side of an
+// advance; an account corrected by its objects may close otherwise in the
+// sheet, and then goes without the row it went over at.
+void FollowWrongSides(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
+                      JournalScan& scan) {
+  std::unordered_map<std::int64_t, double> nets(scan.account_opening.begin(), scan.account_opening.end());
+  std::vector<double> object_nets(scan.objects.size());
+  for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] = scan.objects[o].opening;
+  for (const JournalScan::Slice& slice : scan.slices) {
+    for (std::size_t n = 0; n < slice.accounts.size(); ++n)
+      if (slice.accounts[n] != 0) nets[static_cast<std::int64_t>(n)] += slice.accounts[n];
+    for (const auto& [n, moved] : slice.other_accounts) nets[n] += moved;
+    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.objects[o + 1];
+  }
+  std::vector<std::int64_t> accounts;
+  for (const auto& [n, net] : nets) {
+    const int sign = Running::Sign(net);
+    const NormalSide normal = NormalBalanceSide(n);
+    if ((normal == NormalSide::kDebit && sign < 0) || (normal == NormalSide::kCredit && sign > 0) ||
+        (n == 60 && sign > 0) || (n == 62 && sign < 0))
+      accounts.push_back(n);
+  }
+  std::vector<std::int32_t> objects;
+  for (std::size_t o = 0; o < scan.objects.size(); ++o) {
+    const int sign = Running::Sign(object_nets[o]);
+    if ((scan.objects[o].name.account == 60 && sign > 0) || (scan.objects[o].name.account == 62 && sign < 0))
+      objects.push_back(static_cast<std::int32_t>(o));
+  }
+  if (!accounts.empty() || !objects.empty()) FindCrossings(document, figures, accounts, objects, cancel, scan);
 }
 
 }  // namespace
 
+std::int32_t JournalScan::ObjectOf(std::int64_t n, std::int64_t r) const {
+  if (r <= 0 || r > table2_rows) return -1;
+  const auto row = static_cast<std::size_t>(r);
+  if (table2_account[row] == n) return table2_object[row];
+  if (!IsSettlementWithObjects(n)) return -1;
+  const auto it = object_of.find(ObjectKey{n, table2_names[row]});
+  return it == object_of.end() ? -1 : it->second;
+}
+
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
                         const std::atomic<bool>* stop) {
-  const Silence silence;
-  Scanner scanner(document, cancel, stop);
-  if (figures) {
-    for (std::size_t p = 0; p < figures->Parts().size(); ++p)
-      if (!scanner.Read(FigureRows(figures->Parts()[p]), figures->FirstRowOf(p) - 1)) return {};
-  } else if (!scanner.Read(CellRows(document.journal, silence), 0)) {
-    return {};
+  const std::string separator = Numbers().Separator();
+  JournalScan scan;
+  {
+    const Silence silence(separator);
+    ReadTables(document, scan);
   }
-  return scanner.Finish();
+  const DocumentTable& t2 = document.remainders;
+  scan.table2_names.assign(static_cast<std::size_t>(t2.RowCount()), {});
+  for (int r = 1; r <= t2.DataRowCount(); ++r)
+    scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
+  std::vector<JournalScan::Slice> bounds = SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount());
+  std::vector<SliceScan> slices(bounds.size());
+  std::atomic<bool> stopped{false};
+  RunEach(bounds.size(), [&](std::size_t s) {
+    const Silence silence(separator);
+    SliceScanner scanner(scan, cancel, stop, bounds[s]);
+    const bool whole =
+        ForRows(document, figures, silence, bounds[s].first, bounds[s].last,
+                [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });
+    if (!whole) stopped = true;
+    slices[s] = scanner.Take();
+  });
+  if (stopped) return {};
+  Join(slices, scan);
+  FollowWrongSides(document, figures, cancel, scan);
+  return scan;
 }
 
 }  // namespace osv::diagnosis

@@ -4,11 +4,15 @@
 // for a long journal. Internal to the diagnosis and the analysis.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,15 +56,17 @@ struct RowGroup {
 struct Running {
   double net = 0;
   int to_debit = 0, to_credit = 0;
+  // Without branches: a balance near zero goes either way at random, and a
+  // mispredicted branch a row cost more than the rest of the row.
   void Add(double delta, int row) {
     const int before = Sign(net);
     net += delta;
     const int after = Sign(net);
-    if (after > 0 && before <= 0) to_debit = row;
-    if (after < 0 && before >= 0) to_credit = row;
+    to_debit = after > before && after > 0 ? row : to_debit;
+    to_credit = after < before && after < 0 ? row : to_credit;
   }
   // Below half a kopeck is none.
-  static int Sign(double v) { return v > 0.005 ? 1 : v < -0.005 ? -1 : 0; }
+  static int Sign(double v) { return static_cast<int>(v > 0.005) - static_cast<int>(v < -0.005); }
 };
 
 struct EntryOrder {
@@ -79,20 +85,93 @@ struct EntryOrder {
   std::vector<Backwards> backwards;
 };
 
+// An object of a supplier or customer account, by its account and its
+// name: looked up by a view of a name, kept with a name of its own.
+struct ObjectKey {
+  std::int64_t account;
+  std::string_view name;
+};
+struct ObjectName {
+  std::int64_t account;
+  std::string name;
+};
+struct ObjectKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(const ObjectKey& k) const noexcept {
+    return std::hash<std::string_view>()(k.name) ^ static_cast<std::size_t>(k.account) * 0x9E3779B97F4A7C15ULL;
+  }
+  std::size_t operator()(const ObjectName& k) const noexcept { return (*this)(ObjectKey{k.account, k.name}); }
+};
+struct ObjectKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return a.account == b.account && std::string_view(a.name) == std::string_view(b.name);
+  }
+};
+template <class Key, class T>
+using ObjectMap = std::unordered_map<Key, T, ObjectKeyHash, ObjectKeyEqual>;
+
 struct JournalScan {
   std::vector<RowGroup> groups;  // in the order first met
   EntryOrder order;
-  // Each account's balance followed through the journal from its opening
-  // in table 1, by number; each object's of the supplier and customer
-  // accounts from its remainders in table 2, by account and name.
-  std::map<std::int64_t, Running> accounts;
-  std::map<std::pair<std::int64_t, std::string>, Running> objects;
+
+  // What tables 1 and 2 hold, by row of table 2 (from 1): its account, its
+  // debit and credit remainders, its object's name, and its object when the
+  // account is a supplier's or customer's (-1 for none).
   int table2_rows = 0;
+  std::vector<std::int64_t> table2_account;
+  std::vector<std::pair<double, double>> table2_sums;
+  std::vector<std::string> table2_names;
+  std::vector<std::int32_t> table2_object;
+  std::array<bool, 100> has_objects{};  // the accounts 0..99 that table 2 names
+  std::unordered_set<std::int64_t> other_objects;
+  // The objects of the supplier and customer accounts: their rows of table 2
+  // and their openings (debit less credit).
+  struct Object {
+    ObjectName name;
+    std::vector<int> rows;
+    double opening;
+  };
+  std::vector<Object> objects;
+  ObjectMap<ObjectName, std::int32_t> object_of;
+  // Each account's opening in table 1, debit less credit.
+  std::unordered_map<std::int64_t, double> account_opening;
+
+  // The slices the journal was read in, each with how much it moved the
+  // balance of each account and object (debit less credit; objects by
+  // index + 1, 0 for the sides of no object).
+  struct Slice {
+    int first = 1, last = 0;  // journal rows
+    std::array<double, 100> accounts{};
+    std::unordered_map<std::int64_t, double> other_accounts;
+    std::vector<double> objects;
+    double Moved(std::int64_t n) const {
+      if (n >= 0 && n < 100) return accounts[static_cast<std::size_t>(n)];
+      const auto it = other_accounts.find(n);
+      return it == other_accounts.end() ? 0 : it->second;
+    }
+  };
+  std::vector<Slice> slices;
+
+  // The balances that close on a side they should not (accounts by number,
+  // objects by index), followed through the journal from their openings:
+  // the last rows where each went over to either side.
+  std::unordered_map<std::int64_t, Running> account_crossings;
+  std::unordered_map<std::int32_t, Running> object_crossings;
+
+  bool HasObjects(std::int64_t n) const {
+    return n >= 0 && n < 100 ? has_objects[static_cast<std::size_t>(n)] : other_objects.count(n) != 0;
+  }
+  // The object a reference of account n to row r of table 2 names: the
+  // row's own, or the account's object of that name; -1 for none.
+  std::int32_t ObjectOf(std::int64_t n, std::int64_t r) const;
 };
 
-// Reads the journal from its cells, or from `figures` when given. `cancel`
-// (Cancelled is thrown) and `stop` (the scan ends early, its result unused)
-// may end it part way.
+// Reads the journal from its cells, or from `figures` when given, in slices
+// side by side, and once more, in the same slices, for the balances that
+// close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
+// (the scan ends early, its result unused) may end it part way.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
                         const std::atomic<bool>* stop = nullptr);
 
