@@ -436,8 +436,9 @@ void RunEach(std::size_t count, Work work) {
 constexpr int kRowsPerSlice = 65536;
 constexpr int kMostSlices = 4;
 
-std::vector<JournalScan::Slice> SlicesOf(int rows) {
-  const int count = std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
+std::vector<JournalScan::Slice> SlicesOf(int rows, int asked) {
+  const int count =
+      asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
   std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
   for (int s = 0; s < count; ++s) {
     slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
@@ -463,7 +464,8 @@ bool ForRows(const Document& d, const JournalFigures* figures, const Silence& si
 // The balances of these accounts and objects followed through the journal
 // from their openings, each slice from where the slices before it left them.
 void FindCrossings(const Document& document, const JournalFigures* figures, const std::vector<std::int64_t>& accounts,
-                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, JournalScan& scan) {
+                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, const std::atomic<bool>* stop,
+                   JournalScan& scan) {
   // Which followed balance each account and object is, -1 for none.
   std::array<std::int32_t, 100> account_at;
   account_at.fill(-1);
@@ -507,7 +509,10 @@ void FindCrossings(const Document& document, const JournalFigures* figures, cons
     ForRows(document, figures, silence, scan.slices[s].first, scan.slices[s].last,
             [&](const auto& rows, int first, int last, int base) {
               for (int r = first; r <= last; ++r) {
-                CheckCancelledEvery(cancel, base + r);
+                if (((base + r) & 4095) == 0) {
+                  if (cancel) cancel->ThrowIfRequested();
+                  if (stop && stop->load(std::memory_order_relaxed)) return false;
+                }
                 rows.Load(r, read);
                 for (int k = 0; k < 2; ++k) {
                   const ReferenceRead& ref = read.side[k];
@@ -542,7 +547,7 @@ void FindCrossings(const Document& document, const JournalFigures* figures, cons
 // advance; an account corrected by its objects may close otherwise in the
 // sheet, and then goes without the row it went over at.
 void FollowWrongSides(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                      JournalScan& scan) {
+                      const std::atomic<bool>* stop, JournalScan& scan) {
   std::unordered_map<std::int64_t, double> nets(scan.account_opening.begin(), scan.account_opening.end());
   std::vector<double> object_nets(scan.objects.size());
   for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] = scan.objects[o].opening;
@@ -566,7 +571,7 @@ void FollowWrongSides(const Document& document, const JournalFigures* figures, c
     if ((scan.objects[o].name.account == 60 && sign > 0) || (scan.objects[o].name.account == 62 && sign < 0))
       objects.push_back(static_cast<std::int32_t>(o));
   }
-  if (!accounts.empty() || !objects.empty()) FindCrossings(document, figures, accounts, objects, cancel, scan);
+  if (!accounts.empty() || !objects.empty()) FindCrossings(document, figures, accounts, objects, cancel, stop, scan);
 }
 
 }  // namespace
@@ -581,7 +586,7 @@ std::int32_t JournalScan::ObjectOf(std::int64_t n, std::int64_t r) const {
 }
 
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, int slices_asked) {
   const std::string separator = Numbers().Separator();
   JournalScan scan;
   {
@@ -592,7 +597,8 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
   scan.table2_names.assign(static_cast<std::size_t>(t2.RowCount()), {});
   for (int r = 1; r <= t2.DataRowCount(); ++r)
     scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
-  std::vector<JournalScan::Slice> bounds = SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount());
+  std::vector<JournalScan::Slice> bounds =
+      SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount(), slices_asked);
   std::vector<SliceScan> slices(bounds.size());
   std::atomic<bool> stopped{false};
   RunEach(bounds.size(), [&](std::size_t s) {
@@ -606,7 +612,7 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
   });
   if (stopped) return {};
   Join(slices, scan);
-  FollowWrongSides(document, figures, cancel, scan);
+  FollowWrongSides(document, figures, cancel, stop, scan);
   return scan;
 }
 

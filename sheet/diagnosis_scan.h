@@ -172,8 +172,10 @@ struct JournalScan {
 // side by side, and once more, in the same slices, for the balances that
 // close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
 // (the scan ends early, its result unused) may end it part way.
+// `slices` chooses how many (0: by the journal's length, a slice of every
+// 65 536 rows, at most 4); whatever they are, the scan is the same.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop = nullptr);
+                        const std::atomic<bool>* stop = nullptr, int slices = 0);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
 // of accounts. `objects` may be null when table 2 has no rows.

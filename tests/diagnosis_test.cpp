@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "bench/generated_document.h"
 #include "sheet/analysis.h"
 #include "sheet/class_run.h"
+#include "sheet/diagnosis_scan.h"
 #include "tests/case_name.h"
 #include "tests/engine_fixture.h"
 #include "tests/exact_figures.h"
@@ -53,13 +55,44 @@ std::string Described(const Diagnosis& diagnosis) {
   return text;
 }
 
-// The figures the journal's cells would give, as osv-report reads them.
-JournalFigures FiguresOf(const DocumentTable& journal) {
-  JournalFigures figures;
-  for (int r = 1; r <= journal.DataRowCount(); ++r)
-    figures.Append(journal.Cell(journal_col::kNumber, r), journal.Cell(journal_col::kAmount, r),
-                   journal.Cell(journal_col::kDebit, r), journal.Cell(journal_col::kCredit, r));
+// The figures the journal's cells would give, as osv-report reads them: in
+// parts of `part_rows` rows, as threads read a long journal.
+JournalFigures FiguresOf(const DocumentTable& journal, int part_rows = 1 << 30) {
+  JournalFigures figures, part;
+  for (int r = 1; r <= journal.DataRowCount(); ++r) {
+    part.Append(journal.Cell(journal_col::kNumber, r), journal.Cell(journal_col::kAmount, r),
+                journal.Cell(journal_col::kDebit, r), journal.Cell(journal_col::kCredit, r));
+    if (part.Rows() == part_rows) figures.Join(std::move(part));
+  }
+  figures.Join(std::move(part));
   return figures;
+}
+
+// All a scan holds that the findings read, as one text.
+std::string Scanned(const diagnosis::JournalScan& scan) {
+  std::string text;
+  for (const diagnosis::RowGroup& g : scan.groups) {
+    text += std::to_string(static_cast<int>(g.sort)) + " " + std::to_string(g.account) + " " + std::to_string(g.side) +
+            " " + FormatSumFull(g.sum) + " " + g.text + " " + std::to_string(g.object_row) + ":";
+    for (const int r : g.rows) text += " " + std::to_string(r);
+    text += "\n";
+  }
+  for (const auto& a : scan.order.apart) {
+    text += "apart " + std::to_string(a.number) + ":";
+    for (const int r : a.rows) text += " " + std::to_string(r);
+    text += "\n";
+  }
+  for (const auto& b : scan.order.backwards)
+    text += "back " + std::to_string(b.row) + " " + std::to_string(b.number) + " " + std::to_string(b.previous) + "\n";
+  std::map<std::int64_t, std::string> accounts;
+  for (const auto& [n, c] : scan.account_crossings)
+    accounts[n] = std::to_string(c.to_debit) + "/" + std::to_string(c.to_credit) + " " + FormatSumFull(c.net);
+  for (const auto& [n, c] : accounts) text += "account " + std::to_string(n) + " " + c + "\n";
+  std::map<std::int32_t, std::string> objects;
+  for (const auto& [o, c] : scan.object_crossings)
+    objects[o] = std::to_string(c.to_debit) + "/" + std::to_string(c.to_credit) + " " + FormatSumFull(c.net);
+  for (const auto& [o, c] : objects) text += "object " + std::to_string(o) + " " + c + "\n";
+  return text;
 }
 
 // The finding of a kind that names a row, if any.
@@ -516,6 +549,30 @@ TEST_F(DiagnosisTest, ALongJournalFindsWhatAShortReadingFinds) {
   EXPECT_NE(Naming(cells, K::kObjectReference, 3, 36000), nullptr);
   const JournalFigures figures = FiguresOf(doc.journal);
   EXPECT_EQ(Described(ComposeAnalysis(doc, figures, Diagnosed(doc), 4)->Findings()), Described(cells));
+}
+
+// However the journal is cut into slices, and whatever parts its figures
+// come in, the scan finds what one reading of it finds: the groups with
+// their rows, the order of the entries, and where each balance went over.
+TEST_F(DiagnosisTest, TheSlicesFindWhatOneReadingFinds) {
+  ReadDocument(bench::GenerateDocumentLines(3000), doc);
+  DeriveBalanceRows(doc);
+  doc.journal.SetCell(journal_col::kNumber, 2500, doc.journal.Cell(journal_col::kNumber, 3).str());
+  doc.journal.SetCell(journal_col::kNumber, 1200, "1");
+  doc.journal.SetCell(journal_col::kNumber, 1700, "0");
+  for (const int r : {5, 1500, 2999}) doc.journal.SetCell(journal_col::kDebit, r, "12");
+  for (const int r : {7, 1001, 2001}) doc.journal.SetCell(journal_col::kCredit, r, "60 99999");
+  doc.journal.SetCell(journal_col::kAmount, 1002, "-5,00");
+  const std::string whole = Scanned(diagnosis::ScanJournal(doc, nullptr, nullptr, nullptr, 1));
+  EXPECT_THAT(whole, HasSubstr("apart")) << whole;
+  EXPECT_THAT(whole, HasSubstr("back 1700")) << whole;
+  EXPECT_THAT(whole, HasSubstr("object ")) << whole;
+  for (const int slices : {2, 3, 7}) {
+    SCOPED_TRACE(slices);
+    EXPECT_EQ(Scanned(diagnosis::ScanJournal(doc, nullptr, nullptr, nullptr, slices)), whole);
+    const JournalFigures figures = FiguresOf(doc.journal, 700);
+    EXPECT_EQ(Scanned(diagnosis::ScanJournal(doc, &figures, nullptr, nullptr, slices)), whole);
+  }
 }
 
 TEST_F(DiagnosisTest, CallingOffTheWorkHandsNothingOver) {
