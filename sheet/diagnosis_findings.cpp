@@ -395,7 +395,10 @@ void Findings::ReferenceGroup(const RowGroup& g) {
              (one ? " ссылается на строку " + std::to_string(r) + " таблицы 2, а это " + object + "."
                   : " ссылается на строки таблицы 2 других счетов (первая — строка " + std::to_string(r) + ", " +
                         object + ").") +
-             " Выберите объект счета " + account + " заново.";
+             (scan_.HasObjects(g.account) ? " Выберите объект счета " + account + " заново."
+                                          : " У счета " + account +
+                                                " нет объектов в таблице 2: номер строки после "
+                                                "счета не нужен.");
       table2_rows.push_back(r);
       break;
     }
@@ -584,7 +587,7 @@ void Findings::Closings(const std::vector<Closing>& closings, const std::vector<
     std::string text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
                        FindingSum(c.closing) + ", а сальдо этого счета бывает только " + SideAdjective(1 - c.k) + ".";
     if (!c.opening.empty())
-      text += " Такое сальдо стоит у него уже в таблице 1 (" + NamedRows(c.opening, kTable1) + ").";
+      text += " Такое сальдо стоит у него уже в начале периода (" + NamedRows(c.opening, kTable1) + ").";
     else if (row > 0)
       text += std::string(" В ") + SideName(c.k) + " оно ушло в строке " + std::to_string(row) +
               " журнала: проверьте в ней сумму и счета.";
