@@ -10,6 +10,7 @@ class QWidget;
 
 namespace osv::ui {
 
+class LeftOutNotice;
 class RadioGroup;
 
 // "Добавить", "Изменить", "Удалить": one triple per table, alike but for
@@ -38,7 +39,8 @@ struct RemaindersPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-RemaindersPanel BuildRemaindersPanel(QWidget* client);
+// `notice` tells what the object field cannot take as it is.
+RemaindersPanel BuildRemaindersPanel(QWidget* client, LeftOutNotice* notice);
 
 // Table 3: the entry number, the operation, the amount, the two accounts.
 struct JournalPanel {
@@ -49,6 +51,7 @@ struct JournalPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-JournalPanel BuildJournalPanel(QWidget* client);
+// `notice` tells what the content field cannot take as it is.
+JournalPanel BuildJournalPanel(QWidget* client, LeftOutNotice* notice);
 
 }  // namespace osv::ui

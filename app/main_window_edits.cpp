@@ -14,6 +14,7 @@
 #include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 
 namespace osv::ui {
@@ -280,6 +281,7 @@ void MainWindow::RowSelected(int table) {
       balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
       break;
     case 2:
+      left_out_notice_->Forget(remainders_.object_edit);
       remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
       shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
       remainders_.object_edit->setText(FieldText(remainders_.object_edit, shown_object_));
@@ -287,6 +289,7 @@ void MainWindow::RowSelected(int table) {
       remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
       break;
     default:
+      left_out_notice_->Forget(journal_.content_edit);
       journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
       shown_content_ = std::string(t.Cell(journal_col::kContent, row));
       journal_.content_edit->setText(FieldText(journal_.content_edit, shown_content_));

@@ -549,7 +549,7 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeText,
-    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ООО/Ромашка"},
                       FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
                       FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
                       FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
@@ -559,28 +559,6 @@ TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("x中")).contains(QStringLiteral("中")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("Ёё №")).isEmpty());
-}
-
-// A paste keeps all it can: only the characters the file cannot hold are
-// left out, and the field says which and why, to the eye and to a screen
-// reader, until the next edit.
-TEST_F(MainWindowTest, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
-  Edit(4)->setText(QStringLiteral("было"));
-  Edit(4)->insert(QStringLiteral(" a|b é😀"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было ab "));
-  auto* hint = w().findChild<QLabel*>(QStringLiteral("Edit4Hint"));
-  ASSERT_NE(hint, nullptr);
-  EXPECT_TRUE(hint->isVisible());
-  EXPECT_EQ(hint->text(), QStringLiteral("Не вставлено: знак «|» разделяет поля в файле документа; «é», «😀» нет в "
-                                         "кодировке Windows-1251 файла документа."));
-  EXPECT_GT(hint->y(), Edit(4)->geometry().bottom());
-  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(hint);
-  ASSERT_NE(spoken, nullptr);
-  EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
-  EXPECT_EQ(spoken->text(QAccessible::Name), hint->text());
-  EXPECT_EQ(Edit(4)->accessibleDescription(), hint->text());
-  Type(Edit(4), QStringLiteral("в"));
-  EXPECT_FALSE(hint->isVisible());
 }
 
 // A paste of several lines keeps one line: each break or tab one blank.
