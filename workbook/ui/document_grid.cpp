@@ -114,10 +114,14 @@ void DocumentGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 // A click never toggles or extends: there is always one highlighted row.
+// Every key that moves the current cell takes the highlight along, Ctrl
+// with it too (Ctrl+Home, Ctrl+End), which would move the current cell
+// alone and leave the fields and the buttons on a row nobody sees.
 QItemSelectionModel::SelectionFlags DocumentGrid::selectionCommand(const QModelIndex& index,
                                                                    const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
-  if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
+  const bool key = event && event->type() == QEvent::KeyPress;
+  if (!index.isValid() || (flags == QItemSelectionModel::NoUpdate && !key)) return flags;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
