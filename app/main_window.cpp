@@ -37,6 +37,7 @@
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
@@ -82,7 +83,7 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   auto* image = new QLabel(parent);
   image->setGeometry(place);
   image->setPixmap(QPixmap(place.size()));
-  DrawFrame(image, QColor(128, 128, 128));
+  ColourRule(image, QColor(128, 128, 128));
   return image;
 }
 
