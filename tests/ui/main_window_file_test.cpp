@@ -664,5 +664,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The question says how many journal rows name the object, since deleting
+// it changes their references; the undo item names the same count.
+TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
+  const QString path = PathOf(QStringLiteral("ссылки.осв"));
+  WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "60|В||3", "[Журнал]", "1|а|1|60 1|51",
+                                "2|б|1|51|60 1", "3|в|1|60 1|60 1", "4|г|1|60 2|51"}));
+  Open(path);
+  ClickRow(Grid(2), 3);
+  prompts.dialog_answers = {2};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"В\"?"));
+  ClickRow(Grid(2), 1);
+  prompts.dialog_answers = {1};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
+                                                    "операции журнала: 3."));
+  ASSERT_EQ(doc().remainders.DataRowCount(), 2);
+  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
+}
+
 }  // namespace
 }  // namespace osv::ui::test
