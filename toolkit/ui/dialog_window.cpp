@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -68,6 +69,7 @@ void FixedDialog::FixClientSize(int width, int height) {
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     event->accept();
+    if (escape_button_) escape_button_->click();
     return;
   }
   QDialog::keyPressEvent(event);
