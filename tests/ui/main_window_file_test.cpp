@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"EmptyFirstLine", Cp1251Lines({"", "[Баланс]"}), true},
                                            ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
                                                        true},
-                                           ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
+                                           ForeignCase{"EmptyFile", "", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
@@ -237,16 +237,49 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
 
-TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
-  Start({PathOf(QStringLiteral("нет такого.осв"))});
-  EXPECT_EQ(prompts.Texts(Prompt::Info),
-            QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(w().windowTitle(), kTitle);
-  prompts.file_answers = {QString()};
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+// A file that is not there, or a folder, named on the command line or
+// chosen to open, is told so, as osv-report tells it, and not as a foreign
+// file; nothing else changes.
+struct AbsentCase {
+  const char* name;
+  bool folder;
+  bool on_command_line;
+};
+
+class AbsentFile : public FileCommands, public ::testing::WithParamInterface<AbsentCase> {};
+
+TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
+  const AbsentCase& c = GetParam();
+  const QString path = PathOf(QStringLiteral("нет такого.осв"));
+  if (c.folder) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(path));
+  }
+  if (c.on_command_line) {
+    Start({path});
+  } else {
+    Open(WriteLesson());
+    Open(path);
+  }
+  EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                                         .arg(path, c.folder ? QStringLiteral("это папка, а не файл")
+                                                                             : QStringLiteral("нет такого файла"))});
+  if (c.on_command_line) {
+    EXPECT_EQ(doc().balance.DataRowCount(), 0);
+    EXPECT_EQ(w().windowTitle(), kTitle);
+    prompts.file_answers = {QString()};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+  } else {
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentFile,
+                         ::testing::Values(AbsentCase{"MissingOnTheCommandLine", false, true},
+                                           AbsentCase{"FolderOnTheCommandLine", true, true},
+                                           AbsentCase{"MissingChosenToOpen", false, false}),
+                         test_support::CaseName());
 
 TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   WriteLesson();
