@@ -35,6 +35,15 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QString& name, cons
   return label;
 }
 
+// "OK" is the one way out. The window asks for no close box, but a window
+// manager may draw one all the same (openbox does) or close on Alt+F4; such
+// a close, as Esc, comes to reject(), which is refused.
+class AboutWindow final : public FixedDialog {
+ public:
+  using FixedDialog::FixedDialog;
+  void reject() override {}
+};
+
 struct Row {
   QLabel* caption;
   QLabel* value;
@@ -73,7 +82,7 @@ void Place(const Row& row, std::int32_t value_left, std::int32_t top) {
 
 void ShowAbout(const QString& created, const QString& changed, const QString& version) {
   const QString title = ApplicationTitle();
-  FixedDialog dialog(QStringLiteral("О программе \"%1\"").arg(title));
+  AboutWindow dialog(QStringLiteral("О программе \"%1\"").arg(title));
   dialog.setObjectName(QStringLiteral("About"));
   // A fixed border and a caption only: "OK" is the one way out.
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
