@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,6 +47,8 @@ std::string Cp1251(const std::string& utf8) {
 }
 
 // The key: a balance, two suppliers under 60, two operations.
+const char* const kByteOrderMark = "\xEF\xBB\xBF";
+
 const char* const kBalance =
     "[Баланс]\r\nДебет|50|1000,00\r\nДебет|51|9500,00\r\nКредит|60|1500,00\r\nКредит|80|9000,00\r\n"
     "[Остатки]\r\n60|ООО \"Лесторг\"||1000,00\r\n60|АО \"Бумпром\"||500,00\r\n[Журнал]\r\n";
@@ -262,7 +265,9 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
 
   const Outcome csv = Exec({"--format", "csv", "class/s01.осв", "class/s04.осв"});
   EXPECT_EQ(csv.status, 0) << csv.err;
-  std::istringstream rows(csv.out);
+  // One byte-order mark, for the spreadsheet that opens the whole output.
+  ASSERT_TRUE(csv.out.starts_with(kByteOrderMark)) << csv.out;
+  std::istringstream rows(csv.out.substr(std::strlen(kByteOrderMark)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(rows, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 13u) << csv.out;  // header, accounts, totals of each
@@ -362,7 +367,7 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
   }
   {
     const Outcome r = Exec({"--format", "csv", forged, stray});
-    std::istringstream lines(r.out);
+    std::istringstream lines(r.out.substr(r.out.starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
       EXPECT_TRUE(line.starts_with("\"" + shown_forged + "\";") || line.starts_with("stray\\xFF.осв;")) << line;

@@ -77,7 +77,7 @@ class ReportPdf : public ::testing::Test {
   // both heading lines, the others on one.
   void ExpectEveryRowPrinted(const std::string& csv, const std::string& printed) {
     const std::vector<std::string> lines = Split(printed, '\n');
-    std::vector<std::string> rows = Split(csv, '\n');
+    std::vector<std::string> rows = Split(csv.substr(csv.starts_with("\xEF\xBB\xBF") ? 3 : 0), '\n');
     ASSERT_FALSE(rows.empty());
     const std::size_t first_cell_end = rows[0].find(';');
     EXPECT_NE(printed.find(rows[0].substr(0, first_cell_end)), std::string::npos) << rows[0];

@@ -19,6 +19,11 @@
 
 namespace osv {
 
+// The cores this process may run on (its affinity, as nproc counts them),
+// which a container or taskset may keep below the machine's: more threads
+// than those only take turns. At least 1.
+unsigned UsableCores();
+
 // Calls work(i) for i from 0 to count-1 on up to `threads` threads and
 // emit(i, result) on the calling thread, in the order of i. Workers run at
 // most a few pieces (`ahead`, or four a thread) ahead of emit, so results of
