@@ -2,9 +2,11 @@
 // options, exit statuses, where the output goes and what a failed write says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,6 +202,26 @@ TEST_F(ReportCli, AFailedWriteExitsFourAndSaysWhy) {
     EXPECT_TRUE(r.err.starts_with(c.said) || r.err.find(std::string("\n") + c.said) != std::string::npos) << r.err;
   }
   EXPECT_NE(ExecInto({kExample}, "/dev/full").err.find("на диске нет места"), std::string::npos);
+  // A reader gone before the report is written, with SIGPIPE ignored as
+  // some shells and services leave it: told as a broken pipe.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ::close(pipe_ends[0]);
+  const std::string command = ReportCommand({kExample}) + " 2>" + Quote((dir_ / "err").string());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(ExitStatus(status), 4);
+  EXPECT_EQ(ReadAll(dir_ / "err"),
+            "osv-report: не удалось записать стандартный вывод: канал закрыт: программа, читавшая из него, "
+            "завершилась\n");
 }
 
 // The output's name chooses the format unless --format is given; a
