@@ -46,9 +46,9 @@ std::string Cp1251(const std::string& utf8) {
   return out;
 }
 
-// The key: a balance, two suppliers under 60, two operations.
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
 
+// The key: a balance, two suppliers under 60, two operations.
 const char* const kBalance =
     "[Баланс]\r\nДебет|50|1000,00\r\nДебет|51|9500,00\r\nКредит|60|1500,00\r\nКредит|80|9000,00\r\n"
     "[Остатки]\r\n60|ООО \"Лесторг\"||1000,00\r\n60|АО \"Бумпром\"||500,00\r\n[Журнал]\r\n";
@@ -288,6 +288,23 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
   EXPECT_EQ(first, nlohmann::json::parse(Exec({"--format", "json", "class/s01.осв"}).out));
   EXPECT_EQ(parsed[1]["error"], "Извините, этот файл не соответствует программе!");
   EXPECT_EQ(parsed[2]["file"], "class/s03.осв");
+
+  // A large document's report is written when its turn comes, not made
+  // ahead: the same report, in its place.
+  std::string journal = kJournal;
+  for (int row = 3; row <= 40000; ++row) journal += std::to_string(row) + "|Получены наличные|1,00|50|51\r\n";
+  Write("class/large.осв", kBalance + journal);
+  const Outcome mixed = Exec({"--format", "json", "class/s01.осв", "class/large.осв", "class/s03.осв"});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  std::istringstream mixed_lines(mixed.out);
+  std::vector<std::string> lines_of_mixed;
+  for (std::string line; std::getline(mixed_lines, line);) lines_of_mixed.push_back(line);
+  ASSERT_EQ(lines_of_mixed.size(), 3u);
+  nlohmann::json large = nlohmann::json::parse(lines_of_mixed[1]);
+  EXPECT_EQ(large["file"], "class/large.осв");
+  large.erase("file");
+  EXPECT_EQ(large, nlohmann::json::parse(Exec({"--format", "json", "class/large.осв"}).out));
+  EXPECT_EQ(nlohmann::json::parse(lines_of_mixed[2])["file"], "class/s03.осв");
 
   const Outcome objects60 = Exec({"--objects", "60", "class/s01.осв", "class/s03.осв"});
   EXPECT_EQ(objects60.status, 0);
