@@ -1,6 +1,7 @@
 // osv-report as scripts meet it: the conventions of GNU tools for help,
 // options, exit statuses, where the output goes and what a failed write says.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/report_exec.h"
+#include "toolkit/terminal_text.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -310,6 +312,58 @@ TEST_F(ReportCli, StandardInputAndPipesAreRead) {
   const std::string foreign = "echo text | " + ReportCommand({"-"}) + " 2>" + Quote((dir_ / "err").string());
   EXPECT_EQ(ExitStatus(std::system(foreign.c_str())), 3);
   EXPECT_EQ(ReadAll(dir_ / "err"), "-: Извините, этот файл не соответствует программе!\n");
+}
+
+// Under a locale whose character set is not UTF-8, what the user reads comes
+// in that set: the help, the messages, a file name of that set as it is, the
+// text report; JSON and CSV, formats of their own, stay UTF-8.
+TEST_F(ReportCli, ASingleByteLocaleReadsItsOwnCharacterSet) {
+  const auto run = [this](const std::string& locale, const std::vector<std::string>& args) {
+    std::string cmd = "LC_ALL=" + locale + " " + Quote(OSV_REPORT_PATH);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string()) + " </dev/null";
+    Outcome r;
+    r.status = ExitStatus(std::system(cmd.c_str()));
+    r.out = ReadAll(dir_ / "out");
+    r.err = ReadAll(dir_ / "err");
+    return r;
+  };
+  const auto in = [](const std::string& charset, const std::string& utf8) {
+    osv::TextRecoder recoder(charset);
+    std::string out;
+    recoder.Append(utf8, out);
+    return out;
+  };
+  for (const std::string charset : {"CP1251", "KOI8-R"}) {
+    SCOPED_TRACE(charset);
+    const std::string locale = "ru_RU." + charset;
+    const locale_t installed = ::newlocale(LC_ALL_MASK, locale.c_str(), locale_t{});
+    if (!installed) GTEST_SKIP() << locale << " is not installed (scripts/test.sh makes it)";
+    ::freelocale(installed);
+    const std::string typed_name = in(charset, "урок.осв");  // as a user of that locale types it
+    const std::string missing = (dir_ / typed_name).string();
+    struct Case {
+      const char* name;
+      std::vector<std::string> args;
+      bool converted;
+    } cases[] = {
+        {"help", {"--help"}, true},
+        {"a usage error", {"--bogus"}, true},
+        {"the text report", {"--check", kExample}, true},
+        {"JSON", {"--format", "json", kExample}, false},
+        {"CSV", {"--format", "csv", kExample}, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Outcome utf8 = run("ru_RU.UTF-8", c.args);
+      const Outcome single = run(locale, c.args);
+      EXPECT_EQ(single.status, utf8.status);
+      EXPECT_EQ(single.out, c.converted ? in(charset, utf8.out) : utf8.out);
+      EXPECT_EQ(single.err, in(charset, utf8.err));
+    }
+    EXPECT_NE(run(locale, {"--help"}).out, Exec({"--help"}).out) << "converted at all";
+    EXPECT_EQ(run(locale, {missing}).err, missing + in(charset, ": нет такого файла\n"));
+  }
 }
 
 // A text, CSV or JSON report loads no GUI library; a PDF is made by the

@@ -86,4 +86,20 @@ std::string ForTerminal(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> FromLocaleCharset(std::string_view bytes) {
+  if (LocaleCharset().empty()) return std::nullopt;
+  const iconv_t converter = ::iconv_open("UTF-8", LocaleCharset().c_str());
+  if (converter == kNoConverter) return std::nullopt;
+  std::string out(bytes.size() * 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* to = out.data();
+  std::size_t to_left = out.size();
+  const bool whole = ::iconv(converter, &in, &in_left, &to, &to_left) != static_cast<std::size_t>(-1);
+  ::iconv_close(converter);
+  if (!whole) return std::nullopt;
+  out.resize(out.size() - to_left);
+  return out;
+}
+
 }  // namespace osv

@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ class TextRecoder {
 
 // The whole text in the locale's character set.
 std::string ForTerminal(std::string_view utf8);
+
+// Bytes of the locale's character set (a file name a user of ru_RU.KOI8-R
+// gave) as UTF-8; none when they are not text of that set, or the locale's
+// set is UTF-8 itself.
+std::optional<std::string> FromLocaleCharset(std::string_view bytes);
 
 }  // namespace osv
