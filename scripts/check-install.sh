@@ -65,6 +65,12 @@ for page in "$stage"/usr/share/man/man1/*.1.gz "$stage"/usr/share/man/ru/man1/*.
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page: $warnings"; exit 1; fi
 done
+# The English pages as man shows them in the C locale, in ASCII: the Russian
+# words they name are written in Latin letters, without a warning.
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then echo "$page in the C locale: $warnings"; exit 1; fi
+done
 echo "manual pages: no warnings"
 
 # The document type and the program that opens it, looked up as xdg-open
