@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: the main window over the document, with the file named
 // on the command line open.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report: the turnover-balance sheet of a document on the terminal, for
 // teachers who check many exercises and for scripts. Built twice: osv-report
 // itself, which links no GUI library, and osv-report-pdf, the same program

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack around the Debian package, so that the package is the same
 # whatever the umask of whoever builds it: before, every folder of the
 # staged tree gets mode 0755 (CPack makes some itself, by the umask); after,

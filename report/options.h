@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report's command line: the options read the way GNU tools read theirs,
 // then the combinations that cannot be run.
 #pragma once

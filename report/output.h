@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where osv-report's results go, every write checked: a report cut short by
 // a full disk or a closed reader must not end as if it were whole.
 #pragma once

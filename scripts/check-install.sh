@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what `cmake --install` puts on a system, staged in a scratch folder:
 # the expected files, the desktop entry, the AppStream data and the manual
 # pages pass their validators, and the document type and the desktop entry are

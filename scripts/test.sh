@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs every test: the normal build, a Release build,
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
 # fuzzing run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/class_run.h"
 #include "toolkit/table_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/file_names.h"
 
 #include <unicode/utf8.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's name as osv-report writes it beside the file's results: one file
 // is always one line, whatever bytes its name holds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a teacher's class folder, through the real executable:
 // every file checked on its own, then set against the answer key.
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of osv-report and osv offers what a teacher types:
 # the options, the formats after --format, documents and folders for files.
 set -u

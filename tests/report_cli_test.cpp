@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report as scripts meet it: the conventions of GNU tools for help,
 // options, exit statuses, where the output goes and what a failed write says.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report --format pdf as a teacher runs it: the printed sheet's text, read
 // back with pdftotext, holds every cell and the check texts, page by page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report as a user runs it: the binary, its output and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>

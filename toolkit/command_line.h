@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines read the way GNU tools read theirs, through glibc's
 // getopt_long: options before and after the operands, "--" ending them, a
 // long option shortened to any start it alone has, "--name=value" and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Independent pieces of work done on several threads, their results handed
 // over one by one in the order of the pieces.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text for the user's terminal in the character set of the user's locale.
 // The program's texts are UTF-8; under a locale whose character set is
 // another (ru_RU.CP1251, ru_RU.KOI8-R) what is written for the user to read

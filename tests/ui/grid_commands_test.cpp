@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window grids' context menu: copying as cells, saving as CSV and
 // printing, with the example document open.
 #include <sys/wait.h>

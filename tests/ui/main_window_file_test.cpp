@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>

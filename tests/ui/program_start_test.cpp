@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program sets up before its first window: the name and the icon the
 // desktop shows for it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheets on screen hold what osv-report prints for the same document.
 #include <QTemporaryDir>
 #include <cstdio>
