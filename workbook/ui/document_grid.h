@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid over one document table: a header row, fixed row height, no editing,
 // whole rows selected. The columns start at the widths given; the user may
 // widen each, and the last takes the width left free. Its selection is a position, as a grid of cells has:
