@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours the program sets itself, on a light desktop and a dark one:
 // the blue check figures of the final sheet, the grey rules of the main
 // window, the maroon and blue of the About dialog (about_dialog_test).

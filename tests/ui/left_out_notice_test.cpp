@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window tells of a paste its free-text fields cannot take as
 // it is: where the notice stands, that nothing is clicked through it, how
 // long it stays, and what a screen reader hears.

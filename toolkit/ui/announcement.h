@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is to say at once, wherever the keyboard is: a
 // notice, a confirmation of what a command did.
 #pragma once

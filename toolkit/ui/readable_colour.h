@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours the program sets itself (the blue of figures, the maroon of a
 // title, the grey of a rule), kept readable on whatever palette the desktop
 // has: as they are where they read well, otherwise the same hue made lighter
