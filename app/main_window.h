@@ -23,6 +23,7 @@ class QMenu;
 namespace osv::ui {
 
 class DocumentGrid;
+class LeftOutNotice;
 
 // The filters of the open and save dialogs.
 QString DocumentFileFilter();
@@ -136,6 +137,7 @@ class MainWindow final : public QMainWindow {
   RemaindersPanel remainders_;
   JournalPanel journal_;
   QPushButton* open_accounts_button_;
+  LeftOutNotice* left_out_notice_;
 
   // The whole texts of the cells the object and content fields show (see
   // FieldOrShownCell).
