@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/program_start.h"
 #include "toolkit/hooks.h"
+#include "toolkit/ui/qt_own_files.h"
 #include "toolkit/ui/toolkit_start.h"
 #include "toolkit/ui/translation.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
   // The toolkit starts as soon as the application object exists (its timers
   // and filters need one) and before the title is set or any window exists.
+  osv::ui::KeepQtToItsOwnFiles();
   QApplication qt(argc, argv);
   osv::ui::StartToolkit();
   osv::ui::StartApplication(qt);
