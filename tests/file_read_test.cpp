@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +167,45 @@ TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
     EXPECT_EQ(error.reason, SystemErrorText(c.error));
     EXPECT_EQ(pauses.count(), 0);
   }
+}
+
+// Only a regular file is read unless streams are asked for: a pipe is
+// never opened so that it could block, a device or a socket never read.
+TEST_F(FilesLoad, WhatIsNoFileIsRefusedAtOnceUnlessStreamsAreRead) {
+  ASSERT_EQ(::mkfifo(In("pipe").c_str(), 0644), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = In("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {In("pipe"), "это не файл, а именованный канал"},
+      {"/dev/zero", "это не файл, а устройство"},
+      {socket_path, "это не файл, а сокет"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CountedPauses pauses;
+    StringList list = {"stale"};
+    ReadError error;
+    EXPECT_FALSE(LoadListFromFile(list, c.path, &error));
+    EXPECT_THAT(list, IsEmpty());
+    EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
+    EXPECT_EQ(error.reason, c.reason);
+    EXPECT_EQ(pauses.count(), 0);
+  }
+  ::close(listener);
+  // Asked for, a stream is read as it comes.
+  ReadOptions streams;
+  streams.streams = true;
+  std::string bytes = "stale";
+  EXPECT_TRUE(LoadFileBytes(bytes, "/dev/null", nullptr, streams));
+  EXPECT_EQ(bytes, "");
 }
 
 // Holds a read function for the length of a test: each read of the file

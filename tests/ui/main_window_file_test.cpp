@@ -2,7 +2,9 @@
 // that no work is lost silently.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,6 +164,46 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(w().DocumentFileName(), locked);
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
+}
+
+// A pipe, a device or a socket given as a document is refused at once with
+// what it is, from the command line and from "Открыть..." alike: a window
+// that opened a pipe for reading would wait for its writer, frozen.
+TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
+  const QString pipe = PathOf(QStringLiteral("канал.осв"));
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+  const QString socket_path = PathOf(QStringLiteral("сокет.осв"));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socket_name = socket_path.toLocal8Bit();
+  ASSERT_LT(static_cast<std::size_t>(socket_name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_name.constData(), static_cast<std::size_t>(socket_name.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    QString path;
+    const char* what;
+  } cases[] = {
+      {pipe, "это не файл, а именованный канал"},
+      {QStringLiteral("/dev/zero"), "это не файл, а устройство"},
+      {socket_path, "это не файл, а сокет"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString expected =
+        QStringLiteral("Не удалось прочитать файл «") + c.path + QStringLiteral("»: ") + QString::fromUtf8(c.what);
+    Start({c.path});
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_TRUE(w().DocumentFileName().isEmpty());
+    prompts.log.clear();
+    Open(WriteLesson());
+    Open(c.path);
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    prompts.log.clear();
+  }
+  ::close(listener);
 }
 
 struct ForeignCase {

@@ -103,13 +103,6 @@ OpenResult OpenForSaving(const std::string& path, bool own_file_only, FileDescri
   return OpenResult::kBusy;
 }
 
-// Why a file the program keeps for itself is left alone, or nothing.
-const char* NotOwnReason(const struct stat& st) {
-  if (st.st_uid != ::geteuid()) return "файл принадлежит другому пользователю";
-  if (st.st_nlink != 1) return "у файла есть и другие имена";
-  return nullptr;
-}
-
 std::string RandomSuffix() {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string suffix;
@@ -175,12 +168,8 @@ bool FindTarget(std::string_view given, bool own_file_only, Target& target, std:
     reason = SystemErrorText(errno);
     return false;
   }
-  if (S_ISLNK(st.st_mode)) {
-    reason = "на месте файла стоит ссылка";
-    return false;
-  }
   if (!S_ISREG(st.st_mode)) {
-    reason = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : "на месте файла стоит не обычный файл";
+    reason = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : file_io::NotFileReason(st.st_mode);
     return false;
   }
   switch (OpenForSaving(target.path, own_file_only, target.old_file, target.old, err)) {
@@ -194,7 +183,7 @@ bool FindTarget(std::string_view given, bool own_file_only, Target& target, std:
       return false;
   }
   if (own_file_only) {
-    if (const char* why = NotOwnReason(target.old)) {
+    if (const char* why = file_io::NotOwnReason(target.old)) {
       target.old_file.Reset();
       reason = why;
       return false;
