@@ -271,7 +271,7 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
       struct stat after {};
       const bool looked = ::fstat(file.get(), &after) == 0;
       if (reading.stopped || (!reading.changed && looked && Unchanged(before, after))) {
-        if (stamp) *stamp = StampOf(before);
+        if (stamp) *stamp = StampOf(before, IsLink(actual));
         return true;
       }
       // Grown while read, and again while read again: another program is

@@ -125,6 +125,8 @@ class Saving {
   bool Fail(std::string_view reason);
 
  private:
+  // Nothing saved: the file is not the one expected, and the user is asked.
+  bool Conflict(std::string question, bool link);
   bool ReplaceWithNewFile();
   bool WriteNewFile();
   bool NameUnnamedFile();
@@ -160,16 +162,28 @@ void Saving::Discard() {
   at_target_ = false;
 }
 
-bool Saving::Run() {
-  std::string reason;
-  if (!save_parts::FindTarget(given_, options_.own_file_only, target_, reason)) return Fail(reason);
-  if (options_.expected && target_.existed && StampOf(target_.old) != *options_.expected) {
-    if (error_) {
-      error_->changed_on_disk = true;
-      error_->reason = "Файл «" + given_ + "» изменен другой программой. Перезаписать его?";
-    }
-    return false;
+bool Saving::Conflict(std::string question, bool link) {
+  if (error_) {
+    error_->changed_on_disk = true;
+    error_->replaced_by_link = link;
+    error_->reason = std::move(question);
   }
+  return false;
+}
+
+bool Saving::Run() {
+  // Told before anything is opened: a link in the file's place is not even
+  // followed to see what it leads to.
+  if (options_.expected) {
+    bool link = false;
+    if (std::string question = save_parts::ExpectedFileGone(given_, *options_.expected, link); !question.empty())
+      return Conflict(std::move(question), link);
+  }
+  std::string reason;
+  if (!save_parts::FindTarget(given_, options_.own_file_only, !options_.replace_link, target_, reason))
+    return Fail(reason);
+  if (options_.expected && target_.existed && StampOf(target_.old, IsLink(given_)) != *options_.expected)
+    return Conflict("Файл «" + given_ + "» изменен другой программой. Перезаписать его?", false);
   if (target_.existed) save_parts::RemoveLeftoverTemporaries(target_.path);
   // A new file would take only this name: the others would keep the old text.
   if (target_.existed && target_.old.st_nlink > 1) return WriteInPlace();
@@ -325,6 +339,7 @@ bool Saving::HoldOffReaders(int fd) {
 bool Saving::Succeed() {
   temp_path_.clear();
   at_target_ = false;
+  stamp_.through_link = IsLink(given_);
   if (options_.saved) *options_.saved = stamp_;
   return true;
 }
@@ -412,10 +427,15 @@ bool SaveListToFile(const StringList& list, std::string_view path, SaveError* er
       options);
 }
 
+bool IsLink(std::string_view path) {
+  struct stat st {};
+  return ::lstat(std::string(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<FileStamp> FileStampOf(std::string_view path) {
   struct stat st {};
   if (::stat(std::string(path).c_str(), &st) != 0) return std::nullopt;
-  return StampOf(st);
+  return StampOf(st, IsLink(path));
 }
 
 WriteFunction SetWriteFunctionForTesting(WriteFunction write) {

@@ -21,8 +21,12 @@ namespace osv {
 struct SaveError {
   std::string reason;  // in Russian, for the user: a sentence naming the file and why it was not saved
   // Nothing was saved because the file is not the one the save expected
-  // (SaveOptions::expected); `reason` then holds the question to ask.
+  // (SaveOptions::expected): changed, deleted or renamed, or a link in its
+  // place. `reason` then holds the question to ask.
   bool changed_on_disk = false;
+  // A link took the file's place: a save the user agrees to replaces the
+  // link (SaveOptions::replace_link), leaving what it leads to alone.
+  bool replaced_by_link = false;
 };
 
 struct SaveOptions {
@@ -35,6 +39,8 @@ struct SaveOptions {
   bool own_file_only = false;
   // Receives the saved file's stamp.
   FileStamp* saved = nullptr;
+  // A link at the path is not followed: the new file takes its place.
+  bool replace_link = false;
 };
 
 // The bytes of a file being saved, gathered into pieces that go to the file

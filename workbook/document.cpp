@@ -200,6 +200,7 @@ bool SaveDocumentFile(std::string_view path, const Document& document, const Doc
   if (SaveTextToFile(path, produce, &e, options)) return true;
   if (!e.changed_on_disk || !saving.overwrite || !saving.overwrite(e.reason)) return false;
   options.expected = nullptr;
+  options.replace_link = e.replaced_by_link;
   return SaveTextToFile(path, produce, &e, options);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -539,7 +541,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
 }
 
 // Two windows on one file: the second save asks instead of dropping the
-// first window's work; a window whose file is gone saves without asking.
+// first window's work.
 TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const QString path = WriteLesson();
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
@@ -560,12 +562,62 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(ReadBytes(path), others);
+}
 
-  QFile::remove(path);
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
-  EXPECT_FALSE(w().Modified());
-  EXPECT_TRUE(QFile::exists(path));
+// The document's file deleted, renamed or replaced by a link since it was
+// opened: "Сохранить" says so and asks; "Нет" saves nothing, "Да" writes a
+// new file under the document's name, and a link's target stays as it was.
+TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
+  const QString other = PathOf(QStringLiteral("чужой.осв"));
+  const QString renamed = PathOf(QStringLiteral("новое имя.осв"));
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> meanwhile;
+    QString question;  // %1 the document's path
+  } cases[] = {
+      {"deleted", [](const QString& path) { QFile::remove(path); },
+       QStringLiteral("Файл «%1» удален другой программой. Сохранить документ заново?")},
+      {"renamed", [&](const QString& path) { QFile::rename(path, renamed); },
+       QStringLiteral("Файл «%1» переименован другой программой в «новое имя.осв». Сохранить документ под прежним "
+                      "именем?")},
+      {"replaced by a link",
+       [&](const QString& path) {
+         QFile::remove(path);
+         QFile::link(other, path);
+       },
+       QStringLiteral("Файл «%1» заменен ссылкой на «%2». Сохранить документ в новый файл вместо ссылки?")
+           .arg(QStringLiteral("%1"), other)},
+  };
+  const std::string theirs = Cp1251Lines({"[Баланс]", "Кредит|80|5,00"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(renamed);
+    WriteBytes(other, theirs);
+    const QString path = WriteLesson();
+    Open(path);
+    AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+    c.meanwhile(path);
+    prompts.log.clear();
+    prompts.dialog_answers = {2};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
+    EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+    EXPECT_TRUE(w().Modified());
+    EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
+
+    prompts.dialog_answers = {1};
+    Menu(4)->trigger();
+    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
+    EXPECT_EQ(ReadBytes(other), theirs);
+    // Saved again, the new file is the document's.
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+    prompts.log.clear();
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+    EXPECT_FALSE(w().Modified());
+  }
 }
 
 // ---- free text that the file cannot hold ----

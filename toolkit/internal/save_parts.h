@@ -26,7 +26,14 @@ struct Target {
 
 // Finds the file, opens and locks it when it is there. False with the reason
 // (for the user, after the file's name) when it cannot be saved there at all.
-bool FindTarget(std::string_view given, bool own_file_only, Target& target, std::string& reason);
+// With `follow_links` false a link at the path counts as no file: the new
+// one is renamed over the link.
+bool FindTarget(std::string_view given, bool own_file_only, bool follow_links, Target& target, std::string& reason);
+
+// What stands at the path of a file the caller read or saved as `expected`,
+// when it is not that file any more in a way the caller must hear of: the
+// question to ask, or empty. `link` tells a link in the file's place.
+std::string ExpectedFileGone(const std::string& given, const FileStamp& expected, bool& link);
 
 std::string FolderOf(const std::string& target);
 // A fresh hidden name beside the target, for the new file before the rename.
