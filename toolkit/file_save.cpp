@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -122,6 +124,7 @@ class Saving {
   ~Saving() { Discard(); }
 
   bool Run();
+  bool Restore();
   bool Fail(std::string_view reason);
 
  private:
@@ -132,6 +135,9 @@ class Saving {
   bool NameUnnamedFile();
   bool RenameOverTarget();
   bool WriteInPlace();
+  std::string RewriteInPlace(int fd);
+  bool PutBack(save_parts::Backup& backup, const std::string& failure);
+  static std::string KeptAt(const save_parts::Backup& backup);
   bool HoldOffReaders(int fd);
   bool Produce(SaveSink& sink);
   bool Succeed();
@@ -146,11 +152,12 @@ class Saving {
   std::string temp_path_;   // the new file's name while it is not yet the target's
   bool at_target_ = false;  // a new file linked straight under its name
   FileStamp stamp_;
+  const char* failing_ = "Не удалось сохранить файл «";
 };
 
 bool Saving::Fail(std::string_view reason) {
   Discard();
-  if (error_) error_->reason = "Не удалось сохранить файл «" + given_ + "»: " + std::string(reason);
+  if (error_) error_->reason = failing_ + given_ + "»: " + std::string(reason);
   return false;
 }
 
@@ -212,6 +219,8 @@ bool Saving::ReplaceWithNewFile() {
   // show the old one after a power loss, and the user should know.
   if ((err = SyncFolderOf(target_.path)) != 0)
     return Fail("папку файла не удалось записать на диск: " + SystemErrorText(err));
+  // The old text a save in place once kept is of a file that is gone.
+  if (target_.existed) save_parts::RemoveBackupsOf(target_.path, target_.old);
   return Succeed();
 }
 
@@ -292,7 +301,10 @@ bool Saving::RenameOverTarget() {
 
 // Rewrites the old file through the descriptor the save opened and locked.
 // The text is measured first, so that a text that cannot be saved, or a full
-// disk, fails before the old contents are touched.
+// disk, fails before the old contents are touched; then the old text is kept
+// in a backup, whole and synced, before the first byte is written over it. A
+// write that fails puts the old text back; a save ended part way leaves the
+// backup, which the next open offers to restore.
 bool Saving::WriteInPlace() {
   const int fd = target_.old_file.get();
   {
@@ -303,18 +315,85 @@ bool Saving::WriteInPlace() {
     if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
       return Fail(SystemErrorText(errno));
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(SystemErrorText(errno));
+  save_parts::Backup backup;
+  std::string reason;
+  if (!save_parts::KeepBackup(target_.path, target_.old, backup, reason)) return Fail(reason);
+  if (const int err = save_parts::InjectedFailure(SaveStep::kBackup)) {
+    save_parts::RemoveBackup(backup);
+    return Fail(SystemErrorText(err));
+  }
+  if (const std::string failure = RewriteInPlace(fd); !failure.empty()) return PutBack(backup, failure);
+  struct stat written {};
+  if (::fstat(fd, &written) == 0) stamp_ = StampOf(written);
+  int err = save_parts::InjectedFailure(SaveStep::kClose);
+  if (target_.old_file.Close() != 0 && err == 0) err = errno;
+  // Synced already, yet the system may still report a write it lost: which
+  // text stands is not known, and the old one stays where it can be had.
+  if (err != 0) return Fail(SystemErrorText(err) + KeptAt(backup));
+  if ((err = save_parts::InjectedFailure(SaveStep::kRemoveBackup)) != 0)
+    return Fail(SystemErrorText(err) + KeptAt(backup));
+  save_parts::RemoveBackup(backup);
+  return Succeed();
+}
+
+// The new text over the old, cut to its length and synced; the reason it
+// failed, or empty.
+std::string Saving::RewriteInPlace(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return SystemErrorText(errno);
   SaveSink sink(DrainTo(fd));
-  if (!Produce(sink)) return false;
+  std::string problem;
+  const bool made = produce_(sink, problem);
+  int err = sink.Finish();
+  if (err != 0) return SystemErrorText(err);
+  if (!made) return problem;
   const auto size = static_cast<off_t>(sink.size());
-  int err = Take(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
+  err = Take(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
   if (err == 0) err = Take(SaveStep::kSync, [&] { return ::fsync(fd); });
+  return err == 0 ? std::string() : SystemErrorText(err);
+}
+
+std::string Saving::KeptAt(const save_parts::Backup& backup) {
+  return "; прежний текст файла сохранен в «" + backup.path + "»";
+}
+
+// After a failed rewrite: the old text from the backup over whatever the
+// rewrite left, and the backup removed once it is synced.
+bool Saving::PutBack(save_parts::Backup& backup, const std::string& failure) {
+  const int fd = target_.old_file.get();
+  const WriteFunction write = CurrentWrite();
+  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) return Fail(failure + KeptAt(backup));
+  save_parts::RemoveBackup(backup);
+  return Fail(failure + "; прежний текст файла восстановлен");
+}
+
+// The backup that a save ended part way left, written back into the file in
+// place, as the save would have written it.
+bool Saving::Restore() {
+  failing_ = "Не удалось восстановить файл «";
+  std::string reason;
+  if (!save_parts::FindTarget(given_, false, true, target_, reason)) return Fail(reason);
+  if (!target_.existed) return Fail(SystemErrorText(ENOENT));
+  save_parts::Backup backup;
+  backup.path = save_parts::FindBackup(target_.path, target_.old);
+  if (backup.path.empty()) return Succeed();
+  backup.file.Reset(::open(backup.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (backup.file.get() < 0 || ::fstat(backup.file.get(), &st) != 0) return Fail(SystemErrorText(errno));
+  backup.size = st.st_size;
+  const int fd = target_.old_file.get();
+  if (!HoldOffReaders(fd)) return false;
+  const WriteFunction write = CurrentWrite();
+  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (err != 0) return Fail(SystemErrorText(err));
   struct stat written {};
   if (::fstat(fd, &written) == 0) stamp_ = StampOf(written);
-  err = save_parts::InjectedFailure(SaveStep::kClose);
-  if (target_.old_file.Close() != 0 && err == 0) err = errno;
-  if (err != 0) return Fail(SystemErrorText(err));
+  if (target_.old_file.Close() != 0) return Fail(SystemErrorText(errno));
+  save_parts::RemoveBackup(backup);
   return Succeed();
 }
 
@@ -443,6 +522,30 @@ WriteFunction SetWriteFunctionForTesting(WriteFunction write) {
   WriteFunction previous = InstalledWrite() ? std::move(InstalledWrite()) : WriteFunction(SystemWrite);
   InstalledWrite() = std::move(write);
   return previous;
+}
+
+std::string InterruptedSaveBackup(std::string_view path) {
+  try {
+    const std::string given(path);
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(given.c_str(), nullptr), &std::free);
+    struct stat st {};
+    if (!real || ::stat(real.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return save_parts::FindBackup(real.get(), st);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+bool RestoreInterruptedSave(std::string_view path, SaveError* error) {
+  if (error) *error = SaveError{};
+  const TextProducer none;
+  const SaveOptions options;
+  Saving saving(path, none, options, error);
+  try {
+    return saving.Restore();
+  } catch (const std::bad_alloc&) {
+    return saving.Fail(SystemErrorText(ENOMEM));
+  }
 }
 
 SaveStepFunction SetSaveStepFunctionForTesting(SaveStepFunction step) {

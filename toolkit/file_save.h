@@ -104,8 +104,12 @@ using TextProducer = std::function<bool(SaveSink& out, std::string& problem)>;
 // temporary beside the file, removed by the next save). A file with more than
 // one name, or in a folder that refuses new files, is written in place, so
 // that every name keeps holding it; readers then never see it half written.
-// On false the old file is exactly as it was (unless written in place) and no
-// temporary file is left behind. Two saves of one file wait for each other.
+// Before that the old text is kept in a backup, whole and synced, beside the
+// file or in the user's cache: a write that fails puts it back, and a save
+// ended part way leaves it for InterruptedSaveBackup. On false the old file
+// is exactly as it was (written in place: put back, or the reason names the
+// backup) and no temporary file is left behind. Two saves of one file wait
+// for each other.
 bool SaveTextToFile(std::string_view path, const TextProducer& produce, SaveError* error = nullptr,
                     const SaveOptions& options = {});
 
@@ -113,6 +117,16 @@ bool SaveTextToFile(std::string_view path, const TextProducer& produce, SaveErro
 // ends before the first NUL of any line.
 bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error = nullptr,
                     const SaveOptions& options = {});
+
+// The backup that a save in place of the file left when it was ended part
+// way (the program killed, the machine off): the file may hold the old text,
+// the new one or a part of each, and the backup the old one whole. Empty when
+// there is none.
+std::string InterruptedSaveBackup(std::string_view path);
+// Writes the old text from that backup back into the file, in place, and
+// removes the backup. False with the reason ("Не удалось восстановить файл
+// «…»: …").
+bool RestoreInterruptedSave(std::string_view path, SaveError* error = nullptr);
 
 // Test seam: every write of a file's contents goes through this function.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
@@ -133,7 +147,9 @@ enum class SaveStep {
   kClose,
   kRename,  // the new file over the old one
   kSyncFolder,
-  kTruncate,  // writing in place: the old file cut to the new length
+  kTruncate,      // writing in place: the old file cut to the new length
+  kBackup,        // writing in place: the old text kept, before it is written over
+  kRemoveBackup,  // writing in place: the new text synced, the old one let go
 };
 using SaveStepFunction = std::function<int(SaveStep step)>;
 // Installs a step function (empty: every step runs); returns the previous one.

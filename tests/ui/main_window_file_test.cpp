@@ -1,10 +1,12 @@
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -206,6 +208,53 @@ TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
     prompts.log.clear();
   }
   ::close(listener);
+}
+
+// A save in place ended part way (the program killed while it wrote a
+// document with a second name): the next open asks to put the old text back;
+// "Нет" opens the file as it stands and asks again next time, "Да" restores
+// the old text and opens that.
+TEST_F(FileCommands, InterruptedSaveIsOfferedForRestoringAtTheNextOpen) {
+  const QString path = WriteLesson();
+  const QString other_name = PathOf(QStringLiteral("копия.осв"));
+  ASSERT_EQ(::link(path.toLocal8Bit().constData(), other_name.toLocal8Bit().constData()), 0);
+  StringList longer = {"[Баланс]"};
+  for (int i = 0; i < 20000; ++i) longer.push_back("Дебет|01|1,00");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int writes = 0;
+    SetSaveStepFunctionForTesting([&writes](SaveStep step) {
+      if (step == SaveStep::kWrite && ++writes == 2) ::raise(SIGKILL);
+      return 0;
+    });
+    ::_exit(SaveListToFile(longer, path.toStdString()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string torn = ReadBytes(path);
+  ASSERT_NE(torn, Cp1251Lines(kLesson));
+  const QString question = QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?");
+
+  prompts.dialog_answers = {2};
+  Open(other_name);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(other_name)});
+  EXPECT_EQ(ReadBytes(path), torn);
+  prompts.log.clear();
+  prompts.dialog_answers = {1};
+  Open(path);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(path)});
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
+  EXPECT_EQ(ReadBytes(other_name), Cp1251Lines(kLesson));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), path);
+  // Restored, it is asked about no more.
+  prompts.log.clear();
+  Open(path);
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 struct ForeignCase {

@@ -42,6 +42,28 @@ std::string TemporaryName(const std::string& target);
 // left beside the target.
 void RemoveLeftoverTemporaries(const std::string& target);
 
+// The old text of a file written in place, kept until the new one is
+// synced: beside the file, or in the user's cache where its folder takes no
+// new file. Its name tells the file (device and inode), so a backup left by
+// a save that was ended part way is found at the next open.
+struct Backup {
+  std::string path;              // empty when none is kept
+  file_io::FileDescriptor file;  // the backup, open for reading
+  off_t size = 0;
+};
+// Keeps the old text of `target`, the file `old` tells, whole and synced
+// before it returns. False with the reason when there is nowhere to keep it.
+bool KeepBackup(const std::string& target, const struct stat& old, Backup& backup, std::string& reason);
+// Removes the backup once the new text is synced.
+void RemoveBackup(Backup& backup);
+// The backup a save of `target` (its state `st`) left, or empty.
+std::string FindBackup(const std::string& target, const struct stat& st);
+// Removes what a save of the file left, once a new file has replaced it whole.
+void RemoveBackupsOf(const std::string& target, const struct stat& st);
+// Copies the first `size` bytes of `from` over the start of `to`, through
+// `write` when given (the test seam); 0 or the errno.
+int CopyText(int from, int to, off_t size, const WriteFunction* write);
+
 // Gives the new file the old one's owner and group, as far as the user may.
 void KeepOwnerAndGroup(int fd, const struct stat& old);
 // Whether the old file's owner would read or write the new one less than the
