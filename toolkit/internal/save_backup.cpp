@@ -116,17 +116,23 @@ int WriteBackupAt(const std::string& path, int old_text, off_t size) {
   }
   int err = CopyText(old_text, out.get(), size, nullptr);
   if (err == 0 && ::fsync(out.get()) != 0) err = errno;
+  bool named = false;
   if (err == 0 && temp.empty()) {
-    // A name first, then the rename over any backup an earlier save left.
+    // Its name at once; where something has that name already, a name of
+    // its own first and then the rename over it.
     const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-    temp = TemporaryName(path);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      named = true;
+    } else if (errno != EEXIST) {
+      err = errno;
+    } else if (temp = TemporaryName(path);
+               ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       err = errno;
       temp.clear();
     }
   }
   if (err == 0 && out.Close() != 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err == 0 && !named && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     if (!temp.empty()) ::unlink(temp.c_str());
     return err;
@@ -202,6 +208,7 @@ void RemoveBackup(Backup& backup) {
   backup.file.Reset();
   if (backup.path.empty()) return;
   ::unlink(backup.path.c_str());
+  RemoveLeftoverTemporaries(backup.path);
   backup.path.clear();
 }
 
