@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trials of the saving roads from outside, with real processes and real
 // kills; not a test of the suite (it takes minutes), run by hand:
 //

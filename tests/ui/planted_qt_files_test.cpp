@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program folder that others may write: a qt.conf, a qt6.conf and plugin
 // folders planted beside a copy of the program are never used, and the
 // program starts as usual.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every program of ours that starts Qt does first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plugin that someone else put into the program's folder. Loading it runs
 // its code at once: it leaves a mark in the file OSV_PLANTED_MARK names.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planted as platforms/: what Qt would take for the platform "osvplanted".
 #include <QObject>
 

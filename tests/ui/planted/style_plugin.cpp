@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planted as styles/: what Qt would take for the style "osvplanted".
 #include <QObject>
 
