@@ -143,36 +143,12 @@ TEST_F(FilesLoad, NothingToOpenFailsAtOnceAndEmptiesTheList) {
 }
 
 // A file that is there but cannot be read is told from a missing one, with
-// the system's reason; half a file is never given as the whole.
+// the system's reason; half a file is never given as the whole. Only a
+// regular file is read unless streams are asked for: a pipe is never opened
+// so that it could block, a device or a socket never read.
 TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
   fs::create_symlink("loop_b", In("loop_a"));
   fs::create_symlink("loop_a", In("loop_b"));
-  struct Case {
-    const char* name;
-    std::string path;
-    int error;
-  };
-  const Case cases[] = {
-      // Reading this process's memory from address 0 fails with an I/O error.
-      {"read error", "/proc/self/mem", EIO},
-      {"loop of links", In("loop_a"), ELOOP},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CountedPauses pauses;
-    StringList list = {"stale"};
-    ReadError error;
-    EXPECT_FALSE(LoadListFromFile(list, c.path, &error));
-    EXPECT_THAT(list, IsEmpty());
-    EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
-    EXPECT_EQ(error.reason, SystemErrorText(c.error));
-    EXPECT_EQ(pauses.count(), 0);
-  }
-}
-
-// Only a regular file is read unless streams are asked for: a pipe is
-// never opened so that it could block, a device or a socket never read.
-TEST_F(FilesLoad, WhatIsNoFileIsRefusedAtOnceUnlessStreamsAreRead) {
   ASSERT_EQ(::mkfifo(In("pipe").c_str(), 0644), 0);
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -182,15 +158,18 @@ TEST_F(FilesLoad, WhatIsNoFileIsRefusedAtOnceUnlessStreamsAreRead) {
   socket_path.copy(address.sun_path, socket_path.size());
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   struct Case {
+    const char* name;
     std::string path;
-    const char* reason;
-  } cases[] = {
-      {In("pipe"), "это не файл, а именованный канал"},
-      {"/dev/zero", "это не файл, а устройство"},
-      {socket_path, "это не файл, а сокет"},
+    std::string reason;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+  const Case cases[] = {
+      // Reading this process's memory from address 0 fails with an I/O error.
+      {"read error", "/proc/self/mem", SystemErrorText(EIO)},   {"loop of links", In("loop_a"), SystemErrorText(ELOOP)},
+      {"pipe", In("pipe"), "это не файл, а именованный канал"}, {"device", "/dev/zero", "это не файл, а устройство"},
+      {"socket", socket_path, "это не файл, а сокет"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     CountedPauses pauses;
     StringList list = {"stale"};
     ReadError error;

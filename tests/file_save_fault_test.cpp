@@ -187,6 +187,23 @@ TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
   }
 }
 
+// Saves the list in a child process that is killed at the save's step
+// number `kill_at` (from 1), as a crash there would end it. True when the
+// kill ended it.
+bool SaveKilledAtStep(int kill_at, Road road, const StringList& list, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    SaveSteps steps([&](SaveStep step, int number) {
+      if (number == kill_at) ::raise(SIGKILL);
+      return RoadAnswer(road, step);
+    });
+    ::_exit(SaveListToFile(list, path) ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // A save killed at each of its steps in turn, in a child process: the folder
 // holds the document, old or new and whole. A named temporary may stay beside
 // it only between the step that names the new file (the link of the unnamed
@@ -227,18 +244,7 @@ TEST_F(FilesSaveFault, CrashAtEachStepLeavesTheDocumentWhole) {
       SCOPED_TRACE(std::string(c.name) + ", killed at step " + std::to_string(kill_at) + " (" +
                    std::to_string(static_cast<int>(order[static_cast<std::size_t>(kill_at - 1)])) + ")");
       prepare();
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SaveSteps steps([&](SaveStep step, int number) {
-          if (number == kill_at) ::raise(SIGKILL);
-          return RoadAnswer(c.road, step);
-        });
-        ::_exit(SaveListToFile(list_, In("doc.txt")) ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      ASSERT_TRUE(SaveKilledAtStep(kill_at, c.road, list_, In("doc.txt")));
 
       std::set<std::string> entries = Entries(folder_);
       if (entries.erase("doc.txt")) {
@@ -333,18 +339,7 @@ TEST_F(FilesSaveFault, CrashInPlaceAtEachStepIsRecoveredWhole) {
     for (int kill_at = 1; kill_at <= steps_taken; ++kill_at) {
       SCOPED_TRACE("killed at step " + std::to_string(kill_at));
       prepare();
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SaveSteps steps([&](SaveStep step, int number) {
-          if (number == kill_at) ::raise(SIGKILL);
-          return RoadAnswer(road, step);
-        });
-        ::_exit(SaveListToFile(list_, In("doc.txt")) ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      ASSERT_TRUE(SaveKilledAtStep(kill_at, road, list_, In("doc.txt")));
       const std::string left = ReadFile(In("doc.txt"));
       const std::string backup = InterruptedSaveBackup(In("doc.txt"));
       if (left != old_text && left != expected_) {
