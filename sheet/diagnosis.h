@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a turnover-balance sheet does not balance, and what else a teacher
 // would point out in the three tables: each finding a sentence for the
 // student, its figures and the rows it points at. Composed as a part of the

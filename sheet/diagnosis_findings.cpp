@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The findings in words, kind by kind, from the sets the analysis composed
 // and the scan of the journal.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnosis' one pass over the journal, with tables 1 and 2 read for it:
 // what the rows show by themselves, apart from the sets. It reads only the
 // tables, so it runs beside the opening of the sets, on a thread of its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a sheet does not balance: each kind of mistake found on a document that
 // has only it, none on the bundled example, and each mistake planted in the
 // example named by the row changed, whichever road the journal is read by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report --check tells the findings of each file: under its check lines
 // in text, on standard error beside a CSV, as "findings" in JSON, counted in
 // a class run's line; the exit status stays that of the checks.
