@@ -406,7 +406,7 @@ void BM_DiagnosisFindings(benchmark::State& state) {
   const auto a = ComposeAnalysis(d, {true, 0, true, true});
   const diagnosis::JournalScan scan = diagnosis::ScanJournal(d, nullptr, nullptr);
   for (auto _ : state) {
-    const Diagnosis found = diagnosis::Diagnose(d, scan, a->Accounts(), a->AccountSheet(), a->Check(), &a->Objects());
+    const Diagnosis found = diagnosis::Diagnose(d, scan, a->Accounts(), a->AccountSheet(), a->Check());
     benchmark::DoNotOptimize(found.All().data());
   }
   Rows(state);

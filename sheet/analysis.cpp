@@ -140,7 +140,6 @@ struct Analysis::DiagnosisPart {
   // The parts the findings were composed from.
   std::shared_ptr<const AccountsPart> accounts;
   std::shared_ptr<const CheckPart> check;
-  std::shared_ptr<const ObjectsPart> objects;
   Diagnosis diagnosis;
 };
 
@@ -218,21 +217,17 @@ class AnalysisComposer {
  private:
   // The parts taken over where their cells stand as they were; the others
   // composed in one pass over the journal, the objects first. The diagnosis
-  // needs the sets and the check, and the objects where table 2 has rows;
-  // the objects it alone asked for are its own, not shown.
+  // needs the account set and the check, and scans the journal beside them.
   void SetsAndCheck(const AnalysisRequest& request, Analysis& a) {
-    const bool shown_objects = request.objects || request.corrected;
-    const bool objects_wanted = shown_objects || (request.diagnosis && d_.remainders.DataRowCount() > 0);
-    const bool accounts_wanted = request.accounts || request.diagnosis;
-    std::shared_ptr<const Analysis::ObjectsPart> objects_had;
     std::shared_ptr<Analysis::ObjectsPart> objects;
-    if (objects_wanted) {
-      objects_had = PreviousObjects(request.postings);
-      if (!objects_had) objects = NewPart<Analysis::ObjectsPart>(RemaindersStamp(d_), request.postings);
+    if (request.objects || request.corrected) {
+      a.objects_ = PreviousObjects(request.postings);
+      if (!a.objects_) objects = NewPart<Analysis::ObjectsPart>(RemaindersStamp(d_), request.postings);
     }
+    const bool accounts_wanted = request.accounts || request.diagnosis;
     std::shared_ptr<Analysis::AccountsPart> accounts;
     const std::shared_ptr<const Analysis::ObjectsPart> by =
-        request.corrected ? (objects ? objects : objects_had) : nullptr;
+        request.corrected ? (objects ? objects : a.objects_) : nullptr;
     if (accounts_wanted) {
       a.accounts_ = PreviousAccounts(by, request.postings);
       if (!a.accounts_) accounts = NewPart<Analysis::AccountsPart>(BalanceStamp(d_), request.postings);
@@ -244,16 +239,15 @@ class AnalysisComposer {
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
     if (objects) {
       ChooseObjectAccount(objects->objects, -1);
-      objects_had = objects;
+      a.objects_ = objects;
     }
-    if (shown_objects) a.objects_ = objects_had;
     if (accounts) {
       accounts->corrected_by = by;
       accounts->sheet = ComposeAccountSheet(accounts->accounts);
       a.accounts_ = accounts;
     }
     if (accounts_wanted) a.check_ = Check(journal_total);
-    if (request.diagnosis) a.diagnosis_ = Diagnosed(a, objects_had, scan_had ? scan_had : scan->Result());
+    if (request.diagnosis) a.diagnosis_ = Diagnosed(a, scan_had ? scan_had : scan->Result());
   }
 
   std::shared_ptr<const diagnosis::JournalScan> PreviousScan() const {
@@ -265,11 +259,9 @@ class AnalysisComposer {
   }
 
   std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,
-                                                           const std::shared_ptr<const Analysis::ObjectsPart>& objects,
                                                            std::shared_ptr<const diagnosis::JournalScan> scan) const {
     const auto* before = previous_ ? previous_->diagnosis_.get() : nullptr;
-    if (before && before->scan == scan && before->accounts == a.accounts_ && before->check == a.check_ &&
-        before->objects == objects)
+    if (before && before->scan == scan && before->accounts == a.accounts_ && before->check == a.check_)
       return previous_->diagnosis_;
     auto part = std::make_shared<Analysis::DiagnosisPart>();
     part->balance = BalanceStamp(d_);
@@ -277,9 +269,7 @@ class AnalysisComposer {
     part->journal = JournalStamp(d_);
     part->accounts = a.accounts_;
     part->check = a.check_;
-    part->objects = objects;
-    part->diagnosis = diagnosis::Diagnose(d_, *scan, a.Accounts(), a.AccountSheet(), a.Check(),
-                                          objects ? &objects->objects : nullptr);
+    part->diagnosis = diagnosis::Diagnose(d_, *scan, a.Accounts(), a.AccountSheet(), a.Check());
     part->scan = std::move(scan);
     return part;
   }
@@ -293,13 +283,10 @@ class AnalysisComposer {
     return part;
   }
 
-  // The object set shown before, or the one the diagnosis alone asked for.
   std::shared_ptr<const Analysis::ObjectsPart> PreviousObjects(bool postings) const {
-    if (!previous_) return nullptr;
-    for (const auto* part : {&previous_->objects_, previous_->diagnosis_ ? &previous_->diagnosis_->objects : nullptr})
-      if (part && *part && (*part)->table == RemaindersStamp(d_) && (*part)->journal == JournalStamp(d_) &&
-          (*part)->postings == postings)
-        return *part;
+    if (previous_ && previous_->objects_ && previous_->objects_->table == RemaindersStamp(d_) &&
+        previous_->objects_->journal == JournalStamp(d_) && previous_->objects_->postings == postings)
+      return previous_->objects_;
     return nullptr;
   }
 

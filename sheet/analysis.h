@@ -34,8 +34,8 @@ struct AnalysisRequest {
   // which is all the sheets show.
   bool postings = true;
   // The diagnosis: why the sheet of accounts does not balance, and what else
-  // is wrong in the tables. It reads the account set, the check and the
-  // object set, which are composed for it whether asked for or not.
+  // is wrong in the tables. It reads the account set and the check, which
+  // are composed for it whether asked for or not.
   bool diagnosis = false;
 
   bool operator==(const AnalysisRequest&) const = default;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 
 #include "sheet/diagnosis_scan.h"
@@ -67,6 +66,9 @@ std::string AccountTitled(std::int64_t n) {
 
 int SideOfText(std::string_view side) { return side == kDebitText ? 0 : side == kCreditText ? 1 : -1; }
 
+// A closing balance the sheet shows: above zero and not written as nothing.
+bool Shown(double v) { return v > 0 && !FormatSum(v).empty(); }
+
 class Findings {
  public:
   Findings(const Document& d, const JournalScan& scan) : d_(d), scan_(scan) {
@@ -84,7 +86,7 @@ class Findings {
   // Balances on a side their account does not have (7) and suppliers and
   // customers on the other side (8), each named with the row where it went
   // over.
-  void Balances(const AccountSet& accounts, const ObjectSet* objects);
+  void Balances(const AccountSet& accounts);
 
   std::vector<Finding> Take() { return std::move(findings_); }
 
@@ -101,14 +103,14 @@ class Findings {
   void AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], const double (&table2)[2]);
   void JournalGroup(const RowGroup& group);
   void ReferenceGroup(const RowGroup& group);
-  // The rows of table 2 of account n (of its object `name`, for a supplier or
-  // customer), those with a remainder on `side` when it is 0 or 1.
-  std::vector<int> Table2Rows(std::int64_t n, const std::string* name, int side) const;
+  // The rows of table 2 of account n, those with a remainder on `side` when
+  // it is 0 or 1.
+  std::vector<int> Table2Rows(std::int64_t n, int side) const;
   std::vector<int> Table1Rows(std::int64_t n, int side) const;
 
   struct Closing;
   void Closings(const std::vector<Closing>& closings, const std::vector<Running>& balances);
-  void ObjectSides(const std::vector<Closing>& sides, const std::vector<Running>& balances);
+  void AccountAdvances(const std::vector<Closing>& sides, const std::vector<Running>& balances);
 
   const Document& d_;
   const JournalScan& scan_;
@@ -194,18 +196,12 @@ void Findings::BalanceTotals() {
 
 // ---- 3. An account's rows in table 1 ---------------------------------------
 
-std::vector<int> Findings::Table2Rows(std::int64_t n, const std::string* name, int side) const {
-  static const std::vector<int> none;
-  const std::vector<int>* listed = &none;
-  if (name) {
-    if (const auto it = scan_.object_of.find(ObjectKey{n, *name}); it != scan_.object_of.end())
-      listed = &scan_.objects[static_cast<std::size_t>(it->second)].rows;
-  } else if (const auto it = table2_accounts_.find(n); it != table2_accounts_.end()) {
-    listed = &it->second;
-  }
-  if (side < 0) return *listed;
+std::vector<int> Findings::Table2Rows(std::int64_t n, int side) const {
+  const auto it = table2_accounts_.find(n);
+  if (it == table2_accounts_.end()) return {};
+  if (side < 0) return it->second;
   std::vector<int> rows;
-  for (const int r : *listed) {
+  for (const int r : it->second) {
     const auto& sums = scan_.table2_sums[static_cast<std::size_t>(r)];
     if ((side == 0 ? sums.first : sums.second) != 0) rows.push_back(r);
   }
@@ -225,7 +221,7 @@ std::vector<int> Findings::Table1Rows(std::int64_t n, int side) const {
 // that holds remainders; any other account has one row in all.
 void Findings::AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], const double (&table2)[2]) {
   const std::string account = AccountTitled(n);
-  const bool objects = !Table2Rows(n, nullptr, -1).empty();
+  const bool objects = !Table2Rows(n, -1).empty();
   if (!objects) {
     std::vector<int> all = rows[0];
     all.insert(all.end(), rows[1].begin(), rows[1].end());
@@ -240,7 +236,7 @@ void Findings::AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], co
   }
   for (int k = 0; k < 2; ++k) {
     const std::vector<int>& side = rows[k];
-    const std::vector<int> from_table2 = Table2Rows(n, nullptr, k);
+    const std::vector<int> from_table2 = Table2Rows(n, k);
     if (from_table2.empty()) {
       if (side.empty()) continue;
       Finding& f = Add(FindingKind::kBalanceRepeated, Severity::kError,
@@ -511,74 +507,47 @@ void Findings::Negatives() {
   }
 }
 
-// An account or object that closes on the side it should not have: k.
+// An account that closes on the side it should not have: k.
 struct Findings::Closing {
   std::int64_t account;
-  std::string text;             // the account as the sheet shows it
-  const ObjectFigures* object;  // none for an account
-  std::int32_t scanned;         // the object among the scan's, -1 for none
+  std::string text;  // the account as the sheet shows it
   int k;
   double closing;
   std::vector<int> opening;  // rows of table 1 with the balance on that side already
 };
 
-void Findings::Balances(const AccountSet& accounts, const ObjectSet* objects) {
+void Findings::Balances(const AccountSet& accounts) {
   std::vector<Closing> closings, sides;
   auto on = [](const AccountFigures& f, int k) { return k == 0 ? f.Debit.Closing : f.Credit.Closing; };
-  auto shown = [](double v) { return v > 0 && !FormatSum(v).empty(); };
-  std::set<std::int64_t> with_objects;
-  static const std::vector<ObjectAccount> none;
-  ObjectMap<ObjectKey, bool> told;  // viewing the object set's names
-  for (const ObjectAccount& entry : objects ? objects->ObjectAccounts : none) {
-    if (!IsSettlementWithObjects(entry.Account)) continue;
-    with_objects.insert(entry.Account);
-    const int k = entry.Account == 60 ? 0 : 1;
-    for (const ObjectFigures& object : entry.Objects) {
-      const double closing = k == 0 ? object.Debit.Closing : object.Credit.Closing;
-      if (!shown(closing) || !told.try_emplace(ObjectKey{entry.Account, object.Name}, true).second) continue;
-      const auto it = scan_.object_of.find(ObjectKey{entry.Account, object.Name});
-      sides.push_back({entry.Account,
-                       AccountNumber(entry.Account),
-                       &object,
-                       it == scan_.object_of.end() ? -1 : it->second,
-                       k,
-                       closing,
-                       {}});
-    }
-  }
   for (std::size_t i = 0; i < accounts.OpenedAccounts.size() && i < accounts.Figures.size(); ++i) {
     const std::int64_t n = TextToInt(accounts.OpenedAccounts[i]);
     const NormalSide normal = NormalBalanceSide(n);
     if (IsSettlementWithObjects(n)) {
-      // Without objects in table 2 the account's own balance tells of its advances.
+      // Without objects in table 2 the account's own balance tells of its
+      // advances; the objects' own are the scan's.
       const int k = n == 60 ? 0 : 1;
-      if (!with_objects.count(n) && Table2Rows(n, nullptr, -1).empty() && shown(on(accounts.Figures[i], k)))
-        sides.push_back({n, accounts.OpenedAccounts[i], nullptr, -1, k, on(accounts.Figures[i], k), {}});
+      if (!scan_.HasObjects(n) && Shown(on(accounts.Figures[i], k)))
+        sides.push_back({n, accounts.OpenedAccounts[i], k, on(accounts.Figures[i], k), {}});
       continue;
     }
     if (normal == NormalSide::kEither) continue;
     const int k = normal == NormalSide::kDebit ? 1 : 0;
-    if (shown(on(accounts.Figures[i], k)))
-      closings.push_back({n, accounts.OpenedAccounts[i], nullptr, -1, k, on(accounts.Figures[i], k), Table1Rows(n, k)});
+    if (Shown(on(accounts.Figures[i], k)))
+      closings.push_back({n, accounts.OpenedAccounts[i], k, on(accounts.Figures[i], k), Table1Rows(n, k)});
   }
   // Where each went over, as the scan followed it; one that stood there in
   // table 1 already is told so instead.
+  auto crossing = [this](const Closing& c) {
+    const auto it = scan_.account_crossings.find(c.account);
+    return c.opening.empty() && it != scan_.account_crossings.end() ? it->second : Running{};
+  };
   std::vector<Running> balances;
-  for (const std::vector<Closing>* list : {&closings, &sides})
-    for (const Closing& c : *list) {
-      Running found;
-      if (c.object) {
-        if (const auto it = scan_.object_crossings.find(c.scanned); it != scan_.object_crossings.end())
-          found = it->second;
-      } else if (c.opening.empty()) {
-        if (const auto it = scan_.account_crossings.find(c.account); it != scan_.account_crossings.end())
-          found = it->second;
-      }
-      balances.push_back(found);
-    }
+  for (const Closing& c : closings) balances.push_back(crossing(c));
   Closings(closings, balances);
-  ObjectSides(sides,
-              std::vector<Running>(balances.begin() + static_cast<std::ptrdiff_t>(closings.size()), balances.end()));
+  for (const Finding& note : scan_.object_notes) findings_.push_back(note);
+  balances.clear();
+  for (const Closing& c : sides) balances.push_back(crossing(c));
+  AccountAdvances(sides, balances);
 }
 
 void Findings::Closings(const std::vector<Closing>& closings, const std::vector<Running>& balances) {
@@ -600,40 +569,25 @@ void Findings::Closings(const std::vector<Closing>& closings, const std::vector<
   }
 }
 
-void Findings::ObjectSides(const std::vector<Closing>& sides, const std::vector<Running>& balances) {
+void Findings::AccountAdvances(const std::vector<Closing>& sides, const std::vector<Running>& balances) {
   for (std::size_t i = 0; i < sides.size(); ++i) {
     const Closing& c = sides[i];
     const int row = c.k == 0 ? balances[i].to_debit : balances[i].to_credit;
-    const int column = c.k == 0 ? journal_col::kDebit : journal_col::kCredit;
-    const bool supplier = c.account == 60;
-    std::string text;
-    std::vector<int> rows;
-    if (c.object) {
-      rows = Table2Rows(c.account, &c.object->Name, -1);
-      text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + c.object->Name + "» (счет " +
-             AccountNumber(c.account) + ", " + NamedRows(rows, kTable2) + ") закончил период с " + SideAdjective(c.k) +
-             " сальдо " + FindingSum(c.closing) + ": это аванс, " +
-             (supplier ? "выданный поставщику." : "полученный от покупателя.");
-      text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
-                      : std::string(" Аванс был уже в начале периода.");
-    } else {
-      text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
-             FindingSum(c.closing) + ": это " +
-             (supplier ? "авансы, выданные поставщикам." : "авансы, полученные от покупателей.");
-      if (row > 0) text += " Если авансов не было, проверьте сумму в строке " + std::to_string(row) + " журнала.";
-    }
+    std::string text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
+                       FindingSum(c.closing) + ": это " +
+                       (c.account == 60 ? "авансы, выданные поставщикам." : "авансы, полученные от покупателей.");
+    if (row > 0) text += " Если авансов не было, проверьте сумму в строке " + std::to_string(row) + " журнала.";
     Finding& f = Add(FindingKind::kObjectSide, Severity::kNote, text, c.account);
-    if (!c.object) f.account = c.text;
+    f.account = c.text;
     f.figures = {{"closing", c.closing}};
-    Point(f, kTable2, rows);
-    if (row > 0) Point(f, kTable3, {row}, column);
+    if (row > 0) Point(f, kTable3, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
   }
 }
 
 }  // namespace
 
 Diagnosis Diagnose(const Document& document, const JournalScan& scan, const AccountSet& accounts,
-                   const Sheet& account_sheet, const SheetCheck& check, const ObjectSet* objects) {
+                   const Sheet& account_sheet, const SheetCheck& check) {
   // The analysis tells what its cells met; the diagnosis reads them again silently.
   NumberContext silent(Numbers().Separator(), [](const std::string&) {});
   const UseNumbers use(silent);
@@ -645,10 +599,47 @@ Diagnosis Diagnose(const Document& document, const JournalScan& scan, const Acco
   findings.References();
   findings.EntryNumbers();
   findings.Negatives();
-  findings.Balances(accounts, objects);
+  findings.Balances(accounts);
   bool balanced = true;
   for (const CheckResult& result : CheckAccountSheet(account_sheet, check)) balanced = balanced && result.holds;
   return Diagnosis(findings.Take(), balanced);
+}
+
+std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {
+  // In the order the sheets of objects list them: by account, as table 2
+  // first names each, then by object.
+  std::vector<std::pair<int, std::size_t>> order;
+  std::map<std::int64_t, int> first_row;
+  for (std::size_t o = 0; o < scan.objects.size(); ++o) {
+    const JournalScan::Object& object = scan.objects[o];
+    first_row.try_emplace(object.name.account, object.rows.front());
+    order.emplace_back(first_row[object.name.account], o);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Finding> notes;
+  for (const auto& [account_row, o] : order) {
+    const JournalScan::Object& object = scan.objects[o];
+    const std::int64_t n = object.name.account;
+    const bool supplier = n == 60;
+    const int k = supplier ? 0 : 1;
+    const double closing = supplier ? object.net : -object.net;
+    if (!Shown(closing)) continue;
+    const auto crossing = scan.object_crossings.find(static_cast<std::int32_t>(o));
+    const int row = crossing == scan.object_crossings.end() ? 0
+                    : k == 0                                ? crossing->second.to_debit
+                                                            : crossing->second.to_credit;
+    std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + object.name.name + "» (счет " +
+                       AccountNumber(n) + ", " + NamedRows(object.rows, kTable2) + ") закончил период с " +
+                       SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
+                       (supplier ? "выданный поставщику." : "полученный от покупателя.");
+    text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
+                    : std::string(" Аванс был уже в начале периода.");
+    Finding f{FindingKind::kObjectSide, Severity::kNote, std::move(text), AccountNumber(n), {{"closing", closing}}, {}};
+    for (const int r : object.rows) f.rows.push_back({kTable2, r, -1});
+    if (row > 0) f.rows.push_back({kTable3, row, k == 0 ? journal_col::kDebit : journal_col::kCredit});
+    notes.push_back(std::move(f));
+  }
+  return notes;
 }
 
 }  // namespace osv::diagnosis

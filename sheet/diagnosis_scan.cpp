@@ -434,7 +434,7 @@ void RunEach(std::size_t count, Work work) {
 }
 
 // Slices of a long journal read side by side; a short one is one slice.
-constexpr int kRowsPerSlice = 65536;
+constexpr int kRowsPerSlice = 16384;
 constexpr int kMostSlices = 4;
 
 std::vector<JournalScan::Slice> SlicesOf(int rows, int asked) {
@@ -568,6 +568,7 @@ void FollowWrongSides(const Document& document, const JournalFigures* figures, c
   }
   std::vector<std::int32_t> objects;
   for (std::size_t o = 0; o < scan.objects.size(); ++o) {
+    scan.objects[o].net = object_nets[o];
     const int sign = Running::Sign(object_nets[o]);
     if ((scan.objects[o].name.account == 60 && sign > 0) || (scan.objects[o].name.account == 62 && sign < 0))
       objects.push_back(static_cast<std::int32_t>(o));
@@ -614,6 +615,10 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
   if (stopped) return {};
   Join(slices, scan);
   FollowWrongSides(document, figures, cancel, stop, scan);
+  {
+    const Silence silence(separator);
+    scan.object_notes = ObjectSideNotes(scan);
+  }
   return scan;
 }
 

@@ -133,6 +133,7 @@ struct JournalScan {
     ObjectName name;
     std::vector<int> rows;
     double opening;
+    double net = 0;  // at the end of the journal
   };
   std::vector<Object> objects;
   ObjectMap<ObjectName, std::int32_t> object_of;
@@ -160,6 +161,9 @@ struct JournalScan {
   // the last rows where each went over to either side.
   std::unordered_map<std::int64_t, Running> account_crossings;
   std::unordered_map<std::int32_t, Running> object_crossings;
+  // The suppliers and customers on the side of an advance, told already:
+  // they need nothing the sets hold.
+  std::vector<Finding> object_notes;
 
   bool HasObjects(std::int64_t n) const {
     return n >= 0 && n < 100 ? has_objects[static_cast<std::size_t>(n)] : other_objects.count(n) != 0;
@@ -174,14 +178,18 @@ struct JournalScan {
 // close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
 // (the scan ends early, its result unused) may end it part way.
 // `slices` chooses how many (0: by the journal's length, a slice of every
-// 65 536 rows, at most 4); whatever they are, the scan is the same.
+// 16 384 rows, at most 4); whatever they are, the scan is the same.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
                         const std::atomic<bool>* stop = nullptr, int slices = 0);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
-// of accounts. `objects` may be null when table 2 has no rows.
+// of accounts.
 Diagnosis Diagnose(const Document& document, const JournalScan& scan, const AccountSet& accounts,
-                   const Sheet& account_sheet, const SheetCheck& check, const ObjectSet* objects);
+                   const Sheet& account_sheet, const SheetCheck& check);
+
+// The notes of the suppliers and customers whose balances stand on the side
+// of an advance at the end of the journal, as the scan followed them.
+std::vector<Finding> ObjectSideNotes(const JournalScan& scan);
 
 // The supplier and customer accounts, whose objects' sides are looked at.
 inline bool IsSettlementWithObjects(std::int64_t account) { return account == 60 || account == 62; }
