@@ -576,6 +576,33 @@ TEST_F(DiagnosisTest, TheSlicesFindWhatOneReadingFinds) {
   }
 }
 
+// The scan follows the suppliers and customers by itself: its notes name
+// every one the sheets of objects show on the side of an advance, with the
+// very figure they show.
+TEST_F(DiagnosisTest, AdvancesAreThoseTheSheetsOfObjectsShow) {
+  ReadDocument(bench::GenerateDocumentLines(20000), doc);
+  DeriveBalanceRows(doc);
+  AnalysisRequest request = Diagnosed(doc);
+  const auto analysis = ComposeAnalysis(doc, request);
+  std::vector<std::string> shown;
+  for (const ObjectAccount& entry : analysis->Objects().ObjectAccounts)
+    for (const ObjectFigures& object : entry.Objects) {
+      const double closing = entry.Account == 60 ? object.Debit.Closing : object.Credit.Closing;
+      if ((entry.Account == 60 || entry.Account == 62) && closing > 0 && !FormatSum(closing).empty())
+        shown.push_back("«" + object.Name + "» (счет " + std::to_string(entry.Account) + ", " + FindingSum(closing));
+    }
+  std::vector<std::string> told;
+  for (const Finding& f : analysis->Findings().All())
+    if (f.kind == K::kObjectSide) {
+      const std::size_t from = f.text.find("«"), to = f.text.find(": это аванс");
+      const std::size_t rows = f.text.find(", строк");
+      const std::size_t sum = f.text.rfind(" ", to);
+      told.push_back(f.text.substr(from, rows - from) + ", " + f.text.substr(sum + 1, to - sum - 1));
+    }
+  EXPECT_GT(shown.size(), 10u);
+  EXPECT_EQ(told, shown);
+}
+
 TEST_F(DiagnosisTest, CallingOffTheWorkHandsNothingOver) {
   ReadDocument(bench::GenerateDocumentLines(40000), doc);
   DeriveBalanceRows(doc);
