@@ -64,7 +64,7 @@ const char* FindingKindTitle(FindingKind kind) {
     case FindingKind::kUnexpectedSide:
       return "Необычное сальдо и отрицательные суммы";
     case FindingKind::kObjectSide:
-      return "Авансы поставщикам и покупателей";
+      return "Сальдо поставщиков и покупателей";
   }
   return "";
 }

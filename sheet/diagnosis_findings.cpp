@@ -73,7 +73,7 @@ class Findings {
  public:
   Findings(const Document& d, const JournalScan& scan) : d_(d), scan_(scan) {
     for (int r = 1; r <= scan.table2_rows; ++r)
-      table2_accounts_[scan.table2_account[static_cast<std::size_t>(r)]].push_back(r);
+      table2_accounts_[scan.table2[static_cast<std::size_t>(r)].account].push_back(r);
   }
 
   void Check(const Sheet& sheet, const SheetCheck& check);
@@ -294,7 +294,7 @@ void Findings::BalanceAccounts() {
   // An account of table 2 that table 1 lacks is told too.
   for (int r = 1; r <= scan_.table2_rows; ++r) {
     const auto at = static_cast<std::size_t>(r);
-    Account& a = account(scan_.table2_account[at]);
+    Account& a = account(scan_.table2[at].account);
     a.table2[0] += scan_.table2_sums[at].first;
     a.table2[1] += scan_.table2_sums[at].second;
   }

@@ -172,18 +172,22 @@ class FigureRows {
   int Rows() const { return p_.Rows(); }
   void Load(int r, RowRead& read) const {
     const JournalFigures::Part::Row& row = p_.RowAt(r);
+    // Field by field: clearing the whole row for each of a million rows cost
+    // more than reading it.
     read.number = row.number;
-    read.amount = {};
     read.amount.value = row.amount;
-    if (row.amount == 0) read.amount.state = AmountRead::kEmpty;
+    read.amount.state = row.amount == 0 ? AmountRead::kEmpty : AmountRead::kValue;
     for (int k = 0; k < 2; ++k) {
+      ReferenceRead& side = read.side[k];
       if (row.object_row[k] == JournalFigures::Part::kOtherForm) {
-        read.side[k] = ReadReference(p_.OtherReference(k, r));
+        side = ReadReference(p_.OtherReference(k, r));
         continue;
       }
-      read.side[k] = {};
-      read.side[k].account = row.account[k];
-      read.side[k].object_row = row.object_row[k];
+      side.account_state = ReferenceRead::kNumber;
+      side.object_not_number = false;
+      side.account = row.account[k];
+      side.object_row = row.object_row[k];
+      side.account_text = {};
     }
   }
 
@@ -203,13 +207,12 @@ void ReadTables(const Document& d, JournalScan& scan) {
   const DocumentTable& t2 = d.remainders;
   const auto rows = static_cast<std::size_t>(t2.RowCount());
   scan.table2_rows = t2.DataRowCount();
-  scan.table2_account.assign(rows, 0);
+  scan.table2.assign(rows, {});
   scan.table2_sums.assign(rows, {0, 0});
-  scan.table2_object.assign(rows, -1);
   for (int r = 1; r <= t2.DataRowCount(); ++r) {
     const auto at = static_cast<std::size_t>(r);
     const std::int64_t n = TextToInt(t2.Cell(remainders_col::kAccount, r));
-    scan.table2_account[at] = n;
+    scan.table2[at].account = n;
     scan.table2_sums[at] = {TextToFloat(t2.Cell(remainders_col::kDebit, r)),
                             TextToFloat(t2.Cell(remainders_col::kCredit, r))};
     if (n >= 0 && n < 100)
@@ -223,7 +226,7 @@ void ReadTables(const Document& d, JournalScan& scan) {
     JournalScan::Object& object = scan.objects[static_cast<std::size_t>(it->second)];
     object.rows.push_back(r);
     object.opening += scan.table2_sums[at].first - scan.table2_sums[at].second;
-    scan.table2_object[at] = it->second;
+    scan.table2[at].object = it->second;
   }
   const DocumentTable& t1 = d.balance;
   for (int r = 1; r <= t1.DataRowCount(); ++r) {
@@ -310,9 +313,10 @@ void SliceScanner::Side(const ReferenceRead& ref, int k, int row, double amount)
   const std::int64_t r = ref.object_row;
   const bool inside = (r > 0) & (r <= t_.table2_rows);
   const std::size_t at = inside ? static_cast<std::size_t>(r) : 0;
-  const bool own = inside & (t_.table2_account[at] == n);
+  const JournalScan::Table2Row& referred = t_.table2[at];
+  const bool own = inside & (referred.account == n);
   const double delta = k == 0 ? amount : -amount;
-  std::int32_t object = t_.table2_object[own ? at : 0];
+  std::int32_t object = own ? referred.object : -1;
   if ((r > t_.table2_rows) | (inside & !own)) {
     RowGroup& group =
         Add(r > t_.table2_rows ? RowSort::kObjectRowMissing : RowSort::kObjectRowOtherAccount, n, k, row, amount);
@@ -437,9 +441,9 @@ void RunEach(std::size_t count, Work work) {
 constexpr int kRowsPerSlice = 16384;
 constexpr int kMostSlices = 4;
 
-std::vector<JournalScan::Slice> SlicesOf(int rows, int asked) {
-  const int count =
-      asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
+std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {
+  const int most = std::max(kMostSlices, static_cast<int>(std::min(threads, 64u)));
+  const int count = asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, most);
   std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
   for (int s = 0; s < count; ++s) {
     slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
@@ -578,17 +582,13 @@ void FollowWrongSides(const Document& document, const JournalFigures* figures, c
 
 }  // namespace
 
-std::int32_t JournalScan::ObjectOf(std::int64_t n, std::int64_t r) const {
-  if (r <= 0 || r > table2_rows) return -1;
-  const auto row = static_cast<std::size_t>(r);
-  if (table2_account[row] == n) return table2_object[row];
-  if (!IsSettlementWithObjects(n)) return -1;
+std::int32_t JournalScan::ObjectByName(std::int64_t n, std::size_t row) const {
   const auto it = object_of.find(ObjectKey{n, table2_names[row]});
   return it == object_of.end() ? -1 : it->second;
 }
 
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop, int slices_asked) {
+                        const std::atomic<bool>* stop, int slices_asked, unsigned threads) {
   const std::string separator = Numbers().Separator();
   JournalScan scan;
   {
@@ -600,7 +600,7 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
   for (int r = 1; r <= t2.DataRowCount(); ++r)
     scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
   std::vector<JournalScan::Slice> bounds =
-      SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount(), slices_asked);
+      SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount(), slices_asked, threads);
   std::vector<SliceScan> slices(bounds.size());
   std::atomic<bool> stopped{false};
   RunEach(bounds.size(), [&](std::size_t s) {

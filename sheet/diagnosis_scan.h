@@ -24,6 +24,9 @@
 
 namespace osv::diagnosis {
 
+// The supplier and customer accounts, whose objects' sides are looked at.
+inline bool IsSettlementWithObjects(std::int64_t account) { return account == 60 || account == 62; }
+
 // What is wrong with a journal row, one side or the amount.
 enum class RowSort : std::uint8_t {
   kAccountEmpty,
@@ -117,14 +120,18 @@ struct JournalScan {
   std::vector<RowGroup> groups;  // in the order first met
   EntryOrder order;
 
-  // What tables 1 and 2 hold, by row of table 2 (from 1): its account, its
-  // debit and credit remainders, its object's name, and its object when the
-  // account is a supplier's or customer's (-1 for none).
+  // What tables 1 and 2 hold, by row of table 2 (from 1): its account and
+  // its object when the account is a supplier's or customer's (-1 for
+  // none), side by side since every reference reads both; its debit and
+  // credit remainders; its object's name.
+  struct Table2Row {
+    std::int64_t account = 0;
+    std::int32_t object = -1;
+  };
   int table2_rows = 0;
-  std::vector<std::int64_t> table2_account;
+  std::vector<Table2Row> table2;
   std::vector<std::pair<double, double>> table2_sums;
   std::vector<std::string> table2_names;
-  std::vector<std::int32_t> table2_object;
   std::array<bool, 100> has_objects{};  // the accounts 0..99 that table 2 names
   std::unordered_set<std::int64_t> other_objects;
   // The objects of the supplier and customer accounts: their rows of table 2
@@ -170,7 +177,13 @@ struct JournalScan {
   }
   // The object a reference of account n to row r of table 2 names: the
   // row's own, or the account's object of that name; -1 for none.
-  std::int32_t ObjectOf(std::int64_t n, std::int64_t r) const;
+  std::int32_t ObjectOf(std::int64_t n, std::int64_t r) const {
+    if (r <= 0 || r > table2_rows) return -1;
+    const auto row = static_cast<std::size_t>(r);
+    if (table2[row].account == n) return table2[row].object;
+    return IsSettlementWithObjects(n) ? ObjectByName(n, row) : -1;
+  }
+  std::int32_t ObjectByName(std::int64_t n, std::size_t row) const;
 };
 
 // Reads the journal from its cells, or from `figures` when given, in slices
@@ -178,9 +191,10 @@ struct JournalScan {
 // close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
 // (the scan ends early, its result unused) may end it part way.
 // `slices` chooses how many (0: by the journal's length, a slice of every
-// 16 384 rows, at most 4); whatever they are, the scan is the same.
+// 16 384 rows, at most 4 or `threads`, those the sets are opened on beside
+// it); whatever they are, the scan is the same.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop = nullptr, int slices = 0);
+                        const std::atomic<bool>* stop = nullptr, int slices = 0, unsigned threads = 1);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
 // of accounts.
@@ -190,8 +204,5 @@ Diagnosis Diagnose(const Document& document, const JournalScan& scan, const Acco
 // The notes of the suppliers and customers whose balances stand on the side
 // of an advance at the end of the journal, as the scan followed them.
 std::vector<Finding> ObjectSideNotes(const JournalScan& scan);
-
-// The supplier and customer accounts, whose objects' sides are looked at.
-inline bool IsSettlementWithObjects(std::int64_t account) { return account == 60 || account == 62; }
 
 }  // namespace osv::diagnosis
