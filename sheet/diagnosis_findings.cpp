@@ -22,7 +22,8 @@ constexpr std::size_t kNamedRows = 10;
 // Notes of one sort told one by one; more are told as one.
 constexpr std::size_t kSeparateNotes = 10;
 
-std::int64_t Cents(double v) { return std::llround(v * 100); }
+// Kopecks, as a double: a sum beyond any integer's range still compares.
+double Cents(double v) { return std::round(v * 100); }
 bool SameSum(double a, double b) { return Cents(a) == Cents(b); }
 
 // "5", "5 и 9", "5, 9 и 12", "5, 9, ... 30 и еще 7".
@@ -174,7 +175,7 @@ void Findings::BalanceTotals() {
   std::vector<int> equal, half;
   for (int r = 1; r <= t.DataRowCount(); ++r) {
     if (SideOfText(t.Cell(balance_col::kSide, r)) != heavier) continue;
-    const std::int64_t cents = Cents(TextToFloat(t.Cell(balance_col::kSum, r)));
+    const double cents = Cents(TextToFloat(t.Cell(balance_col::kSum, r)));
     if (cents == Cents(difference)) equal.push_back(r);
     if (cents * 2 == Cents(difference)) half.push_back(r);
   }
