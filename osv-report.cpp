@@ -109,7 +109,9 @@ int Run(int argc, char** argv, OneFileReport& kept) {
                            o.jobs,
                            on_terminal,
                            on_terminal && out.ToStandardOutput() && ::isatty(STDOUT_FILENO) == 1,
-                           TerminalKnowsEscapes()};
+                           TerminalKnowsEscapes(),
+                           {},
+                           nullptr};
   return Finish(out, osv::RunClass(
                          run, [&out](std::string_view piece) { out.Write(piece); }, err));
 }

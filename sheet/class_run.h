@@ -3,6 +3,7 @@
 // given, read side by side on several threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "accounts/postings.h"
 #include "sheet/analysis.h"
+#include "sheet/class_keys.h"
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -32,8 +34,8 @@ inline constexpr const char* kUnwritableSumNotice =
 
 struct ClassRunOptions {
   std::vector<std::string> files;
-  std::optional<std::string> answer;  // the answer key's path
-  std::string format = "text";        // text, csv or json
+  std::optional<std::string> answer;  // the answer key's path, or a folder of keys
+  std::string format = "text";        // text, csv, json, or xlsx (nothing written but the summary)
   bool check = false;
   bool plain = false;
   std::optional<std::string> objects_account;
@@ -43,6 +45,10 @@ struct ClassRunOptions {
   // count, so no result line starts after it.
   bool output_beside_progress = false;
   bool progress_escapes = true;  // the terminal clears a line by an escape sequence
+  // Receives each file's outcome against its key, in the order given, for a
+  // caller that keeps the whole class; `keys` outlive the run.
+  std::function<void(ClassFileOutcome&& outcome)> outcome;
+  std::vector<AnswerKey>* keys = nullptr;  // filled with the keys read, when given
 };
 
 // What osv-report composes of one opened document: the analysis of

@@ -215,6 +215,7 @@ DocumentRows RowsOfDocument(const Document& d) {
     OperationEntry e;
     e.number = TextToInt(d.journal.Cell(journal_col::kNumber, r));
     e.amount = TextToFloat(d.journal.Cell(journal_col::kAmount, r));
+    e.content = d.journal.Cell(journal_col::kContent, r).str();
     const int columns[2] = {journal_col::kDebit, journal_col::kCredit};
     for (int side = 0; side < 2; ++side) {
       const std::string_view cell = d.journal.Cell(columns[side], r);

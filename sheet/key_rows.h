@@ -29,6 +29,7 @@ struct OperationEntry {
   double amount = 0;
   std::int64_t account[2] = {0, 0};     // debit, credit
   std::int64_t object_row[2] = {0, 0};  // the row of table 2 each names; 0 for none
+  std::string content;                  // the operation's text, when the journal was read as cells
 };
 struct DocumentRows {
   std::vector<BalanceEntry> balance;
@@ -115,7 +116,8 @@ KeyCheck CheckAgainstKey(DocumentRows document, std::shared_ptr<const DocumentRo
 
 // "14 из 17".
 std::string ScoreText(const Score& score);
-// "82 %": the share in whole per cent, rounded down, so 100 % is all right.
+// The share in whole per cent, rounded down, so 100 is all right; "82 %".
+int SharePercent(double share);
 std::string SharePercentText(double share);
 
 // One line of a wrong, missing or extra row, as a teacher reads it:

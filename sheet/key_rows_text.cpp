@@ -151,9 +151,9 @@ std::string RowText(const DocumentRows& rows, int table, int row) {
 
 std::string ScoreText(const Score& score) { return std::to_string(score.right) + " из " + std::to_string(score.of); }
 
-std::string SharePercentText(double share) {
-  return std::to_string(static_cast<int>(std::floor(share * 100 + 1e-9))) + " %";
-}
+int SharePercent(double share) { return static_cast<int>(std::floor(share * 100 + 1e-9)); }
+
+std::string SharePercentText(double share) { return std::to_string(SharePercent(share)) + " %"; }
 
 std::string RowMatchLine(const KeyCheck& check, int table, const RowMatch& m) {
   const std::string prefix = LinePrefix(check, table, m) + ": ";

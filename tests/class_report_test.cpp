@@ -148,9 +148,10 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
 TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   const Outcome r = Exec(With({"--answer", "key.осв"}, Class()));
   EXPECT_EQ(r.out,
-            "class/s01.осв: совпадает с ключом\n"
-            "class/s02.осв: совпадает с ключом\n"
-            "class/s03.осв: расходится с ключом\n"
+            "class/s01.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s03.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»\n"
             "  счет 60, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
@@ -162,20 +163,23 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
             "  счет 60, объект «АО \"Бумпром\"», Сальдо конечное, кредит: 0, в ключе 500,00\n"
             "  счет 60, Итог, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Итог, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
-            "class/s04.осв: расходится с ключом\n"
+            "class/s04.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 1: кредит 52 вместо 51\n"
             "  лишний счет 52\n"
             "  счет 51, Обороты, кредит: 1000,00, в ключе 1500,00\n"
             "  счет 51, Сальдо конечное, дебет: 8500,00, в ключе 8000,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
             "  Итог, Сальдо конечное, кредит: 10000,00, в ключе 9500,00\n"
-            "class/s05.осв: расходится с ключом\n"
+            "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"
+            "  баланс, дебет 51: сумма 9000,00 вместо 9500,00\n"
             "  счет 51, Сальдо начальное, дебет: 9000,00, в ключе 9500,00\n"
             "  счет 51, Сальдо конечное, дебет: 7500,00, в ключе 8000,00\n"
             "  Итог, Сальдо начальное, дебет: 10000,00, в ключе 10500,00\n"
             "  Итог, Сальдо конечное, дебет: 9000,00, в ключе 9500,00\n"
             "class/s06.осв: Извините, этот файл не соответствует программе!\n"
             "class/missing.осв: нет такого файла\n"
-            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2\n");
+            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+            "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 3);
 
@@ -188,7 +192,8 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
       {"one file that agrees",
        {"--answer", "key.осв", "class/s02.осв"},
        0,
-       "class/s02.осв: совпадает с ключом\nФайлов: 1; совпадают с ключом: 1; не прочитаны: 0\n"},
+       "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+       "Файлов: 1; совпадают с ключом: 1; не прочитаны: 0; медиана оценки: 100 %\n"},
       {"a file that differs", {"--answer", "key.осв", "class/s01.осв", "class/s04.осв"}, 1, nullptr},
       {"with the checks too", {"--check", "--answer", "key.осв", "class/s05.осв"}, 1, nullptr},
       {"a missing key reads no file", {"--answer", "none.осв", "class/s01.осв"}, 3, ""},
@@ -204,9 +209,11 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   const Outcome both = Exec({"--check", "--answer", "key.осв", "class/s05.осв"});
   EXPECT_TRUE(both.out.starts_with(
       "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
-      "class/s05.осв: расходится с ключом\n"))
+      "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"))
       << both.out;
-  EXPECT_TRUE(both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0\n")) << both.out;
+  EXPECT_TRUE(
+      both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0; медиана оценки: 87 %\n"))
+      << both.out;
   EXPECT_EQ(Exec({"--answer", "none.осв", "class/s01.осв"}).err, "none.осв: нет такого файла\n");
 }
 
@@ -245,11 +252,24 @@ TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
   EXPECT_NE(r.out.find("\"value\":0.00,\"key\":1000.00}"), std::string::npos) << r.out;
 
   EXPECT_EQ(objects[3]["answer"]["accounts"]["extra"], (nlohmann::json{"52"}));
+  // Row by row: the score of each table and every row not right.
+  EXPECT_EQ(objects[0]["answer"]["score"]["total"], (nlohmann::json{{"right", 8}, {"of", 8}, {"percent", 100}}));
+  EXPECT_TRUE(objects[0]["answer"]["rows"].empty());
+  EXPECT_EQ(moved["score"]["journal"], (nlohmann::json{{"right", 1}, {"of", 2}, {"percent", 50}}));
+  EXPECT_EQ(moved["rows"], nlohmann::json::parse(R"([{"table":"journal","verdict":"wrong","slips":["debit_object"],
+      "key_row":2,"row":2,"entry":2,"place":1,
+      "text":"операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»"}])"));
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["table"], "balance");
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["slips"], (nlohmann::json{"sum"}));
+  EXPECT_FALSE(objects[4]["answer"].contains("variant"));
   EXPECT_EQ(objects[5], (nlohmann::json{{"version", 1},
                                         {"file", "class/s06.осв"},
                                         {"error", "Извините, этот файл не соответствует программе!"}}));
   EXPECT_EQ(objects[6], (nlohmann::json{{"version", 1}, {"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
-  EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
+  EXPECT_TRUE(
+      r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+                      "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n"))
+      << r.err;
 }
 
 TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
@@ -429,7 +449,10 @@ TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
   EXPECT_EQ(one.status, 3);
   EXPECT_EQ(many.status, one.status);
   EXPECT_EQ(many.out, one.out);
-  EXPECT_TRUE(one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1\n")) << one.out;
+  EXPECT_TRUE(
+      one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1; медиана оценки: "
+                        "100 %; операция 1: 9 из 60 ошибаются\n"))
+      << one.out;
   EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
 }
 

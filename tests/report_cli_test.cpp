@@ -219,7 +219,9 @@ TEST_F(ReportCli, StandardInputAndPipesAreRead) {
                                 ReportCommand({"--check", "--answer", "-", kExample, kExample}) + " >" +
                                 Quote((dir_ / "out").string());
   EXPECT_EQ(ExitStatus(std::system(class_run.c_str())), 0);
-  EXPECT_TRUE(ReadAll(dir_ / "out").ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0\n"));
+  EXPECT_TRUE(
+      ReadAll(dir_ / "out")
+          .ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0; медиана оценки: 100 %\n"));
   // Not a document: told as a foreign file, under the name given.
   const std::string foreign = "echo text | " + ReportCommand({"-"}) + " 2>" + Quote((dir_ / "err").string());
   EXPECT_EQ(ExitStatus(std::system(foreign.c_str())), 3);
