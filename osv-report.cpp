@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "report/gradebook.h"
 #include "report/one_file.h"
 #include "report/options.h"
 #include "report/output.h"
+#include "report/variants.h"
 #include "sheet/class_run.h"
 #include "toolkit/files.h"
 #include "toolkit/locale.h"
@@ -90,6 +94,14 @@ int Run(int argc, char** argv, OneFileReport& kept) {
   if (o.EffectiveFormat() == Format::kPdf) return UsageError("эта сборка osv-report не печатает в PDF");
 #endif
   if (o.separator) osv::SetSystemDecimalSeparator(*o.separator);
+  if (o.variants) {
+    // --output names the folder; what is told goes to standard output.
+    Output told(std::nullopt);
+    return Finish(told, RunVariants(o, told, [&told](std::string_view piece) {
+                    told.Flush();
+                    WriteError(piece);
+                  }));
+  }
 
   Output out(o.output);
   // What came before a message stays before it on a terminal both share.
@@ -112,8 +124,22 @@ int Run(int argc, char** argv, OneFileReport& kept) {
                            TerminalKnowsEscapes(),
                            {},
                            nullptr};
-  return Finish(out, osv::RunClass(
-                         run, [&out](std::string_view piece) { out.Write(piece); }, err));
+  const osv::TextSink write = [&out](std::string_view piece) { out.Write(piece); };
+  if (o.EffectiveFormat() != Format::kXlsx) return Finish(out, osv::RunClass(run, write, err));
+  // The gradebook is the whole class: it is made once every file is read.
+  std::vector<osv::AnswerKey> keys;
+  std::vector<osv::ClassFileOutcome> files;
+  run.keys = &keys;
+  run.outcome = [&files](osv::ClassFileOutcome&& file) { files.push_back(std::move(file)); };
+  const int status = osv::RunClass(run, write, err);
+  if (keys.empty()) return Finish(out, status);
+  std::string bytes, problem;
+  if (!MakeGradebook(files, keys, bytes, problem)) {
+    WriteError("osv-report: " + problem + "\n");
+    return kExitOutputFailed;
+  }
+  out.Write(bytes);
+  return Finish(out, status);
 }
 
 }  // namespace

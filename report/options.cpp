@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "sheet/variants.h"
 #include "toolkit/text.h"
 
 namespace osv::report {
@@ -17,12 +18,16 @@ const char* const kUsage =
     "Печатает оборотно-сальдовую ведомость документа .осв; вместо ФАЙЛА «-» — стандартный ввод.\n"
     "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
     "  --plain                 счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ         text, csv, json или pdf (печатная ведомость одного файла);\n"
-    "                          без него — по расширению --output (.txt, .csv, .json, .pdf), иначе text\n"
+    "  --format ФОРМАТ         text, csv, json, pdf (печатная ведомость одного файла)\n"
+    "                          или xlsx (книга ведомостей; с --answer — ведомость оценок класса);\n"
+    "                          без него — по расширению --output (.txt, .csv, .json, .pdf, .xlsx), иначе text\n"
     "  --output ВЫХОД          записать в файл ВЫХОД, а не на стандартный вывод («-»)\n"
     "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
     "  --decimal-separator C   разделитель целой и дробной части\n"
-    "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
+    "  --answer КЛЮЧ           сравнить каждый файл с ключом: оценка и каждая неверная строка;\n"
+    "                          КЛЮЧ — файл или папка ключей вариантов\n"
+    "  --variants N            сделать из ключа ФАЙЛ N вариантов в папку --output\n"
+    "  --seed S                зерно вариантов (те же S и ключ — те же варианты)\n"
     "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
     "  -h, --help              показать эту справку и выйти\n"
     "      --version           показать версию и выйти\n"
@@ -35,7 +40,20 @@ const char* const kVersionText = "osv-report (osv) " OSV_VERSION "\n";
 
 namespace {
 
-enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kAnswer, kJobs, kOutput, kVersion };
+enum Option {
+  kObjects = 1,
+  kPlain,
+  kFormat,
+  kCheck,
+  kSeparator,
+  kHelp,
+  kAnswer,
+  kJobs,
+  kOutput,
+  kVariants,
+  kSeed,
+  kVersion
+};
 
 const option kLongOptions[] = {
     {"objects", required_argument, nullptr, kObjects},
@@ -47,12 +65,14 @@ const option kLongOptions[] = {
     {"answer", required_argument, nullptr, kAnswer},
     {"jobs", required_argument, nullptr, kJobs},
     {"output", required_argument, nullptr, kOutput},
+    {"variants", required_argument, nullptr, kVariants},
+    {"seed", required_argument, nullptr, kSeed},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
 std::optional<Format> FormatNamed(std::string_view name) {
-  for (const Format f : {Format::kText, Format::kCsv, Format::kJson, Format::kPdf})
+  for (const Format f : {Format::kText, Format::kCsv, Format::kJson, Format::kPdf, Format::kXlsx})
     if (name == FormatName(f)) return f;
   return std::nullopt;
 }
@@ -100,11 +120,13 @@ std::string UnknownOption(int argc, char** argv) {
   return text + " (файл, чье имя начинается с «-», пишут после «--»: osv-report -- " + word + ")";
 }
 
-bool ReadJobs(const char* text, unsigned& jobs) {
+bool ReadCount(const char* text, unsigned& count, unsigned most) {
   const char* end = text + std::strlen(text);
-  const auto [ptr, error] = std::from_chars(text, end, jobs);
-  return error == std::errc() && ptr == end && jobs >= 1 && jobs <= 1024;
+  const auto [ptr, error] = std::from_chars(text, end, count);
+  return error == std::errc() && ptr == end && count >= 1 && count <= most;
 }
+
+bool ReadJobs(const char* text, unsigned& jobs) { return ReadCount(text, jobs, 1024); }
 
 }  // namespace
 
@@ -116,6 +138,8 @@ const char* FormatName(Format format) {
       return "json";
     case Format::kPdf:
       return "pdf";
+    case Format::kXlsx:
+      return "xlsx";
     case Format::kText:
       break;
   }
@@ -130,6 +154,7 @@ std::optional<Format> FormatOfOutputName(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   if (extension == "pdf") return Format::kPdf;
+  if (extension == "xlsx") return Format::kXlsx;
   if (extension == "csv") return Format::kCsv;
   if (extension == "json" || extension == "jsonl") return Format::kJson;
   if (extension == "txt") return Format::kText;
@@ -165,7 +190,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       case kFormat:
         o.format = FormatNamed(optarg);
-        if (!o.format) return usage(std::string("неизвестный формат ") + optarg + " (бывают text, csv, json, pdf)");
+        if (!o.format)
+          return usage(std::string("неизвестный формат ") + optarg + " (бывают text, csv, json, pdf, xlsx)");
         break;
       case kCheck:
         o.check = true;
@@ -190,6 +216,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case kJobs:
         if (!ReadJobs(optarg, o.jobs)) return usage("--jobs: число потоков от 1 до 1024");
         break;
+      case kVariants: {
+        unsigned count = 0;
+        if (!ReadCount(optarg, count, kMostVariants))
+          return usage("--variants: число вариантов от 1 до " + std::to_string(kMostVariants));
+        o.variants = count;
+        break;
+      }
+      case kSeed: {
+        std::uint64_t seed = 0;
+        const char* end = optarg + std::strlen(optarg);
+        const auto [ptr, error] = std::from_chars(optarg, end, seed);
+        if (error != std::errc() || ptr != end || ptr == optarg) return usage("--seed: целое число от 0");
+        o.seed = seed;
+        break;
+      }
       case ':':
         return usage(std::string("у параметра ") + argv[optind - 1] + " нет значения");
       default:
@@ -201,6 +242,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
+  if (o.seed && !o.variants) return "--seed задает зерно вариантов: он нужен только с --variants";
+  if (o.variants) {
+    if (!o.output || *o.output == "-") return "для --variants нужен --output ПАПКА";
+    if (o.files.size() != 1) return "--variants делает варианты одного ключа";
+    if (o.answer || o.check || o.objects || o.plain || o.format)
+      return "--variants не сочетается с --answer, --check, --objects, --plain и --format";
+    return {};
+  }
   const Format format = o.EffectiveFormat();
   if (o.format && o.output && *o.output != "-")
     if (const auto by_name = FormatOfOutputName(*o.output); by_name && *by_name != *o.format)
@@ -210,6 +259,11 @@ std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
   if (format == Format::kPdf && (o.files.size() > 1 || o.answer)) return "PDF печатается по одному файлу";
   if (format == Format::kPdf && *o.output == "-" && stdout_is_terminal)
     return "PDF не выводится на терминал: укажите файл в --output или перенаправьте вывод";
+  if (format == Format::kXlsx && !o.output) return "для --format xlsx нужен --output ФАЙЛ (или «-»)";
+  if (format == Format::kXlsx && *o.output == "-" && stdout_is_terminal)
+    return "книга xlsx не выводится на терминал: укажите файл в --output или перенаправьте вывод";
+  if (format == Format::kXlsx && o.files.size() > 1 && !o.answer)
+    return "книга xlsx по нескольким файлам — ведомость оценок: нужен --answer";
   if (o.files.empty()) return "не указан файл";
   if (std::count(o.files.begin(), o.files.end(), "-") + (o.answer == "-" ? 1 : 0) > 1)
     return "стандартный ввод («-») читается один раз";

@@ -120,6 +120,13 @@ std::string ScoreText(const Score& score);
 int SharePercent(double share);
 std::string SharePercentText(double share);
 
+// A side of a posting as a sentence names it: the account ("60"), and after
+// it the object its row of table 2 names ("60 «ООО "Лесторг"»"); side 0 the
+// debit, 1 the credit.
+std::string PostingSideText(const DocumentRows& rows, const OperationEntry& entry, int side);
+// An account as the tables write it: "07", "60".
+std::string AccountNumberText(std::int64_t account);
+
 // One line of a wrong, missing or extra row, as a teacher reads it:
 // "операция 5, строка 2: дебет 20 вместо 26" (the row's place within the
 // entry only when the key's entry has several).

@@ -13,16 +13,14 @@ std::string Money(double x) {
   return text.empty() ? "0" : text;
 }
 
-std::string AccountText(std::int64_t n) { return n >= 1 && n <= 99 ? IntToZeroPadded(n, 2) : std::to_string(n); }
+std::string AccountText(std::int64_t n) { return AccountNumberText(n); }
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
 const char* SideWord(int side) { return side ? "кредит" : "дебет"; }
 
 std::string ReferenceText(const DocumentRows& rows, const OperationEntry& e, int side) {
-  std::string text = AccountText(e.account[side]);
-  if (const std::string* name = rows.ObjectAt(e.object_row[side])) text += " " + Quoted(*name);
-  return text;
+  return PostingSideText(rows, e, side);
 }
 
 std::string ObjectText(const DocumentRows& rows, std::int64_t row) {
@@ -148,6 +146,14 @@ std::string RowText(const DocumentRows& rows, int table, int row) {
 }
 
 }  // namespace
+
+std::string AccountNumberText(std::int64_t n) { return n >= 1 && n <= 99 ? IntToZeroPadded(n, 2) : std::to_string(n); }
+
+std::string PostingSideText(const DocumentRows& rows, const OperationEntry& e, int side) {
+  std::string text = AccountNumberText(e.account[side]);
+  if (const std::string* name = rows.ObjectAt(e.object_row[side])) text += " " + Quoted(*name);
+  return text;
+}
 
 std::string ScoreText(const Score& score) { return std::to_string(score.right) + " из " + std::to_string(score.of); }
 
