@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/report_exec.h"
+#include "tests/terminal_run.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 using osv::test_support::Outcome;
 using osv::test_support::ReadAll;
+using osv::test_support::RunOnTerminal;
+using osv::test_support::TerminalRun;
 
 // The Russian letters of UTF-8 text to Windows-1251, by hand, so the files
 // do not depend on the encoder under test.
@@ -468,53 +471,6 @@ TEST_F(LargeClass, ASumTooLargeToShowIsToldForItsFileAlone) {
     EXPECT_EQ(r.err, "class/huge.осв: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n");
     EXPECT_EQ(r.status, 3);
   }
-}
-
-// What a terminal shows of a run whose standard error (and, when asked, its
-// standard output too) is that terminal.
-struct TerminalRun {
-  int status = -1;
-  std::string seen;
-};
-
-// `term` is the kind of terminal the run is told it has (TERM), none when null.
-TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too,
-                          const char* term = "xterm") {
-  args.insert(args.begin(), OSV_REPORT_PATH);
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid < 0) return {};
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    if (!results_too) ::dup2(null, STDOUT_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    if (term)
-      ::setenv("TERM", term, 1);
-    else
-      ::unsetenv("TERM");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  TerminalRun run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n > 0)
-      run.seen.append(buffer, static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      break;  // EIO once the child has closed the terminal
-  }
-  ::close(terminal);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  run.status = osv::test_support::ExitStatus(raw);
-  return run;
 }
 
 TEST_F(LargeClass, ACountOnATerminal) {
