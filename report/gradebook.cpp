@@ -151,8 +151,7 @@ class Book {
   // A sheet's money text as a number; nothing for a text that is no amount.
   static std::optional<double> MoneyValue(const std::string& text) {
     if (text.find_first_not_of("-0123456789,. ") != std::string::npos) return std::nullopt;
-    NumberContext quiet(Numbers().Separator(), [](const std::string&) {});
-    const UseNumbers use(quiet);
+    const QuietNumbers quietly;
     return TextToFloat(text);
   }
 

@@ -19,16 +19,6 @@ std::int64_t Cents(double x) {
   return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(x) | (std::uint64_t{1} << 63));
 }
 
-// Reading the cells again tells nothing: whoever read the document told it.
-class Quietly {
- public:
-  Quietly() : context_(Numbers().Separator(), [](const std::string&) {}), use_(context_) {}
-
- private:
-  NumberContext context_;
-  UseNumbers use_;
-};
-
 void NumberEntries(std::vector<OperationEntry>& journal, std::vector<int>& places, std::vector<int>& sizes) {
   std::unordered_map<std::int64_t, int> count;
   count.reserve(journal.size());
@@ -207,7 +197,7 @@ const std::string* DocumentRows::ObjectAt(std::int64_t row) const {
 }
 
 DocumentRows RowsOfDocument(const Document& d) {
-  const Quietly quietly;
+  const QuietNumbers quietly;  // the cells were told of when the document was read
   DocumentRows rows;
   ReadTables12(d, rows);
   rows.journal.reserve(static_cast<std::size_t>(d.journal.DataRowCount()));
@@ -229,7 +219,7 @@ DocumentRows RowsOfDocument(const Document& d) {
 }
 
 DocumentRows RowsOfDocument(const Document& d, const JournalFigures& journal) {
-  const Quietly quietly;
+  const QuietNumbers quietly;  // the cells were told of when the document was read
   DocumentRows rows;
   ReadTables12(d, rows);
   rows.journal.reserve(static_cast<std::size_t>(journal.Rows()));

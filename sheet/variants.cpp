@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::int64_t kScale = 10000;  // kopecks times hundredths of a factor, in roubles
 
-// The cells were read when the key was opened and told then.
-class Quietly {
- public:
-  Quietly() : context_(Numbers().Separator(), [](const std::string&) {}), use_(context_) {}
-
- private:
-  NumberContext context_;
-  UseNumbers use_;
-};
-
 // Beyond this an amount times a factor would not fit the kopecks' integer.
 constexpr double kLargestKopecks = 4e16;
 
@@ -169,7 +159,7 @@ std::string Numbered(std::size_t number, std::size_t count) {
 
 std::vector<int> ChooseFactors(const Document& key, std::size_t count, std::uint64_t seed) {
   if (count > kMostVariants) return {};
-  const Quietly quietly;
+  const QuietNumbers quietly;  // the cells were told of when the document was read
   const std::vector<std::int64_t> amounts = AllAmounts(key);
   std::vector<int> exact, other;
   for (int k = kLowestFactor; k <= kHighestFactor; ++k) {
@@ -190,7 +180,7 @@ std::vector<int> ChooseFactors(const Document& key, std::size_t count, std::uint
 }
 
 Document ScaledVariant(const Document& key, int factor) {
-  const Quietly quietly;
+  const QuietNumbers quietly;  // the cells were told of when the document was read
   Document v = key;
   for (int r = 1; r <= v.remainders.DataRowCount(); ++r) {
     ScaleCell(v.remainders, remainders_col::kDebit, r, factor);

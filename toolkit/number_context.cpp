@@ -50,4 +50,6 @@ NumberContext& Numbers() {
   return own;
 }
 
+QuietNumbers::QuietNumbers() : context_(Numbers().Separator(), [](const std::string&) {}), use_(context_) {}
+
 }  // namespace osv
