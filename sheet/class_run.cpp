@@ -164,11 +164,7 @@ void ClassRun::AnswerOutput(const std::string& path, const ReportDocument& docum
   if (!r.key->variant.empty()) r.out += ShownFileName(r.key->variant) + ": ";
   r.out += r.agrees ? "совпадает с ключом; " : "расходится с ключом; ";
   r.out += ScoreLineText(r.rows->comparison) + "\n";
-  for (const std::string& line : SlipLines(*r.rows)) {
-    r.out += "  ";
-    r.out += line;
-    r.out += '\n';
-  }
+  AppendSlipLines(r.out, *r.rows, "  ");
   if (!r.sheets_agree) r.out += FormatAnswerDifferences(r.differences);
 }
 

@@ -41,35 +41,35 @@ void ReadTables12(const Document& d, DocumentRows& rows) {
 }
 
 using PassKey = std::array<std::int64_t, 6>;
-struct PassKeyHash {
-  std::size_t operator()(const PassKey& k) const {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-    for (const std::int64_t v : k) h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001B3ULL + (h >> 29);
-    return static_cast<std::size_t>(h);
-  }
-};
 
 // Pairs the rows of both sides still unpaired whose keys agree: each of the
-// key's, in order, takes the first of the document's with its key.
+// key's, in order, takes the first of the document's with its key. The
+// document's rows are sorted by key, not hashed: a class compares thousands
+// of small documents, and a hash's allocations cost more than the sort.
 class Pairing {
  public:
   Pairing(std::size_t key_rows, std::size_t rows) : key_to_row_(key_rows, -1), row_to_key_(rows, -1) {}
 
   template <class KeyOfKey, class KeyOfRow>
   void Pass(KeyOfKey key_of_key, KeyOfRow key_of_row) {
-    struct Bucket {
-      std::vector<int> rows;
-      std::size_t next = 0;
-    };
-    std::unordered_map<PassKey, Bucket, PassKeyHash> buckets;
+    sorted_.clear();
     for (std::size_t i = 0; i < row_to_key_.size(); ++i)
-      if (row_to_key_[i] < 0) buckets[key_of_row(i)].rows.push_back(static_cast<int>(i));
-    if (buckets.empty()) return;
+      if (row_to_key_[i] < 0) sorted_.emplace_back(key_of_row(i), static_cast<int>(i));
+    if (sorted_.empty()) return;
+    std::sort(sorted_.begin(), sorted_.end());
+    // Per run of equal keys, at its first place: how many of it are taken.
+    taken_.assign(sorted_.size(), 0);
     for (std::size_t k = 0; k < key_to_row_.size(); ++k) {
       if (key_to_row_[k] >= 0) continue;
-      const auto found = buckets.find(key_of_key(k));
-      if (found == buckets.end() || found->second.next == found->second.rows.size()) continue;
-      const int row = found->second.rows[found->second.next++];
+      const PassKey key = key_of_key(k);
+      const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), key,
+                                          [](const auto& entry, const PassKey& v) { return entry.first < v; });
+      if (first == sorted_.end() || first->first != key) continue;
+      const auto run = static_cast<std::size_t>(first - sorted_.begin());
+      const std::size_t at = run + taken_[run];
+      if (at == sorted_.size() || sorted_[at].first != key) continue;
+      ++taken_[run];
+      const int row = sorted_[at].second;
       key_to_row_[k] = row;
       row_to_key_[static_cast<std::size_t>(row)] = static_cast<int>(k);
     }
@@ -99,6 +99,8 @@ class Pairing {
 
  private:
   std::vector<int> key_to_row_, row_to_key_;
+  std::vector<std::pair<PassKey, int>> sorted_;
+  std::vector<std::uint32_t> taken_;
 };
 
 std::vector<RowMatch> CompareBalance(const std::vector<BalanceEntry>& rows, const std::vector<BalanceEntry>& key) {
@@ -122,10 +124,11 @@ std::vector<RowMatch> CompareBalance(const std::vector<BalanceEntry>& rows, cons
 // Object names as numbers, the same name the same number in both documents.
 class Names {
  public:
-  std::int64_t Of(const std::string& name) { return ids_.try_emplace(name, ids_.size() + 1).first->second; }
+  // The name must outlive the numbering: the documents' own texts.
+  std::int64_t Of(std::string_view name) { return ids_.try_emplace(name, ids_.size() + 1).first->second; }
 
  private:
-  std::unordered_map<std::string, std::int64_t> ids_;
+  std::unordered_map<std::string_view, std::int64_t> ids_;
 };
 
 std::vector<RowMatch> CompareRemainders(const std::vector<RemainderEntry>& rows, const std::vector<RemainderEntry>& key,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbook/journal_figures.h"
@@ -133,6 +134,8 @@ std::string AccountNumberText(std::int64_t account);
 std::string RowMatchLine(const KeyCheck& check, int table, const RowMatch& match);
 // Every row not right, one line each: the journal, then tables 1 and 2.
 std::vector<std::string> SlipLines(const KeyCheck& check);
+// The same lines appended to `out`, each after `indent` and ended by a line feed.
+void AppendSlipLines(std::string& out, const KeyCheck& check, std::string_view indent);
 
 // What a window marks on a row of the student's table.
 struct RowMark {
