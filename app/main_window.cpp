@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
 #include <algorithm>
@@ -37,10 +38,12 @@
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/table_model.h"
 #include "workbook/ui/window_layout.h"
@@ -81,7 +84,7 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   auto* image = new QLabel(parent);
   image->setGeometry(place);
   image->setPixmap(QPixmap(place.size()));
-  DrawFrame(image, QColor(128, 128, 128));
+  ColourRule(image, QColor(128, 128, 128));
   return image;
 }
 
@@ -100,9 +103,13 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   BuildTables(client);
+  // The free part between table 2's fields and the rules above them, where
+  // the notice covers no control: below the journal's buttons, above table
+  // 2's fields, inside the window.
+  left_out_notice_ = new LeftOutNotice(client, {344, 358, 330, 102});
   balance_ = BuildBalancePanel(client);
-  journal_ = BuildJournalPanel(client);
-  remainders_ = BuildRemaindersPanel(client);
+  journal_ = BuildJournalPanel(client, left_out_notice_);
+  remainders_ = BuildRemaindersPanel(client, left_out_notice_);
   open_accounts_button_ = new QPushButton(QStringLiteral("Открыть счета"), client);
   open_accounts_button_->setGeometry(688, 512, 129, 25);
   open_accounts_button_->setAutoDefault(false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the three document tables, the input panel under each,
 // and the "Файл" and "Справка" menus. The tables are the workbook's; the
 // window shows them and turns its fields into the workbook's edits.
@@ -22,6 +23,7 @@ class QMenu;
 namespace osv::ui {
 
 class DocumentGrid;
+class LeftOutNotice;
 
 // The filters of the open and save dialogs.
 QString DocumentFileFilter();
@@ -135,6 +137,7 @@ class MainWindow final : public QMainWindow {
   RemaindersPanel remainders_;
   JournalPanel journal_;
   QPushButton* open_accounts_button_;
+  LeftOutNotice* left_out_notice_;
 
   // The whole texts of the cells the object and content fields show (see
   // FieldOrShownCell).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the teacher's desk: a class of FILES students, each the key of one of
 # VARIANTS variants (made by osv-report --variants from KEY, the bundled
 # example by default) with a slip or two, set against the folder of keys

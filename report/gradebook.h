@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workbooks that spreadsheets open (.xlsx, written by libxlsxwriter): the
 // class's gradebook against the answer key, and a document's sheets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/variants.h"
 
 #include <filesystem>
@@ -77,6 +78,7 @@ int RunVariants(const Options& o, Output& out, const TextSink& err) {
   SaveError save_error;
   if (!SaveTextToFile((folder / VariantListFileName()).string(),
                       [&csv](SaveSink& sink, std::string&) {
+                        sink.Append(kCsvByteOrderMark);
                         sink.Append(csv);
                         return true;
                       },

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report --variants: a variant of the key for each student, written into
 // a folder with the list of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer keys of a class run: one key file, or a folder of the keys of
 // several variants, each student's file checked against the one whose
 // amounts it carries; and what a run tells of each file against its key.

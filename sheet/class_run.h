@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a whole class: many documents in one run, each checked on
 // its own or set against the answer key, one result per file in the order
 // given, read side by side on several threads.
@@ -74,10 +75,6 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 // The sheet of accounts and the sheet of objects of every account of table 2.
 ComposedSheets ComposeSheetsToCompare(const Analysis& report);
-
-// The message for a file that could not be opened as a document; one that
-// is there but cannot be read gets the reason from `error`.
-std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
 
 // The message for a document without objects of the account of --objects.
 std::string NoObjectsText(const std::string& account);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's document set against the answer key's row by row: each row of
 // the key's three tables right, wrong (and in what) or missing, each row of
 // the student's with no counterpart extra, and the score that follows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentences of the row-by-row comparison: one line of a report per row
 // not right, and what a window says of each of the student's rows. Written
 // piece by piece into one text: a class far from its key has thousands of

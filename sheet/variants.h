@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variants of a teacher's key for a class: the key's amounts times a factor
 // of each variant's own, in whole roubles, every relation of the key kept,
 // and the student's exercise of each (the journal without its accounts).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """osv-report's workbooks read back by a real reader (Debian's python3-openpyxl):
 the gradebook of a small class against a folder of variant keys, and the
 sheets of one document, cell by cell.
@@ -101,7 +102,7 @@ check("sheets status", single.returncode, 0)
 wb = openpyxl.load_workbook(os.path.join(scratch, "sheets.xlsx"))
 check("document sheets", wb.sheetnames, ["Счета", "Объекты 60", "Объекты 62"])
 for name, args in [("Счета", []), ("Объекты 62", ["--objects", "62"])]:
-    rows = list(csv.reader(io.StringIO(run("--format", "csv", *args, example).stdout.decode()), delimiter=";"))
+    rows = list(csv.reader(io.StringIO(run("--format", "csv", *args, example).stdout.decode("utf-8-sig")), delimiter=";"))
     ws = wb[name]
     for r, row in enumerate(rows):
         for c, text in enumerate(row):

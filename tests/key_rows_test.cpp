@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's document against the key's, row by row: each kind of slip in
 // each table, rows in another order, the score, and the key a file carries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's road through the real osv-report: a variant of the bundled
 // example for each of thirty students, their work with a few slips each,
 // and one run over the class against the folder of keys.
@@ -14,6 +15,7 @@
 #include "tests/terminal_run.h"
 #include "toolkit/file_save.h"
 #include "toolkit/locale.h"
+#include "toolkit/table_text.h"
 #include "workbook/document.h"
 
 namespace osv {
@@ -151,7 +153,8 @@ TEST_F(TeacherDesk, VariantsComeAgainFromTheSeedAndReplaceNothing) {
   ASSERT_EQ(Exec({"--variants", "3", "--seed", "5", "--output", "b", kExample}).status, 0);
   for (const char* name : {"вариант-01-ключ.осв", "вариант-03.осв", "варианты.csv"})
     EXPECT_EQ(ReadAll(dir_ / "a" / name), ReadAll(dir_ / "b" / name)) << name;
-  EXPECT_TRUE(ReadAll(dir_ / "a" / "варианты.csv").starts_with("Вариант;Множитель;Ключ;Задание\r\nвариант-01;"));
+  EXPECT_TRUE(ReadAll(dir_ / "a" / "варианты.csv")
+                  .starts_with(std::string(kCsvByteOrderMark) + "Вариант;Множитель;Ключ;Задание\r\nвариант-01;"));
 
   // A student's work saved over an exercise stays as it is.
   const std::string work = ReadAll(dir_ / "a" / "вариант-02.осв") + "7|моя запись|1,00|50|51\r\n";
@@ -177,12 +180,16 @@ TEST_F(TeacherDesk, UsageErrorsOfVariantsAndWorkbooks) {
     const char* err;
   } cases[] = {
       {"no folder", {"--variants", "3", kExample}, "--output ПАПКА"},
-      {"too many", {"--variants", "151", "--output", "v", kExample}, "от 1 до 150"},
-      {"none", {"--variants", "0", "--output", "v", kExample}, "от 1 до 150"},
+      {"too many",
+       {"--variants", "151", "--output", "v", kExample},
+       "у параметра --variants недопустимое значение «151»: число вариантов от 1 до 150"},
+      {"none", {"--vari=0", "--output", "v", kExample}, "у параметра --vari недопустимое значение «0»"},
       {"two keys", {"--variants", "2", "--output", "v", kExample, kExample}, "одного ключа"},
       {"with a key to check", {"--variants", "2", "--answer", kExample, "--output", "v", kExample}, "не сочетается"},
       {"a seed alone", {"--seed", "4", kExample}, "--seed"},
-      {"a seed not a number", {"--variants", "2", "--seed", "x", "--output", "v", kExample}, "--seed"},
+      {"a seed not a number",
+       {"--variants", "2", "--seed", "-1", "--output", "v", kExample},
+       "у параметра --seed недопустимое значение «-1»: целое число от 0"},
       {"a workbook without a file", {"--format", "xlsx", kExample}, "--output ФАЙЛ"},
       {"a workbook of a class without a key", {"--output", "b.xlsx", kExample, kExample}, "нужен --answer"},
       {"a workbook named otherwise", {"--format", "xlsx", "--output", "b.csv", kExample}, "не сходится"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real osv-report on a terminal of its own (a pseudo-terminal) and
 // gives back what the terminal showed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variants of a key: amounts scaled to whole roubles with the key's
 // relations kept, the factors drawn from a seed, and the files saved.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"EmptyFirstLine", Cp1251Lines({"", "[Баланс]"}), true},
                                            ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
                                                        true},
-                                           ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
+                                           ForeignCase{"EmptyFile", "", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
@@ -237,21 +238,54 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
 
-TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
-  Start({PathOf(QStringLiteral("нет такого.осв"))});
-  EXPECT_EQ(prompts.Texts(Prompt::Info),
-            QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(w().windowTitle(), kTitle);
-  prompts.file_answers = {QString()};
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+// A file that is not there, or a folder, named on the command line or
+// chosen to open, is told so, as osv-report tells it, and not as a foreign
+// file; nothing else changes.
+struct AbsentCase {
+  const char* name;
+  bool folder;
+  bool on_command_line;
+};
+
+class AbsentFile : public FileCommands, public ::testing::WithParamInterface<AbsentCase> {};
+
+TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
+  const AbsentCase& c = GetParam();
+  const QString path = PathOf(QStringLiteral("нет такого.осв"));
+  if (c.folder) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(path));
+  }
+  if (c.on_command_line) {
+    Start({path});
+  } else {
+    Open(WriteLesson());
+    Open(path);
+  }
+  EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                                         .arg(path, c.folder ? QStringLiteral("это папка, а не файл")
+                                                                             : QStringLiteral("нет такого файла"))});
+  if (c.on_command_line) {
+    EXPECT_EQ(doc().balance.DataRowCount(), 0);
+    EXPECT_EQ(w().windowTitle(), kTitle);
+    prompts.file_answers = {QString()};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+  } else {
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentFile,
+                         ::testing::Values(AbsentCase{"MissingOnTheCommandLine", false, true},
+                                           AbsentCase{"FolderOnTheCommandLine", true, true},
+                                           AbsentCase{"MissingChosenToOpen", false, false}),
+                         test_support::CaseName());
 
 TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   WriteLesson();
   const QString before = QDir::currentPath();
-  const QStringList arguments = DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
+  const QStringList arguments = DocumentArguments({"урок.осв"}, dir_.path());
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
@@ -261,25 +295,23 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
 
 struct ArgumentsCase {
   const char* name;
-  QStringList arguments;
+  std::vector<std::string> documents;
   QStringList expected;
 };
 
 class CommandLineArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
-  EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
+  EXPECT_EQ(DocumentArguments(GetParam().documents, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
     ::testing::Values(
-        ArgumentsCase{"NoArguments", {"osv"}, {}},
-        ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-        ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-        ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-        ArgumentsCase{"EmptyName", {"osv", ""}, {""}},
-        ArgumentsCase{"NameAfterTwoDashes", {"osv", "--", "-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
+        ArgumentsCase{"NoArguments", {}, {}}, ArgumentsCase{"RelativeName", {"урок.осв"}, {"/дом/ученик/урок.осв"}},
+        ArgumentsCase{"ParentFolderAndMore", {"../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+        ArgumentsCase{"AbsoluteName", {"/tmp/урок.осв"}, {"/tmp/урок.осв"}}, ArgumentsCase{"EmptyName", {""}, {""}},
+        ArgumentsCase{"NameStartingWithADash", {"-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
     test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
@@ -549,7 +581,7 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeText,
-    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ООО/Ромашка"},
                       FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
                       FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
                       FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
@@ -559,28 +591,6 @@ TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("x中")).contains(QStringLiteral("中")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("Ёё №")).isEmpty());
-}
-
-// A paste keeps all it can: only the characters the file cannot hold are
-// left out, and the field says which and why, to the eye and to a screen
-// reader, until the next edit.
-TEST_F(MainWindowTest, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
-  Edit(4)->setText(QStringLiteral("было"));
-  Edit(4)->insert(QStringLiteral(" a|b é😀"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было ab "));
-  auto* hint = w().findChild<QLabel*>(QStringLiteral("Edit4Hint"));
-  ASSERT_NE(hint, nullptr);
-  EXPECT_TRUE(hint->isVisible());
-  EXPECT_EQ(hint->text(), QStringLiteral("Не вставлено: знак «|» разделяет поля в файле документа; «é», «😀» нет в "
-                                         "кодировке Windows-1251 файла документа."));
-  EXPECT_GT(hint->y(), Edit(4)->geometry().bottom());
-  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(hint);
-  ASSERT_NE(spoken, nullptr);
-  EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
-  EXPECT_EQ(spoken->text(QAccessible::Name), hint->text());
-  EXPECT_EQ(Edit(4)->accessibleDescription(), hint->text());
-  Type(Edit(4), QStringLiteral("в"));
-  EXPECT_FALSE(hint->isVisible());
 }
 
 // A paste of several lines keeps one line: each break or tab one blank.
@@ -685,6 +695,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The question says how many journal rows name the object, since deleting
+// it changes their references; the undo item names the same count.
+TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
+  const QString path = PathOf(QStringLiteral("ссылки.осв"));
+  WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "60|В||3", "[Журнал]", "1|а|1|60 1|51",
+                                "2|б|1|51|60 1", "3|в|1|60 1|60 1", "4|г|1|60 2|51"}));
+  Open(path);
+  ClickRow(Grid(2), 3);
+  prompts.dialog_answers = {2};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"В\"?"));
+  ClickRow(Grid(2), 1);
+  prompts.dialog_answers = {1};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
+                                                    "операции журнала: 3."));
+  ASSERT_EQ(doc().remainders.DataRowCount(), 2);
+  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
+}
 
 }  // namespace
 }  // namespace osv::ui::test
