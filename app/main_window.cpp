@@ -405,7 +405,17 @@ void MainWindow::OpenDocument() {
   if (!path.isEmpty()) ReadDocumentFile(path);
 }
 
+void MainWindow::OfferInterruptedSave(const QString& path) {
+  if (InterruptedSaveBackup(S(path)).empty()) return;
+  if (CurrentPrompts().AskYesNo(
+          QString(), QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?").arg(path)) != 1)
+    return;
+  SaveError error;
+  if (!RestoreInterruptedSave(S(path), &error)) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
+}
+
 void MainWindow::ReadDocumentFile(const QString& path) {
+  OfferInterruptedSave(path);
   // The grids are reset once when the reading ends instead of following
   // every row it appends; a corrupt file would otherwise open through a
   // message box per cell.

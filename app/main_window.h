@@ -116,6 +116,9 @@ class MainWindow final : public QMainWindow {
   // "Создать" without asking: empty tables and fields, no file name.
   void ResetDocument();
   void ReadDocumentFile(const QString& path);
+  // A save in place of the file that was ended part way left its old text:
+  // the user is asked whether to put it back before the file is read.
+  void OfferInterruptedSave(const QString& path);
   // Saving under the document's name, or asking for one; false when nothing
   // was saved.
   bool Save();

@@ -331,6 +331,7 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
   opening.threads = threads;
+  opening.streams = true;
   // "-" is standard input, whatever it is: a file, a pipe or the terminal.
   return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
 }

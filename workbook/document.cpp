@@ -202,6 +202,7 @@ bool SaveDocumentFile(std::string_view path, const Document& document, const Doc
   if (SaveTextToFile(path, produce, &e, options)) return true;
   if (!e.changed_on_disk || !saving.overwrite || !saving.overwrite(e.reason)) return false;
   options.expected = nullptr;
+  options.replace_link = e.replaced_by_link;
   return SaveTextToFile(path, produce, &e, options);
 }
 
@@ -625,7 +626,9 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
     // The other tables' messages wait for the journal's that come before them.
     std::optional<ScopedErrorDisplay> held;
     if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
-    read = ReadFilePieces(path, pieces, opening.error, opening.stamp);
+    ReadOptions options;
+    options.streams = opening.streams;
+    read = ReadFilePieces(path, pieces, opening.error, opening.stamp, options);
     if (read && state != State::kForeign) splitter.Finish(line);
   }
   if (slices && state == State::kReading) slices->Finish();

@@ -66,6 +66,10 @@ struct DocumentOpening {
   // Receives the state of the file that was read, for the save to tell
   // whether another program changed it since.
   FileStamp* stamp = nullptr;
+  // A pipe or another stream is read as it comes (osv-report's input);
+  // otherwise only a regular file is, and anything else is refused at once
+  // with its reason: a window waiting for a pipe's writer would freeze.
+  bool streams = false;
 };
 
 // The one road into a document, for the window, osv-report and the fuzzer:

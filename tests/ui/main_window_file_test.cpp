@@ -2,13 +2,18 @@
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +169,93 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(w().DocumentFileName(), locked);
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
+}
+
+// A pipe, a device or a socket given as a document is refused at once with
+// what it is, from the command line and from "Открыть..." alike: a window
+// that opened a pipe for reading would wait for its writer, frozen.
+TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
+  const QString pipe = PathOf(QStringLiteral("канал.осв"));
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+  const QString socket_path = PathOf(QStringLiteral("сокет.осв"));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socket_name = socket_path.toLocal8Bit();
+  ASSERT_LT(static_cast<std::size_t>(socket_name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_name.constData(), static_cast<std::size_t>(socket_name.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    QString path;
+    const char* what;
+  } cases[] = {
+      {pipe, "это не файл, а именованный канал"},
+      {QStringLiteral("/dev/zero"), "это не файл, а устройство"},
+      {socket_path, "это не файл, а сокет"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString expected =
+        QStringLiteral("Не удалось прочитать файл «") + c.path + QStringLiteral("»: ") + QString::fromUtf8(c.what);
+    Start({c.path});
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_TRUE(w().DocumentFileName().isEmpty());
+    prompts.log.clear();
+    Open(WriteLesson());
+    Open(c.path);
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    prompts.log.clear();
+  }
+  ::close(listener);
+}
+
+// A save in place ended part way (the program killed while it wrote a
+// document with a second name): the next open asks to put the old text back;
+// "Нет" opens the file as it stands and asks again next time, "Да" restores
+// the old text and opens that.
+TEST_F(FileCommands, InterruptedSaveIsOfferedForRestoringAtTheNextOpen) {
+  const QString path = WriteLesson();
+  const QString other_name = PathOf(QStringLiteral("копия.осв"));
+  ASSERT_EQ(::link(path.toLocal8Bit().constData(), other_name.toLocal8Bit().constData()), 0);
+  StringList longer = {"[Баланс]"};
+  for (int i = 0; i < 20000; ++i) longer.push_back("Дебет|01|1,00");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int writes = 0;
+    SetSaveStepFunctionForTesting([&writes](SaveStep step) {
+      if (step == SaveStep::kWrite && ++writes == 2) ::raise(SIGKILL);
+      return 0;
+    });
+    ::_exit(SaveListToFile(longer, path.toStdString()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string torn = ReadBytes(path);
+  ASSERT_NE(torn, Cp1251Lines(kLesson));
+  const QString question = QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?");
+
+  prompts.dialog_answers = {2};
+  Open(other_name);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(other_name)});
+  EXPECT_EQ(ReadBytes(path), torn);
+  prompts.log.clear();
+  prompts.dialog_answers = {1};
+  Open(path);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(path)});
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
+  EXPECT_EQ(ReadBytes(other_name), Cp1251Lines(kLesson));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), path);
+  // Restored, it is asked about no more.
+  prompts.log.clear();
+  Open(path);
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 struct ForeignCase {
@@ -529,7 +622,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
 }
 
 // Two windows on one file: the second save asks instead of dropping the
-// first window's work; a window whose file is gone saves without asking.
+// first window's work.
 TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const QString path = WriteLesson();
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
@@ -550,12 +643,62 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(ReadBytes(path), others);
+}
 
-  QFile::remove(path);
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
-  EXPECT_FALSE(w().Modified());
-  EXPECT_TRUE(QFile::exists(path));
+// The document's file deleted, renamed or replaced by a link since it was
+// opened: "Сохранить" says so and asks; "Нет" saves nothing, "Да" writes a
+// new file under the document's name, and a link's target stays as it was.
+TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
+  const QString other = PathOf(QStringLiteral("чужой.осв"));
+  const QString renamed = PathOf(QStringLiteral("новое имя.осв"));
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> meanwhile;
+    QString question;  // %1 the document's path
+  } cases[] = {
+      {"deleted", [](const QString& path) { QFile::remove(path); },
+       QStringLiteral("Файл «%1» удален другой программой. Сохранить документ заново?")},
+      {"renamed", [&](const QString& path) { QFile::rename(path, renamed); },
+       QStringLiteral("Файл «%1» переименован другой программой в «новое имя.осв». Сохранить документ под прежним "
+                      "именем?")},
+      {"replaced by a link",
+       [&](const QString& path) {
+         QFile::remove(path);
+         QFile::link(other, path);
+       },
+       QStringLiteral("Файл «%1» заменен ссылкой на «%2». Сохранить документ в новый файл вместо ссылки?")
+           .arg(QStringLiteral("%1"), other)},
+  };
+  const std::string theirs = Cp1251Lines({"[Баланс]", "Кредит|80|5,00"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(renamed);
+    WriteBytes(other, theirs);
+    const QString path = WriteLesson();
+    Open(path);
+    AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+    c.meanwhile(path);
+    prompts.log.clear();
+    prompts.dialog_answers = {2};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
+    EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+    EXPECT_TRUE(w().Modified());
+    EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
+
+    prompts.dialog_answers = {1};
+    Menu(4)->trigger();
+    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
+    EXPECT_EQ(ReadBytes(other), theirs);
+    // Saved again, the new file is the document's.
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+    prompts.log.clear();
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+    EXPECT_FALSE(w().Modified());
+  }
 }
 
 // ---- free text that the file cannot hold ----
