@@ -33,7 +33,7 @@ int RunVariants(const Options& o, Output& out, const TextSink& err) {
   ScopedErrorDisplay display([&err, &path](const std::string& message) { err(FileMessageLine(path, message)); });
   Document key;
   ReadError read_error;
-  if (!OpenDocumentFile(path == "-" ? "/dev/stdin" : path, key, &read_error)) {
+  if (!OpenWholeDocument(path, key, &read_error)) {
     err(FileMessageLine(path, UnreadableFileText(path, read_error)));
     return kExitUnreadable;
   }

@@ -260,7 +260,7 @@ bool ClassRun::ReadKeys() {
       const UseNumbers use(numbers);
       ReadError read_error;
       Document document;
-      opened = OpenDocumentFile(path == "-" ? "/dev/stdin" : path, document, &read_error);
+      opened = OpenWholeDocument(path, document, &read_error);
       if (opened) {
         keys_->push_back({path, folder ? VariantName(path) : std::string(),
                           ComposeSheetsToCompare(*ComposeReport(document, o_.plain)),
@@ -334,6 +334,13 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   opening.streams = true;
   // "-" is standard input, whatever it is: a file, a pipe or the terminal.
   return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
+}
+
+bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error) {
+  DocumentOpening opening;
+  opening.error = error;
+  opening.streams = true;
+  return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(const Analysis& report) {

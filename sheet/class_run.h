@@ -67,6 +67,9 @@ struct ReportDocument {
 };
 // `threads` read a large journal in slices side by side.
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads = 1);
+// A document read whole, with every cell, as a key is: from "-" (standard
+// input) or a pipe too.
+bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error);
 ComposedReport ComposeReport(const ReportDocument& document, bool plain);
 
 // Where --objects names the account: its index among the choices, "6"

@@ -320,6 +320,12 @@ TEST_F(ReportCli, StandardInputAndPipesAreRead) {
   EXPECT_TRUE(
       ReadAll(dir_ / "out")
           .ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0; медиана оценки: 100 %\n"));
+  // The key the variants are made of.
+  const std::string variants = "cat " + Quote(kExample) + " | " +
+                               ReportCommand({"--variants", "1", "--output", (dir_ / "variants").string(), "-"}) +
+                               " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
+  EXPECT_EQ(ExitStatus(std::system(variants.c_str())), 0) << ReadAll(dir_ / "err");
+  EXPECT_TRUE(fs::exists(dir_ / "variants" / "вариант-01-ключ.осв"));
   // Not a document: told as a foreign file, under the name given.
   const std::string foreign = "echo text | " + ReportCommand({"-"}) + " 2>" + Quote((dir_ / "err").string());
   EXPECT_EQ(ExitStatus(std::system(foreign.c_str())), 3);
