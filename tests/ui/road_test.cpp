@@ -1,14 +1,18 @@
 // The road the program exists for, through the real windows: "Открыть счета",
 // the T-accounts, the sheets and the check panel.
+#include <fstream>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
+#include "toolkit/text.h"
 
 namespace osv::ui::test {
 namespace {
@@ -167,6 +171,54 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   const QString plain = Described(DiagramOf(*accounts_window, QStringLiteral("60")));
   EXPECT_THAT(plain.toStdString(), HasSubstr("сальдо конечное 4000,00"));
   EXPECT_THAT(plain.toStdString(), Not(HasSubstr("сальдо конечное 1000,00")));
+}
+
+// One document shows one set of figures whatever was open before it: its
+// accounts are corrected by objects only while the objects window is open on it.
+TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("без-остатков.осв"));
+  std::string bytes;
+  ASSERT_TRUE(EncodeCp1251("[Баланс]\r\nДебет|01|5\r\n[Журнал]\r\n1|a|5|01|80\r\n", bytes));
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+  const auto open_and_add_the_founder = [&] {
+    prompts.file_answers.push_back(path);
+    w().OpenDocument();
+    AddRemainder(QStringLiteral("80"), QStringLiteral("Учредитель"), QString(), QStringLiteral("5"));
+  };
+  const auto account80 = [&] {
+    for (const std::vector<std::string>& row : GridRows(*account_sheet))
+      if (row[0] == "80") return row;
+    return std::vector<std::string>{};
+  };
+
+  // A fresh start: the plain figures, the founder's 5 in table 1 and the journal's 5.
+  Click(Button(10));
+  Click(accounts_window->SheetButton());
+  open_and_add_the_founder();
+  ASSERT_FALSE(objects_window->isVisible());
+  EXPECT_THAT(account80(), ElementsAre("80", "", "5,00", "", "5,00", "", "10,00"));
+  const Rows fresh = GridRows(*account_sheet);
+
+  // After the road through another document's objects, the same.
+  Start({});
+  TakeWindows();
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  open_and_add_the_founder();
+  ASSERT_FALSE(objects_window->isVisible());
+  EXPECT_EQ(GridRows(*account_sheet), fresh);
+
+  // The objects window opened on this document corrects its accounts, and
+  // closed, leaves them plain again.
+  Click(Button(10));
+  ASSERT_TRUE(objects_window->isVisible());
+  EXPECT_THAT(account80(), ElementsAre("80", "", "5,00", "", "5,00", "", "5,00"));
+  Close(objects_window);
+  EXPECT_EQ(GridRows(*account_sheet), fresh);
 }
 
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
