@@ -1,0 +1,141 @@
+// What a screen reader is told beside the focus: the toolkit's
+// announcements, and where the keyboard goes back after a dialog.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "tests/ui/when_modal.h"
+#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/dialogs.h"
+
+namespace osv::ui::test {
+namespace {
+
+// Counts the times a widget is shown: each showing of the notification is
+// what a screen reader hears.
+class ShowCount final : public QObject {
+ public:
+  int shown = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+};
+
+class Announcing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field = new QLineEdit);
+    layout->addWidget(first = new QPushButton(QStringLiteral("Первая")));
+    layout->addWidget(second = new QPushButton(QStringLiteral("Вторая")));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QWidget* Notice() const { return window.findChild<QWidget*>(QStringLiteral("Announcement")); }
+  bool Said(const QString& text) {
+    return QTest::qWaitFor([&] { return LastAnnouncement(&window) == text; }, 3000);
+  }
+
+  QWidget window;
+  QLineEdit* field = nullptr;
+  QPushButton *first = nullptr, *second = nullptr;
+};
+
+TEST_F(Announcing, ATextIsANotificationShownOnceForIt) {
+  Announce(field, QStringLiteral("Строка 5 журнала изменена"));
+  // Said after what the command queued, not in the middle of it.
+  EXPECT_TRUE(LastAnnouncement(&window).isEmpty());
+  ASSERT_TRUE(Said(QStringLiteral("Строка 5 журнала изменена")));
+  QWidget* notice = Notice();
+  ASSERT_NE(notice, nullptr);
+  QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(notice);
+  ASSERT_NE(heard, nullptr);
+  EXPECT_EQ(heard->role(), QAccessible::Notification);
+  EXPECT_EQ(heard->text(QAccessible::Name), QStringLiteral("Строка 5 журнала изменена"));
+  EXPECT_FALSE(heard->state().invisible);
+  EXPECT_FALSE(heard->state().focusable);
+  // It takes no click and covers nothing the eye could see.
+  EXPECT_TRUE(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_LE(notice->width() * notice->height(), 1);
+
+  // The same text again is heard again; two asked for at once, together.
+  ShowCount count;
+  notice->installEventFilter(&count);
+  Announce(first, QStringLiteral("Строка 5 журнала изменена"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count.shown == 1; }, 3000));
+  Announce(first, QStringLiteral("Отменено: изменение строки журнала."));
+  Announce(second, QStringLiteral("Вставлено не все."));
+  ASSERT_TRUE(Said(QStringLiteral("Отменено: изменение строки журнала. Вставлено не все.")));
+  EXPECT_EQ(count.shown, 2);
+}
+
+TEST_F(Announcing, WhatTypingFilledInIsSaidOnceTheTypingPauses) {
+  AnnounceWhenTypingPauses(field, QStringLiteral("Касса, Дебет"));
+  Pump(std::chrono::milliseconds(100));
+  AnnounceWhenTypingPauses(field, QStringLiteral("Расчетные счета, Дебет"));
+  Pump(std::chrono::milliseconds(300));
+  EXPECT_TRUE(LastAnnouncement(&window).isEmpty()) << "said while typing";
+  ASSERT_TRUE(Said(QStringLiteral("Расчетные счета, Дебет")));
+  ShowCount count;
+  Notice()->installEventFilter(&count);
+  // Longer than the pause: the key before is not said after it.
+  Pump(std::chrono::milliseconds(800));
+  EXPECT_EQ(count.shown, 0);
+}
+
+// The keyboard goes back where it was as a dialog ends, and what follows
+// the dialog is said once it is there.
+TEST_F(Announcing, TheKeyboardComesBackAfterADialog) {
+  second->setFocus();
+  {
+    const KeyboardBackAfterDialog back;
+    WhenModal answer([](QWidget*) { return true; },
+                     [](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("button2"))->click(); });
+    EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить строку 5?")), 2);
+  }
+  Announce(&window, QStringLiteral("Ничего не удалено"));
+  ASSERT_TRUE(Said(QStringLiteral("Ничего не удалено")));
+  EXPECT_TRUE(window.isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
+struct FocusCase {
+  const char* name;
+  bool to_second;       // TellFocus names the second button
+  bool remove_focused;  // the control that had the focus is gone
+  int expected;         // 0 the field, 1 the first button, 2 the second
+};
+
+class FocusTold : public Announcing, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusTold, TheFocusEndsOnAControl) {
+  first->setFocus();
+  if (GetParam().remove_focused) {
+    delete first;
+    first = nullptr;
+  }
+  TellFocus(&window, GetParam().to_second ? second : nullptr);
+  Announce(&window, QStringLiteral("Готово"));
+  ASSERT_TRUE(Said(QStringLiteral("Готово")));
+  QWidget* const controls[] = {field, first, second};
+  EXPECT_EQ(QApplication::focusWidget(), controls[GetParam().expected]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusTold,
+                         ::testing::Values(FocusCase{"StaysWhereItIs", false, false, 1},
+                                           FocusCase{"GoesToTheControlNamed", true, false, 2},
+                                           FocusCase{"WithNothingFocusedTheFirstControl", false, true, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace osv::ui::test
