@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "toolkit/text.h"
+#include "toolkit/ui/announcer.h"
 
 namespace osv::ui {
 
@@ -125,7 +126,6 @@ LeftOutHint::LeftOutHint(QLineEdit* edit) : QLabel(edit->parentWidget()), edit_(
 void LeftOutHint::Forget() {
   if (isHidden()) return;
   hide();
-  edit_->setAccessibleDescription(QString());
 }
 
 void LeftOutHint::Tell(const QString& hint) {
@@ -137,10 +137,9 @@ void LeftOutHint::Tell(const QString& hint) {
   setGeometry(edit_->x(), edit_->geometry().bottom() + 2, width, heightForWidth(width));
   raise();
   show();
-  // The field says it too, for a screen reader on it.
-  edit_->setAccessibleDescription(hint);
-  QAccessibleEvent alert(this, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
+  // Heard as it is told: a screen reader on the field hears no change of the
+  // field's description, nor an alert of Qt's.
+  Announce(edit_, hint);
 }
 
 FileTextValidator* GuardFileText(QLineEdit* edit) {

@@ -42,7 +42,7 @@ class FileTextValidator final : public QValidator {
 };
 
 // Where the user reads what a field left out: just below the field, until
-// the next edit; a screen reader hears it as an alert.
+// the next edit; a screen reader hears it said as it shows.
 class LeftOutHint final : public QLabel {
   Q_OBJECT
 
