@@ -184,7 +184,14 @@ void Application::ShowAnalysis() {
     }
   }
   if (objects_open_) objects_window_->ShowObjects(a->ObjectChoices(), a->ObjectChoice(), Held(a, a->ChosenObjects()));
-  if (object_sheet_open_) object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+  if (object_sheet_open_) {
+    const std::vector<std::string>& choices = a->ObjectChoices();
+    const int chosen = a->ObjectChoice();
+    object_sheet_window_->ShowAccount(chosen >= 0 && static_cast<std::size_t>(chosen) < choices.size()
+                                          ? QString::fromStdString(choices[static_cast<std::size_t>(chosen)])
+                                          : QString());
+    object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+  }
   if (accounts_open_) accounts_window_->ShowAccounts(Held(a, a->Accounts()));
   if (account_sheet_open_) account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()));
 }

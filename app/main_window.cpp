@@ -33,6 +33,7 @@
 #include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/announcer.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
@@ -368,10 +369,12 @@ void MainWindow::ResetDocument() {
 }
 
 void MainWindow::ShowCaption() {
-  if (document_file_name_.isEmpty())
-    setWindowTitle(Title());
-  else
-    setWindowTitle(Q(FileNameOf(S(document_file_name_))) + QStringLiteral(" - ") + Title());
+  // As desktop programs name a document: "Без имени" until it has a file,
+  // and a "*" (Qt's "[*]") while it has changes to save.
+  const QString name =
+      document_file_name_.isEmpty() ? QStringLiteral("Без имени") : Q(FileNameOf(S(document_file_name_)));
+  setWindowTitle(name + QStringLiteral("[*] - ") + Title());
+  setWindowModified(Modified());
 }
 
 bool MainWindow::SaveChangesFirst() {
@@ -464,7 +467,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 bool MainWindow::SaveTo(const QString& path) {
   SaveError error;
   const auto ask = [](const std::string& question) { return CurrentPrompts().AskYesNo(QString(), Q(question)) == 1; };
-  if (workbook_.Save(S(path), ask, &error)) return true;
+  if (workbook_.Save(S(path), ask, &error)) {
+    ShowCaption();
+    return true;
+  }
   // A declined overwrite has been answered already.
   if (!error.changed_on_disk) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
   return false;
@@ -501,6 +507,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::AboutProgram() {
+  const KeyboardBackAfterDialog back;
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
 }
 

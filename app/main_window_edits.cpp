@@ -259,6 +259,7 @@ void MainWindow::ShowPlace(const Workbook::Place& place) {
 }
 
 void MainWindow::ShowEditState() {
+  ShowCaption();
   undo_action_->setEnabled(workbook_.CanUndo());
   redo_action_->setEnabled(workbook_.CanRedo());
   const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());

@@ -33,6 +33,7 @@ class ObjectAccountsWindow final : public DiagramsWindow {
   void accountChosen(int index);
 
  private:
+  void ShowTitle(const QString& account);
   void ChoiceEdited();
 
   QLabel* title_;

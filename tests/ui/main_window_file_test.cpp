@@ -20,12 +20,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
+#include "toolkit/ui/announcer.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
 
@@ -98,7 +100,7 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
   EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
   EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(w().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
@@ -133,7 +135,7 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   Open(PathOf(QStringLiteral("урок.осв")));
   ASSERT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(w().DocumentFileName(), actual);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   Menu(4)->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
@@ -182,7 +184,7 @@ TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
@@ -193,12 +195,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The caption names the document as desktop programs do: "Без имени"
+// without a file, and a "*" while there are changes to save.
+TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  // Undone back to where nothing is to be saved.
+  w().Undo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  w().Redo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв* - ") + kTitle);
+  // Saved under the name it has, without a dialog.
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  Menu(2)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+}
+
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
   Open(QString());
   EXPECT_EQ(doc().balance.DataRowCount(), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
 }
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
@@ -207,7 +232,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(w().DocumentFileName(), saved);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
@@ -221,7 +246,7 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
   prompts.file_answers = {QString()};
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
@@ -233,7 +258,7 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
 
@@ -242,7 +267,7 @@ TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
   EXPECT_EQ(prompts.Texts(Prompt::Info),
             QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
   EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
   prompts.file_answers = {QString()};
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
@@ -427,7 +452,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
                                          .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   EXPECT_TRUE(w().Modified());
 }
 
@@ -578,7 +603,8 @@ TEST_F(MainWindowTest, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
   ASSERT_NE(spoken, nullptr);
   EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
   EXPECT_EQ(spoken->text(QAccessible::Name), hint->text());
-  EXPECT_EQ(Edit(4)->accessibleDescription(), hint->text());
+  // Said as it is shown: Orca hears no change of the field's description.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LastAnnouncement(&w()) == hint->text(); }));
   Type(Edit(4), QStringLiteral("в"));
   EXPECT_FALSE(hint->isVisible());
 }

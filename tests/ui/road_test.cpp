@@ -316,11 +316,40 @@ TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
   EXPECT_EQ(bar->value(), 0);
 }
 
+// Each window keeps its caption and begins it with what it shows, so that
+// the task bar, Alt+Tab and a screen reader tell the five apart.
+TEST_F(RoadTest, EachWindowsCaptionSaysWhatItShows) {
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счета 60 - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам счета 60 - Оборотно-сальдовая ведомость к некоторым счетам"));
+  EXPECT_EQ(accounts_window->windowTitle(),
+            QStringLiteral("Все счета - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(account_sheet->windowTitle(), QStringLiteral("Таблица ОСВ по счетам - Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(Caption(), QStringLiteral("romashka-january.осв - Оборотно-сальдовая ведомость"));
+  // The sheet of objects says its account to a screen reader on the grid too.
+  EXPECT_EQ(object_sheet->Grid()->accessibleName(),
+            QStringLiteral("Оборотно-сальдовая ведомость по объектам счета 60"));
+
+  // Both follow the account chosen; a text that names none is no account.
+  objects_window->AccountChoice()->setEditText(QStringLiteral("62"));
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счета 62 - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам счета 62 - Оборотно-сальдовая ведомость к некоторым счетам"));
+  objects_window->AccountChoice()->setEditText(QStringLiteral("61"));
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счетов - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам - Оборотно-сальдовая ведомость к некоторым счетам"));
+}
+
 TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
-  EXPECT_EQ(objects_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(accounts_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(object_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость к некоторым счетам"));
-  EXPECT_EQ(account_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
   EXPECT_EQ(objects_window->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
             QStringLiteral("Оборотно-сальдовая ведомость к счету"));
   EXPECT_NE(objects_window->findChild<QComboBox*>(QStringLiteral("ComboBox1")), nullptr);
