@@ -112,6 +112,8 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   ConnectControls();
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
+  // The keyboard comes back from the menu bar to where it was.
+  RememberFocus(this);
   // A document dropped from the file manager opens.
   setAcceptDrops(true);
   {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -109,22 +110,37 @@ TEST_F(Announcing, TheKeyboardComesBackAfterADialog) {
   EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
+// Where the keyboard is as TellFocus runs, and which control it ends on.
 struct FocusCase {
   const char* name;
-  bool to_second;       // TellFocus names the second button
-  bool remove_focused;  // the control that had the focus is gone
-  int expected;         // 0 the field, 1 the first button, 2 the second
+  enum { kOnFirst, kOnFirstSecondNamed, kFirstGone, kOnTheMenuBar } before;
+  int expected;  // 0 the field, 1 the first button, 2 the second
 };
 
 class FocusTold : public Announcing, public ::testing::WithParamInterface<FocusCase> {};
 
 TEST_P(FocusTold, TheFocusEndsOnAControl) {
+  RememberFocus(&window);
+  auto* menu_bar = new QMenuBar(&window);
+  menu_bar->addMenu(QStringLiteral("Файл"));
   first->setFocus();
-  if (GetParam().remove_focused) {
-    delete first;
-    first = nullptr;
+  QWidget* named = nullptr;
+  switch (GetParam().before) {
+    case FocusCase::kOnFirst:
+      break;
+    case FocusCase::kOnFirstSecondNamed:
+      named = second;
+      break;
+    case FocusCase::kFirstGone:
+      delete first;
+      first = nullptr;
+      break;
+    case FocusCase::kOnTheMenuBar:
+      // As F10 leaves it: a menu bar takes no focus of its own accord.
+      menu_bar->setFocus();
+      break;
   }
-  TellFocus(&window, GetParam().to_second ? second : nullptr);
+  TellFocus(&window, named);
   Announce(&window, QStringLiteral("Готово"));
   ASSERT_TRUE(Said(QStringLiteral("Готово")));
   QWidget* const controls[] = {field, first, second};
@@ -132,9 +148,11 @@ TEST_P(FocusTold, TheFocusEndsOnAControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FocusTold,
-                         ::testing::Values(FocusCase{"StaysWhereItIs", false, false, 1},
-                                           FocusCase{"GoesToTheControlNamed", true, false, 2},
-                                           FocusCase{"WithNothingFocusedTheFirstControl", false, true, 0}),
+                         ::testing::Values(FocusCase{"StaysWhereItIs", FocusCase::kOnFirst, 1},
+                                           FocusCase{"GoesToTheControlNamed", FocusCase::kOnFirstSecondNamed, 2},
+                                           FocusCase{"WithNothingFocusedTheFirstControl", FocusCase::kFirstGone, 0},
+                                           FocusCase{"FromTheMenuBarBackToTheLastControl", FocusCase::kOnTheMenuBar,
+                                                     1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -64,6 +64,9 @@ class Speaker final : public QObject {
     connect(&typing_, &QTimer::timeout, this, [this] { Say(typed_); });
     patience_.setSingleShot(true);
     patience_.setInterval(kActivationPatienceMs);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now && now->window() == window_ && CanTakeFocus(now)) last_control_ = now;
+    });
     connect(&patience_, &QTimer::timeout, this, [this] {
       waited_ = true;
       Flush();
@@ -132,6 +135,7 @@ class Speaker final : public QObject {
     QWidget* target = focus_target_ ? focus_target_.data() : window_->focusWidget();
     focus_target_.clear();
     if (!CanTakeFocus(target)) target = window_->focusWidget();
+    if (!CanTakeFocus(target)) target = last_control_;
     if (!CanTakeFocus(target)) {
       // The control that had the focus is gone: the first one of the window.
       target = window_->nextInFocusChain();
@@ -172,7 +176,7 @@ class Speaker final : public QObject {
   QStringList pending_;
   QString typed_, last_;
   QTimer typing_, patience_;
-  QPointer<QWidget> focus_target_;
+  QPointer<QWidget> focus_target_, last_control_;
   bool focus_pending_ = false, scheduled_ = false, waited_ = false;
 };
 
@@ -196,6 +200,8 @@ QString LastAnnouncement(const QWidget* window) {
 void TellFocus(QWidget* window, QWidget* control) {
   if (Speaker* speaker = Speaker::Of(window)) speaker->TellFocus(control);
 }
+
+void RememberFocus(QWidget* window) { Speaker::Of(window); }
 
 KeyboardBackAfterDialog::KeyboardBackAfterDialog() : window_(QApplication::activeWindow()) {}
 

@@ -33,6 +33,11 @@ QString LastAnnouncement(const QWidget* window);
 // and the focused control is announced as focused, last.
 void TellFocus(QWidget* window, QWidget* control = nullptr);
 
+// From now on `window` remembers the control that last had the keyboard in
+// it, for TellFocus to come back to when the focus has been left on the menu
+// bar (F10) or nowhere.
+void RememberFocus(QWidget* window);
+
 // Held over a dialog: when it ends, the window that was active as it began
 // gets the keyboard back, told as TellFocus tells it. Without this a screen
 // reader may miss the window's activation after the dialog and stay silent.
