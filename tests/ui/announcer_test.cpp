@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "tests/case_name.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/announcer.h"
 #include "toolkit/ui/dialogs.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FocusTold,
                                            FocusCase{"WithNothingFocusedTheFirstControl", FocusCase::kFirstGone, 0},
                                            FocusCase{"FromTheMenuBarBackToTheLastControl", FocusCase::kOnTheMenuBar,
                                                      1}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui::test

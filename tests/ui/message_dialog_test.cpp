@@ -1,5 +1,6 @@
 // The toolkit's message dialogs and the platform's message boxes: answers,
 // keys, layout, fonts and what a screen reader finds in them.
+#include "tests/case_name.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace osv::ui {
@@ -501,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageHeard,
                                                          "Удалить\nстроку?"},
                                            DescribedCase{"ThreeWords", "Удалить строку 3?", ""},
                                            DescribedCase{"Question", "Документ изменен. Сохранить изменения?", ""}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui

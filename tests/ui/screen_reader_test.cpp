@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/about_dialog.h"
@@ -487,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
                                                       "Расчеты с поставщиками и подрядчиками, Кредит"},
                                            FilledCase{"NoSideOfItsOwn", "79", "Внутрихозяйственные расчеты"},
                                            FilledCase{"NamedByItsNumber", "06", "06"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName());
 
 TEST_F(ScreenReader, AChosenNameSaysTheAccountAndSideItFilledIn) {
   ASSERT_TRUE(Activate(&w()));
