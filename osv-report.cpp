@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report: the turnover-balance sheet of a document on the terminal, for
 // teachers who check many exercises and for scripts. Built twice: osv-report
 // itself, which links no GUI library, and osv-report-pdf, the same program
@@ -14,9 +15,12 @@
 #include "report/options.h"
 #include "report/output.h"
 #include "sheet/class_run.h"
+#include "toolkit/command_line.h"
 #include "toolkit/files.h"
 #include "toolkit/locale.h"
 #include "toolkit/system_errors.h"
+#include "toolkit/table_text.h"
+#include "toolkit/terminal_text.h"
 #ifdef OSV_REPORT_PDF
 #include "sheet/ui/print/sheet_pdf.h"
 #endif
@@ -25,9 +29,11 @@ namespace {
 
 using namespace osv::report;
 
-// Messages go out as they come, unbuffered; a message lost to a broken
-// error stream has nowhere else to go.
-void WriteError(std::string_view text) {
+// Messages go out as they come, unbuffered, in the character set of the
+// user's locale; a message lost to a broken error stream has nowhere else to go.
+void WriteError(std::string_view utf8) {
+  const std::string converted = osv::ForTerminal(utf8);
+  std::string_view text = converted;
   while (!text.empty()) {
     const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -37,8 +43,7 @@ void WriteError(std::string_view text) {
 }
 
 int UsageError(const std::string& message) {
-  WriteError("osv-report: " + message + "\n");
-  WriteError(kUsage);
+  WriteError("osv-report: " + message + "\n" + osv::HelpHint("osv-report") + "\n");
   return kExitUsage;
 }
 
@@ -78,12 +83,14 @@ int Run(int argc, char** argv, OneFileReport& kept) {
   if (line.action == CommandLine::Action::kUsageError) return UsageError(line.error);
   if (line.action != CommandLine::Action::kRun) {
     Output out(std::nullopt);
+    out.ForReading();
     out.Write(line.action == CommandLine::Action::kHelp ? kUsage : kVersionText);
     return Finish(out, kExitDone);
   }
   const Options& o = line.options;
   if (const std::string problem = OptionsProblem(o, ::isatty(STDOUT_FILENO) == 1); !problem.empty())
     return UsageError(problem);
+  if (const std::string problem = OutputReplacesInput(o); !problem.empty()) return UsageError(problem);
 #if defined(OSV_PDF_HELPER)
   if (o.EffectiveFormat() == Format::kPdf) return RunPdfHelper(argv);
 #elif !defined(OSV_REPORT_PDF)
@@ -92,6 +99,10 @@ int Run(int argc, char** argv, OneFileReport& kept) {
   if (o.separator) osv::SetSystemDecimalSeparator(*o.separator);
 
   Output out(o.output);
+  if (o.EffectiveFormat() == Format::kText) out.ForReading();
+  // Spreadsheets read a CSV as UTF-8 by this mark; without it, as the
+  // system's code page (Windows-1251 in Russian Windows).
+  if (o.EffectiveFormat() == Format::kCsv) out.SetPreamble(osv::kCsvByteOrderMark);
   // What came before a message stays before it on a terminal both share.
   const osv::TextSink err = [&out](std::string_view piece) {
     out.Flush();

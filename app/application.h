@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: one document, its analysis and every window. The application
 // passes each window what it shows, composed again after every change of
 // the tables, so no window shows figures of a document the main window no

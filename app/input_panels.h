@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input panels of the main window, one under each table: the fields a
 // row is typed into and the three buttons of the table's rows, each panel
 // built in its place of the window's client area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the three document tables, the input panel under each,
 // and the "Файл" and "Справка" menus. The tables are the workbook's; the
 // window shows them and turns its fields into the workbook's edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's fields and the edits they make: the rows' commands,
 // the account tests and the balance input's coupling.
 #include <optional>

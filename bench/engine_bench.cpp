@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's steps on generated exercises of 1 000, 10 000 and 100 000
 // journal rows: reading a file, deriving, opening the accounts (with the
 // object set and without it) and composing the sheet, each timed alone, and

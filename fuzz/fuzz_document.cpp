@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through everything a document file meets, on the road both
 // programs open it by: loading, reading, deriving, opening the accounts,
 // composing the sheets, saving.

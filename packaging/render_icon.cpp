@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the icon's drawing as a PNG of one size, at build time, through
 // Qt's SVG image plugin:  render_icon DRAWING.svg SIZE OUT.png
 #include <QGuiApplication>

@@ -1,35 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/options.h"
 
-#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <thread>
 
+#include "sheet/file_names.h"
+#include "toolkit/command_line.h"
+#include "toolkit/parallel.h"
 #include "toolkit/text.h"
 
 namespace osv::report {
 
 const char* const kUsage =
     "Использование: osv-report [ПАРАМЕТР]... ФАЙЛ...\n"
-    "Печатает оборотно-сальдовую ведомость документа .осв; вместо ФАЙЛА «-» — стандартный ввод.\n"
-    "  --objects СЧЕТ          ведомость объектов счета из таблицы 2\n"
-    "  --plain                 счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ         text, csv, json или pdf (печатная ведомость одного файла);\n"
-    "                          без него — по расширению --output (.txt, .csv, .json, .pdf), иначе text\n"
-    "  --output ВЫХОД          записать в файл ВЫХОД, а не на стандартный вывод («-»)\n"
-    "  --check                 сверить строку \"Итог\" с контрольными суммами\n"
-    "  --decimal-separator C   разделитель целой и дробной части\n"
-    "  --answer КЛЮЧ           сравнить ведомости каждого файла с ведомостями ключа\n"
-    "  --jobs N                читать файлы в N потоков (по умолчанию по числу ядер, до 8)\n"
-    "  -h, --help              показать эту справку и выйти\n"
-    "      --version           показать версию и выйти\n"
-    "С несколькими файлами: ведомость каждого под его именем;\n"
-    "с --check по нескольким файлам и с --answer: по строке на файл и итоговая строка.\n"
-    "Код выхода: 0 — готово, 1 — проверка не сходится или ведомость расходится с ключом,\n"
-    "2 — ошибка в параметрах или у счета нет объектов, 3 — файл не прочитан, 4 — вывод не записан.\n";
+    "Печатает оборотно-сальдовую ведомость документа .осв (ФАЙЛ «-» —\n"
+    "стандартный ввод).\n"
+    "\n"
+    "  --objects СЧЕТ         ведомость объектов счета из таблицы 2\n"
+    "  --plain                счета без поправки по объектам таблицы 2\n"
+    "  --format ФОРМАТ        text, csv, json или pdf (печатная ведомость одного\n"
+    "                         файла); без него — по расширению --output (.txt,\n"
+    "                         .csv, .json, .jsonl, .pdf), иначе text\n"
+    "  --output ВЫХОД         записать в файл ВЫХОД, а не на стандартный вывод\n"
+    "  --check                сверить строку «Итог» с контрольными суммами\n"
+    "  --decimal-separator C  разделитель целой и дробной части\n"
+    "  --answer КЛЮЧ          сравнить ведомости каждого файла с ведомостями ключа\n"
+    "  --jobs N               читать в N потоков (по умолчанию по числу\n"
+    "                         доступных ядер, до 8)\n"
+    "  -h, --help             показать эту справку и выйти\n"
+    "      --version          показать версию и выйти\n"
+    "\n"
+    "С несколькими файлами — ведомость каждого под его именем; с --check\n"
+    "по нескольким файлам и с --answer — строка на файл и итоговая строка.\n"
+    "\n"
+    "Код выхода: 0 — готово; 1 — проверка не сходится или ведомость расходится\n"
+    "с ключом; 2 — ошибка в параметрах или у счета нет объектов; 3 — файл\n"
+    "не прочитан; 4 — вывод не записан.\n"
+    "\n"
+    "Полное описание: man osv-report\n";
 
 const char* const kVersionText = "osv-report (osv) " OSV_VERSION "\n";
 
@@ -55,49 +68,6 @@ std::optional<Format> FormatNamed(std::string_view name) {
   for (const Format f : {Format::kText, Format::kCsv, Format::kJson, Format::kPdf})
     if (name == FormatName(f)) return f;
   return std::nullopt;
-}
-
-// The long option `word` ("--o", "--colour=red") abbreviates more than one of ours.
-std::string Ambiguity(std::string_view word) {
-  const std::string_view name = word.substr(2, word.find('=') - 2);
-  std::string matches;
-  int n = 0;
-  for (const option* o = kLongOptions; o->name; ++o)
-    if (std::string_view(o->name).starts_with(name)) {
-      matches += (n++ ? ", --" : "--") + std::string(o->name);
-    }
-  return n > 1 ? matches : std::string();
-}
-
-// getopt_long found no such option. The word is named as the user typed it:
-// a long one is the word before optind; a short one is a letter inside a
-// word of letters, which is that word when the letter ended it and the next
-// word otherwise (getopt moves optind on only past a word's last letter).
-std::string UnknownOption(int argc, char** argv) {
-  if (optopt >= kObjects && optopt <= kVersion) {
-    const std::string word = argv[optind - 1];
-    return "у параметра " + word.substr(0, word.find('=')) + " не бывает значения";
-  }
-  if (optopt == 0) {
-    const std::string word = argv[optind - 1];
-    const std::string name = word.substr(0, word.find('='));
-    if (const std::string matches = Ambiguity(word); !matches.empty())
-      return "параметр " + name + " неоднозначен: " + matches;
-    return "неизвестный параметр " + name;
-  }
-  const auto letter = static_cast<char>(optopt);
-  auto ends_with_letter = [letter](const char* w) {
-    const std::size_t n = std::strlen(w);
-    return n >= 2 && w[0] == '-' && w[1] != '-' && w[n - 1] == letter;
-  };
-  const std::string word = optind - 1 >= 1 && ends_with_letter(argv[optind - 1]) ? argv[optind - 1]
-                           : optind < argc                                       ? argv[optind]
-                                                                                 : std::string(1, letter);
-  if (word.size() == 2 && static_cast<unsigned char>(letter) < 0x80) return "неизвестный параметр " + word;
-  std::string text = static_cast<unsigned char>(letter) < 0x80
-                         ? "неизвестный параметр -" + std::string(1, letter) + " в «" + word + "»"
-                         : "неизвестный параметр «" + word + "»";
-  return text + " (файл, чье имя начинается с «-», пишут после «--»: osv-report -- " + word + ")";
 }
 
 bool ReadJobs(const char* text, unsigned& jobs) {
@@ -147,32 +117,33 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
   Options& o = line.options;
   // Past eight threads a class ran no faster on a shared machine (bench/README.md).
-  o.jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  o.jobs = std::min(UsableCores(), 8u);
   auto usage = [&line](std::string message) {
     line.action = CommandLine::Action::kUsageError;
     line.error = std::move(message);
     return line;
   };
-  opterr = 0;
-  optind = 0;  // a full start: a second reading in one process begins afresh
-  for (int opt; (opt = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1;) {
+  OptionReader reader("osv-report", argc, argv, "h", kLongOptions, ShownFileName);
+  int opt;
+  while ((opt = reader.Next()) > 0) {
+    const char* value = reader.Value();
     switch (opt) {
       case kObjects:
-        o.objects = optarg;
+        o.objects = value;
         break;
       case kPlain:
         o.plain = true;
         break;
       case kFormat:
-        o.format = FormatNamed(optarg);
-        if (!o.format) return usage(std::string("неизвестный формат ") + optarg + " (бывают text, csv, json, pdf)");
+        o.format = FormatNamed(value);
+        if (!o.format) return usage(reader.BadValue("бывают text, csv, json, pdf"));
         break;
       case kCheck:
         o.check = true;
         break;
       case kSeparator:
-        if (CharCount(optarg) != 1) return usage("разделитель должен быть одним символом");
-        o.separator = optarg;
+        if (CharCount(value) != 1) return usage(reader.BadValue("разделитель — один символ"));
+        o.separator = value;
         break;
       case 'h':
       case kHelp:
@@ -182,21 +153,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::kVersion;
         return line;
       case kAnswer:
-        o.answer = optarg;
+        o.answer = value;
         break;
       case kOutput:
-        o.output = optarg;
+        if (*value == '\0') return usage(reader.BadValue("нужно имя файла или «-», стандартный вывод"));
+        o.output = value;
         break;
       case kJobs:
-        if (!ReadJobs(optarg, o.jobs)) return usage("--jobs: число потоков от 1 до 1024");
+        if (!ReadJobs(value, o.jobs)) return usage(reader.BadValue("число потоков от 1 до 1024"));
         break;
-      case ':':
-        return usage(std::string("у параметра ") + argv[optind - 1] + " нет значения");
       default:
-        return usage(UnknownOption(argc, argv));
+        break;
     }
   }
-  o.files.assign(argv + optind, argv + argc);
+  if (opt == 0) return usage(reader.Error());
+  o.files = reader.Operands();
   return line;
 }
 
@@ -218,6 +189,25 @@ std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
   if (o.objects && o.answer) return "--answer сравнивает все ведомости, а не одного счета";
   if (o.ClassRun() && (o.check || o.answer) && format == Format::kCsv)
     return "--check и --answer по классу выводят text или json";
+  return {};
+}
+
+std::string OutputReplacesInput(const Options& o) {
+  const bool to_standard_output = !o.output || *o.output == "-";
+  struct stat out {};
+  if ((to_standard_output ? ::fstat(STDOUT_FILENO, &out) : ::stat(o.output->c_str(), &out)) != 0 ||
+      !S_ISREG(out.st_mode))
+    return {};
+  const auto same = [&out](const std::string& path) {
+    struct stat in {};
+    const int read = path == "-" ? ::fstat(STDIN_FILENO, &in) : ::stat(path.c_str(), &in);
+    return read == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+  };
+  const std::string output = to_standard_output ? "стандартный вывод" : "--output " + ShownFileName(*o.output);
+  const std::string ending = ": отчет заменил бы его";
+  if (o.answer && same(*o.answer)) return output + " — тот же файл, что и ключ " + ShownFileName(*o.answer) + ending;
+  for (const std::string& file : o.files)
+    if (same(file)) return output + " — тот же файл, что и читаемый " + ShownFileName(file) + ending;
   return {};
 }
 

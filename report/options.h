@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report's command line: the options read the way GNU tools read theirs,
 // then the combinations that cannot be run.
 #pragma once
@@ -48,6 +49,12 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // What makes the options impossible to run, for a usage error; empty when
 // they can run. `stdout_is_terminal`: a PDF is not written onto a terminal.
 std::string OptionsProblem(const Options& options, bool stdout_is_terminal);
+
+// When the output (--output, or standard output redirected to a file) is a
+// file the run reads, an input or the key, by device and inode through any
+// name: what to say, for a usage error, before anything is written. Empty
+// when it is none of them.
+std::string OutputReplacesInput(const Options& options);
 
 // The format an output file's extension names (".pdf", ".csv", ".json" and
 // ".jsonl", ".txt"; letter case aside), none for any other name.

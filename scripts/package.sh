@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a release build of its own (build-deb/), with
 # Debian's hardening flags, and checks it with lintian. The .deb is left in
 # build-deb/; install it with `sudo apt install ./build-deb/osv_*.deb`.

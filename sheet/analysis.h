@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of a document: the object set of table 2's accounts, the
 // account set, the sheets and the check figures. Every window shows what one
 // analysis holds and osv-report prints the same, so a figure is composed in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What osv-report writes of one file beside its sheet: the line of its
 // checks, its differences from the answer key, its messages, and the same as
 // one JSON object a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/class_run.h"
 #include "toolkit/table_text.h"
 
@@ -20,10 +21,17 @@ namespace osv {
 namespace {
 
 constexpr std::size_t kProgressFrom = 50;  // files; fewer finish before a count is worth reading
+// Journal rows up to which a JSON report is made on the worker, beside the
+// others, rather than written out when its turn comes: a few megabytes.
+constexpr int kJsonMadeAheadRows = 1 << 15;
 
 struct FileResult {
   std::vector<std::string> messages;  // for the error stream, in order, each naming the file there
   std::string out;                    // for standard output
+  // The JSON report of a large document, written when its turn comes: made
+  // whole beforehand, it would take more memory than the document itself.
+  ComposedReport json;
+  int json_choice = -1;
   bool read = false;
   bool balanced = true;  // every check holds
   bool agrees = true;    // the sheets equal the key's
@@ -41,7 +49,7 @@ class ClassRun {
   bool Lines() const { return o_.check || key_.has_value(); }
   FileResult Process(const std::string& path) const;
   void Read(const std::string& path, FileResult& r) const;
-  void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
+  void SheetOutput(const std::string& path, const ComposedReport& report, bool large, FileResult& r) const;
   void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
   void WriteMessages(const std::string& path, const std::vector<std::string>& messages);
@@ -88,10 +96,11 @@ void ClassRun::Read(const std::string& path, FileResult& r) const {
   if (Lines())
     LineOutput(path, *report, r);
   else
-    SheetOutput(path, *report, r);
+    SheetOutput(path, report, document.journal.Rows() > kJsonMadeAheadRows, r);
 }
 
-void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
+void ClassRun::SheetOutput(const std::string& path, const ComposedReport& composed, bool large, FileResult& r) const {
+  const Analysis& report = *composed;
   int choice = -1;
   if (o_.objects_account) {
     choice = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
@@ -100,6 +109,11 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
       r.messages.push_back(NoObjectsText(*o_.objects_account));
       return;
     }
+  }
+  if (o_.format == "json" && large) {
+    r.json = composed;
+    r.json_choice = choice;
+    return;
   }
   if (o_.format == "json") {
     WriteReportJson(
@@ -164,6 +178,11 @@ void ClassRun::WriteMessages(const std::string& path, const std::vector<std::str
 
 void ClassRun::Emit(std::size_t index, FileResult& r) {
   WriteMessages(o_.files[index], r.messages);
+  if (r.json) {
+    if (o_.output_beside_progress) ClearProgress();
+    WriteReportJson(*r.json, r.json_choice, out_, &o_.files[index]);
+    r.json.reset();
+  }
   if (!r.out.empty()) {
     if (o_.output_beside_progress) ClearProgress();
     // Sheets one after another read apart with an empty line between them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a whole class: many documents in one run, each checked on
 // its own or set against the answer key, one result per file in the order
 // given, read side by side on several threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheets as osv-report prints them: an aligned text table, CSV and JSON.
 #pragma once
 

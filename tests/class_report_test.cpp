@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a teacher's class folder, through the real executable:
 // every file checked on its own, then set against the answer key.
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -44,6 +46,8 @@ std::string Cp1251(const std::string& utf8) {
   }
   return out;
 }
+
+const char* const kByteOrderMark = "\xEF\xBB\xBF";
 
 // The key: a balance, two suppliers under 60, two operations.
 const char* const kBalance =
@@ -262,7 +266,9 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
 
   const Outcome csv = Exec({"--format", "csv", "class/s01.осв", "class/s04.осв"});
   EXPECT_EQ(csv.status, 0) << csv.err;
-  std::istringstream rows(csv.out);
+  // One byte-order mark, for the spreadsheet that opens the whole output.
+  ASSERT_TRUE(csv.out.starts_with(kByteOrderMark)) << csv.out;
+  std::istringstream rows(csv.out.substr(std::strlen(kByteOrderMark)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(rows, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 13u) << csv.out;  // header, accounts, totals of each
@@ -283,6 +289,23 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
   EXPECT_EQ(first, nlohmann::json::parse(Exec({"--format", "json", "class/s01.осв"}).out));
   EXPECT_EQ(parsed[1]["error"], "Извините, этот файл не соответствует программе!");
   EXPECT_EQ(parsed[2]["file"], "class/s03.осв");
+
+  // A large document's report is written when its turn comes, not made
+  // ahead: the same report, in its place.
+  std::string journal = kJournal;
+  for (int row = 3; row <= 40000; ++row) journal += std::to_string(row) + "|Получены наличные|1,00|50|51\r\n";
+  Write("class/large.осв", kBalance + journal);
+  const Outcome mixed = Exec({"--format", "json", "class/s01.осв", "class/large.осв", "class/s03.осв"});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  std::istringstream mixed_lines(mixed.out);
+  std::vector<std::string> lines_of_mixed;
+  for (std::string line; std::getline(mixed_lines, line);) lines_of_mixed.push_back(line);
+  ASSERT_EQ(lines_of_mixed.size(), 3u);
+  nlohmann::json large = nlohmann::json::parse(lines_of_mixed[1]);
+  EXPECT_EQ(large["file"], "class/large.осв");
+  large.erase("file");
+  EXPECT_EQ(large, nlohmann::json::parse(Exec({"--format", "json", "class/large.осв"}).out));
+  EXPECT_EQ(nlohmann::json::parse(lines_of_mixed[2])["file"], "class/s03.осв");
 
   const Outcome objects60 = Exec({"--objects", "60", "class/s01.осв", "class/s03.осв"});
   EXPECT_EQ(objects60.status, 0);
@@ -362,7 +385,7 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
   }
   {
     const Outcome r = Exec({"--format", "csv", forged, stray});
-    std::istringstream lines(r.out);
+    std::istringstream lines(r.out.substr(r.out.starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
       EXPECT_TRUE(line.starts_with("\"" + shown_forged + "\";") || line.starts_with("stray\\xFF.осв;")) << line;

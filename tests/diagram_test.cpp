@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a T-account draws and where, and how the account windows place the
 // diagrams in rows.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and reading where permissions, owners and groups stand in the way.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

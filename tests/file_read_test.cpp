@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file: its lines, its bytes, and why it could not be read.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save that meets a failing system at each of its steps, or is killed there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

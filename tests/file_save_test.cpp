@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a list: the bytes it writes, what it refuses, and the file it replaces.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

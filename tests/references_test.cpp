@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journal references following their objects when a row of table 2 goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """osv-report's JSON against its published schema, on the bundled example and
 a generated exercise, one file and a class: every object must validate, and
 every amount must stand with exactly two decimals.

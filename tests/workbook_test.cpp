@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook's edits and their undoing: against a plain list of the
 // tables' states, every undo puts the tables back byte for byte and every
 // redo makes the same edit again, whatever the edits set off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file: whole, as a string list, or piece by piece. Nothing here
 // shows a message or throws; a failure answers false with its reason.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a text file, whole or not at all: a string list in Windows-1251, or
 // any text made piece by piece as it goes to the file. Nothing here shows a
 // message or throws; a failure answers false with its reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tells one state of a file from another: another program's save makes
 // a new file or changes its size or modification time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading and writing numbers needs from its caller and tells it back:
 // the decimal separator money is written with, where the explained messages
 // of texts that cannot be read go, and how many sums were too large to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own path, the parts of a path, and whether a file is there.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".осв" document file: lines of text to the three tables and back.
 #pragma once
 

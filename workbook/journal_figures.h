@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal as the accounts are opened from it: each row's entry number,
 // amount and two references, read once. A reader that only reports keeps
 // these instead of the journal's cells, a quarter of their memory, and never

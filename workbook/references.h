@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journal references to objects of table 2 ("60 3": account 60, the object in
 // row 3) are row numbers. When a row of table 2 goes, the references must
 // follow their objects, or postings would silently move to another object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document: three tables of text cells. The cells are the data; every
 // number is parsed again from its cell wherever it is needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document as the main window edits it: the three tables and the edits
 // of their input panels, each with what it sets off (the balance rows derived
 // from table 2, the journal's references re-pointed, the journal's totals).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a large exercise: opening it and editing its journal.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

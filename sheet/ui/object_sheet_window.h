@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turnover-balance sheet of the objects of the account chosen in the
 // objects window.
 #pragma once

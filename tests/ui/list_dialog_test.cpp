@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-choice dialog, and the frames the windows draw.
 #include "tests/ui/dialog_fixture.h"
 

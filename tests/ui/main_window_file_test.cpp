@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>
@@ -276,7 +277,7 @@ TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
 TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   WriteLesson();
   const QString before = QDir::currentPath();
-  const QStringList arguments = DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
+  const QStringList arguments = DocumentArguments({"урок.осв"}, dir_.path());
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
@@ -286,25 +287,23 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
 
 struct ArgumentsCase {
   const char* name;
-  QStringList arguments;
+  std::vector<std::string> documents;
   QStringList expected;
 };
 
 class CommandLineArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
-  EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
+  EXPECT_EQ(DocumentArguments(GetParam().documents, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
     ::testing::Values(
-        ArgumentsCase{"NoArguments", {"osv"}, {}},
-        ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-        ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-        ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-        ArgumentsCase{"EmptyName", {"osv", ""}, {""}},
-        ArgumentsCase{"NameAfterTwoDashes", {"osv", "--", "-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
+        ArgumentsCase{"NoArguments", {}, {}}, ArgumentsCase{"RelativeName", {"урок.осв"}, {"/дом/ученик/урок.осв"}},
+        ArgumentsCase{"ParentFolderAndMore", {"../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+        ArgumentsCase{"AbsoluteName", {"/tmp/урок.осв"}, {"/tmp/урок.осв"}}, ArgumentsCase{"EmptyName", {""}, {""}},
+        ArgumentsCase{"NameStartingWithADash", {"-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
     test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window tests share: scripted answers for the window's
 // questions, a fresh window, and the user's ways of touching it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's frame, fonts and grids: what a user sees before touching
 // anything.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the three tables through the main window's fields, buttons and grids.
 #include <QComboBox>
 #include <QLineEdit>

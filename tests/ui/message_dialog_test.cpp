@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's message dialogs and the platform's message boxes: answers,
 // keys, layout, fonts and what a screen reader finds in them.
 #include "tests/case_name.h"

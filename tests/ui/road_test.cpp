@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road the program exists for, through the real windows: "Открыть счета",
 // the T-accounts, the sheets and the check panel.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account and sheet windows as a keyboard and screen-reader user meets
 // them: what assistive technology is told, where Tab and Esc lead.
 #include <gmock/gmock.h>

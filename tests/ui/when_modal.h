@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting in tests for the program's modal windows and letting its timers run.
 #pragma once
 

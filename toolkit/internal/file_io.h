@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading and saving a file share: the descriptor that closes itself,
 // the open that waits out another program's lease, and the retry pause.
 // Internal to the engine: included by its sources only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a save apart from writing: the file it replaces, found and
 // locked; the names of its temporaries; the owner and group it keeps.
 // Internal to the engine: included by its sources only.

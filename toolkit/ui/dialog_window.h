@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the toolkit's run-time dialogs share: the font, the fixed window that
 // only a button or the close box ends, and the word-wrapped text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid over one document table: a header row, fixed row height, no editing,
 // whole rows selected. Its selection is a position, as a grid of cells has:
 // deleting rows keeps the highlight where it was, not on the row it held.

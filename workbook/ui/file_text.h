@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Free text that goes into a document file as it is typed: the file
 // separates its fields with "|" and holds only what Windows-1251 can.
 #pragma once

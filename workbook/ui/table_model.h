@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document table seen by a grid. The table's cells stay the only copy of
 // the data: the model answers from them and relays the table's own change
 // notices, so a change costs the view no more than the rows it touches.
