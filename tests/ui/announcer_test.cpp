@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told beside the focus: the toolkit's
 // announcements, and where the keyboard goes back after a dialog.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told beside the focus: what a command did, and
 // where the keyboard is once a dialog has closed or a command has moved a
 // grid's row. Orca (43, on Qt 6.4) speaks a notification as it shows; a
