@@ -34,7 +34,7 @@
 #include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/accessible_window.h"
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"

@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"

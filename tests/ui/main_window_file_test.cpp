@@ -28,7 +28,7 @@
 #include "toolkit/files.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
 

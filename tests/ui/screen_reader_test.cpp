@@ -16,7 +16,7 @@
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/about_dialog.h"
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/photo_window.h"
 #include "toolkit/ui/toolkit_start.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/prompts.h"
 
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/file_dialog.h"
 #include "toolkit/ui/list_dialog.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "toolkit/text.h"
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 
 namespace osv::ui {
 

@@ -13,18 +13,18 @@ class QWidget;
 
 namespace osv::ui {
 
-// Says `text` once as a notification of `anchor`'s window, after the events
-// already queued and after the keyboard's place is told (TellFocus), so that
-// nothing the window does meanwhile talks over it. Texts asked for before
-// they are said are said together, in order.
-void Announce(QWidget* anchor, const QString& text);
+// Says `text` once to a screen reader, for the window of `near`, after the
+// events already queued and after the keyboard's place is told (TellFocus),
+// so that nothing the window does meanwhile talks over it. Texts asked for
+// before they are said are said together, in order. Nothing shows on the
+// screen; what the eye is to read too the caller shows itself.
+void Announce(QWidget* near, const QString& text);
 
 // The same once typing into the window has paused: what a field filled in
 // as the user typed is said for the last key, not for every one.
-void AnnounceWhenTypingPauses(QWidget* anchor, const QString& text);
+void AnnounceWhenTypingPauses(QWidget* near, const QString& text);
 
-// What the window said last (its notification's accessible name), empty
-// before it said anything.
+// What the window said last, empty before it said anything.
 QString LastAnnouncement(const QWidget* window);
 
 // Tells a screen reader where the keyboard is in `window` once the window is

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/ui/announcer.h"
+#include "toolkit/ui/announcement.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -22,8 +22,10 @@ constexpr int kTypingPauseMs = 700;
 // window the user has left meanwhile is not waited for longer.
 constexpr int kActivationPatienceMs = 1500;
 
-// The notification: one pixel that paints nothing, named by its text. Qt
-// tells a screen reader it shows each time it is shown again.
+// The notification: a widget that stays hidden, named by its text, and told
+// as shown each time the text is to be said; Orca speaks a notification as
+// it appears, and one never seen neither covers the window nor shows again
+// when it opens.
 class AccessibleNotice final : public QAccessibleWidget {
  public:
   explicit AccessibleNotice(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
@@ -74,9 +76,9 @@ class Speaker final : public QObject {
     });
   }
 
-  static Speaker* Of(QWidget* anchor) {
-    if (!anchor) return nullptr;
-    QWidget* window = anchor->window();
+  static Speaker* Of(QWidget* near) {
+    if (!near) return nullptr;
+    QWidget* window = near->window();
     auto* found = window->findChild<QObject*>(QString::fromLatin1(kSpeakerName), Qt::FindDirectChildrenOnly);
     return found ? static_cast<Speaker*>(found) : new Speaker(window);
   }
@@ -84,6 +86,8 @@ class Speaker final : public QObject {
   void Say(const QString& text) {
     if (text.isEmpty()) return;
     pending_ << text;
+    // Whoever asks of the notification meanwhile finds what it is to say.
+    Notice()->setProperty(kNoticeText, pending_.join(QLatin1Char(' ')));
     Schedule();
   }
   void SayWhenTypingPauses(const QString& text) {
@@ -148,7 +152,7 @@ class Speaker final : public QObject {
     if (window_->isActiveWindow() && target->hasFocus()) SendFocus(target);
   }
 
-  void Show(const QString& text) {
+  QWidget* Notice() {
     if (!notice_) {
       static const bool installed = [] {
         QAccessible::installFactory(NoticeAccessibility);
@@ -160,16 +164,18 @@ class Speaker final : public QObject {
       notice_ = new QWidget;
       notice_->setProperty(kNoticeMark, true);
       notice_->setObjectName(QStringLiteral("Announcement"));
-      notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
       notice_->setFocusPolicy(Qt::NoFocus);
       notice_->setParent(window_);
-      notice_->setGeometry(0, 0, 1, 1);
+      notice_->hide();
     }
+    return notice_;
+  }
+
+  void Show(const QString& text) {
     last_ = text;
-    notice_->setProperty(kNoticeText, text);
-    notice_->hide();
-    notice_->show();
-    notice_->lower();
+    Notice()->setProperty(kNoticeText, text);
+    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
   }
 
   QWidget* window_;
@@ -183,12 +189,12 @@ class Speaker final : public QObject {
 
 }  // namespace
 
-void Announce(QWidget* anchor, const QString& text) {
-  if (Speaker* speaker = Speaker::Of(anchor)) speaker->Say(text);
+void Announce(QWidget* near, const QString& text) {
+  if (Speaker* speaker = Speaker::Of(near)) speaker->Say(text);
 }
 
-void AnnounceWhenTypingPauses(QWidget* anchor, const QString& text) {
-  if (Speaker* speaker = Speaker::Of(anchor)) speaker->SayWhenTypingPauses(text);
+void AnnounceWhenTypingPauses(QWidget* near, const QString& text) {
+  if (Speaker* speaker = Speaker::Of(near)) speaker->SayWhenTypingPauses(text);
 }
 
 QString LastAnnouncement(const QWidget* window) {
