@@ -17,6 +17,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/terminal_text.h"
+#include "toolkit/ui/qt_own_files.h"
 #include "toolkit/ui/toolkit_start.h"
 #include "toolkit/ui/translation.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
 
   // The toolkit starts as soon as the application object exists (its timers
   // and filters need one) and before the title is set or any window exists.
+  osv::ui::KeepQtToItsOwnFiles();
   QApplication qt(qt_count, qt_arguments.data());
   osv::ui::StartToolkit();
   osv::ui::StartApplication(qt);

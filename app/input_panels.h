@@ -11,6 +11,7 @@ class QWidget;
 
 namespace osv::ui {
 
+class LeftOutNotice;
 class RadioGroup;
 
 // "Добавить", "Изменить", "Удалить": one triple per table, alike but for
@@ -39,7 +40,8 @@ struct RemaindersPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-RemaindersPanel BuildRemaindersPanel(QWidget* client);
+// `notice` tells what the object field cannot take as it is.
+RemaindersPanel BuildRemaindersPanel(QWidget* client, LeftOutNotice* notice);
 
 // Table 3: the entry number, the operation, the amount, the two accounts.
 struct JournalPanel {
@@ -50,6 +52,7 @@ struct JournalPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-JournalPanel BuildJournalPanel(QWidget* client);
+// `notice` tells what the content field cannot take as it is.
+JournalPanel BuildJournalPanel(QWidget* client, LeftOutNotice* notice);
 
 }  // namespace osv::ui

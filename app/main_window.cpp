@@ -39,10 +39,12 @@
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/table_model.h"
 #include "workbook/ui/window_layout.h"
@@ -83,7 +85,7 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   auto* image = new QLabel(parent);
   image->setGeometry(place);
   image->setPixmap(QPixmap(place.size()));
-  DrawFrame(image, QColor(128, 128, 128));
+  ColourRule(image, QColor(128, 128, 128));
   return image;
 }
 
@@ -102,9 +104,13 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   BuildTables(client);
+  // The free part between table 2's fields and the rules above them, where
+  // the notice covers no control: below the journal's buttons, above table
+  // 2's fields, inside the window.
+  left_out_notice_ = new LeftOutNotice(client, {344, 358, 330, 102});
   balance_ = BuildBalancePanel(client);
-  journal_ = BuildJournalPanel(client);
-  remainders_ = BuildRemaindersPanel(client);
+  journal_ = BuildJournalPanel(client, left_out_notice_);
+  remainders_ = BuildRemaindersPanel(client, left_out_notice_);
   open_accounts_button_ = new QPushButton(QStringLiteral("Открыть счета"), client);
   open_accounts_button_->setGeometry(688, 512, 129, 25);
   open_accounts_button_->setAutoDefault(false);
@@ -404,7 +410,17 @@ void MainWindow::OpenDocument() {
   if (!path.isEmpty()) ReadDocumentFile(path);
 }
 
+void MainWindow::OfferInterruptedSave(const QString& path) {
+  if (InterruptedSaveBackup(S(path)).empty()) return;
+  if (CurrentPrompts().AskYesNo(
+          QString(), QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?").arg(path)) != 1)
+    return;
+  SaveError error;
+  if (!RestoreInterruptedSave(S(path), &error)) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
+}
+
 void MainWindow::ReadDocumentFile(const QString& path) {
+  OfferInterruptedSave(path);
   // The grids are reset once when the reading ends instead of following
   // every row it appends; a corrupt file would otherwise open through a
   // message box per cell.

@@ -23,6 +23,7 @@ class QMenu;
 namespace osv::ui {
 
 class DocumentGrid;
+class LeftOutNotice;
 
 // The filters of the open and save dialogs.
 QString DocumentFileFilter();
@@ -118,6 +119,9 @@ class MainWindow final : public QMainWindow {
   // "Создать" without asking: empty tables and fields, no file name.
   void ResetDocument();
   void ReadDocumentFile(const QString& path);
+  // A save in place of the file that was ended part way left its old text:
+  // the user is asked whether to put it back before the file is read.
+  void OfferInterruptedSave(const QString& path);
   // Saving under the document's name, or asking for one; false when nothing
   // was saved.
   bool Save();
@@ -139,6 +143,7 @@ class MainWindow final : public QMainWindow {
   RemaindersPanel remainders_;
   JournalPanel journal_;
   QPushButton* open_accounts_button_;
+  LeftOutNotice* left_out_notice_;
 
   // The whole texts of the cells the object and content fields show (see
   // FieldOrShownCell).

@@ -16,7 +16,9 @@
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
+#include "workbook/references.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 
 namespace osv::ui {
@@ -38,14 +40,20 @@ QString FieldText(const QLineEdit* edit, std::string_view cell) {
   return Q(CharPrefix(cell, static_cast<std::size_t>(edit->maxLength())));
 }
 
-QString DeletionQuestion(int table, const DocumentTable& t, int row) {
+QString DeletionQuestion(int table, const Document& document, int row) {
+  const DocumentTable& t = table == 1 ? document.balance : table == 2 ? document.remainders : document.journal;
   switch (table) {
     case 1:
       return QStringLiteral("Вы действительно хотите удалить счет %1 на сумму %2 руб.?")
           .arg(Q(t.Cell(balance_col::kAccount, row)), Q(t.Cell(balance_col::kSum, row)));
-    case 2:
-      return QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
-          .arg(Q(t.Cell(remainders_col::kObject, row)));
+    case 2: {
+      QString question = QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
+                             .arg(Q(t.Cell(remainders_col::kObject, row)));
+      // Their references then change to another row of the object, or to its account alone.
+      if (const int references = JournalRowsNamingObject(document, row))
+        question += QStringLiteral(" На него ссылаются операции журнала: %1.").arg(references);
+      return question;
+    }
     default:
       return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
           .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
@@ -267,7 +275,7 @@ void MainWindow::DeleteRow(int table) {
   const DocumentTable& t = workbook_.Table(table);
   const int row = CurrentRow(table);
   if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, t, row)) != 1) return;
+  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, document(), row)) != 1) return;
   const std::size_t unwritable = UnwritableSumCount();
   const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
   NoticeUnwritableSums(unwritable);
@@ -331,6 +339,7 @@ void MainWindow::RowSelected(int table) {
       balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
       break;
     case 2:
+      left_out_notice_->Forget(remainders_.object_edit);
       remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
       shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
       remainders_.object_edit->setText(FieldText(remainders_.object_edit, shown_object_));
@@ -338,6 +347,7 @@ void MainWindow::RowSelected(int table) {
       remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
       break;
     default:
+      left_out_notice_->Forget(journal_.content_edit);
       journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
       shown_content_ = std::string(t.Cell(journal_col::kContent, row));
       journal_.content_edit->setText(FieldText(journal_.content_edit, shown_content_));

@@ -2,7 +2,6 @@
 #include "sheet/class_run.h"
 #include "toolkit/table_text.h"
 
-#include <filesystem>
 #include <initializer_list>
 #include <mutex>
 #include <string_view>
@@ -276,6 +275,7 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
   opening.threads = threads;
+  opening.streams = true;
   // "-" is standard input, whatever it is: a file, a pipe or the terminal.
   return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
 }
@@ -287,19 +287,6 @@ ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
   for (std::size_t i = 0; i < choices.size(); ++i)
     sheets.objects.emplace_back(choices[i], report.ObjectSheetOf(static_cast<int>(i)));
   return sheets;
-}
-
-std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
-  if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
-  std::error_code error;
-  switch (std::filesystem::status(std::filesystem::path(path == "-" ? "/dev/stdin" : path), error).type()) {
-    case std::filesystem::file_type::not_found:
-      return "нет такого файла";
-    case std::filesystem::file_type::directory:
-      return "это папка, а не файл";
-    default:
-      return std::string(kForeignFileMessage);
-  }
 }
 
 std::string NoObjectsText(const std::string& account) { return "у счета " + account + " нет объектов в таблице 2"; }

@@ -70,10 +70,6 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 // The sheet of accounts and the sheet of objects of every account of table 2.
 ComposedSheets ComposeSheetsToCompare(const Analysis& report);
 
-// The message for a file that could not be opened as a document; one that
-// is there but cannot be read gets the reason from `error`.
-std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
-
 // The message for a document without objects of the account of --objects.
 std::string NoObjectsText(const std::string& account);
 

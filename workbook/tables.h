@@ -172,6 +172,27 @@ class DocumentTable {
     }
   }
 
+  // How many data rows `counted(row)` is true for. A long table is read in
+  // slices on threads of their own, as RewriteColumns does, so `counted`
+  // must be safe to call at once on different rows.
+  template <typename Counted>
+  int CountRows(Counted counted) const {
+    const int count = RowCount();
+    const unsigned slices = RewriteSlices(count);
+    std::vector<int> counts(slices, 0);
+    RunSlices(slices, [&](unsigned slice) {
+      const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
+      const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
+      int own = 0;
+      for (int r = first; r < last; ++r)
+        if (counted(r)) ++own;
+      counts[slice] = own;
+    });
+    int total = 0;
+    for (const int c : counts) total += c;
+    return total;
+  }
+
   // Rows read one after another that hold the same texts may share their
   // cells: a file of a million rows of one character each then costs a row
   // pointer a row instead of a row of cells. Any later write gives a row

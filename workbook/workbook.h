@@ -70,8 +70,10 @@ struct TableEdit {
   JournalRowInput journal;
 };
 
-// What an edit is called where it is undone: "удаление строки журнала".
-std::string EditName(const TableEdit& edit);
+// What an edit is called where it is undone: "удаление строки журнала";
+// the deletion of a row of table 2 says how many journal rows named its
+// object (`references`), whose references it changed.
+std::string EditName(const TableEdit& edit, int references = 0);
 
 class Workbook {
  public:

@@ -8,6 +8,7 @@
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -26,13 +27,11 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint 
   return label;
 }
 
-// A check figure: blue. A screen reader hears its name in place of its text,
+// A check figure: blue, or the blue that reads on a dark palette. A screen reader hears its name in place of its text,
 // so the name is set with the text (SetFigure), caption and figure together.
 QLabel* AddFigure(QWidget* parent, const char* name, QPoint at) {
   QLabel* label = AddLabel(parent, name, QString(), at);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::blue);
-  label->setPalette(palette);
+  ColourText(label, QColor(0, 0, 255));
   return label;
 }
 

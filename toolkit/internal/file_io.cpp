@@ -58,6 +58,20 @@ LockResult LockRange(int fd, short type, off_t start, off_t length, int& error) 
   return LockResult::kFailed;
 }
 
+const char* NotOwnReason(const struct stat& st) {
+  if (st.st_uid != ::geteuid()) return "файл принадлежит другому пользователю";
+  if (st.st_nlink != 1) return "у файла есть и другие имена";
+  return nullptr;
+}
+
+std::string NotFileReason(mode_t mode) {
+  if (S_ISFIFO(mode)) return "это не файл, а именованный канал";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "это не файл, а устройство";
+  if (S_ISSOCK(mode)) return "это не файл, а сокет";
+  if (S_ISLNK(mode)) return "на месте файла стоит ссылка";
+  return "на месте файла стоит не обычный файл";
+}
+
 OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file, struct stat& st, int& error) {
   for (int attempt = 0; attempt < kAttempts;) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

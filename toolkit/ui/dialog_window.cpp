@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -69,6 +70,7 @@ void FixedDialog::FixClientSize(int width, int height) {
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     event->accept();
+    if (escape_button_) escape_button_->click();
     return;
   }
   QDialog::keyPressEvent(event);

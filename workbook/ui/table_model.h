@@ -32,6 +32,9 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   DocumentTable& table() { return table_; }
   // The widths of the grid's columns, in pixels, which bound what is shown.
   void SetColumnWidths(std::vector<int> widths) { widths_ = std::move(widths); }
+  void SetColumnWidth(int column, int width) {
+    if (column >= 0 && column < static_cast<int>(widths_.size())) widths_[static_cast<std::size_t>(column)] = width;
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/ui/qt_own_files.h"
+
 namespace osv::ui {
 namespace {
 
@@ -52,6 +54,7 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "osv";
   static char* argv[] = {name, nullptr};
+  KeepQtToItsOwnFiles();
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
 }
