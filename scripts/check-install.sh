@@ -111,7 +111,14 @@ echo "document type and default program: found"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/osv_*.deb | head -1)
-lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+tags=initial-upload-closes-no-bugs
+# A maintainer taken from the login (no DEBEMAIL, no git identity) has no
+# address lintian takes; such a package is for installing on this machine.
+if [ -f "$build/package-maintainer-guessed" ]; then
+  tags+=,bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact,maintainer-address-is-on-localhost
+  echo "package $(basename "$deb"): maintainer $(cat "$build/package-maintainer-guessed") (set DEBFULLNAME and DEBEMAIL to name another)"
+fi
+lintian --fail-on error --suppress-tags "$tags" "$deb"
 # Installed without its recommendations the package still brings a font of
 # the widths the windows are laid out in.
 depends=$(dpkg-deb -f "$deb" Depends)
