@@ -81,7 +81,7 @@ void AppendDifferencesJson(std::string& out, const SheetDifferences& d) {
   out += ']';
 }
 
-void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
+void AppendAnswerJson(std::string& out, const AnswerDifferences& d, const std::string* rows) {
   out += std::string("{\"equal\":") + (d.Equal() ? "true" : "false") + ",\"accounts\":{";
   AppendDifferencesJson(out, d.accounts);
   out += "},\"objects\":[";
@@ -93,7 +93,12 @@ void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
     AppendDifferencesJson(out, entry.differences);
     out += '}';
   }
-  out += "]}";
+  out += ']';
+  if (rows) {
+    out += ',';
+    out += *rows;
+  }
+  out += '}';
 }
 
 }  // namespace
@@ -126,12 +131,13 @@ std::string FileMessageLine(const std::string& path, std::string_view message) {
   return text + "\n";
 }
 
-std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer) {
+std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
+                          const std::string* answer_rows) {
   std::string out = "{\"version\":1,\"file\":" + JsonFileName(path);
   if (check) out += ",\"check\":" + *check;
   if (answer) {
     out += ",\"answer\":";
-    AppendAnswerJson(out, *answer);
+    AppendAnswerJson(out, *answer, answer_rows);
   }
   return out + "}\n";
 }
