@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "report/gradebook.h"
 #include "report/one_file.h"
 #include "report/options.h"
 #include "report/output.h"
+#include "report/variants.h"
 #include "sheet/class_run.h"
 #include "toolkit/command_line.h"
 #include "toolkit/files.h"
@@ -97,6 +101,15 @@ int Run(int argc, char** argv, OneFileReport& kept) {
   if (o.EffectiveFormat() == Format::kPdf) return UsageError("эта сборка osv-report не печатает в PDF");
 #endif
   if (o.separator) osv::SetSystemDecimalSeparator(*o.separator);
+  if (o.variants) {
+    // --output names the folder; what is told goes to standard output.
+    Output told(std::nullopt);
+    told.ForReading();
+    return Finish(told, RunVariants(o, told, [&told](std::string_view piece) {
+                    told.Flush();
+                    WriteError(piece);
+                  }));
+  }
 
   Output out(o.output);
   if (o.EffectiveFormat() == Format::kText) out.ForReading();
@@ -120,9 +133,25 @@ int Run(int argc, char** argv, OneFileReport& kept) {
                            o.jobs,
                            on_terminal,
                            on_terminal && out.ToStandardOutput() && ::isatty(STDOUT_FILENO) == 1,
-                           TerminalKnowsEscapes()};
-  return Finish(out, osv::RunClass(
-                         run, [&out](std::string_view piece) { out.Write(piece); }, err));
+                           TerminalKnowsEscapes(),
+                           {},
+                           nullptr};
+  const osv::TextSink write = [&out](std::string_view piece) { out.Write(piece); };
+  if (o.EffectiveFormat() != Format::kXlsx) return Finish(out, osv::RunClass(run, write, err));
+  // The gradebook is the whole class: it is made once every file is read.
+  std::vector<osv::AnswerKey> keys;
+  std::vector<osv::ClassFileOutcome> files;
+  run.keys = &keys;
+  run.outcome = [&files](osv::ClassFileOutcome&& file) { files.push_back(std::move(file)); };
+  const int status = osv::RunClass(run, write, err);
+  if (keys.empty()) return Finish(out, status);
+  std::string bytes, problem;
+  if (!MakeGradebook(files, keys, bytes, problem)) {
+    WriteError("osv-report: " + problem + "\n");
+    return kExitOutputFailed;
+  }
+  out.Write(bytes);
+  return Finish(out, status);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
@@ -118,6 +119,8 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   ConnectControls();
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
+  // The keyboard comes back from the menu bar to where it was.
+  RememberFocus(this);
   // A document dropped from the file manager opens.
   setAcceptDrops(true);
   {
@@ -375,10 +378,12 @@ void MainWindow::ResetDocument() {
 }
 
 void MainWindow::ShowCaption() {
-  if (document_file_name_.isEmpty())
-    setWindowTitle(Title());
-  else
-    setWindowTitle(Q(FileNameOf(S(document_file_name_))) + QStringLiteral(" - ") + Title());
+  // As desktop programs name a document: "Без имени" until it has a file,
+  // and a "*" (Qt's "[*]") while it has changes to save.
+  const QString name =
+      document_file_name_.isEmpty() ? QStringLiteral("Без имени") : Q(FileNameOf(S(document_file_name_)));
+  setWindowTitle(name + QStringLiteral("[*] - ") + Title());
+  setWindowModified(Modified());
 }
 
 bool MainWindow::SaveChangesFirst() {
@@ -481,7 +486,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 bool MainWindow::SaveTo(const QString& path) {
   SaveError error;
   const auto ask = [](const std::string& question) { return CurrentPrompts().AskYesNo(QString(), Q(question)) == 1; };
-  if (workbook_.Save(S(path), ask, &error)) return true;
+  if (workbook_.Save(S(path), ask, &error)) {
+    ShowCaption();
+    return true;
+  }
   // A declined overwrite has been answered already.
   if (!error.changed_on_disk) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
   return false;
@@ -518,6 +526,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::AboutProgram() {
+  const KeyboardBackAfterDialog back;
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
 }
 

@@ -109,6 +109,9 @@ class MainWindow final : public QMainWindow {
   void TakeDerivedBalanceRow(const Workbook::Result& edit);
   // "Отменить" and "Повторить" name what they would take back or make again.
   void ShowEditState();
+  // Says what a command did, after telling where the keyboard is.
+  void Confirm(const QString& what);
+  void TellWhatTheBalanceInputFilled(const QString& filled, std::int64_t n);
   // One notice when sums too large to show were met since the count stood
   // at `count_before`.
   void NoticeUnwritableSums(std::size_t count_before);

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 
 #include "app/main_window.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
@@ -56,6 +58,17 @@ QString DeletionQuestion(int table, const Document& document, int row) {
       return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
           .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   }
+}
+
+// Whose row it is, as a confirmation says it: "Строка 5 журнала изменена".
+QString RowsOf(int table) {
+  return table == 1 ? QStringLiteral("баланса") : table == 2 ? QStringLiteral("остатков") : QStringLiteral("журнала");
+}
+
+std::vector<std::string> RowCells(const DocumentTable& t, int row) {
+  std::vector<std::string> cells;
+  for (int c = 0; c < t.ColumnCount(); ++c) cells.emplace_back(t.Cell(c, row));
+  return cells;
 }
 
 void ApplyDefaultSide(RadioGroup* group, std::int64_t n) {
@@ -105,6 +118,7 @@ void MainWindow::BalanceNameChanged() {
   if (!n || TextToInt(S(balance_.account_edit->text())) == *n) return;
   balance_.account_edit->setText(QString::number(*n));
   ApplyDefaultSide(balance_.side_group, *n);
+  TellWhatTheBalanceInputFilled(QStringLiteral("Счет %1").arg(*n), *n);
 }
 
 void MainWindow::BalanceAccountChanged() {
@@ -114,7 +128,18 @@ void MainWindow::BalanceAccountChanged() {
   if (n >= 1 && n <= 99) {
     balance_.name_selector->setEditText(Q(ChartName(n)));
     ApplyDefaultSide(balance_.side_group, n);
+    // A row shown in the fields is no typing of the user's.
+    if (balance_.account_edit->isModified()) TellWhatTheBalanceInputFilled(balance_.name_selector->currentText(), n);
   }
+}
+
+// Typed into one field, the balance input fills the others where the eye
+// sees them and the ear would not: said once the typing pauses.
+void MainWindow::TellWhatTheBalanceInputFilled(const QString& filled, std::int64_t n) {
+  QString text = filled;
+  if (DefaultSide(n) != Side::None)
+    text += QStringLiteral(", ") + balance_.side_group->Item(balance_.side_group->ItemIndex())->text();
+  AnnounceWhenTypingPauses(this, text);
 }
 
 // ---- the rows' commands ----
@@ -224,6 +249,7 @@ void MainWindow::AddRow(int table) {
   ShowRow(table, result.row);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  Confirm(QStringLiteral("Строка %1 %2 добавлена").arg(result.row).arg(RowsOf(table)));
 }
 
 void MainWindow::ChangeRow(int table) {
@@ -233,11 +259,16 @@ void MainWindow::ChangeRow(int table) {
   const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kChange, row);
   if (!edit) return;
   const std::size_t unwritable = UnwritableSumCount();
+  const std::vector<std::string> before = RowCells(workbook_.Table(table), row);
   const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
   ShowRow(table, row);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  const bool changed = RowCells(workbook_.Table(table), row) != before;
+  Confirm((changed ? QStringLiteral("Строка %1 %2 изменена") : QStringLiteral("Строка %1 %2 не изменилась"))
+              .arg(row)
+              .arg(RowsOf(table)));
 }
 
 void MainWindow::DeleteRow(int table) {
@@ -251,11 +282,29 @@ void MainWindow::DeleteRow(int table) {
   if (t.DataRowCount() > 0) RowSelected(table);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  Confirm(QStringLiteral("Строка %1 %2 удалена").arg(row).arg(RowsOf(table)));
 }
 
-void MainWindow::Undo() { ShowPlace(workbook_.Undo()); }
+void MainWindow::Undo() {
+  if (!workbook_.CanUndo()) return;
+  const QString name = Q(workbook_.UndoName());
+  ShowPlace(workbook_.Undo());
+  Confirm(QStringLiteral("Отменено: ") + name);
+}
 
-void MainWindow::Redo() { ShowPlace(workbook_.Redo()); }
+void MainWindow::Redo() {
+  if (!workbook_.CanRedo()) return;
+  const QString name = Q(workbook_.RedoName());
+  ShowPlace(workbook_.Redo());
+  Confirm(QStringLiteral("Повторено: ") + name);
+}
+
+void MainWindow::Confirm(const QString& what) {
+  // The grids moved their rows: the keyboard's place is told again, then
+  // what was done, so a screen reader ends where the keyboard is.
+  TellFocus(this);
+  Announce(this, what);
+}
 
 void MainWindow::ShowPlace(const Workbook::Place& place) {
   if (place.table >= 1 && place.table <= 3) {
@@ -268,6 +317,7 @@ void MainWindow::ShowPlace(const Workbook::Place& place) {
 }
 
 void MainWindow::ShowEditState() {
+  ShowCaption();
   undo_action_->setEnabled(workbook_.CanUndo());
   redo_action_->setEnabled(workbook_.CanRedo());
   const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());

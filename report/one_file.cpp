@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "report/gradebook.h"
 #include "sheet/class_lines.h"
 #include "toolkit/hooks.h"
 #include "toolkit/settings.h"
@@ -39,6 +40,15 @@ bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept
       std::string bytes;
       if (!pdf || !pdf(sheet, check, PdfHeading(o.files.front(), o.objects), bytes)) {
         err("osv-report: не удалось составить PDF\n");
+        return false;
+      }
+      out.Write(bytes);
+      break;
+    }
+    case Format::kXlsx: {
+      std::string bytes, problem;
+      if (!MakeSheetsWorkbook(composed, o.objects ? kept.object_choice : -1, bytes, problem)) {
+        err("osv-report: " + problem + "\n");
         return false;
       }
       out.Write(bytes);

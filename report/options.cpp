@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "sheet/class_keys.h"
 #include "sheet/file_names.h"
+#include "sheet/variants.h"
 #include "toolkit/command_line.h"
 #include "toolkit/parallel.h"
 #include "toolkit/text.h"
@@ -23,13 +25,19 @@ const char* const kUsage =
     "\n"
     "  --objects СЧЕТ         ведомость объектов счета из таблицы 2\n"
     "  --plain                счета без поправки по объектам таблицы 2\n"
-    "  --format ФОРМАТ        text, csv, json или pdf (печатная ведомость одного\n"
-    "                         файла); без него — по расширению --output (.txt,\n"
-    "                         .csv, .json, .jsonl, .pdf), иначе text\n"
+    "  --format ФОРМАТ        text, csv, json, pdf (печатная ведомость одного\n"
+    "                         файла) или xlsx (книга ведомостей; с --answer —\n"
+    "                         ведомость оценок класса); без него — по расширению\n"
+    "                         --output (.txt, .csv, .json, .jsonl, .pdf, .xlsx),\n"
+    "                         иначе text\n"
     "  --output ВЫХОД         записать в файл ВЫХОД, а не на стандартный вывод\n"
     "  --check                сверить строку «Итог» с контрольными суммами\n"
     "  --decimal-separator C  разделитель целой и дробной части\n"
-    "  --answer КЛЮЧ          сравнить ведомости каждого файла с ведомостями ключа\n"
+    "  --answer КЛЮЧ          сравнить каждый файл с ключом: оценка и каждая\n"
+    "                         неверная строка; КЛЮЧ — файл или папка ключей\n"
+    "                         вариантов\n"
+    "  --variants N           сделать из ключа ФАЙЛ N вариантов в папку --output\n"
+    "  --seed S               зерно вариантов (те же S и ключ — те же варианты)\n"
     "  --jobs N               читать в N потоков (по умолчанию по числу\n"
     "                         доступных ядер, до 8)\n"
     "  -h, --help             показать эту справку и выйти\n"
@@ -38,7 +46,7 @@ const char* const kUsage =
     "С несколькими файлами — ведомость каждого под его именем; с --check\n"
     "по нескольким файлам и с --answer — строка на файл и итоговая строка.\n"
     "\n"
-    "Код выхода: 0 — готово; 1 — проверка не сходится или ведомость расходится\n"
+    "Код выхода: 0 — готово; 1 — проверка не сходится или файл расходится\n"
     "с ключом; 2 — ошибка в параметрах или у счета нет объектов; 3 — файл\n"
     "не прочитан; 4 — вывод не записан.\n"
     "\n"
@@ -48,7 +56,20 @@ const char* const kVersionText = "osv-report (osv) " OSV_VERSION "\n";
 
 namespace {
 
-enum Option { kObjects = 1, kPlain, kFormat, kCheck, kSeparator, kHelp, kAnswer, kJobs, kOutput, kVersion };
+enum Option {
+  kObjects = 1,
+  kPlain,
+  kFormat,
+  kCheck,
+  kSeparator,
+  kHelp,
+  kAnswer,
+  kJobs,
+  kOutput,
+  kVariants,
+  kSeed,
+  kVersion
+};
 
 const option kLongOptions[] = {
     {"objects", required_argument, nullptr, kObjects},
@@ -60,21 +81,25 @@ const option kLongOptions[] = {
     {"answer", required_argument, nullptr, kAnswer},
     {"jobs", required_argument, nullptr, kJobs},
     {"output", required_argument, nullptr, kOutput},
+    {"variants", required_argument, nullptr, kVariants},
+    {"seed", required_argument, nullptr, kSeed},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
 std::optional<Format> FormatNamed(std::string_view name) {
-  for (const Format f : {Format::kText, Format::kCsv, Format::kJson, Format::kPdf})
+  for (const Format f : {Format::kText, Format::kCsv, Format::kJson, Format::kPdf, Format::kXlsx})
     if (name == FormatName(f)) return f;
   return std::nullopt;
 }
 
-bool ReadJobs(const char* text, unsigned& jobs) {
+bool ReadCount(const char* text, unsigned& count, unsigned most) {
   const char* end = text + std::strlen(text);
-  const auto [ptr, error] = std::from_chars(text, end, jobs);
-  return error == std::errc() && ptr == end && jobs >= 1 && jobs <= 1024;
+  const auto [ptr, error] = std::from_chars(text, end, count);
+  return error == std::errc() && ptr == end && count >= 1 && count <= most;
 }
+
+bool ReadJobs(const char* text, unsigned& jobs) { return ReadCount(text, jobs, 1024); }
 
 }  // namespace
 
@@ -86,6 +111,8 @@ const char* FormatName(Format format) {
       return "json";
     case Format::kPdf:
       return "pdf";
+    case Format::kXlsx:
+      return "xlsx";
     case Format::kText:
       break;
   }
@@ -100,6 +127,7 @@ std::optional<Format> FormatOfOutputName(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   if (extension == "pdf") return Format::kPdf;
+  if (extension == "xlsx") return Format::kXlsx;
   if (extension == "csv") return Format::kCsv;
   if (extension == "json" || extension == "jsonl") return Format::kJson;
   if (extension == "txt") return Format::kText;
@@ -136,7 +164,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       case kFormat:
         o.format = FormatNamed(value);
-        if (!o.format) return usage(reader.BadValue("бывают text, csv, json, pdf"));
+        if (!o.format) return usage(reader.BadValue("бывают text, csv, json, pdf, xlsx"));
         break;
       case kCheck:
         o.check = true;
@@ -162,6 +190,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case kJobs:
         if (!ReadJobs(value, o.jobs)) return usage(reader.BadValue("число потоков от 1 до 1024"));
         break;
+      case kVariants: {
+        unsigned count = 0;
+        if (!ReadCount(value, count, kMostVariants))
+          return usage(reader.BadValue("число вариантов от 1 до " + std::to_string(kMostVariants)));
+        o.variants = count;
+        break;
+      }
+      case kSeed: {
+        std::uint64_t seed = 0;
+        const char* end = value + std::strlen(value);
+        const auto [ptr, error] = std::from_chars(value, end, seed);
+        if (error != std::errc() || ptr != end || ptr == value) return usage(reader.BadValue("целое число от 0"));
+        o.seed = seed;
+        break;
+      }
       default:
         break;
     }
@@ -172,6 +215,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
+  if (o.seed && !o.variants) return "--seed задает зерно вариантов: он нужен только с --variants";
+  if (o.variants) {
+    if (!o.output || *o.output == "-") return "для --variants нужен --output ПАПКА";
+    if (o.files.size() != 1) return "--variants делает варианты одного ключа";
+    if (o.answer || o.check || o.objects || o.plain || o.format)
+      return "--variants не сочетается с --answer, --check, --objects, --plain и --format";
+    return {};
+  }
   const Format format = o.EffectiveFormat();
   if (o.format && o.output && *o.output != "-")
     if (const auto by_name = FormatOfOutputName(*o.output); by_name && *by_name != *o.format)
@@ -181,6 +232,11 @@ std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
   if (format == Format::kPdf && (o.files.size() > 1 || o.answer)) return "PDF печатается по одному файлу";
   if (format == Format::kPdf && *o.output == "-" && stdout_is_terminal)
     return "PDF не выводится на терминал: укажите файл в --output или перенаправьте вывод";
+  if (format == Format::kXlsx && !o.output) return "для --format xlsx нужен --output ФАЙЛ (или «-»)";
+  if (format == Format::kXlsx && *o.output == "-" && stdout_is_terminal)
+    return "книга xlsx не выводится на терминал: укажите файл в --output или перенаправьте вывод";
+  if (format == Format::kXlsx && o.files.size() > 1 && !o.answer)
+    return "книга xlsx по нескольким файлам — ведомость оценок: нужен --answer";
   if (o.files.empty()) return "не указан файл";
   if (std::count(o.files.begin(), o.files.end(), "-") + (o.answer == "-" ? 1 : 0) > 1)
     return "стандартный ввод («-») читается один раз";
@@ -193,7 +249,9 @@ std::string OptionsProblem(const Options& o, bool stdout_is_terminal) {
 }
 
 std::string OutputReplacesInput(const Options& o) {
-  const bool to_standard_output = !o.output || *o.output == "-";
+  // --variants writes into the folder of --output, replacing nothing there,
+  // and tells the seed and the factors on standard output.
+  const bool to_standard_output = o.variants || !o.output || *o.output == "-";
   struct stat out {};
   if ((to_standard_output ? ::fstat(STDOUT_FILENO, &out) : ::stat(o.output->c_str(), &out)) != 0 ||
       !S_ISREG(out.st_mode))
@@ -205,7 +263,9 @@ std::string OutputReplacesInput(const Options& o) {
   };
   const std::string output = to_standard_output ? "стандартный вывод" : "--output " + ShownFileName(*o.output);
   const std::string ending = ": отчет заменил бы его";
-  if (o.answer && same(*o.answer)) return output + " — тот же файл, что и ключ " + ShownFileName(*o.answer) + ending;
+  if (o.answer)
+    for (const std::string& key : AnswerKeyFiles(*o.answer, nullptr))
+      if (same(key)) return output + " — тот же файл, что и ключ " + ShownFileName(key) + ending;
   for (const std::string& file : o.files)
     if (same(file)) return output + " — тот же файл, что и читаемый " + ShownFileName(file) + ending;
   return {};

@@ -28,12 +28,14 @@ packages=(
 )
 # The window icon is an SVG drawing, read through Qt's image plugin.
 packages+=(libqt6svg6)
+# osv-report's workbooks (--format xlsx).
+packages+=(libxlsxwriter-dev)
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales clang-format git)
-    # The JSON report is checked against its schema.
-    packages+=(python3-jsonschema)
+    # The JSON report is checked against its schema, the workbooks read back.
+    packages+=(python3-jsonschema python3-openpyxl)
     # The install check and the package (scripts/check-install.sh,
     # scripts/package.sh) and the printed sheet's tests.
     packages+=(

@@ -82,7 +82,7 @@ void AppendDifferencesJson(std::string& out, const SheetDifferences& d) {
   out += ']';
 }
 
-void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
+void AppendAnswerJson(std::string& out, const AnswerDifferences& d, const std::string* rows) {
   out += std::string("{\"equal\":") + (d.Equal() ? "true" : "false") + ",\"accounts\":{";
   AppendDifferencesJson(out, d.accounts);
   out += "},\"objects\":[";
@@ -94,7 +94,12 @@ void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
     AppendDifferencesJson(out, entry.differences);
     out += '}';
   }
-  out += "]}";
+  out += ']';
+  if (rows) {
+    out += ',';
+    out += *rows;
+  }
+  out += '}';
 }
 
 }  // namespace
@@ -129,13 +134,13 @@ std::string FileMessageLine(const std::string& path, std::string_view message) {
 }
 
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
-                          const std::string* findings) {
+                          const std::string* answer_rows, const std::string* findings) {
   std::string out = "{\"version\":1,\"file\":" + JsonFileName(path);
   if (check) out += ",\"check\":" + *check;
   if (findings) out += ",\"findings\":" + *findings;
   if (answer) {
     out += ",\"answer\":";
-    AppendAnswerJson(out, *answer);
+    AppendAnswerJson(out, *answer, answer_rows);
   }
   return out + "}\n";
 }

@@ -26,9 +26,10 @@ std::string FormatAnswerDifferences(const AnswerDifferences& differences);
 std::string FileMessageLine(const std::string& path, std::string_view message);
 
 // One JSON line of a class run with --check or --answer: the file, then the
-// "check" and "findings" members of the report when given, then "answer".
+// "check" and "findings" members of the report when given, then "answer",
+// which ends with the members `answer_rows` when given.
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
-                          const std::string* findings = nullptr);
+                          const std::string* answer_rows = nullptr, const std::string* findings = nullptr);
 // The JSON line of a file that could not be read.
 std::string ErrorLineJson(const std::string& path, const std::string& reason);
 

@@ -4,6 +4,7 @@
 // given, read side by side on several threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "accounts/postings.h"
 #include "sheet/analysis.h"
+#include "sheet/class_keys.h"
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -33,8 +35,8 @@ inline constexpr const char* kUnwritableSumNotice =
 
 struct ClassRunOptions {
   std::vector<std::string> files;
-  std::optional<std::string> answer;  // the answer key's path
-  std::string format = "text";        // text, csv or json
+  std::optional<std::string> answer;  // the answer key's path, or a folder of keys
+  std::string format = "text";        // text, csv, json, or xlsx (nothing written but the summary)
   bool check = false;
   bool plain = false;
   std::optional<std::string> objects_account;
@@ -44,6 +46,10 @@ struct ClassRunOptions {
   // count, so no result line starts after it.
   bool output_beside_progress = false;
   bool progress_escapes = true;  // the terminal clears a line by an escape sequence
+  // Receives each file's outcome against its key, in the order given, for a
+  // caller that keeps the whole class; `keys` outlive the run.
+  std::function<void(ClassFileOutcome&& outcome)> outcome;
+  std::vector<AnswerKey>* keys = nullptr;  // filled with the keys read, when given
 };
 
 // What osv-report composes of one opened document: the analysis of
@@ -62,6 +68,9 @@ struct ReportDocument {
 };
 // `threads` read a large journal in slices side by side.
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads = 1);
+// A document read whole, with every cell, as a key is: from "-" (standard
+// input) or a pipe too.
+bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error);
 ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis = false);
 
 // Where --objects names the account: its index among the choices, "6"

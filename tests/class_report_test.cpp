@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/report_exec.h"
+#include "tests/terminal_run.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 using osv::test_support::Outcome;
 using osv::test_support::ReadAll;
+using osv::test_support::RunOnTerminal;
+using osv::test_support::TerminalRun;
 
 // The Russian letters of UTF-8 text to Windows-1251, by hand, so the files
 // do not depend on the encoder under test.
@@ -170,9 +173,10 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
 TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   const Outcome r = Exec(With({"--answer", "key.осв"}, Class()));
   EXPECT_EQ(r.out,
-            "class/s01.осв: совпадает с ключом\n"
-            "class/s02.осв: совпадает с ключом\n"
-            "class/s03.осв: расходится с ключом\n"
+            "class/s01.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s03.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»\n"
             "  счет 60, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
@@ -184,20 +188,23 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
             "  счет 60, объект «АО \"Бумпром\"», Сальдо конечное, кредит: 0, в ключе 500,00\n"
             "  счет 60, Итог, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Итог, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
-            "class/s04.осв: расходится с ключом\n"
+            "class/s04.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 1: кредит 52 вместо 51\n"
             "  лишний счет 52\n"
             "  счет 51, Обороты, кредит: 1000,00, в ключе 1500,00\n"
             "  счет 51, Сальдо конечное, дебет: 8500,00, в ключе 8000,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
             "  Итог, Сальдо конечное, кредит: 10000,00, в ключе 9500,00\n"
-            "class/s05.осв: расходится с ключом\n"
+            "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"
+            "  баланс, дебет 51: сумма 9000,00 вместо 9500,00\n"
             "  счет 51, Сальдо начальное, дебет: 9000,00, в ключе 9500,00\n"
             "  счет 51, Сальдо конечное, дебет: 7500,00, в ключе 8000,00\n"
             "  Итог, Сальдо начальное, дебет: 10000,00, в ключе 10500,00\n"
             "  Итог, Сальдо конечное, дебет: 9000,00, в ключе 9500,00\n"
             "class/s06.осв: Извините, этот файл не соответствует программе!\n"
             "class/missing.осв: нет такого файла\n"
-            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2\n");
+            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+            "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 3);
 
@@ -210,7 +217,8 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
       {"one file that agrees",
        {"--answer", "key.осв", "class/s02.осв"},
        0,
-       "class/s02.осв: совпадает с ключом\nФайлов: 1; совпадают с ключом: 1; не прочитаны: 0\n"},
+       "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+       "Файлов: 1; совпадают с ключом: 1; не прочитаны: 0; медиана оценки: 100 %\n"},
       {"a file that differs", {"--answer", "key.осв", "class/s01.осв", "class/s04.осв"}, 1, nullptr},
       {"with the checks too", {"--check", "--answer", "key.осв", "class/s05.осв"}, 1, nullptr},
       {"a missing key reads no file", {"--answer", "none.осв", "class/s01.осв"}, 3, ""},
@@ -227,9 +235,12 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   EXPECT_TRUE(both.out.starts_with(
       "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
       "замечания\n" +
-      std::string(kUnbalancedFindings) + "class/s05.осв: расходится с ключом\n"))
+      std::string(kUnbalancedFindings) +
+      "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"))
       << both.out;
-  EXPECT_TRUE(both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0\n")) << both.out;
+  EXPECT_TRUE(
+      both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0; медиана оценки: 87 %\n"))
+      << both.out;
   EXPECT_EQ(Exec({"--answer", "none.осв", "class/s01.осв"}).err, "none.осв: нет такого файла\n");
 }
 
@@ -268,11 +279,24 @@ TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
   EXPECT_NE(r.out.find("\"value\":0.00,\"key\":1000.00}"), std::string::npos) << r.out;
 
   EXPECT_EQ(objects[3]["answer"]["accounts"]["extra"], (nlohmann::json{"52"}));
+  // Row by row: the score of each table and every row not right.
+  EXPECT_EQ(objects[0]["answer"]["score"]["total"], (nlohmann::json{{"right", 8}, {"of", 8}, {"percent", 100}}));
+  EXPECT_TRUE(objects[0]["answer"]["rows"].empty());
+  EXPECT_EQ(moved["score"]["journal"], (nlohmann::json{{"right", 1}, {"of", 2}, {"percent", 50}}));
+  EXPECT_EQ(moved["rows"], nlohmann::json::parse(R"([{"table":"journal","verdict":"wrong","slips":["debit_object"],
+      "key_row":2,"row":2,"entry":2,"place":1,
+      "text":"операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»"}])"));
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["table"], "balance");
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["slips"], (nlohmann::json{"sum"}));
+  EXPECT_FALSE(objects[4]["answer"].contains("variant"));
   EXPECT_EQ(objects[5], (nlohmann::json{{"version", 1},
                                         {"file", "class/s06.осв"},
                                         {"error", "Извините, этот файл не соответствует программе!"}}));
   EXPECT_EQ(objects[6], (nlohmann::json{{"version", 1}, {"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
-  EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
+  EXPECT_TRUE(
+      r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+                      "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n"))
+      << r.err;
 }
 
 TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
@@ -473,7 +497,10 @@ TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
   EXPECT_EQ(one.status, 3);
   EXPECT_EQ(many.status, one.status);
   EXPECT_EQ(many.out, one.out);
-  EXPECT_TRUE(one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1\n")) << one.out;
+  EXPECT_TRUE(
+      one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1; медиана оценки: "
+                        "100 %; операция 1: 9 из 60 ошибаются\n"))
+      << one.out;
   EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
 }
 
@@ -489,53 +516,6 @@ TEST_F(LargeClass, ASumTooLargeToShowIsToldForItsFileAlone) {
     EXPECT_EQ(r.err, "class/huge.осв: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n");
     EXPECT_EQ(r.status, 3);
   }
-}
-
-// What a terminal shows of a run whose standard error (and, when asked, its
-// standard output too) is that terminal.
-struct TerminalRun {
-  int status = -1;
-  std::string seen;
-};
-
-// `term` is the kind of terminal the run is told it has (TERM), none when null.
-TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too,
-                          const char* term = "xterm") {
-  args.insert(args.begin(), OSV_REPORT_PATH);
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid < 0) return {};
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    if (!results_too) ::dup2(null, STDOUT_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    if (term)
-      ::setenv("TERM", term, 1);
-    else
-      ::unsetenv("TERM");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  TerminalRun run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n > 0)
-      run.seen.append(buffer, static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      break;  // EIO once the child has closed the terminal
-  }
-  ::close(terminal);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  run.status = osv::test_support::ExitStatus(raw);
-  return run;
 }
 
 TEST_F(LargeClass, ACountOnATerminal) {

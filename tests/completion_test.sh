@@ -43,7 +43,11 @@ for locale in C.UTF-8 C POSIX; do
   offers osv-report --f : --format
   offers osv-report --o : --objects --output
   offers osv-report --check --ve : --version
-  offers osv-report --format '' : text csv json pdf
+  offers osv-report --format '' : text csv json pdf xlsx
+  offers osv-report --format x : xlsx
+  offers osv-report --v : --variants --version
+  offers osv-report --variants '' :
+  offers osv-report --variants 30 --s : --seed
   offers osv-report --format j : json
   offers osv-report --format = c : csv
   offers osv-report '' : класс урок.осв КЛЮЧ.ОСВ Смесь.оСв

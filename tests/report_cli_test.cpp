@@ -86,7 +86,8 @@ TEST_F(ReportCli, HelpFitsATerminalAndPointsToTheManual) {
   }
   EXPECT_GT(lines, 10u);
   EXPECT_TRUE(help.ends_with("man osv-report\n")) << help;
-  EXPECT_NE(help.find(".jsonl"), std::string::npos) << "every extension --output knows";
+  for (const char* told : {".jsonl", ".xlsx", "--variants", "--seed"})
+    EXPECT_NE(help.find(told), std::string::npos) << told << ": every extension --output knows, every option";
 }
 
 // A usage error is one line that names the option as the user typed it,
@@ -145,6 +146,8 @@ TEST_F(ReportCli, AnOutputOntoAFileReadIsRefused) {
   fs::copy_file(kExample, document);
   fs::create_hard_link(document, dir_ / "link.осв");
   fs::create_symlink(document, dir_ / "sym.осв");
+  fs::create_directory(dir_ / "keys");
+  fs::create_hard_link(document, dir_ / "keys" / "вариант-01-ключ.осв");
   const std::string shown = document.string();
   const std::string original = ReadAll(document);
   struct Case {
@@ -158,7 +161,12 @@ TEST_F(ReportCli, AnOutputOntoAFileReadIsRefused) {
       {"a symbolic link to it", ReportCommand({"--output", (dir_ / "sym.осв").string(), shown}), "--output "},
       {"the key", ReportCommand({"--answer", shown, "--output", (dir_ / "." / "v.осв").string(), kExample}),
        "--output "},
+      {"a key of a folder of keys", ReportCommand({"--answer", (dir_ / "keys").string(), "--output", shown, kExample}),
+       "--output "},
       {"standard input", ReportCommand({"--output", shown, "-"}) + " <" + Quote(shown), "--output "},
+      {"what --variants tells, appended to the key",
+       ReportCommand({"--variants", "2", "--output", (dir_ / "variants").string(), shown}) + " >>" + Quote(shown),
+       "стандартный вывод "},
       {"standard output appended", ReportCommand({shown}) + " >>" + Quote(shown), "стандартный вывод "},
   };
   for (const Case& c : cases) {
@@ -170,6 +178,7 @@ TEST_F(ReportCli, AnOutputOntoAFileReadIsRefused) {
     EXPECT_NE(err.find("отчет заменил бы его"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(document), original);
   }
+  EXPECT_FALSE(fs::exists(dir_ / "variants"));
   // Another file of the same contents is not the same file.
   fs::copy_file(kExample, dir_ / "copy.осв");
   EXPECT_EQ(Exec({"--output", (dir_ / "copy.осв").string(), shown}).status, 0);
@@ -308,7 +317,15 @@ TEST_F(ReportCli, StandardInputAndPipesAreRead) {
                                 ReportCommand({"--check", "--answer", "-", kExample, kExample}) + " >" +
                                 Quote((dir_ / "out").string());
   EXPECT_EQ(ExitStatus(std::system(class_run.c_str())), 0);
-  EXPECT_TRUE(ReadAll(dir_ / "out").ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0\n"));
+  EXPECT_TRUE(
+      ReadAll(dir_ / "out")
+          .ends_with("Файлов: 2; сходятся: 2; совпадают с ключом: 2; не прочитаны: 0; медиана оценки: 100 %\n"));
+  // The key the variants are made of.
+  const std::string variants = "cat " + Quote(kExample) + " | " +
+                               ReportCommand({"--variants", "1", "--output", (dir_ / "variants").string(), "-"}) +
+                               " >" + Quote((dir_ / "out").string()) + " 2>" + Quote((dir_ / "err").string());
+  EXPECT_EQ(ExitStatus(std::system(variants.c_str())), 0) << ReadAll(dir_ / "err");
+  EXPECT_TRUE(fs::exists(dir_ / "variants" / "вариант-01-ключ.осв"));
   // Not a document: told as a foreign file, under the name given.
   const std::string foreign = "echo text | " + ReportCommand({"-"}) + " 2>" + Quote((dir_ / "err").string());
   EXPECT_EQ(ExitStatus(std::system(foreign.c_str())), 3);
@@ -335,6 +352,9 @@ TEST_F(ReportCli, ASingleByteLocaleReadsItsOwnCharacterSet) {
     recoder.Append(utf8, out);
     return out;
   };
+  // A name of Latin letters, which every set writes alike.
+  const std::string lesson = (dir_ / "lesson").string();
+  fs::copy_file(kExample, lesson);
   for (const std::string charset : {"CP1251", "KOI8-R"}) {
     SCOPED_TRACE(charset);
     const std::string locale = "ru_RU." + charset;
@@ -351,6 +371,7 @@ TEST_F(ReportCli, ASingleByteLocaleReadsItsOwnCharacterSet) {
         {"help", {"--help"}, true},
         {"a usage error", {"--bogus"}, true},
         {"the text report", {"--check", kExample}, true},
+        {"the lines against a key", {"--answer", lesson, lesson}, true},
         {"JSON", {"--format", "json", kExample}, false},
         {"CSV", {"--format", "csv", kExample}, false},
     };
@@ -362,6 +383,15 @@ TEST_F(ReportCli, ASingleByteLocaleReadsItsOwnCharacterSet) {
       EXPECT_EQ(single.out, c.converted ? in(charset, utf8.out) : utf8.out);
       EXPECT_EQ(single.err, in(charset, utf8.err));
     }
+    // What --variants tells of its seed and factors is text to read too.
+    const std::vector<std::string> variants = {
+        "--variants", "2", "--seed", "7", "--output", (dir_ / "variants").string(), kExample};
+    const Outcome told_utf8 = run("ru_RU.UTF-8", variants);
+    fs::remove_all(dir_ / "variants");
+    const Outcome told = run(locale, variants);
+    fs::remove_all(dir_ / "variants");
+    EXPECT_EQ(told.status, 0) << told.err;
+    EXPECT_EQ(told.out, in(charset, told_utf8.out));
     EXPECT_NE(run(locale, {"--help"}).out, Exec({"--help"}).out) << "converted at all";
     EXPECT_EQ(run(locale, {missing}).err, missing + in(charset, ": нет такого файла\n"));
   }

@@ -11,6 +11,7 @@ Exits 77 (skipped) when python3-jsonschema is not installed."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -42,6 +43,12 @@ foreign = os.path.join(scratch, "foreign.осв")
 with open(foreign, "wb") as f:
     f.write(b"not a document\r\n")
 
+# Keys of two variants: each file finds its own.
+scratch_keys = os.path.join(scratch, "keys")
+os.makedirs(scratch_keys, exist_ok=True)
+shutil.copyfile(example, os.path.join(scratch_keys, "a-ключ.осв"))
+shutil.copyfile(generated, os.path.join(scratch_keys, "b-ключ.осв"))
+
 TWO_DECIMALS = re.compile(r"-?[0-9]+\.[0-9]{2}")
 failures = []
 
@@ -61,6 +68,7 @@ RUNS = [
     ("a class", [example, generated, foreign]),
     ("a class checked", ["--check", example, generated, mistaken, foreign]),
     ("against a key", ["--check", "--answer", example, example, generated, foreign]),
+    ("against a folder of keys", ["--answer", scratch_keys, example, generated]),
 ]
 for name, args in RUNS:
     run = subprocess.run([osv_report, "--format", "json"] + args, capture_output=True)

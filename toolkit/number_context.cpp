@@ -51,4 +51,6 @@ NumberContext& Numbers() {
   return own;
 }
 
+QuietNumbers::QuietNumbers() : context_(Numbers().Separator(), [](const std::string&) {}), use_(context_) {}
+
 }  // namespace osv

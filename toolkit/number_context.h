@@ -61,6 +61,18 @@ class UseNumbers {
   NumberContext* previous_;
 };
 
+// Puts in use, while it lives, a context with the separator of the one in
+// use before that tells nothing: for reading again cells that were told of
+// when they were first read.
+class QuietNumbers {
+ public:
+  QuietNumbers();
+
+ private:
+  NumberContext context_;
+  UseNumbers use_;
+};
+
 // The context in use on the calling thread. A thread that has put none in
 // use has one of its own: the separator of the user's regional settings,
 // the messages written to standard error.

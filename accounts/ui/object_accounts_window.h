@@ -34,6 +34,7 @@ class ObjectAccountsWindow final : public DiagramsWindow {
   void accountChosen(int index);
 
  private:
+  void ShowTitle(const QString& account);
   void ChoiceEdited();
 
   QLabel* title_;

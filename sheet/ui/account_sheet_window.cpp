@@ -47,8 +47,8 @@ AccountSheetWindow::AccountSheetWindow(QWidget* parent)
     : SheetWindow(QSize(497, 451), GroupHeadingsText({24, 25}), QRect(8, 24, 481, 345), {30, 70, 70, 70, 70, 70, 70},
                   AccountSheetHeaders(), parent) {
   setObjectName(QStringLiteral("Form4_1"));
-  setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  setAccessibleName(windowTitle());
+  // Told apart from the main window, whose caption it bears, by what it shows.
+  setWindowTitle(QStringLiteral("Таблица ОСВ по счетам - ") + QString::fromUtf8(kApplicationTitle));
   Grid()->setAccessibleName(QStringLiteral("Оборотно-сальдовая ведомость по счетам"));
 
   check_title_ = AddLabel(this, "Label2", QString::fromUtf8(kCheckPanelTitle), {8, 376});

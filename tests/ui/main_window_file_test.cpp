@@ -27,12 +27,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
+#include "toolkit/ui/announcement.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
 
@@ -105,7 +107,7 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
   EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
   EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(w().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
@@ -140,7 +142,7 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   Open(PathOf(QStringLiteral("урок.осв")));
   ASSERT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(w().DocumentFileName(), actual);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   Menu(4)->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
@@ -276,7 +278,7 @@ TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
@@ -287,12 +289,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"EmptyFile", "", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The caption names the document as desktop programs do: "Без имени"
+// without a file, and a "*" while there are changes to save.
+TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  // Undone back to where nothing is to be saved.
+  w().Undo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  w().Redo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв* - ") + kTitle);
+  // Saved under the name it has, without a dialog.
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  Menu(2)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+}
+
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
   Open(QString());
   EXPECT_EQ(doc().balance.DataRowCount(), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
 }
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
@@ -301,7 +326,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(w().DocumentFileName(), saved);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
@@ -315,7 +340,7 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
   prompts.file_answers = {QString()};
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
@@ -327,7 +352,7 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
 
@@ -359,7 +384,7 @@ TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
                                                                              : QStringLiteral("нет такого файла"))});
   if (c.on_command_line) {
     EXPECT_EQ(doc().balance.DataRowCount(), 0);
-    EXPECT_EQ(w().windowTitle(), kTitle);
+    EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
     prompts.file_answers = {QString()};
     Menu(4)->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Save), 1);
@@ -552,7 +577,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
                                          .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   EXPECT_TRUE(w().Modified());
 }
 

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
     EXPECT_TRUE(edit->text().isEmpty());
   EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
   EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - Оборотно-сальдовая ведомость"));
   EXPECT_EQ(ComboBox1()->count(), 99);
   EXPECT_EQ(ComboBox1()->itemText(49), QString::fromStdString(ChartName(50)));
   EXPECT_TRUE(prompts.log.empty());

@@ -98,6 +98,17 @@ void DocumentGrid::SetRow(int row) {
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// A grid of Qt's tells a screen reader of its new current cell as a focus
+// also while the keyboard is elsewhere: the row "Добавить" showed was read
+// out with the keyboard on the button, and the next Tab went unheard. Only
+// a grid that has the focus tells it.
+void DocumentGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    QTableView::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous);  // NOLINT(bugprone-parent-virtual-call)
+}
+
 // A press outside the rows changes nothing: the base view would clear the
 // highlight there, leaving the buttons a current row nobody sees. The right
 // button selects as the left one does, so the menu it opens and the buttons
