@@ -146,13 +146,12 @@ void WithSupplier(D& d) {
   d.Balance("Кредит", "60", "300,00");
   d.Balance("Кредит", "80", "700,00");
 }
-D& T(D& d) { return d; }
 
 const KindCase kKindCases[] = {
     {"OpeningTotalsDiffer",
      [](D& d) {
-       T(d).Balance("Дебет", "51", "1000,00");
-       T(d).Balance("Кредит", "80", "900,00");
+       d.Balance("Дебет", "51", "1000,00");
+       d.Balance("Кредит", "80", "900,00");
      },
      K::kCheck,
      Severity::kError,
@@ -162,9 +161,9 @@ const KindCase kKindCases[] = {
      "кредиту 900,00 (разница 50,00)."},
     {"BalanceRowOnTheWrongSide",
      [](D& d) {
-       T(d).Balance("Дебет", "51", "1200,00");
-       T(d).Balance("Кредит", "80", "700,00");
-       T(d).Balance("Дебет", "84", "500,00");
+       d.Balance("Дебет", "51", "1200,00");
+       d.Balance("Кредит", "80", "700,00");
+       d.Balance("Дебет", "84", "500,00");
      },
      K::kBalanceTotals,
      Severity::kError,
@@ -174,7 +173,7 @@ const KindCase kKindCases[] = {
     {"BalanceRowOneTooMany",
      [](D& d) {
        Opening(d);
-       T(d).Balance("Дебет", "10", "250,00");
+       d.Balance("Дебет", "10", "250,00");
      },
      K::kBalanceTotals,
      Severity::kError,
@@ -183,9 +182,9 @@ const KindCase kKindCases[] = {
      "равна разнице"},
     {"AccountTypedTwice",
      [](D& d) {
-       T(d).Balance("Дебет", "51", "600,00");
-       T(d).Balance("Кредит", "80", "1000,00");
-       T(d).Balance("Дебет", "51", "400,00");
+       d.Balance("Дебет", "51", "600,00");
+       d.Balance("Кредит", "80", "1000,00");
+       d.Balance("Дебет", "51", "400,00");
      },
      K::kBalanceRepeated,
      Severity::kError,
@@ -195,8 +194,8 @@ const KindCase kKindCases[] = {
     {"AccountTypedBesideTable2",
      [](D& d) {
        WithSupplier(d);
-       T(d).Balance("Дебет", "60", "200,00");
-       T(d).Balance("Кредит", "83", "200,00");
+       d.Balance("Дебет", "60", "200,00");
+       d.Balance("Кредит", "83", "200,00");
      },
      K::kBalanceRepeated,
      Severity::kError,
@@ -205,10 +204,10 @@ const KindCase kKindCases[] = {
      "хотя у его объектов в таблице 2 остатков по дебету нет"},
     {"AccountTypedOverTable2",
      [](D& d) {
-       T(d).Remainder("60", "А", "", "300,00");
-       T(d).Balance("Дебет", "51", "1000,00");
-       T(d).Balance("Кредит", "60", "400,00");
-       T(d).Balance("Кредит", "80", "600,00");
+       d.Remainder("60", "А", "", "300,00");
+       d.Balance("Дебет", "51", "1000,00");
+       d.Balance("Кредит", "60", "400,00");
+       d.Balance("Кредит", "80", "600,00");
      },
      K::kBalanceRepeated,
      Severity::kError,
@@ -218,7 +217,7 @@ const KindCase kKindCases[] = {
     {"UntitledAccount",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "12", "51");
+       d.Journal("1", "100,00", "12", "51");
      },
      K::kJournalRow,
      Severity::kError,
@@ -228,7 +227,7 @@ const KindCase kKindCases[] = {
     {"AccountOutsideTheChart",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "10", "00");
+       d.Journal("1", "100,00", "10", "00");
      },
      K::kJournalRow,
      Severity::kError,
@@ -238,7 +237,7 @@ const KindCase kKindCases[] = {
     {"AccountNotANumber",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "1O", "51");
+       d.Journal("1", "100,00", "1O", "51");
      },
      K::kJournalRow,
      Severity::kError,
@@ -248,7 +247,7 @@ const KindCase kKindCases[] = {
     {"AccountEmpty",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "10", "");
+       d.Journal("1", "100,00", "10", "");
      },
      K::kJournalRow,
      Severity::kError,
@@ -258,7 +257,7 @@ const KindCase kKindCases[] = {
     {"SameAccountOnBothSides",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "51", "51");
+       d.Journal("1", "100,00", "51", "51");
      },
      K::kJournalRow,
      Severity::kError,
@@ -268,7 +267,7 @@ const KindCase kKindCases[] = {
     {"AmountEmpty",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "", "10", "51");
+       d.Journal("1", "", "10", "51");
      },
      K::kJournalRow,
      Severity::kError,
@@ -278,7 +277,7 @@ const KindCase kKindCases[] = {
     {"AmountNotANumber",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "1O0,00", "10", "51");
+       d.Journal("1", "1O0,00", "10", "51");
      },
      K::kJournalRow,
      Severity::kError,
@@ -289,7 +288,7 @@ const KindCase kKindCases[] = {
     {"ObjectRowMissing",
      [](D& d) {
        WithSupplier(d);
-       T(d).Journal("1", "100,00", "60 5", "51");
+       d.Journal("1", "100,00", "60 5", "51");
      },
      K::kObjectReference,
      Severity::kError,
@@ -299,10 +298,10 @@ const KindCase kKindCases[] = {
     {"ObjectRowOfAnotherAccount",
      [](D& d) {
        WithSupplier(d);
-       T(d).Remainder("62", "Б", "200,00", "");
-       T(d).Balance("Дебет", "62", "200,00");
-       T(d).Balance("Кредит", "83", "200,00");
-       T(d).Journal("1", "100,00", "51", "62 1");
+       d.Remainder("62", "Б", "200,00", "");
+       d.Balance("Дебет", "62", "200,00");
+       d.Balance("Кредит", "83", "200,00");
+       d.Journal("1", "100,00", "51", "62 1");
      },
      K::kObjectReference,
      Severity::kError,
@@ -312,7 +311,7 @@ const KindCase kKindCases[] = {
     {"ObjectNotNamed",
      [](D& d) {
        WithSupplier(d);
-       T(d).Journal("1", "100,00", "60", "51");
+       d.Journal("1", "100,00", "60", "51");
      },
      K::kObjectReference,
      Severity::kError,
@@ -322,9 +321,9 @@ const KindCase kKindCases[] = {
     {"EntryRowsApart",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "10", "51");
-       T(d).Journal("2", "100,00", "10", "51");
-       T(d).Journal("1", "50,00", "10", "51");
+       d.Journal("1", "100,00", "10", "51");
+       d.Journal("2", "100,00", "10", "51");
+       d.Journal("1", "50,00", "10", "51");
      },
      K::kEntryOrder,
      Severity::kNote,
@@ -334,9 +333,9 @@ const KindCase kKindCases[] = {
     {"EntryNumbersGoBack",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "100,00", "10", "51");
-       T(d).Journal("3", "100,00", "10", "51");
-       T(d).Journal("2", "50,00", "10", "51");
+       d.Journal("1", "100,00", "10", "51");
+       d.Journal("3", "100,00", "10", "51");
+       d.Journal("2", "50,00", "10", "51");
      },
      K::kEntryOrder,
      Severity::kNote,
@@ -345,10 +344,10 @@ const KindCase kKindCases[] = {
      "В строке 3 журнала номер операции 2 меньше, чем в строке 2 над ней (3)"},
     {"CashOnTheCreditSide",
      [](D& d) {
-       T(d).Balance("Дебет", "50", "100,00");
-       T(d).Balance("Кредит", "80", "100,00");
-       T(d).Journal("1", "80,00", "10", "50");
-       T(d).Journal("2", "70,00", "10", "50");
+       d.Balance("Дебет", "50", "100,00");
+       d.Balance("Кредит", "80", "100,00");
+       d.Journal("1", "80,00", "10", "50");
+       d.Journal("2", "70,00", "10", "50");
      },
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
@@ -357,9 +356,9 @@ const KindCase kKindCases[] = {
      "Счет 50 «Касса» закрылся с кредитовым сальдо 50,00, а сальдо этого счета бывает только дебетовым"},
     {"NegativeBalanceSum",
      [](D& d) {
-       T(d).Balance("Дебет", "51", "1000,00");
-       T(d).Balance("Кредит", "80", "1100,00");
-       T(d).Balance("Дебет", "84", "-100,00");
+       d.Balance("Дебет", "51", "1000,00");
+       d.Balance("Кредит", "80", "1100,00");
+       d.Balance("Дебет", "84", "-100,00");
      },
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
@@ -369,7 +368,7 @@ const KindCase kKindCases[] = {
     {"NegativeJournalAmount",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "-100,00", "51", "84");
+       d.Journal("1", "-100,00", "51", "84");
      },
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
@@ -379,7 +378,7 @@ const KindCase kKindCases[] = {
     {"SupplierAdvance",
      [](D& d) {
        WithSupplier(d);
-       T(d).Journal("1", "500,00", "60 1", "51");
+       d.Journal("1", "500,00", "60 1", "51");
      },
      K::kObjectSide,
      Severity::kNote,
@@ -390,7 +389,7 @@ const KindCase kKindCases[] = {
     {"CustomerAdvanceWithoutObjects",
      [](D& d) {
        Opening(d);
-       T(d).Journal("1", "500,00", "51", "62");
+       d.Journal("1", "500,00", "51", "62");
      },
      K::kObjectSide,
      Severity::kNote,
