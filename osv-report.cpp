@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report: the turnover-balance sheet of a document on the terminal, for
 // teachers who check many exercises and for scripts. Built twice: osv-report
 // itself, which links no GUI library, and osv-report-pdf, the same program
@@ -9,14 +10,21 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "report/gradebook.h"
 #include "report/one_file.h"
 #include "report/options.h"
 #include "report/output.h"
+#include "report/variants.h"
 #include "sheet/class_run.h"
+#include "toolkit/command_line.h"
 #include "toolkit/files.h"
 #include "toolkit/locale.h"
 #include "toolkit/system_errors.h"
+#include "toolkit/table_text.h"
+#include "toolkit/terminal_text.h"
 #ifdef OSV_REPORT_PDF
 #include "sheet/ui/print/sheet_pdf.h"
 #endif
@@ -25,9 +33,11 @@ namespace {
 
 using namespace osv::report;
 
-// Messages go out as they come, unbuffered; a message lost to a broken
-// error stream has nowhere else to go.
-void WriteError(std::string_view text) {
+// Messages go out as they come, unbuffered, in the character set of the
+// user's locale; a message lost to a broken error stream has nowhere else to go.
+void WriteError(std::string_view utf8) {
+  const std::string converted = osv::ForTerminal(utf8);
+  std::string_view text = converted;
   while (!text.empty()) {
     const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -37,8 +47,7 @@ void WriteError(std::string_view text) {
 }
 
 int UsageError(const std::string& message) {
-  WriteError("osv-report: " + message + "\n");
-  WriteError(kUsage);
+  WriteError("osv-report: " + message + "\n" + osv::HelpHint("osv-report") + "\n");
   return kExitUsage;
 }
 
@@ -78,20 +87,35 @@ int Run(int argc, char** argv, OneFileReport& kept) {
   if (line.action == CommandLine::Action::kUsageError) return UsageError(line.error);
   if (line.action != CommandLine::Action::kRun) {
     Output out(std::nullopt);
+    out.ForReading();
     out.Write(line.action == CommandLine::Action::kHelp ? kUsage : kVersionText);
     return Finish(out, kExitDone);
   }
   const Options& o = line.options;
   if (const std::string problem = OptionsProblem(o, ::isatty(STDOUT_FILENO) == 1); !problem.empty())
     return UsageError(problem);
+  if (const std::string problem = OutputReplacesInput(o); !problem.empty()) return UsageError(problem);
 #if defined(OSV_PDF_HELPER)
   if (o.EffectiveFormat() == Format::kPdf) return RunPdfHelper(argv);
 #elif !defined(OSV_REPORT_PDF)
   if (o.EffectiveFormat() == Format::kPdf) return UsageError("эта сборка osv-report не печатает в PDF");
 #endif
   if (o.separator) osv::SetSystemDecimalSeparator(*o.separator);
+  if (o.variants) {
+    // --output names the folder; what is told goes to standard output.
+    Output told(std::nullopt);
+    told.ForReading();
+    return Finish(told, RunVariants(o, told, [&told](std::string_view piece) {
+                    told.Flush();
+                    WriteError(piece);
+                  }));
+  }
 
   Output out(o.output);
+  if (o.EffectiveFormat() == Format::kText) out.ForReading();
+  // Spreadsheets read a CSV as UTF-8 by this mark; without it, as the
+  // system's code page (Windows-1251 in Russian Windows).
+  if (o.EffectiveFormat() == Format::kCsv) out.SetPreamble(osv::kCsvByteOrderMark);
   // What came before a message stays before it on a terminal both share.
   const osv::TextSink err = [&out](std::string_view piece) {
     out.Flush();
@@ -109,9 +133,25 @@ int Run(int argc, char** argv, OneFileReport& kept) {
                            o.jobs,
                            on_terminal,
                            on_terminal && out.ToStandardOutput() && ::isatty(STDOUT_FILENO) == 1,
-                           TerminalKnowsEscapes()};
-  return Finish(out, osv::RunClass(
-                         run, [&out](std::string_view piece) { out.Write(piece); }, err));
+                           TerminalKnowsEscapes(),
+                           {},
+                           nullptr};
+  const osv::TextSink write = [&out](std::string_view piece) { out.Write(piece); };
+  if (o.EffectiveFormat() != Format::kXlsx) return Finish(out, osv::RunClass(run, write, err));
+  // The gradebook is the whole class: it is made once every file is read.
+  std::vector<osv::AnswerKey> keys;
+  std::vector<osv::ClassFileOutcome> files;
+  run.keys = &keys;
+  run.outcome = [&files](osv::ClassFileOutcome&& file) { files.push_back(std::move(file)); };
+  const int status = osv::RunClass(run, write, err);
+  if (keys.empty()) return Finish(out, status);
+  std::string bytes, problem;
+  if (!MakeGradebook(files, keys, bytes, problem)) {
+    WriteError("osv-report: " + problem + "\n");
+    return kExitOutputFailed;
+  }
+  out.Write(bytes);
+  return Finish(out, status);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accounts/diagram.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ std::string DiagramInWords(const AccountSide& debit, const AccountSide& credit) 
   side(kDebitText, debit, "оборот по дебету ");
   text += ' ';
   side(kCreditText, credit, "оборот по кредиту ");
+  // The picture shows no "Ск" on either side; heard, a closed account says so.
+  if (!(debit.Closing > 0) && !(credit.Closing > 0)) text += " Сальдо конечное 0,00.";
   return text;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a T-account diagram draws, and where the account windows place the
 // diagrams: plain arithmetic over the figures, so that a painter only has to
 // follow the list and tests can read it.

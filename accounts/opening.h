@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the object set and the account set in one pass over the journal:
 // each row is read once for both. A journal kept as figures is read in
 // slices on several threads, whose postings are joined in the order of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the accounts: opening balances, postings, turnovers and closing
 // balances of every account met in the tables, and of every object that
 // table 2 lists under an account.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed T-accounts: the diagrams of an account window in rows, as the
 // window places them, each drawn as on screen (accounts/diagram.h). Page breaks fall between rows
 // of diagrams; a diagram taller than a page continues on the next one with its

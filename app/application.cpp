@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
 #include <QScopedValueRollback>
@@ -90,7 +91,10 @@ void Application::Show() { main_window_->show(); }
 AnalysisRequest Application::RequestNow() const {
   AnalysisRequest request;
   request.accounts = accounts_open_ || account_sheet_open_;
-  request.corrected = request.accounts && accounts_corrected_;
+  // The accounts are corrected by the objects while the objects window is
+  // open on this document, whatever was open before: one document, one set
+  // of figures.
+  request.corrected = request.accounts && objects_open_;
   request.objects = objects_open_ || object_sheet_open_;
   if (request.objects) request.object_choice = IndexOf(analysis_->Current()->ObjectChoices(), chosen_account_);
   return request;
@@ -127,7 +131,6 @@ void Application::OpenObjectSheet() {
 void Application::OpenAccountsWindow() {
   if (!accounts_window_->isVisible()) {
     accounts_open_ = true;
-    accounts_corrected_ = objects_open_;
     Compose();
   }
   accounts_window_->Open();
@@ -169,6 +172,9 @@ void Application::ShowAnalysis() {
       if (objects_window_->isVisible()) objects_window_->close();
       if (object_sheet_window_->isVisible()) object_sheet_window_->close();
       objects_open_ = object_sheet_open_ = false;
+      // The next edit composes what is open now: no objects, plain accounts.
+      analysis_->Compose(RequestNow());
+      a = analysis_->Current();
     } else {
       // The account chosen stays chosen while table 2 names it, else the first.
       if (IndexOf(choices, chosen_account_) < 0 && !no_choice_ && !choices.empty()) chosen_account_ = choices.front();
@@ -179,7 +185,14 @@ void Application::ShowAnalysis() {
     }
   }
   if (objects_open_) objects_window_->ShowObjects(a->ObjectChoices(), a->ObjectChoice(), Held(a, a->ChosenObjects()));
-  if (object_sheet_open_) object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+  if (object_sheet_open_) {
+    const std::vector<std::string>& choices = a->ObjectChoices();
+    const int chosen = a->ObjectChoice();
+    object_sheet_window_->ShowAccount(chosen >= 0 && static_cast<std::size_t>(chosen) < choices.size()
+                                          ? QString::fromStdString(choices[static_cast<std::size_t>(chosen)])
+                                          : QString());
+    object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+  }
   if (accounts_open_) accounts_window_->ShowAccounts(Held(a, a->Accounts()));
   if (account_sheet_open_) account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: one document, its analysis and every window. The application
 // passes each window what it shows, composed again after every change of
 // the tables, so no window shows figures of a document the main window no
@@ -71,9 +72,6 @@ class Application final : public QObject {
   // What is open, and what the user chose.
   bool objects_open_ = false, object_sheet_open_ = false;
   bool accounts_open_ = false, account_sheet_open_ = false;
-  // The accounts are corrected by the objects when the objects window was
-  // open as the account window opened, and stay so while they are shown.
-  bool accounts_corrected_ = false;
   // The account of table 2 chosen in the objects window; none after a typed
   // text that names no account.
   std::optional<std::string> chosen_account_;

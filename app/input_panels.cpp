@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/input_panels.h"
 
 #include <QComboBox>
@@ -53,18 +54,18 @@ BalancePanel BuildBalancePanel(QWidget* client) {
   return p;
 }
 
-RemaindersPanel BuildRemaindersPanel(QWidget* client) {
+RemaindersPanel BuildRemaindersPanel(QWidget* client, LeftOutNotice* notice) {
   RemaindersPanel p;
   p.account_edit = AddEdit(client, {344, 480, 25, 21});
   p.object_edit = AddEdit(client, {376, 480, 153, 21});
   p.debit_edit = AddEdit(client, {536, 480, 65, 21});
   p.credit_edit = AddEdit(client, {608, 480, 65, 21});
   p.buttons = AddRowButtons(client, 376, 512);
-  GuardFileText(p.object_edit);
+  GuardFileText(p.object_edit, notice);
   return p;
 }
 
-JournalPanel BuildJournalPanel(QWidget* client) {
+JournalPanel BuildJournalPanel(QWidget* client, LeftOutNotice* notice) {
   JournalPanel p;
   p.number_edit = AddEdit(client, {344, 288, 25, 21});
   p.content_edit = AddEdit(client, {376, 288, 273, 21});
@@ -72,7 +73,7 @@ JournalPanel BuildJournalPanel(QWidget* client) {
   p.debit_edit = AddEdit(client, {728, 288, 41, 21});
   p.credit_edit = AddEdit(client, {776, 288, 41, 21});
   p.buttons = AddRowButtons(client, 440, 320);
-  GuardFileText(p.content_edit);
+  GuardFileText(p.content_edit, notice);
   return p;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input panels of the main window, one under each table: the fields a
 // row is typed into and the three buttons of the table's rows, each panel
 // built in its place of the window's client area.
@@ -10,6 +11,7 @@ class QWidget;
 
 namespace osv::ui {
 
+class LeftOutNotice;
 class RadioGroup;
 
 // "Добавить", "Изменить", "Удалить": one triple per table, alike but for
@@ -38,7 +40,8 @@ struct RemaindersPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-RemaindersPanel BuildRemaindersPanel(QWidget* client);
+// `notice` tells what the object field cannot take as it is.
+RemaindersPanel BuildRemaindersPanel(QWidget* client, LeftOutNotice* notice);
 
 // Table 3: the entry number, the operation, the amount, the two accounts.
 struct JournalPanel {
@@ -49,6 +52,7 @@ struct JournalPanel {
   QLineEdit* credit_edit = nullptr;
   RowButtons buttons;
 };
-JournalPanel BuildJournalPanel(QWidget* client);
+// `notice` tells what the content field cannot take as it is.
+JournalPanel BuildJournalPanel(QWidget* client, LeftOutNotice* notice);
 
 }  // namespace osv::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis the open windows show, composed again after every change of
 // the tables: at once for a small document, on a worker thread for a large
 // one, so that no edit holds the main window up while the figures follow.

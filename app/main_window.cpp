@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
 #include <algorithm>
@@ -33,14 +34,17 @@
 #include "toolkit/table_text.h"
 #include "toolkit/ui/about_dialog.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/chart.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 #include "workbook/ui/table_model.h"
 #include "workbook/ui/window_layout.h"
@@ -80,7 +84,7 @@ QLabel* AddSeparator(QWidget* parent, QRect place) {
   auto* image = new QLabel(parent);
   image->setGeometry(place);
   image->setPixmap(QPixmap(place.size()));
-  DrawFrame(image, QColor(128, 128, 128));
+  ColourRule(image, QColor(128, 128, 128));
   return image;
 }
 
@@ -99,9 +103,13 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
   BuildTables(client);
+  // The free part between table 2's fields and the rules above them, where
+  // the notice covers no control: below the journal's buttons, above table
+  // 2's fields, inside the window.
+  left_out_notice_ = new LeftOutNotice(client, {344, 358, 330, 102});
   balance_ = BuildBalancePanel(client);
-  journal_ = BuildJournalPanel(client);
-  remainders_ = BuildRemaindersPanel(client);
+  journal_ = BuildJournalPanel(client, left_out_notice_);
+  remainders_ = BuildRemaindersPanel(client, left_out_notice_);
   open_accounts_button_ = new QPushButton(QStringLiteral("Открыть счета"), client);
   open_accounts_button_->setGeometry(688, 512, 129, 25);
   open_accounts_button_->setAutoDefault(false);
@@ -110,6 +118,8 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   ConnectControls();
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
+  // The keyboard comes back from the menu bar to where it was.
+  RememberFocus(this);
   // A document dropped from the file manager opens.
   setAcceptDrops(true);
   {
@@ -367,10 +377,12 @@ void MainWindow::ResetDocument() {
 }
 
 void MainWindow::ShowCaption() {
-  if (document_file_name_.isEmpty())
-    setWindowTitle(Title());
-  else
-    setWindowTitle(Q(FileNameOf(S(document_file_name_))) + QStringLiteral(" - ") + Title());
+  // As desktop programs name a document: "Без имени" until it has a file,
+  // and a "*" (Qt's "[*]") while it has changes to save.
+  const QString name =
+      document_file_name_.isEmpty() ? QStringLiteral("Без имени") : Q(FileNameOf(S(document_file_name_)));
+  setWindowTitle(name + QStringLiteral("[*] - ") + Title());
+  setWindowModified(Modified());
 }
 
 bool MainWindow::SaveChangesFirst() {
@@ -397,7 +409,17 @@ void MainWindow::OpenDocument() {
   if (!path.isEmpty()) ReadDocumentFile(path);
 }
 
+void MainWindow::OfferInterruptedSave(const QString& path) {
+  if (InterruptedSaveBackup(S(path)).empty()) return;
+  if (CurrentPrompts().AskYesNo(
+          QString(), QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?").arg(path)) != 1)
+    return;
+  SaveError error;
+  if (!RestoreInterruptedSave(S(path), &error)) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
+}
+
 void MainWindow::ReadDocumentFile(const QString& path) {
+  OfferInterruptedSave(path);
   // The grids are reset once when the reading ends instead of following
   // every row it appends; a corrupt file would otherwise open through a
   // message box per cell.
@@ -460,7 +482,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 bool MainWindow::SaveTo(const QString& path) {
   SaveError error;
   const auto ask = [](const std::string& question) { return CurrentPrompts().AskYesNo(QString(), Q(question)) == 1; };
-  if (workbook_.Save(S(path), ask, &error)) return true;
+  if (workbook_.Save(S(path), ask, &error)) {
+    ShowCaption();
+    return true;
+  }
   // A declined overwrite has been answered already.
   if (!error.changed_on_disk) CurrentPrompts().ShowInfo(QStringLiteral("Ошибка!"), Q(error.reason));
   return false;
@@ -497,6 +522,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::AboutProgram() {
+  const KeyboardBackAfterDialog back;
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the three document tables, the input panel under each,
 // and the "Файл" and "Справка" menus. The tables are the workbook's; the
 // window shows them and turns its fields into the workbook's edits.
@@ -22,6 +23,7 @@ class QMenu;
 namespace osv::ui {
 
 class DocumentGrid;
+class LeftOutNotice;
 
 // The filters of the open and save dialogs.
 QString DocumentFileFilter();
@@ -107,6 +109,9 @@ class MainWindow final : public QMainWindow {
   void TakeDerivedBalanceRow(const Workbook::Result& edit);
   // "Отменить" and "Повторить" name what they would take back or make again.
   void ShowEditState();
+  // Says what a command did, after telling where the keyboard is.
+  void Confirm(const QString& what);
+  void TellWhatTheBalanceInputFilled(const QString& filled, std::int64_t n);
   // One notice when sums too large to show were met since the count stood
   // at `count_before`.
   void NoticeUnwritableSums(std::size_t count_before);
@@ -114,6 +119,9 @@ class MainWindow final : public QMainWindow {
   // "Создать" without asking: empty tables and fields, no file name.
   void ResetDocument();
   void ReadDocumentFile(const QString& path);
+  // A save in place of the file that was ended part way left its old text:
+  // the user is asked whether to put it back before the file is read.
+  void OfferInterruptedSave(const QString& path);
   // Saving under the document's name, or asking for one; false when nothing
   // was saved.
   bool Save();
@@ -135,6 +143,7 @@ class MainWindow final : public QMainWindow {
   RemaindersPanel remainders_;
   JournalPanel journal_;
   QPushButton* open_accounts_button_;
+  LeftOutNotice* left_out_notice_;
 
   // The whole texts of the cells the object and content fields show (see
   // FieldOrShownCell).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's fields and the edits they make: the rows' commands,
 // the account tests and the balance input's coupling.
 #include <optional>
@@ -5,15 +6,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 
 #include "app/main_window.h"
 #include "toolkit/numbers.h"
 #include "toolkit/text.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
+#include "workbook/references.h"
 #include "workbook/ui/document_grid.h"
+#include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"
 
 namespace osv::ui {
@@ -35,18 +40,35 @@ QString FieldText(const QLineEdit* edit, std::string_view cell) {
   return Q(CharPrefix(cell, static_cast<std::size_t>(edit->maxLength())));
 }
 
-QString DeletionQuestion(int table, const DocumentTable& t, int row) {
+QString DeletionQuestion(int table, const Document& document, int row) {
+  const DocumentTable& t = table == 1 ? document.balance : table == 2 ? document.remainders : document.journal;
   switch (table) {
     case 1:
       return QStringLiteral("Вы действительно хотите удалить счет %1 на сумму %2 руб.?")
           .arg(Q(t.Cell(balance_col::kAccount, row)), Q(t.Cell(balance_col::kSum, row)));
-    case 2:
-      return QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
-          .arg(Q(t.Cell(remainders_col::kObject, row)));
+    case 2: {
+      QString question = QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
+                             .arg(Q(t.Cell(remainders_col::kObject, row)));
+      // Their references then change to another row of the object, or to its account alone.
+      if (const int references = JournalRowsNamingObject(document, row))
+        question += QStringLiteral(" На него ссылаются операции журнала: %1.").arg(references);
+      return question;
+    }
     default:
       return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
           .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   }
+}
+
+// Whose row it is, as a confirmation says it: "Строка 5 журнала изменена".
+QString RowsOf(int table) {
+  return table == 1 ? QStringLiteral("баланса") : table == 2 ? QStringLiteral("остатков") : QStringLiteral("журнала");
+}
+
+std::vector<std::string> RowCells(const DocumentTable& t, int row) {
+  std::vector<std::string> cells;
+  for (int c = 0; c < t.ColumnCount(); ++c) cells.emplace_back(t.Cell(c, row));
+  return cells;
 }
 
 void ApplyDefaultSide(RadioGroup* group, std::int64_t n) {
@@ -96,6 +118,7 @@ void MainWindow::BalanceNameChanged() {
   if (!n || TextToInt(S(balance_.account_edit->text())) == *n) return;
   balance_.account_edit->setText(QString::number(*n));
   ApplyDefaultSide(balance_.side_group, *n);
+  TellWhatTheBalanceInputFilled(QStringLiteral("Счет %1").arg(*n), *n);
 }
 
 void MainWindow::BalanceAccountChanged() {
@@ -105,7 +128,18 @@ void MainWindow::BalanceAccountChanged() {
   if (n >= 1 && n <= 99) {
     balance_.name_selector->setEditText(Q(ChartName(n)));
     ApplyDefaultSide(balance_.side_group, n);
+    // A row shown in the fields is no typing of the user's.
+    if (balance_.account_edit->isModified()) TellWhatTheBalanceInputFilled(balance_.name_selector->currentText(), n);
   }
+}
+
+// Typed into one field, the balance input fills the others where the eye
+// sees them and the ear would not: said once the typing pauses.
+void MainWindow::TellWhatTheBalanceInputFilled(const QString& filled, std::int64_t n) {
+  QString text = filled;
+  if (DefaultSide(n) != Side::None)
+    text += QStringLiteral(", ") + balance_.side_group->Item(balance_.side_group->ItemIndex())->text();
+  AnnounceWhenTypingPauses(this, text);
 }
 
 // ---- the rows' commands ----
@@ -215,6 +249,7 @@ void MainWindow::AddRow(int table) {
   ShowRow(table, result.row);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  Confirm(QStringLiteral("Строка %1 %2 добавлена").arg(result.row).arg(RowsOf(table)));
 }
 
 void MainWindow::ChangeRow(int table) {
@@ -224,29 +259,52 @@ void MainWindow::ChangeRow(int table) {
   const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kChange, row);
   if (!edit) return;
   const std::size_t unwritable = UnwritableSumCount();
+  const std::vector<std::string> before = RowCells(workbook_.Table(table), row);
   const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
   ShowRow(table, row);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  const bool changed = RowCells(workbook_.Table(table), row) != before;
+  Confirm((changed ? QStringLiteral("Строка %1 %2 изменена") : QStringLiteral("Строка %1 %2 не изменилась"))
+              .arg(row)
+              .arg(RowsOf(table)));
 }
 
 void MainWindow::DeleteRow(int table) {
   const DocumentTable& t = workbook_.Table(table);
   const int row = CurrentRow(table);
   if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, t, row)) != 1) return;
+  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, document(), row)) != 1) return;
   const std::size_t unwritable = UnwritableSumCount();
   const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
   NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) RowSelected(table);
   TakeDerivedBalanceRow(result);
   ShowEditState();
+  Confirm(QStringLiteral("Строка %1 %2 удалена").arg(row).arg(RowsOf(table)));
 }
 
-void MainWindow::Undo() { ShowPlace(workbook_.Undo()); }
+void MainWindow::Undo() {
+  if (!workbook_.CanUndo()) return;
+  const QString name = Q(workbook_.UndoName());
+  ShowPlace(workbook_.Undo());
+  Confirm(QStringLiteral("Отменено: ") + name);
+}
 
-void MainWindow::Redo() { ShowPlace(workbook_.Redo()); }
+void MainWindow::Redo() {
+  if (!workbook_.CanRedo()) return;
+  const QString name = Q(workbook_.RedoName());
+  ShowPlace(workbook_.Redo());
+  Confirm(QStringLiteral("Повторено: ") + name);
+}
+
+void MainWindow::Confirm(const QString& what) {
+  // The grids moved their rows: the keyboard's place is told again, then
+  // what was done, so a screen reader ends where the keyboard is.
+  TellFocus(this);
+  Announce(this, what);
+}
 
 void MainWindow::ShowPlace(const Workbook::Place& place) {
   if (place.table >= 1 && place.table <= 3) {
@@ -259,6 +317,7 @@ void MainWindow::ShowPlace(const Workbook::Place& place) {
 }
 
 void MainWindow::ShowEditState() {
+  ShowCaption();
   undo_action_->setEnabled(workbook_.CanUndo());
   redo_action_->setEnabled(workbook_.CanRedo());
   const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());
@@ -280,6 +339,7 @@ void MainWindow::RowSelected(int table) {
       balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
       break;
     case 2:
+      left_out_notice_->Forget(remainders_.object_edit);
       remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
       shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
       remainders_.object_edit->setText(FieldText(remainders_.object_edit, shown_object_));
@@ -287,6 +347,7 @@ void MainWindow::RowSelected(int table) {
       remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
       break;
     default:
+      left_out_notice_->Forget(journal_.content_edit);
       journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
       shown_content_ = std::string(t.Cell(journal_col::kContent, row));
       journal_.content_edit->setText(FieldText(journal_.content_edit, shown_content_));

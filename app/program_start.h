@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program does before its windows exist.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/hooks.h"
 
@@ -13,10 +14,20 @@ class QApplication;
 
 namespace osv::ui {
 
-// What -h, --help or --version as the first argument answers on the
-// terminal, before any window or display exists; none when the first
-// argument names a document (or there is none).
-std::optional<std::string> TerminalAnswer(int argc, char** argv);
+// The program's command line, read as osv-report reads its own (GNU
+// conventions), before any window or display exists.
+struct ProgramCommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::vector<std::string> documents;   // the operands: the first is opened, the others are not
+  std::vector<std::string> qt_options;  // Qt's own (-style fusion, -session ID), handed to it
+  std::string error;                    // kUsageError: what is wrong, for "osv: ..."
+};
+ProgramCommandLine ReadProgramCommandLine(int argc, char** argv);
+
+// What --help and --version answer.
+std::string ProgramHelp();
+std::string ProgramVersion();
 
 // The application's name, set before any window exists.
 void StartApplication(QApplication& app);
@@ -24,10 +35,9 @@ void StartApplication(QApplication& app);
 // Shows the engine's explained conversion errors through the prompts in use.
 ErrorDisplay ErrorsThroughPrompts();
 
-// The program's arguments without the program name and a leading "--" (after
-// which a document's name may start with "-"), the first (the document file)
-// made absolute against the directory the program started in: later work
-// may change the current directory before the file is read.
-QStringList DocumentArguments(const QStringList& arguments, const QString& start_directory);
+// The documents of the command line, the first (the one opened) made
+// absolute against the directory the program started in: later work may
+// change the current directory before the file is read.
+QStringList DocumentArguments(const std::vector<std::string>& documents, const QString& start_directory);
 
 }  // namespace osv::ui

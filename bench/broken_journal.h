@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents whose journal is broken into many sections, as a file may be,
 // written once a run: osv-report reads a long journal in slices on several
 // threads, and none of these may make that slower than one thread by more

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times osv-report over a class: FILES documents of ROWS journal rows each
 # (written by gen_document.py; every fourth one is the key itself, the others
 # another exercise of the same shape), checked and set against the key, on one

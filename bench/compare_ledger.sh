@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `osv-report --format json` against `ledger balance` on the same
 # postings (documents of 1 000, 10 000 and 100 000 journal rows written by
 # gen_document.py), after checking that both give the same closing balance

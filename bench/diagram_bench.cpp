@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A T-account heard by a screen reader: its text is made each time it is
 // asked for, so a long account must be quick to say.
 #include <benchmark/benchmark.h>

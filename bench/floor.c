@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The floor of osv-report's work: reads a document, splits it into lines and
  * the lines into fields, and sums the amounts (field 3 of the balance and
  * journal rows). Nothing more; what osv-report takes beyond this is the cost

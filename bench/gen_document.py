@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a realistic, balanced .осв exercise with a given number of journal
 rows, and the same postings as a ledger(1) journal.
 

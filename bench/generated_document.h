@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document bench/gen_document.py writes, built in-process: the same
 // random numbers in the same order give the same lines, so the benchmarks
 // measure exactly the files the ledger comparison uses. Keep the two in step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document that is one long value and little else, written once a run:
 // reading it must take time in proportion to its size, in the window as in
 // osv-report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files a benchmark writes once a run, in a private temporary folder that
 // goes, with them, when the run ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edits of the main window on a large document, and their undoing: each
 // edit, its undo and its redo, on a journal of a million rows.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The author's data and the hidden key sequence, set once for the whole
 # program. A teacher who hands the program on puts their own, for example:
 #   cmake -S . -B build -DOSV_AUTHOR_NAME="Иванова Мария Петровна" \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the icon's drawing as a PNG of one size, at build time, through
 // Qt's SVG image plugin:  render_icon DRAWING.svg SIZE OUT.png
 #include <QGuiApplication>
@@ -8,12 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/ui/qt_own_files.h"
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fputs("usage: render_icon DRAWING.svg SIZE OUT.png\n", stderr);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  osv::ui::KeepQtToItsOwnFiles();
   QGuiApplication app(argc, argv);
   const int size = std::atoi(argv[2]);
   QImageReader reader(QString::fromLocal8Bit(argv[1]));

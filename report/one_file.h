@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report on one document: its sheet in the format asked for, and its
 // checks.
 #pragma once

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report's command line: the options read the way GNU tools read theirs,
 // then the combinations that cannot be run.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ inline constexpr int kExitUsage = 2;        // the command line, or an account w
 inline constexpr int kExitUnreadable = 3;   // a file missing, unreadable or foreign
 inline constexpr int kExitOutputFailed = 4;
 
-enum class Format { kText, kCsv, kJson, kPdf };
+enum class Format { kText, kCsv, kJson, kPdf, kXlsx };
 
 struct Options {
   std::vector<std::string> files;        // "-" is standard input
@@ -27,6 +29,8 @@ struct Options {
   bool plain = false;
   bool check = false;
   unsigned jobs = 1;
+  std::optional<unsigned> variants;   // --variants: how many, written into the folder of --output
+  std::optional<std::uint64_t> seed;  // --seed
 
   // Several results, one per file: several files, or a key to set them against.
   bool ClassRun() const { return files.size() > 1 || answer.has_value(); }
@@ -49,8 +53,15 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // they can run. `stdout_is_terminal`: a PDF is not written onto a terminal.
 std::string OptionsProblem(const Options& options, bool stdout_is_terminal);
 
-// The format an output file's extension names (".pdf", ".csv", ".json" and
-// ".jsonl", ".txt"; letter case aside), none for any other name.
+// When the output (--output, or standard output redirected to a file; for
+// --variants, standard output) is a file the run reads, an input or a key
+// (one of a folder of keys too), by device and inode through any name: what
+// to say, for a usage error, before anything is written. Empty when it is
+// none of them.
+std::string OutputReplacesInput(const Options& options);
+
+// The format an output file's extension names (".pdf", ".xlsx", ".csv",
+// ".json" and ".jsonl", ".txt"; letter case aside), none for any other name.
 std::optional<Format> FormatOfOutputName(const std::string& path);
 
 const char* FormatName(Format format);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/output.h"
 
 #include <fcntl.h>
@@ -50,7 +51,22 @@ void Output::Send(const char* data, std::size_t size) {
   }
 }
 
+void Output::ForReading() {
+  if (!LocaleCharset().empty()) recoder_ = std::make_unique<TextRecoder>(LocaleCharset());
+}
+
 void Output::Write(std::string_view text) {
+  if (text.empty()) return;
+  if (!preamble_.empty()) {
+    const std::string preamble = std::move(preamble_);
+    preamble_.clear();
+    Write(preamble);
+  }
+  if (recoder_) {
+    converted_.clear();
+    recoder_->Append(text, converted_);
+    text = converted_;
+  }
   if (buffer_.size() + text.size() > kBufferSize) Flush();
   if (text.size() >= kBufferSize)
     Send(text.data(), text.size());

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where osv-report's results go, every write checked: a report cut short by
 // a full disk or a closed reader must not end as if it were whole.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "toolkit/terminal_text.h"
 
 namespace osv::report {
 
@@ -17,6 +21,14 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   ~Output();
+
+  // What follows is text for the user to read, written in the character set
+  // of the user's locale (toolkit/terminal_text.h); a report in a format of
+  // its own (JSON, CSV, PDF) stays as it is made.
+  void ForReading();
+  // Bytes that go before the first text written, if any is: a CSV's
+  // byte-order mark.
+  void SetPreamble(std::string_view bytes) { preamble_ = bytes; }
 
   void Write(std::string_view text);
   // Hands on what is kept back, before the error stream speaks on a terminal
@@ -37,6 +49,9 @@ class Output {
   int fd_ = -1;
   int error_ = 0;  // errno of the first failure
   std::string buffer_;
+  std::string preamble_;
+  std::unique_ptr<TextRecoder> recoder_;  // none: the text stays as it is
+  std::string converted_;
 };
 
 // A terminal that takes escape sequences: one whose TERM names a kind of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what `cmake --install` puts on a system, staged in a scratch folder:
 # the expected files, the desktop entry, the AppStream data and the manual
 # pages pass their validators, and the document type and the desktop entry are
@@ -59,11 +60,31 @@ done
 echo "icons: PNGs of their sizes"
 
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
-appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+# The menu and the software centre file the program under the same categories.
+desktop_categories=$(sed -n 's/^Categories=//p' "$stage/usr/share/applications/$app_id.desktop" | tr ';' '\n' |
+  sed '/^$/d' | LC_ALL=C sort)
+metainfo_categories=$(sed -n 's|.*<category>\(.*\)</category>.*|\1|p' "$stage/usr/share/metainfo/$app_id.metainfo.xml" |
+  LC_ALL=C sort)
+if [ "$desktop_categories" != "$metainfo_categories" ]; then
+  echo "categories differ: desktop entry [$desktop_categories], AppStream [$metainfo_categories]"
+  exit 1
+fi
+# No made-up address goes out with the program.
+if grep -rl 'example\.\(org\|com\|net\)' "$stage/usr/share/metainfo" "$stage/usr/share/doc/osv/copyright"; then
+  echo "a placeholder address is installed"
+  exit 1
+fi
 for page in "$stage"/usr/share/man/man1/*.1.gz "$stage"/usr/share/man/ru/man1/*.1.gz; do
   # What lintian runs on manual pages: any groff warning is printed.
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page: $warnings"; exit 1; fi
+done
+# The English pages as man shows them in the C locale, in ASCII: the Russian
+# words they name are written in Latin letters, without a warning.
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then echo "$page in the C locale: $warnings"; exit 1; fi
 done
 echo "manual pages: no warnings"
 
@@ -90,7 +111,14 @@ echo "document type and default program: found"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/osv_*.deb | head -1)
-lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+tags=initial-upload-closes-no-bugs
+# A maintainer taken from the login (no DEBEMAIL, no git identity) has no
+# address lintian takes; such a package is for installing on this machine.
+if [ -f "$build/package-maintainer-guessed" ]; then
+  tags+=,bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact,maintainer-address-is-on-localhost
+  echo "package $(basename "$deb"): maintainer $(cat "$build/package-maintainer-guessed") (set DEBFULLNAME and DEBEMAIL to name another)"
+fi
+lintian --fail-on error --suppress-tags "$tags" "$deb"
 # Installed without its recommendations the package still brings a font of
 # the widths the windows are laid out in.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -98,7 +126,19 @@ case "$depends" in
   *fonts-urw-base35*) ;;
   *) echo "package $(basename "$deb"): Depends names no font of the windows' widths: $depends"; exit 1 ;;
 esac
+case "$(dpkg-deb -f "$deb" Maintainer) $(dpkg-deb -f "$deb" Homepage)" in
+  *example.*) echo "package $(basename "$deb"): a placeholder address in Maintainer or Homepage"; exit 1 ;;
+esac
 echo "package $(basename "$deb"): lintian without errors"
+
+# The same whatever the umask of whoever builds it.
+cp "$deb" "$stage/first.deb"
+(cd "$build" && umask 077 && cpack -G DEB >/dev/null)
+if ! cmp -s "$deb" "$stage/first.deb"; then
+  echo "package $(basename "$deb"): built under umask 077 it differs"
+  exit 1
+fi
+echo "package $(basename "$deb"): the same under umask 077"
 
 # The second build: configured as the first, in a folder beside it (the
 # relative paths the build writes into its files are then the same), so

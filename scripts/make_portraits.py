@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the three portraits of the photo windows: a made-up figure (no real
 person) in three poses and colourings, 205 x 256 pixels, 24-bit RGB PNG.
 

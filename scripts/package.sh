@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a release build of its own (build-deb/), with
 # Debian's hardening flags, and checks it with lintian. The .deb is left in
 # build-deb/; install it with `sudo apt install ./build-deb/osv_*.deb`.
@@ -16,5 +17,12 @@ cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSV_TESTS=OFF -DOS
 ninja -C build-deb -j "${JOBS:-$(nproc)}"
 (cd build-deb && cpack -G DEB)
 deb=$(ls -t build-deb/osv_*.deb | head -1)
-lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+tags=initial-upload-closes-no-bugs
+# A maintainer taken from the login (no DEBEMAIL, no git identity) has no
+# address lintian takes; such a package is for installing on this machine.
+if [ -f "build-deb/package-maintainer-guessed" ]; then
+  tags+=,bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact,maintainer-address-is-on-localhost
+  echo "package $(basename "$deb"): maintainer $(cat "build-deb/package-maintainer-guessed") (set DEBFULLNAME and DEBEMAIL to name another)"
+fi
+lintian --fail-on error --suppress-tags "$tags" "$deb"
 echo "$deb"

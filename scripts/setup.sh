@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build needs (when missing), then configures
 # and builds into build/. Safe to run again: it only does what is still
 # missing.
@@ -27,12 +28,14 @@ packages=(
 )
 # The window icon is an SVG drawing, read through Qt's image plugin.
 packages+=(libqt6svg6)
+# osv-report's workbooks (--format xlsx).
+packages+=(libxlsxwriter-dev)
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales clang-format git)
-    # The JSON report is checked against its schema.
-    packages+=(python3-jsonschema)
+    # The JSON report is checked against its schema, the workbooks read back.
+    packages+=(python3-jsonschema python3-openpyxl)
     # A screen reader in the file dialogs (tests/accessibility_stress.py).
     packages+=(xvfb openbox xdotool dbus-daemon at-spi2-core python3-pyatspi)
     # The install check and the package (scripts/check-install.sh,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up and runs every test: the normal build, a Release build,
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
 # fuzzing run.
@@ -15,11 +16,14 @@ ninja -C build -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 
 # A decimal-comma locale of our own, so the tests that switch the process
-# locale run on a machine that has only C and POSIX.
-if [ ! -d build/locale/ru_RU.UTF-8 ]; then
-  mkdir -p build/locale
-  localedef -i ru_RU -f UTF-8 build/locale/ru_RU.UTF-8 || echo "ru_RU.UTF-8 not generated; those tests skip"
-fi
+# locale run on a machine that has only C and POSIX; and the single-byte
+# Russian locales, whose users read the programs' texts in their own sets.
+mkdir -p build/locale
+for charset in UTF-8 CP1251 KOI8-R; do
+  if [ ! -d "build/locale/ru_RU.$charset" ]; then
+    localedef -i ru_RU -f "$charset" "build/locale/ru_RU.$charset" || echo "ru_RU.$charset not generated; its tests skip"
+  fi
+done
 export LOCPATH=$PWD/build/locale
 
 echo "== tests"

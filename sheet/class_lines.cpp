@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/class_lines.h"
 
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
 
+#include "sheet/diagnosis.h"
 #include "sheet/file_names.h"
 
 namespace osv {
@@ -80,7 +82,7 @@ void AppendDifferencesJson(std::string& out, const SheetDifferences& d) {
   out += ']';
 }
 
-void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
+void AppendAnswerJson(std::string& out, const AnswerDifferences& d, const std::string* rows) {
   out += std::string("{\"equal\":") + (d.Equal() ? "true" : "false") + ",\"accounts\":{";
   AppendDifferencesJson(out, d.accounts);
   out += "},\"objects\":[";
@@ -92,16 +94,22 @@ void AppendAnswerJson(std::string& out, const AnswerDifferences& d) {
     AppendDifferencesJson(out, entry.differences);
     out += '}';
   }
-  out += "]}";
+  out += ']';
+  if (rows) {
+    out += ',';
+    out += *rows;
+  }
+  out += '}';
 }
 
 }  // namespace
 
-std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results) {
+std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results, std::size_t findings) {
   const auto& headings = SheetGroupHeadings();
   std::string line = ShownFileName(path) + ":";
   for (std::size_t i = 0; i < results.size() && i < headings.size(); ++i)
     line += (i ? "; " : " ") + headings[i] + " — " + (results[i].holds ? kHolds : kFails);
+  if (findings > 0) line += "; " + FindingCountText(findings);
   return line + "\n";
 }
 
@@ -125,12 +133,14 @@ std::string FileMessageLine(const std::string& path, std::string_view message) {
   return text + "\n";
 }
 
-std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer) {
+std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
+                          const std::string* answer_rows, const std::string* findings) {
   std::string out = "{\"version\":1,\"file\":" + JsonFileName(path);
   if (check) out += ",\"check\":" + *check;
+  if (findings) out += ",\"findings\":" + *findings;
   if (answer) {
     out += ",\"answer\":";
-    AppendAnswerJson(out, *answer);
+    AppendAnswerJson(out, *answer, answer_rows);
   }
   return out + "}\n";
 }

@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/class_run.h"
 #include "toolkit/table_text.h"
 
-#include <filesystem>
 #include <initializer_list>
 #include <mutex>
 #include <string_view>
@@ -20,29 +20,46 @@ namespace osv {
 namespace {
 
 constexpr std::size_t kProgressFrom = 50;  // files; fewer finish before a count is worth reading
+// Journal rows up to which a JSON report is made on the worker, beside the
+// others, rather than written out when its turn comes: a few megabytes.
+constexpr int kJsonMadeAheadRows = 1 << 15;
 
 struct FileResult {
   std::vector<std::string> messages;  // for the error stream, in order, each naming the file there
   std::string out;                    // for standard output
+  // The JSON report of a large document, written when its turn comes: made
+  // whole beforehand, it would take more memory than the document itself.
+  ComposedReport json;
+  int json_choice = -1;
   bool read = false;
   bool balanced = true;  // every check holds
-  bool agrees = true;    // the sheets equal the key's
+  bool agrees = true;    // the sheets equal the key's, and every row of it is booked right
   bool lacks_objects = false;
+  std::string error;  // why the file was not read
+  const AnswerKey* key = nullptr;
+  std::optional<KeyCheck> rows;  // its rows against the key's
+  bool sheets_agree = true;
+  std::vector<CheckResult> checks;
+  AnswerDifferences differences;
 };
 
 class ClassRun {
  public:
   ClassRun(const ClassRunOptions& options, const TextSink& out, const TextSink& err)
-      : o_(options), out_(out), err_(err) {}
+      : o_(options), out_(out), err_(err), keys_(options.keys ? options.keys : &own_keys_) {}
 
   int Run();
 
  private:
-  bool Lines() const { return o_.check || key_.has_value(); }
+  bool Lines() const { return o_.check || o_.answer.has_value(); }
+  bool HasKey() const { return !keys_->empty(); }
+  bool ReadKeys();
   FileResult Process(const std::string& path) const;
   void Read(const std::string& path, FileResult& r) const;
-  void SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const;
-  void LineOutput(const std::string& path, const Analysis& report, FileResult& r) const;
+  void SheetOutput(const std::string& path, const ComposedReport& report, bool large, FileResult& r) const;
+  void LineOutput(const std::string& path, const ReportDocument& document, const Analysis& report, FileResult& r) const;
+  void AnswerOutput(const std::string& path, const ReportDocument& document, const Analysis& report,
+                    FileResult& r) const;
   void Emit(std::size_t index, FileResult& r);
   void WriteMessages(const std::string& path, const std::vector<std::string>& messages);
   void Progress(std::size_t done);
@@ -52,7 +69,10 @@ class ClassRun {
   const ClassRunOptions& o_;
   const TextSink& out_;
   const TextSink& err_;
-  std::optional<ComposedSheets> key_;
+  std::vector<AnswerKey> own_keys_;
+  std::vector<AnswerKey>* keys_;
+  std::optional<KeyChoice> choice_;  // among several keys
+  ClassScores scores_;
   std::size_t unreadable_ = 0, balanced_ = 0, agreeing_ = 0;
   bool differ_ = false, lacks_objects_ = false, printed_ = false;
   std::size_t progress_width_ = 0;  // characters of the count on the terminal, 0 when none is shown
@@ -78,6 +98,7 @@ void ClassRun::Read(const std::string& path, FileResult& r) const {
   ReadError read_error;
   if (!OpenReportDocument(path, document, &read_error)) {
     const std::string reason = UnreadableFileText(path, read_error);
+    r.error = reason;
     if (Lines() && o_.format == "text")
       r.out = ShownFileName(path) + ": " + reason + "\n";
     else
@@ -86,14 +107,15 @@ void ClassRun::Read(const std::string& path, FileResult& r) const {
     return;
   }
   r.read = true;
-  const ComposedReport report = ComposeReport(document, o_.plain);
+  const ComposedReport report = ComposeReport(document, o_.plain, o_.check);
   if (Lines())
-    LineOutput(path, *report, r);
+    LineOutput(path, document, *report, r);
   else
-    SheetOutput(path, *report, r);
+    SheetOutput(path, report, document.journal.Rows() > kJsonMadeAheadRows, r);
 }
 
-void ClassRun::SheetOutput(const std::string& path, const Analysis& report, FileResult& r) const {
+void ClassRun::SheetOutput(const std::string& path, const ComposedReport& composed, bool large, FileResult& r) const {
+  const Analysis& report = *composed;
   int choice = -1;
   if (o_.objects_account) {
     choice = ObjectAccountIndex(report.ObjectChoices(), *o_.objects_account);
@@ -102,6 +124,11 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
       r.messages.push_back(NoObjectsText(*o_.objects_account));
       return;
     }
+  }
+  if (o_.format == "json" && large) {
+    r.json = composed;
+    r.json_choice = choice;
+    return;
   }
   if (o_.format == "json") {
     WriteReportJson(
@@ -117,26 +144,45 @@ void ClassRun::SheetOutput(const std::string& path, const Analysis& report, File
   }
 }
 
-void ClassRun::LineOutput(const std::string& path, const Analysis& report, FileResult& r) const {
+void ClassRun::LineOutput(const std::string& path, const ReportDocument& document, const Analysis& report,
+                          FileResult& r) const {
   const bool json = o_.format == "json";
-  std::string check;
+  std::string check, findings;
+  if (o_.check || o_.outcome) r.checks = CheckAccountSheet(report.AccountSheet(), report.Check());
   if (o_.check) {
-    const auto results = CheckAccountSheet(report.AccountSheet(), report.Check());
-    for (const auto& result : results) r.balanced = r.balanced && result.holds;
-    if (json)
+    for (const auto& result : r.checks) r.balanced = r.balanced && result.holds;
+    if (json) {
       check = CheckJson(report.AccountSheet(), report.Check());
-    else
-      r.out += CheckLineText(path, results);
+      findings = FindingsJson(report.Findings());
+    } else if (o_.format == "text") {
+      r.out += CheckLineText(path, r.checks, report.Findings().Count()) + FormatFindingsText(report.Findings());
+    }
   }
-  std::optional<AnswerDifferences> differences;
-  if (key_) {
-    differences = CompareWithKey(ComposeSheetsToCompare(report), *key_);
-    r.agrees = differences->Equal();
-    if (!json)
-      r.out += r.agrees ? ShownFileName(path) + ": совпадает с ключом\n"
-                        : ShownFileName(path) + ": расходится с ключом\n" + FormatAnswerDifferences(*differences);
+  if (HasKey()) AnswerOutput(path, document, report, r);
+  if (json) {
+    std::optional<std::string> rows;
+    if (r.rows) rows = AnswerRowsJson(*r.rows, r.key->variant);
+    r.out = ClassLineJson(path, o_.check ? &check : nullptr, r.rows ? &r.differences : nullptr, rows ? &*rows : nullptr,
+                          o_.check ? &findings : nullptr);
   }
-  if (json) r.out = ClassLineJson(path, o_.check ? &check : nullptr, differences ? &*differences : nullptr);
+}
+
+// Against the key whose amounts the file carries: its sheets, then its rows.
+void ClassRun::AnswerOutput(const std::string& path, const ReportDocument& document, const Analysis& report,
+                            FileResult& r) const {
+  DocumentRows rows = RowsOfDocument(document.document, document.journal);
+  r.key = &(*keys_)[choice_ ? static_cast<std::size_t>(choice_->Choose(rows)) : 0];
+  r.differences = CompareWithKey(ComposeSheetsToCompare(report), r.key->sheets);
+  r.sheets_agree = r.differences.Equal();
+  r.rows = CheckAgainstKey(std::move(rows), r.key->rows);
+  r.agrees = r.sheets_agree && r.rows->comparison.AllRight();
+  if (o_.format != "text") return;
+  r.out += ShownFileName(path) + ": ";
+  if (!r.key->variant.empty()) r.out += ShownFileName(r.key->variant) + ": ";
+  r.out += r.agrees ? "совпадает с ключом; " : "расходится с ключом; ";
+  r.out += ScoreLineText(r.rows->comparison) + "\n";
+  AppendSlipLines(r.out, *r.rows, "  ");
+  if (!r.sheets_agree) r.out += FormatAnswerDifferences(r.differences);
 }
 
 // A terminal that knows no escape sequences has the count written over with
@@ -166,6 +212,11 @@ void ClassRun::WriteMessages(const std::string& path, const std::vector<std::str
 
 void ClassRun::Emit(std::size_t index, FileResult& r) {
   WriteMessages(o_.files[index], r.messages);
+  if (r.json) {
+    if (o_.output_beside_progress) ClearProgress();
+    WriteReportJson(*r.json, r.json_choice, out_, &o_.files[index]);
+    r.json.reset();
+  }
   if (!r.out.empty()) {
     if (o_.output_beside_progress) ClearProgress();
     // Sheets one after another read apart with an empty line between them.
@@ -173,46 +224,71 @@ void ClassRun::Emit(std::size_t index, FileResult& r) {
     out_(r.out);
     printed_ = true;
   }
+  if (r.rows) scores_.Add(*r.rows);
   if (r.read) {
     if (o_.check && r.balanced) ++balanced_;
-    if (key_ && r.agrees) ++agreeing_;
+    if (HasKey() && r.agrees) ++agreeing_;
   } else {
     ++unreadable_;
   }
   differ_ = differ_ || !r.balanced || !r.agrees;
   lacks_objects_ = lacks_objects_ || r.lacks_objects;
+  if (o_.outcome)
+    o_.outcome({o_.files[index], std::move(r.error), r.key, std::move(r.rows), r.sheets_agree, std::move(r.checks)});
   Progress(index + 1);
 }
 
 std::string ClassRun::Summary() const {
   std::string line = "Файлов: " + std::to_string(o_.files.size());
   if (o_.check) line += "; сходятся: " + std::to_string(balanced_);
-  if (key_) line += "; совпадают с ключом: " + std::to_string(agreeing_);
-  return line + "; не прочитаны: " + std::to_string(unreadable_) + "\n";
+  if (HasKey()) line += "; совпадают с ключом: " + std::to_string(agreeing_);
+  line += "; не прочитаны: " + std::to_string(unreadable_);
+  if (const std::string scores = scores_.SummaryText(); !scores.empty()) line += "; " + scores;
+  return line + "\n";
 }
 
-int ClassRun::Run() {
-  if (o_.answer) {
+// Each key is read whole, with its operations' texts, for the gradebook's sheet of it.
+bool ClassRun::ReadKeys() {
+  std::string problem;
+  const std::vector<std::string> files = AnswerKeyFiles(*o_.answer, &problem);
+  if (files.empty()) {
+    WriteMessages(*o_.answer, {problem});
+    return false;
+  }
+  const bool folder = files.size() != 1 || files.front() != *o_.answer;
+  for (const std::string& path : files) {
     FileResult r;
-    ReportDocument document;
     bool opened;
     {
       NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
       const UseNumbers use(numbers);
       const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
       ReadError read_error;
-      opened = OpenReportDocument(*o_.answer, document, &read_error);
+      Document document;
+      opened = OpenWholeDocument(path, document, &read_error);
       if (opened) {
-        key_ = ComposeSheetsToCompare(*ComposeReport(document, o_.plain));
+        keys_->push_back({path, folder ? VariantName(path) : std::string(),
+                          ComposeSheetsToCompare(*ComposeReport(document, o_.plain)),
+                          std::make_shared<const DocumentRows>(RowsOfDocument(document))});
         if (limit.Withheld() != 0) r.messages.push_back(WithheldErrorsNotice(limit.Withheld()));
       } else {
-        r.messages.push_back(UnreadableFileText(*o_.answer, read_error));
+        r.messages.push_back(UnreadableFileText(path, read_error));
       }
       if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
     }
-    WriteMessages(*o_.answer, r.messages);
-    if (!opened) return kClassUnreadable;
+    WriteMessages(path, r.messages);
+    if (!opened) return false;
   }
+  if (keys_->size() > 1) {
+    std::vector<std::shared_ptr<const DocumentRows>> rows;
+    for (const AnswerKey& key : *keys_) rows.push_back(key.rows);
+    choice_.emplace(rows);
+  }
+  return true;
+}
+
+int ClassRun::Run() {
+  if (o_.answer && !ReadKeys()) return kClassUnreadable;
 
   ForEachInOrder(
       o_.files.size(), o_.threads, [this](std::size_t i) { return Process(o_.files[i]); },
@@ -246,12 +322,16 @@ ComposedReport Told(ComposedReport report) {
 
 }  // namespace
 
-ComposedReport ComposeReport(const Document& document, bool plain) {
-  return Told(ComposeAnalysis(document, ReportRequest(document, plain)));
+ComposedReport ComposeReport(const Document& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document, request));
 }
 
-ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
-  return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
+ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document.document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document.document, document.journal, request));
 }
 
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads) {
@@ -261,8 +341,16 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
   opening.journal_totals = false;
   opening.journal_figures = &into.journal;
   opening.threads = threads;
+  opening.streams = true;
   // "-" is standard input, whatever it is: a file, a pipe or the terminal.
   return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into.document, opening);
+}
+
+bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error) {
+  DocumentOpening opening;
+  opening.error = error;
+  opening.streams = true;
+  return OpenDocumentFile(path == "-" ? "/dev/stdin" : path, into, opening);
 }
 
 ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
@@ -272,19 +360,6 @@ ComposedSheets ComposeSheetsToCompare(const Analysis& report) {
   for (std::size_t i = 0; i < choices.size(); ++i)
     sheets.objects.emplace_back(choices[i], report.ObjectSheetOf(static_cast<int>(i)));
   return sheets;
-}
-
-std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
-  if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
-  std::error_code error;
-  switch (std::filesystem::status(std::filesystem::path(path == "-" ? "/dev/stdin" : path), error).type()) {
-    case std::filesystem::file_type::not_found:
-      return "нет такого файла";
-    case std::filesystem::file_type::directory:
-      return "это папка, а не файл";
-    default:
-      return std::string(kForeignFileMessage);
-  }
 }
 
 std::string NoObjectsText(const std::string& account) { return "у счета " + account + " нет объектов в таблице 2"; }

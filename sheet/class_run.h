@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a whole class: many documents in one run, each checked on
 // its own or set against the answer key, one result per file in the order
 // given, read side by side on several threads.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "accounts/postings.h"
 #include "sheet/analysis.h"
+#include "sheet/class_keys.h"
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
@@ -32,8 +35,8 @@ inline constexpr const char* kUnwritableSumNotice =
 
 struct ClassRunOptions {
   std::vector<std::string> files;
-  std::optional<std::string> answer;  // the answer key's path
-  std::string format = "text";        // text, csv or json
+  std::optional<std::string> answer;  // the answer key's path, or a folder of keys
+  std::string format = "text";        // text, csv, json, or xlsx (nothing written but the summary)
   bool check = false;
   bool plain = false;
   std::optional<std::string> objects_account;
@@ -43,13 +46,18 @@ struct ClassRunOptions {
   // count, so no result line starts after it.
   bool output_beside_progress = false;
   bool progress_escapes = true;  // the terminal clears a line by an escape sequence
+  // Receives each file's outcome against its key, in the order given, for a
+  // caller that keeps the whole class; `keys` outlive the run.
+  std::function<void(ClassFileOutcome&& outcome)> outcome;
+  std::vector<AnswerKey>* keys = nullptr;  // filled with the keys read, when given
 };
 
 // What osv-report composes of one opened document: the analysis of
 // ReportRequest, composed as the windows compose theirs. Its conversion
 // messages reach the error display installed, in the order the cells are read.
+// With `diagnosis`, the findings too (--check).
 using ComposedReport = std::shared_ptr<const Analysis>;
-ComposedReport ComposeReport(const Document& document, bool plain);
+ComposedReport ComposeReport(const Document& document, bool plain, bool diagnosis = false);
 
 // What a report reads of a document: its tables but for the journal's
 // operation texts and totals, which no report shows, and the journal itself
@@ -60,7 +68,10 @@ struct ReportDocument {
 };
 // `threads` read a large journal in slices side by side.
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads = 1);
-ComposedReport ComposeReport(const ReportDocument& document, bool plain);
+// A document read whole, with every cell, as a key is: from "-" (standard
+// input) or a pipe too.
+bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error);
+ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis = false);
 
 // Where --objects names the account: its index among the choices, "6"
 // finding the account written "06"; -1 when table 2 has no such account.
@@ -68,10 +79,6 @@ int ObjectAccountIndex(const std::vector<std::string>& choices, const std::strin
 
 // The sheet of accounts and the sheet of objects of every account of table 2.
 ComposedSheets ComposeSheetsToCompare(const Analysis& report);
-
-// The message for a file that could not be opened as a document; one that
-// is there but cannot be read gets the reason from `error`.
-std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
 
 // The message for a document without objects of the account of --objects.
 std::string NoObjectsText(const std::string& account);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's sheets set against the answer key's: the rows one has and the
 // other lacks, and every money cell whose value differs.
 #pragma once

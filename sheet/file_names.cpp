@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/file_names.h"
 
 #include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+
+#include "toolkit/terminal_text.h"
 
 namespace osv {
 namespace {
@@ -37,6 +41,9 @@ void AppendHex(std::string& out, const char* format, unsigned value) {
 }  // namespace
 
 std::string ShownFileName(std::string_view name) {
+  // Under a locale of another character set a name is text of that set.
+  const std::optional<std::string> decoded = FromLocaleCharset(name);
+  if (decoded) name = *decoded;
   std::string shown;
   shown.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {

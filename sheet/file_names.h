@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's name as osv-report writes it beside the file's results: one file
 // is always one line, whatever bytes its name holds.
 #pragma once
@@ -11,6 +12,8 @@ namespace osv {
 // every line or paragraph separator and direction mark, every byte that is
 // not UTF-8 and the backslash itself written as an escape: \n, \r, \t, \\,
 // \xFF for a byte, \u2028 for a character. Any other name stands as it is.
+// Under a locale whose character set is not UTF-8 (ru_RU.KOI8-R) a name that
+// is text of that set is read as such, not as bytes.
 std::string ShownFileName(std::string_view name);
 
 // For JSON: the name as a string, quotes included. UTF-8 stands as it is; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the sheet windows put the group headings: each one centred over its
 // pair of columns, whatever the widths of the font's letters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turnover-balance sheet: one row per account (or object) with opening
 // balance, turnovers and closing balance, a totals row, and the check figures.
 #pragma once

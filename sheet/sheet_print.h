@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turnover-balance sheet as printed: the window's group headings over the
 // column pairs, money read from the right, the totals row in bold and the
 // check panel after it.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The file dialogs' road while a screen reader walks every window.
 
 Starts the program on an X server of its own (Xvfb) with the AT-SPI bus and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One side of a T-account made by hand for the diagram tests; its turnover
 // is the sum of its postings, as the engine's would be.
 #pragma once

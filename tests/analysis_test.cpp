@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one analysis every window and osv-report show: the same figures as the
 // steps composed by hand, whatever parts it takes over from the analysis
 // before, and nothing handed over from work called off.

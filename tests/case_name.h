@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable names for the cases of parameterised tests: each case carries a
 // `name`, which gtest shows in the test's name and in its messages.
 #pragma once

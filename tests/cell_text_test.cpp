@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cell's text keeps every byte whether it lies inside the cell or on the heap.
 #include <gtest/gtest.h>
 

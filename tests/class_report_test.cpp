@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report over a teacher's class folder, through the real executable:
 // every file checked on its own, then set against the answer key.
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tests/report_exec.h"
+#include "tests/terminal_run.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ namespace fs = std::filesystem;
 
 using osv::test_support::Outcome;
 using osv::test_support::ReadAll;
+using osv::test_support::RunOnTerminal;
+using osv::test_support::TerminalRun;
 
 // The Russian letters of UTF-8 text to Windows-1251, by hand, so the files
 // do not depend on the encoder under test.
@@ -45,11 +50,22 @@ std::string Cp1251(const std::string& utf8) {
   return out;
 }
 
+const char* const kByteOrderMark = "\xEF\xBB\xBF";
+
 // The key: a balance, two suppliers under 60, two operations.
 const char* const kBalance =
     "[Баланс]\r\nДебет|50|1000,00\r\nДебет|51|9500,00\r\nКредит|60|1500,00\r\nКредит|80|9000,00\r\n"
     "[Остатки]\r\n60|ООО \"Лесторг\"||1000,00\r\n60|АО \"Бумпром\"||500,00\r\n[Журнал]\r\n";
 const char* const kJournal = "1|Получены наличные в кассу|500,00|50|51\r\n2|Оплачено поставщику|1000,00|60 1|51\r\n";
+
+// What --check finds in s05, whose balance does not balance, under its line.
+const char* const kUnbalancedFindings =
+    "  ошибка: Сальдо начальное: итог по дебету 10\u00A0000,00, а должен быть равен СБ/2 = 10\u00A0250,00 (разница "
+    "250,00); итог по кредиту 10\u00A0500,00 (разница 250,00).\n"
+    "  ошибка: Сальдо конечное: итог по дебету 9\u00A0000,00, а по кредиту 9\u00A0500,00 (разница 500,00); они "
+    "должны быть равны.\n"
+    "  ошибка: Баланс в таблице 1 не сходится: по дебету 10\u00A0000,00, по кредиту 10\u00A0500,00 (разница "
+    "500,00).\n";
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
@@ -115,12 +131,21 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
   EXPECT_EQ(r.out,
             "class/s01.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
             "class/s02.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
-            "class/s03.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
-            "class/s04.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
-            "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
-            "class/s06.осв: Извините, этот файл не соответствует программе!\n"
-            "class/missing.осв: нет такого файла\n"
-            "Файлов: 7; сходятся: 4; не прочитаны: 2\n");
+            "class/s03.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится; 1 "
+            "замечание\n"
+            "  примечание: Поставщик «АО \"Бумпром\"» (счет 60, строка 2 таблицы 2) закончил период с дебетовым "
+            "сальдо 500,00: это аванс, выданный поставщику. Если аванса не было, проверьте сумму в строке 2 "
+            "журнала.\n"
+            "class/s04.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится; 1 "
+            "замечание\n"
+            "  вероятная ошибка: Счет 52 «Валютные счета» закрылся с кредитовым сальдо 500,00, а сальдо этого "
+            "счета бывает только дебетовым. В кредит оно ушло в строке 1 журнала: проверьте в ней сумму и счета.\n"
+            "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
+            "замечания\n" +
+                std::string(kUnbalancedFindings) +
+                "class/s06.осв: Извините, этот файл не соответствует программе!\n"
+                "class/missing.осв: нет такого файла\n"
+                "Файлов: 7; сходятся: 4; не прочитаны: 2\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 3) << "an unreadable file wins over a failed check";
 
@@ -148,9 +173,10 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
 TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   const Outcome r = Exec(With({"--answer", "key.осв"}, Class()));
   EXPECT_EQ(r.out,
-            "class/s01.осв: совпадает с ключом\n"
-            "class/s02.осв: совпадает с ключом\n"
-            "class/s03.осв: расходится с ключом\n"
+            "class/s01.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+            "class/s03.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»\n"
             "  счет 60, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
@@ -162,20 +188,23 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
             "  счет 60, объект «АО \"Бумпром\"», Сальдо конечное, кредит: 0, в ключе 500,00\n"
             "  счет 60, Итог, Сальдо конечное, дебет: 500,00, в ключе 0\n"
             "  счет 60, Итог, Сальдо конечное, кредит: 1000,00, в ключе 500,00\n"
-            "class/s04.осв: расходится с ключом\n"
+            "class/s04.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 1 из 2, баланс 4 из 4, остатки 2 из 2\n"
+            "  операция 1: кредит 52 вместо 51\n"
             "  лишний счет 52\n"
             "  счет 51, Обороты, кредит: 1000,00, в ключе 1500,00\n"
             "  счет 51, Сальдо конечное, дебет: 8500,00, в ключе 8000,00\n"
             "  Итог, Сальдо конечное, дебет: 10000,00, в ключе 9500,00\n"
             "  Итог, Сальдо конечное, кредит: 10000,00, в ключе 9500,00\n"
-            "class/s05.осв: расходится с ключом\n"
+            "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"
+            "  баланс, дебет 51: сумма 9000,00 вместо 9500,00\n"
             "  счет 51, Сальдо начальное, дебет: 9000,00, в ключе 9500,00\n"
             "  счет 51, Сальдо конечное, дебет: 7500,00, в ключе 8000,00\n"
             "  Итог, Сальдо начальное, дебет: 10000,00, в ключе 10500,00\n"
             "  Итог, Сальдо конечное, дебет: 9000,00, в ключе 9500,00\n"
             "class/s06.осв: Извините, этот файл не соответствует программе!\n"
             "class/missing.осв: нет такого файла\n"
-            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2\n");
+            "Файлов: 7; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+            "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 3);
 
@@ -188,7 +217,8 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
       {"one file that agrees",
        {"--answer", "key.осв", "class/s02.осв"},
        0,
-       "class/s02.осв: совпадает с ключом\nФайлов: 1; совпадают с ключом: 1; не прочитаны: 0\n"},
+       "class/s02.осв: совпадает с ключом; верно 8 из 8 (100 %)\n"
+       "Файлов: 1; совпадают с ключом: 1; не прочитаны: 0; медиана оценки: 100 %\n"},
       {"a file that differs", {"--answer", "key.осв", "class/s01.осв", "class/s04.осв"}, 1, nullptr},
       {"with the checks too", {"--check", "--answer", "key.осв", "class/s05.осв"}, 1, nullptr},
       {"a missing key reads no file", {"--answer", "none.осв", "class/s01.осв"}, 3, ""},
@@ -203,10 +233,14 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   }
   const Outcome both = Exec({"--check", "--answer", "key.осв", "class/s05.осв"});
   EXPECT_TRUE(both.out.starts_with(
-      "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
-      "class/s05.осв: расходится с ключом\n"))
+      "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
+      "замечания\n" +
+      std::string(kUnbalancedFindings) +
+      "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"))
       << both.out;
-  EXPECT_TRUE(both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0\n")) << both.out;
+  EXPECT_TRUE(
+      both.out.ends_with("Файлов: 1; сходятся: 0; совпадают с ключом: 0; не прочитаны: 0; медиана оценки: 87 %\n"))
+      << both.out;
   EXPECT_EQ(Exec({"--answer", "none.осв", "class/s01.осв"}).err, "none.осв: нет такого файла\n");
 }
 
@@ -245,11 +279,24 @@ TEST_F(ClassReport, JsonGivesOneObjectPerFileAndTheSummaryOnStandardError) {
   EXPECT_NE(r.out.find("\"value\":0.00,\"key\":1000.00}"), std::string::npos) << r.out;
 
   EXPECT_EQ(objects[3]["answer"]["accounts"]["extra"], (nlohmann::json{"52"}));
+  // Row by row: the score of each table and every row not right.
+  EXPECT_EQ(objects[0]["answer"]["score"]["total"], (nlohmann::json{{"right", 8}, {"of", 8}, {"percent", 100}}));
+  EXPECT_TRUE(objects[0]["answer"]["rows"].empty());
+  EXPECT_EQ(moved["score"]["journal"], (nlohmann::json{{"right", 1}, {"of", 2}, {"percent", 50}}));
+  EXPECT_EQ(moved["rows"], nlohmann::json::parse(R"([{"table":"journal","verdict":"wrong","slips":["debit_object"],
+      "key_row":2,"row":2,"entry":2,"place":1,
+      "text":"операция 2: объект по дебету «АО \"Бумпром\"» вместо «ООО \"Лесторг\"»"}])"));
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["table"], "balance");
+  EXPECT_EQ(objects[4]["answer"]["rows"][0]["slips"], (nlohmann::json{"sum"}));
+  EXPECT_FALSE(objects[4]["answer"].contains("variant"));
   EXPECT_EQ(objects[5], (nlohmann::json{{"version", 1},
                                         {"file", "class/s06.осв"},
                                         {"error", "Извините, этот файл не соответствует программе!"}}));
   EXPECT_EQ(objects[6], (nlohmann::json{{"version", 1}, {"file", "class/missing.осв"}, {"error", "нет такого файла"}}));
-  EXPECT_TRUE(r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2\n")) << r.err;
+  EXPECT_TRUE(
+      r.err.ends_with("Файлов: 7; сходятся: 4; совпадают с ключом: 2; не прочитаны: 2; медиана оценки: 87 %; "
+                      "операция 1: 1 из 5 ошибаются; операция 2: 1 из 5 ошибаются\n"))
+      << r.err;
 }
 
 TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
@@ -262,7 +309,9 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
 
   const Outcome csv = Exec({"--format", "csv", "class/s01.осв", "class/s04.осв"});
   EXPECT_EQ(csv.status, 0) << csv.err;
-  std::istringstream rows(csv.out);
+  // One byte-order mark, for the spreadsheet that opens the whole output.
+  ASSERT_TRUE(csv.out.starts_with(kByteOrderMark)) << csv.out;
+  std::istringstream rows(csv.out.substr(std::strlen(kByteOrderMark)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(rows, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 13u) << csv.out;  // header, accounts, totals of each
@@ -283,6 +332,23 @@ TEST_F(ClassReport, SheetsOfSeveralFilesEachUnderItsName) {
   EXPECT_EQ(first, nlohmann::json::parse(Exec({"--format", "json", "class/s01.осв"}).out));
   EXPECT_EQ(parsed[1]["error"], "Извините, этот файл не соответствует программе!");
   EXPECT_EQ(parsed[2]["file"], "class/s03.осв");
+
+  // A large document's report is written when its turn comes, not made
+  // ahead: the same report, in its place.
+  std::string journal = kJournal;
+  for (int row = 3; row <= 40000; ++row) journal += std::to_string(row) + "|Получены наличные|1,00|50|51\r\n";
+  Write("class/large.осв", kBalance + journal);
+  const Outcome mixed = Exec({"--format", "json", "class/s01.осв", "class/large.осв", "class/s03.осв"});
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  std::istringstream mixed_lines(mixed.out);
+  std::vector<std::string> lines_of_mixed;
+  for (std::string line; std::getline(mixed_lines, line);) lines_of_mixed.push_back(line);
+  ASSERT_EQ(lines_of_mixed.size(), 3u);
+  nlohmann::json large = nlohmann::json::parse(lines_of_mixed[1]);
+  EXPECT_EQ(large["file"], "class/large.осв");
+  large.erase("file");
+  EXPECT_EQ(large, nlohmann::json::parse(Exec({"--format", "json", "class/large.осв"}).out));
+  EXPECT_EQ(nlohmann::json::parse(lines_of_mixed[2])["file"], "class/s03.осв");
 
   const Outcome objects60 = Exec({"--objects", "60", "class/s01.осв", "class/s03.осв"});
   EXPECT_EQ(objects60.status, 0);
@@ -386,7 +452,9 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
   {
     const Outcome r = Exec({"--check", forged, stray, missing});
     EXPECT_EQ(r.out, shown_forged +
-                         ": Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
+                         ": Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
+                         "замечания\n" +
+                         kUnbalancedFindings +
                          "stray\\xFF.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — "
                          "сходится\n"
                          "gone\\r.осв: нет такого файла\n"
@@ -399,7 +467,7 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
   }
   {
     const Outcome r = Exec({"--format", "csv", forged, stray});
-    std::istringstream lines(r.out);
+    std::istringstream lines(r.out.substr(r.out.starts_with(kByteOrderMark) ? std::strlen(kByteOrderMark) : 0));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
       EXPECT_TRUE(line.starts_with("\"" + shown_forged + "\";") || line.starts_with("stray\\xFF.осв;")) << line;
@@ -466,7 +534,10 @@ TEST_F(LargeClass, ThreadsChangeNothingInTheOutputAndNoCountWithoutATerminal) {
   EXPECT_EQ(one.status, 3);
   EXPECT_EQ(many.status, one.status);
   EXPECT_EQ(many.out, one.out);
-  EXPECT_TRUE(one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1\n")) << one.out;
+  EXPECT_TRUE(
+      one.out.ends_with("Файлов: 61; сходятся: 60; совпадают с ключом: 51; не прочитаны: 1; медиана оценки: "
+                        "100 %; операция 1: 9 из 60 ошибаются\n"))
+      << one.out;
   EXPECT_EQ(many.err, "") << "no count when standard error is no terminal";
 }
 
@@ -482,53 +553,6 @@ TEST_F(LargeClass, ASumTooLargeToShowIsToldForItsFileAlone) {
     EXPECT_EQ(r.err, "class/huge.осв: сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой\n");
     EXPECT_EQ(r.status, 3);
   }
-}
-
-// What a terminal shows of a run whose standard error (and, when asked, its
-// standard output too) is that terminal.
-struct TerminalRun {
-  int status = -1;
-  std::string seen;
-};
-
-// `term` is the kind of terminal the run is told it has (TERM), none when null.
-TerminalRun RunOnTerminal(const std::string& folder, std::vector<std::string> args, bool results_too,
-                          const char* term = "xterm") {
-  args.insert(args.begin(), OSV_REPORT_PATH);
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid < 0) return {};
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    if (!results_too) ::dup2(null, STDOUT_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    if (term)
-      ::setenv("TERM", term, 1);
-    else
-      ::unsetenv("TERM");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  TerminalRun run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
-    if (n > 0)
-      run.seen.append(buffer, static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      break;  // EIO once the child has closed the terminal
-  }
-  ::close(terminal);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  run.status = osv::test_support::ExitStatus(raw);
-  return run;
 }
 
 TEST_F(LargeClass, ACountOnATerminal) {

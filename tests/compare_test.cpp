@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A student's sheets against the answer key's, and the ordered parallel runs
 // that a class of documents and a journal's slices go through.
 #include <gtest/gtest.h>

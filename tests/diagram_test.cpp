@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a T-account draws and where, and how the account windows place the
 // diagrams in rows.
 #include <gmock/gmock.h>
@@ -166,20 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DiagramWords,
     ::testing::Values(
         WordsCase{"nothing", Side(0, {}, 0), Side(0, {}, 0),
-                  "Дебет: оборот по дебету 0,00. Кредит: оборот по кредиту 0,00."},
+                  "Дебет: оборот по дебету 0,00. Кредит: оборот по кредиту 0,00. Сальдо конечное 0,00."},
         WordsCase{"openings_on_both_sides_closing_on_one", Side(4000, {{3, 25}}, 4025), Side(100, {}, -4025),
                   "Дебет: сальдо начальное 4000,00; операция 3, 25,00; оборот по дебету 25,00; сальдо конечное "
                   "4025,00. Кредит: сальдо начальное 100,00; оборот по кредиту 0,00."},
         // The picture shows "12) " and no sum; heard, the posting keeps its 0,00.
         WordsCase{"posting_of_zero", Side(0, {{12, 0}}, 0), Side(0, {}, 0),
-                  "Дебет: операция 12, 0,00; оборот по дебету 0,00. Кредит: оборот по кредиту 0,00."},
+                  "Дебет: операция 12, 0,00; оборот по дебету 0,00. Кредит: оборот по кредиту 0,00. Сальдо конечное "
+                  "0,00."},
+        // Closed by its turnovers: no side has a balance, and that is heard too.
+        WordsCase{"closed_to_zero", Side(300, {}, 0), Side(0, {{4, 300}}, 0),
+                  "Дебет: сальдо начальное 300,00; оборот по дебету 0,00. Кредит: операция 4, 300,00; оборот по "
+                  "кредиту 300,00. Сальдо конечное 0,00."},
         // A negative opening is said on its side; a negative closing is not.
         WordsCase{"negative_opening", Side(-500, {}, -500), Side(0, {}, 500),
                   "Дебет: сальдо начальное -500,00; оборот по дебету 0,00. Кредит: оборот по кредиту 0,00; сальдо "
                   "конечное 500,00."},
-        WordsCase{"credit_postings_in_their_order", Side(0, {}, 0), Side(0, {{7, 1.5}, {2, 1000}}, 0),
+        WordsCase{"credit_postings_in_their_order", Side(0, {}, -1001.5), Side(0, {{7, 1.5}, {2, 1000}}, 1001.5),
                   "Дебет: оборот по дебету 0,00. Кредит: операция 7, 1,50; операция 2, 1000,00; оборот по кредиту "
-                  "1001,50."}),
+                  "1001,50; сальдо конечное 1001,50."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The example's account 51 as the account window opens it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -358,7 +359,9 @@ TEST_F(DocumentOnDisk, ForeignOrMissingFileLeavesTheDocumentAlone) {
   }
 }
 
-TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
+// A file that is not there, or is a folder, is told so in osv-report's
+// words; only a file that is there and no document is a foreign one.
+TEST_F(DocumentOnDisk, OpenFailureMessageSaysWhyTheFileDidNotOpen) {
   ASSERT_FALSE(dir_.empty());
   struct Case {
     const char* name;
@@ -366,8 +369,8 @@ TEST_F(DocumentOnDisk, OpenFailureMessageNamesAnUnreadableFileOnly) {
     std::string message;
   };
   const Case cases[] = {
-      {"missing", dir_ + "/missing.осв", std::string(kForeignFileMessage)},
-      {"a folder", dir_, std::string(kForeignFileMessage)},
+      {"missing", dir_ + "/missing.осв", "Не удалось открыть файл «" + dir_ + "/missing.осв»: нет такого файла."},
+      {"a folder", dir_, "Не удалось открыть файл «" + dir_ + "»: это папка, а не файл."},
       {"foreign", WriteBytes("lower.осв", Cp1251("[баланс]\r\n")), std::string(kForeignFileMessage)},
       {"unreadable", "/proc/self/mem",
        "Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать или записать "

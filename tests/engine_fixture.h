@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the engine tests: a known decimal separator and a recording error
 // display, so that no test depends on the machine's locale or prints to the
 // terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every figure of a composed report bit for bit, the sheet's cells and the
 // check's texts: two roads to a report agree only when these texts are equal.
 // The JSON report rounds its amounts to hundredths, so it cannot tell.

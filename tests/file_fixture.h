@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the file routines share: a fresh folder per test, a
 // look at the files in it, and the seams of reading and saving held for the
 // length of a test.

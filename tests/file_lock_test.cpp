@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers and writers of one file in several processes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's name beside its results: one line whatever it holds, and in JSON
 // its bytes kept.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and reading where permissions, owners and groups stand in the way.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,10 +35,14 @@ class FilesPermissions : public TempFolderTest {
 };
 
 // A folder that refuses new files still lets a writable file in it be saved,
-// written in place; what cannot be written at all is refused at once.
+// written in place, its old text kept in the user's cache meanwhile; what
+// cannot be written at all is refused at once.
 TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
+  ::mkdir(In("cache").c_str(), 0777);
+  ::chmod(In("cache").c_str(), 0777);
   Check([this]() -> std::string {
     std::string problems;
+    ::setenv("XDG_CACHE_HOME", In("cache").c_str(), 1);
     ::mkdir(In("ro").c_str(), 0755);
     WriteFile(In("ro/doc.txt"), "old contents, longer than the new\r\n");
     ::chmod(In("ro/doc.txt").c_str(), 0640);
@@ -65,6 +70,16 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
     }
     if (ReadFile(In("rofile.txt")) != "old\r\n") problems += "rofile.txt changed; ";
     if (Entries(In("ro")) != std::set<std::string>{"doc.txt"}) problems += "ro has new entries; ";
+    if (!fs::is_directory(In("cache/osv"))) problems += "no cache made for the old text; ";
+    if (fs::is_directory(In("cache/osv")) && !Entries(In("cache/osv")).empty())
+      problems += "a backup stayed in the cache; ";
+    // Without a cache there is nowhere to keep the old text: nothing is written.
+    ::setenv("XDG_CACHE_HOME", In("ro/nocache").c_str(), 1);
+    SaveError error;
+    if (SaveListToFile({"newer"}, In("ro/doc.txt"), &error)) problems += "saved with nowhere to keep the old text; ";
+    if (error.reason.find("прежний текст файла негде сохранить") == std::string::npos)
+      problems += "reason: " + error.reason + "; ";
+    if (ReadFile(In("ro/doc.txt")) != "new\r\n") problems += "ro/doc.txt touched: " + ReadFile(In("ro/doc.txt"));
     ::chmod(In("ro").c_str(), 0755);
     return problems;
   });

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file: its lines, its bytes, and why it could not be read.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,19 +143,30 @@ TEST_F(FilesLoad, NothingToOpenFailsAtOnceAndEmptiesTheList) {
 }
 
 // A file that is there but cannot be read is told from a missing one, with
-// the system's reason; half a file is never given as the whole.
+// the system's reason; half a file is never given as the whole. Only a
+// regular file is read unless streams are asked for: a pipe is never opened
+// so that it could block, a device or a socket never read.
 TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
   fs::create_symlink("loop_b", In("loop_a"));
   fs::create_symlink("loop_a", In("loop_b"));
+  ASSERT_EQ(::mkfifo(In("pipe").c_str(), 0644), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = In("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   struct Case {
     const char* name;
     std::string path;
-    int error;
+    std::string reason;
   };
   const Case cases[] = {
       // Reading this process's memory from address 0 fails with an I/O error.
-      {"read error", "/proc/self/mem", EIO},
-      {"loop of links", In("loop_a"), ELOOP},
+      {"read error", "/proc/self/mem", SystemErrorText(EIO)},   {"loop of links", In("loop_a"), SystemErrorText(ELOOP)},
+      {"pipe", In("pipe"), "это не файл, а именованный канал"}, {"device", "/dev/zero", "это не файл, а устройство"},
+      {"socket", socket_path, "это не файл, а сокет"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,9 +176,16 @@ TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
     EXPECT_FALSE(LoadListFromFile(list, c.path, &error));
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
-    EXPECT_EQ(error.reason, SystemErrorText(c.error));
+    EXPECT_EQ(error.reason, c.reason);
     EXPECT_EQ(pauses.count(), 0);
   }
+  ::close(listener);
+  // Asked for, a stream is read as it comes.
+  ReadOptions streams;
+  streams.streams = true;
+  std::string bytes = "stale";
+  EXPECT_TRUE(LoadFileBytes(bytes, "/dev/null", nullptr, streams));
+  EXPECT_EQ(bytes, "");
 }
 
 // Holds a read function for the length of a test: each read of the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save that meets a failing system at each of its steps, or is killed there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "toolkit/file_save.h"
 #include "toolkit/system_errors.h"
@@ -124,7 +126,8 @@ TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
     bool existed;
     SaveStep step;
     int error;
-    bool old_kept;  // writing in place or after the rename cannot keep it
+    bool old_kept;             // after the rename it cannot be; written in place, it is put back
+    bool backup_left = false;  // written in place, the old text kept beside it
   };
   const Case cases[] = {
       {"unnamed: write", Road::kUnnamed, true, SaveStep::kWrite, ENOSPC, true},
@@ -142,9 +145,12 @@ TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
       {"named: rename", Road::kNamed, true, SaveStep::kRename, EXDEV, true},
       {"named new file: rename", Road::kNamed, false, SaveStep::kRename, EXDEV, true},
       {"in place: first write", Road::kInPlace, true, SaveStep::kWrite, ENOSPC, true},
-      {"in place: truncate", Road::kInPlace, true, SaveStep::kTruncate, EIO, false},
-      {"in place: fsync", Road::kInPlace, true, SaveStep::kSync, EIO, false},
-      {"in place: close", Road::kInPlace, true, SaveStep::kClose, EIO, false},
+      {"in place: keeping the old text", Road::kInPlace, true, SaveStep::kBackup, EIO, true},
+      {"in place: truncate", Road::kInPlace, true, SaveStep::kTruncate, EIO, true},
+      {"in place: fsync", Road::kInPlace, true, SaveStep::kSync, EIO, true},
+      // Synced, yet the system reports a lost write: the old text stays kept.
+      {"in place: close", Road::kInPlace, true, SaveStep::kClose, EIO, false, true},
+      {"in place: letting the old text go", Road::kInPlace, true, SaveStep::kRemoveBackup, EIO, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,12 +169,39 @@ TEST_F(FilesSaveFault, EachFailingStepIsReportedAndLeavesTheOldFile) {
       EXPECT_THAT(Entries(folder_), IsEmpty());
       continue;
     }
+    if (c.backup_left) {
+      EXPECT_THAT(error.reason, HasSubstr("; прежний текст файла сохранен в «" + In(".doc.txt.")));
+      EXPECT_EQ(Entries(folder_).size(), 2u);
+      const std::string backup = InterruptedSaveBackup(In("doc.txt"));
+      ASSERT_FALSE(backup.empty());
+      EXPECT_TRUE(ReadFile(backup) == "old contents\r\n");
+      ASSERT_TRUE(RestoreInterruptedSave(In("doc.txt"), &error)) << error.reason;
+    } else if (c.road == Road::kInPlace && c.step != SaveStep::kBackup) {
+      EXPECT_THAT(error.reason, HasSubstr("; прежний текст файла восстановлен"));
+    }
     EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
-    if (c.old_kept) {
+    if (c.old_kept || c.backup_left) {
       EXPECT_TRUE(ReadFile(In("doc.txt")) == "old contents\r\n");
       EXPECT_EQ(ModeOf(In("doc.txt")), 0640u);
     }
   }
+}
+
+// Saves the list in a child process that is killed at the save's step
+// number `kill_at` (from 1), as a crash there would end it. True when the
+// kill ended it.
+bool SaveKilledAtStep(int kill_at, Road road, const StringList& list, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    SaveSteps steps([&](SaveStep step, int number) {
+      if (number == kill_at) ::raise(SIGKILL);
+      return RoadAnswer(road, step);
+    });
+    ::_exit(SaveListToFile(list, path) ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // A save killed at each of its steps in turn, in a child process: the folder
@@ -211,18 +244,7 @@ TEST_F(FilesSaveFault, CrashAtEachStepLeavesTheDocumentWhole) {
       SCOPED_TRACE(std::string(c.name) + ", killed at step " + std::to_string(kill_at) + " (" +
                    std::to_string(static_cast<int>(order[static_cast<std::size_t>(kill_at - 1)])) + ")");
       prepare();
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SaveSteps steps([&](SaveStep step, int number) {
-          if (number == kill_at) ::raise(SIGKILL);
-          return RoadAnswer(c.road, step);
-        });
-        ::_exit(SaveListToFile(list_, In("doc.txt")) ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      ASSERT_TRUE(SaveKilledAtStep(kill_at, c.road, list_, In("doc.txt")));
 
       std::set<std::string> entries = Entries(folder_);
       if (entries.erase("doc.txt")) {
@@ -241,6 +263,99 @@ TEST_F(FilesSaveFault, CrashAtEachStepLeavesTheDocumentWhole) {
       if (!entries.empty()) {
         ASSERT_TRUE(SaveListToFile({"next"}, In("doc.txt")));
         EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt")) << "the next save removes what a crash left";
+      }
+    }
+  }
+}
+
+// A write that fails part way through a save in place (the EIO on
+// the third piece) puts the old text back and says so; when putting it back
+// fails too, the message names the backup, which the next open restores.
+TEST_F(FilesSaveFault, FailedWriteInPlacePutsTheOldTextBack) {
+  struct Case {
+    const char* name;
+    int first_failing, last_failing;  // the writes that fail, counting from 1
+    const char* told;
+  } cases[] = {
+      {"the third write", 3, 3, "; прежний текст файла восстановлен"},
+      {"every write from the third", 3, INT_MAX, "; прежний текст файла сохранен в «"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& name : Entries(folder_)) ::unlink(In(name).c_str());
+    WriteFile(In("doc.txt"), "old contents\r\n");
+    ASSERT_EQ(::link(In("doc.txt").c_str(), In("other name.txt").c_str()), 0);
+    int writes = 0;
+    const WriteFunction previous =
+        SetWriteFunctionForTesting([&](int fd, const void* data, std::size_t size) -> ssize_t {
+          ++writes;
+          if (writes >= c.first_failing && writes <= c.last_failing) {
+            errno = EIO;
+            return -1;
+          }
+          return ::write(fd, data, size);
+        });
+    SaveError error;
+    EXPECT_FALSE(SaveListToFile(list_, In("doc.txt"), &error));
+    SetWriteFunctionForTesting(previous);
+    EXPECT_THAT(error.reason, HasSubstr(SystemErrorText(EIO) + c.told));
+    if (c.last_failing == INT_MAX) {
+      ASSERT_FALSE(InterruptedSaveBackup(In("other name.txt")).empty()) << "found under either name";
+      ASSERT_TRUE(RestoreInterruptedSave(In("other name.txt"), &error)) << error.reason;
+    }
+    EXPECT_TRUE(ReadFile(In("doc.txt")) == "old contents\r\n");
+    EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt", "other name.txt"));
+  }
+}
+
+// A save in place (a document with a second name; one in a folder that
+// refuses new files) killed at each of its steps in turn: a document that is
+// neither old nor new has its backup, and after the restore that the next
+// open offers it is the old one; nothing else is left beside it.
+TEST_F(FilesSaveFault, CrashInPlaceAtEachStepIsRecoveredWhole) {
+  const std::string old_text = "old contents\r\n";
+  for (const bool second_name : {true, false}) {
+    SCOPED_TRACE(second_name ? "a second name" : "a folder that refuses new files");
+    const Road road = second_name ? Road::kUnnamed : Road::kInPlace;
+    auto prepare = [&] {
+      for (const auto& name : Entries(folder_)) ::unlink(In(name).c_str());
+      WriteFile(In("doc.txt"), old_text);
+      if (second_name) {
+        ASSERT_EQ(::link(In("doc.txt").c_str(), In("other name.txt").c_str()), 0);
+      }
+    };
+    const std::set<std::string> names =
+        second_name ? std::set<std::string>{"doc.txt", "other name.txt"} : std::set<std::string>{"doc.txt"};
+    int steps_taken = 0;
+    prepare();
+    {
+      SaveSteps steps([&](SaveStep step, int number) {
+        steps_taken = number;
+        return RoadAnswer(road, step);
+      });
+      ASSERT_TRUE(SaveListToFile(list_, In("doc.txt")));
+    }
+    ASSERT_GT(steps_taken, 5);
+    for (int kill_at = 1; kill_at <= steps_taken; ++kill_at) {
+      SCOPED_TRACE("killed at step " + std::to_string(kill_at));
+      prepare();
+      ASSERT_TRUE(SaveKilledAtStep(kill_at, road, list_, In("doc.txt")));
+      const std::string left = ReadFile(In("doc.txt"));
+      const std::string backup = InterruptedSaveBackup(In("doc.txt"));
+      if (left != old_text && left != expected_) {
+        EXPECT_FALSE(backup.empty()) << "a torn document without its backup";
+      }
+      if (!backup.empty()) {
+        SaveError error;
+        ASSERT_TRUE(RestoreInterruptedSave(In("doc.txt"), &error)) << error.reason;
+        EXPECT_TRUE(ReadFile(In("doc.txt")) == old_text);
+        EXPECT_TRUE(InterruptedSaveBackup(In("doc.txt")).empty());
+      }
+      const std::string now = ReadFile(In("doc.txt"));
+      EXPECT_TRUE(now == old_text || now == expected_) << now.size() << " bytes";
+      EXPECT_EQ(Entries(folder_), names);
+      if (second_name) {
+        EXPECT_TRUE(ReadFile(In("other name.txt")) == now);
       }
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a list: the bytes it writes, what it refuses, and the file it replaces.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "toolkit/file_read.h"
 #include "toolkit/file_save.h"
@@ -21,6 +25,7 @@ namespace {
 
 using namespace file_test;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -190,59 +195,126 @@ TEST_F(FilesSave, EveryNameOfAFileWithSeveralHoldsTheSavedText) {
 }
 
 // A save that expects the file as it was read leaves it alone when another
-// program has changed it since, and says so; a file that is gone, or that
-// nobody touched, is saved.
+// program has changed, removed or renamed it since, or put a link in its
+// place, and asks what the user wants; a file that nobody touched is saved.
 TEST_F(FilesSave, ExpectedFileChangedSinceIsLeftAlone) {
+  const std::string doc = In("doc.txt");
+  const std::string changed = "Файл «" + doc + "» изменен другой программой. Перезаписать его?";
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> meanwhile;
-    bool saved;
+    std::string question;  // empty when saved
+    std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {"nobody touched it", [](const std::string&) {}, true},
-      {"rewritten in place, same length", [](const std::string& path) { WriteFile(path, "OLD\r\n"); }, false},
-      {"longer", [](const std::string& path) { WriteFile(path, "old and more\r\n"); }, false},
+      {"nobody touched it", [](const std::string&) {}, "", {"doc.txt"}},
+      {"rewritten in place, same length",
+       [](const std::string& path) { WriteFile(path, "OLD\r\n"); },
+       changed,
+       {"doc.txt"}},
+      {"longer", [](const std::string& path) { WriteFile(path, "old and more\r\n"); }, changed, {"doc.txt"}},
       {"replaced by another file",
        [](const std::string& path) {
          WriteFile(path + ".new", "old\r\n");
          fs::rename(path + ".new", path);
        },
-       false},
+       changed,
+       {"doc.txt"}},
       {"only its time changed",
        [](const std::string& path) {
          const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 678}};
          ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
        },
-       false},
-      {"removed", [](const std::string& path) { fs::remove(path); }, true},
+       changed,
+       {"doc.txt"}},
+      {"removed",
+       [](const std::string& path) { fs::remove(path); },
+       "Файл «" + doc + "» удален другой программой. Сохранить документ заново?",
+       {}},
+      {"renamed",
+       [this](const std::string& path) { fs::rename(path, In("другой.txt")); },
+       "Файл «" + doc + "» переименован другой программой в «другой.txt». Сохранить документ под прежним именем?",
+       {"другой.txt"}},
+      {"replaced by a link",
+       [this](const std::string& path) {
+         WriteFile(In("other.txt"), "theirs\r\n");
+         fs::remove(path);
+         fs::create_symlink("other.txt", path);
+       },
+       "Файл «" + doc + "» заменен ссылкой на «other.txt». Сохранить документ в новый файл вместо ссылки?",
+       {"doc.txt", "other.txt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(In("doc.txt"), "old\r\n");
+    for (const auto& name : Entries(folder_)) fs::remove(In(name));
+    WriteFile(doc, "old\r\n");
     // Read a while ago: a change now gets a later time even where the
     // system keeps times coarsely.
     const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, In("doc.txt").c_str(), long_ago, 0), 0);
-    const std::optional<FileStamp> read = FileStampOf(In("doc.txt"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, doc.c_str(), long_ago, 0), 0);
+    const std::optional<FileStamp> read = FileStampOf(doc);
     ASSERT_TRUE(read.has_value());
-    c.meanwhile(In("doc.txt"));
-    const std::string there = fs::exists(In("doc.txt")) ? ReadFile(In("doc.txt")) : "";
+    c.meanwhile(doc);
+    std::map<std::string, std::string> there;
+    for (const auto& name : Entries(folder_)) there[name] = ReadFile(In(name));
     SaveOptions options;
     options.expected = &*read;
     FileStamp saved;
     options.saved = &saved;
     SaveError error;
-    EXPECT_EQ(SaveListToFile({"mine"}, In("doc.txt"), &error, options), c.saved);
-    EXPECT_EQ(error.changed_on_disk, !c.saved);
-    if (c.saved) {
-      EXPECT_EQ(ReadFile(In("doc.txt")), "mine\r\n");
-      EXPECT_EQ(FileStampOf(In("doc.txt")), saved) << "the stamp of the file as saved";
+    EXPECT_EQ(SaveListToFile({"mine"}, doc, &error, options), c.question.empty());
+    EXPECT_EQ(error.changed_on_disk, !c.question.empty());
+    if (c.question.empty()) {
+      EXPECT_EQ(ReadFile(doc), "mine\r\n");
+      EXPECT_EQ(FileStampOf(doc), saved) << "the stamp of the file as saved";
     } else {
-      EXPECT_EQ(error.reason, "Файл «" + In("doc.txt") + "» изменен другой программой. Перезаписать его?");
-      EXPECT_EQ(ReadFile(In("doc.txt")), there);
+      EXPECT_EQ(error.reason, c.question);
+      for (const auto& [name, bytes] : there) EXPECT_EQ(ReadFile(In(name)), bytes) << name;
     }
-    EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
+    EXPECT_THAT(Entries(folder_), ElementsAreArray(c.entries));
   }
+}
+
+// A link put in place of the file is replaced by the new file when the user
+// agrees; what the link leads to stays as it was.
+TEST_F(FilesSave, LinkInTheFilesPlaceIsReplacedNotWrittenThrough) {
+  const std::string doc = In("doc.txt");
+  WriteFile(doc, "old\r\n");
+  const std::optional<FileStamp> read = FileStampOf(doc);
+  WriteFile(In("other.txt"), "theirs\r\n");
+  fs::remove(doc);
+  fs::create_symlink(In("other.txt"), doc);
+  SaveOptions options;
+  options.expected = &*read;
+  SaveError error;
+  ASSERT_FALSE(SaveListToFile({"mine"}, doc, &error, options));
+  ASSERT_TRUE(error.replaced_by_link);
+  options.expected = nullptr;
+  options.replace_link = true;
+  FileStamp saved;
+  options.saved = &saved;
+  ASSERT_TRUE(SaveListToFile({"mine"}, doc, &error, options)) << error.reason;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(doc)));
+  EXPECT_EQ(ReadFile(doc), "mine\r\n");
+  EXPECT_EQ(ReadFile(In("other.txt")), "theirs\r\n");
+  // The next save expects a file, not the link it replaced.
+  options.expected = &saved;
+  options.replace_link = false;
+  EXPECT_TRUE(SaveListToFile({"again"}, doc, &error, options)) << error.reason;
+}
+
+// A document that was a link when read is saved through it, as before.
+TEST_F(FilesSave, DocumentReadThroughALinkIsSavedThroughIt) {
+  WriteFile(In("shared.txt"), "old\r\n");
+  fs::create_symlink("shared.txt", In("doc.txt"));
+  const std::optional<FileStamp> read = FileStampOf(In("doc.txt"));
+  ASSERT_TRUE(read && read->through_link);
+  SaveOptions options;
+  options.expected = &*read;
+  SaveError error;
+  ASSERT_TRUE(SaveListToFile({"mine"}, In("doc.txt"), &error, options)) << error.reason;
+  EXPECT_TRUE(fs::is_symlink(In("doc.txt")));
+  EXPECT_EQ(ReadFile(In("shared.txt")), "mine\r\n");
 }
 
 }  // namespace

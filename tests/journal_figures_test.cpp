@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report keeps the journal as figures instead of cells. Whatever a file
 // holds, it must compose exactly what reading the cells composes, with the
 // same conversion messages in the same order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's totals kept edit by edit must always be what computing them
 // afresh gives, bit for bit, whatever the order of the entry numbers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printable area for the print layout tests, the font sizes left as the
 // program's own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed tables on pages: what each page repeats, where the rows and the
 // check panel go, and that everything stays inside the printable area.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the start-up files may go: a program run from its own folder writes
 // them there, an installed one leaves the system's folders alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journal references following their objects when a row of table 2 goes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -132,6 +133,16 @@ TEST_F(RemaindersRowDeletion, RowsOutsideTheTableChangeNothing) {
     EXPECT_EQ(doc.remainders.DataRowCount(), 4) << row;
   }
   EXPECT_EQ(Column(journal_col::kDebit), (std::vector<std::string>{"60 1", "60 2", "62 3", "60 4", "51"}));
+}
+
+// What the question before a deletion counts: the journal rows that name
+// the object by its account and row, read as the readers read them.
+TEST_F(RemaindersRowDeletion, CountsTheJournalRowsNamingTheObject) {
+  Journal("6", "1,00", "60 1", "60 1");  // both sides, one row
+  Journal("7", "1,00", "62 1", "51");    // row 1 by number, but of another account: no reference to it
+  Journal("8", "1,00", "60 01", "51");   // row 1 as readers read it
+  const std::pair<int, int> counts[] = {{1, 3}, {2, 2}, {3, 2}, {4, 1}, {0, 0}, {5, 0}};
+  for (const auto& [row, count] : counts) EXPECT_EQ(JournalRowsNamingObject(doc, row), count) << row;
 }
 
 // The re-pointing of a whole journal takes a shortcut for the usual form of

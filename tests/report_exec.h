@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real osv-report through the shell, as a user types it, and
 // captures what it prints.
 #pragma once

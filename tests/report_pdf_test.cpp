@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report --format pdf as a teacher runs it: the printed sheet's text, read
 // back with pdftotext, holds every cell and the check texts, page by page.
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ class ReportPdf : public ::testing::Test {
   // both heading lines, the others on one.
   void ExpectEveryRowPrinted(const std::string& csv, const std::string& printed) {
     const std::vector<std::string> lines = Split(printed, '\n');
-    std::vector<std::string> rows = Split(csv, '\n');
+    std::vector<std::string> rows = Split(csv.substr(csv.starts_with("\xEF\xBB\xBF") ? 3 : 0), '\n');
     ASSERT_FALSE(rows.empty());
     const std::size_t first_cell_end = rows[0].find(';');
     EXPECT_NE(printed.find(rows[0].substr(0, first_cell_end)), std::string::npos) << rows[0];

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """osv-report's JSON against its published schema, on the bundled example and
 a generated exercise, one file and a class: every object must validate, and
 every amount must stand with exactly two decimals.
@@ -10,6 +11,7 @@ Exits 77 (skipped) when python3-jsonschema is not installed."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -28,9 +30,24 @@ validator.check_schema(schema)
 example = os.path.join(source, "examples", "romashka-january.осв")
 generated = os.path.join(scratch, "generated.осв")
 subprocess.run([sys.executable, os.path.join(source, "bench", "gen_document.py"), "300", generated], check=True)
+# The example with mistakes a student makes, so that --check finds some.
+mistaken = os.path.join(scratch, "mistaken.осв")
+with open(example, "rb") as f:
+    text = f.read().decode("cp1251")
+for before, after in [("|3600,00|68|19", "|3600,00|12|19"), ("|60000,00|51|62 5", "|60000,00|51|62 7"),
+                      ("5|Начислена заработная плата рабочим", "50|Начислена заработная плата рабочим")]:
+    text = text.replace(before, after)
+with open(mistaken, "wb") as f:
+    f.write(text.encode("cp1251"))
 foreign = os.path.join(scratch, "foreign.осв")
 with open(foreign, "wb") as f:
     f.write(b"not a document\r\n")
+
+# Keys of two variants: each file finds its own.
+scratch_keys = os.path.join(scratch, "keys")
+os.makedirs(scratch_keys, exist_ok=True)
+shutil.copyfile(example, os.path.join(scratch_keys, "a-ключ.осв"))
+shutil.copyfile(generated, os.path.join(scratch_keys, "b-ключ.осв"))
 
 TWO_DECIMALS = re.compile(r"-?[0-9]+\.[0-9]{2}")
 failures = []
@@ -45,11 +62,13 @@ def number(text):
 RUNS = [
     ("one file", [example]),
     ("checked", ["--check", example]),
+    ("checked with findings", ["--check", mistaken]),
     ("objects of 62", ["--objects", "62", example]),
     ("plain", ["--plain", generated]),
     ("a class", [example, generated, foreign]),
-    ("a class checked", ["--check", example, generated, foreign]),
+    ("a class checked", ["--check", example, generated, mistaken, foreign]),
     ("against a key", ["--check", "--answer", example, example, generated, foreign]),
+    ("against a folder of keys", ["--answer", scratch_keys, example, generated]),
 ]
 for name, args in RUNS:
     run = subprocess.run([osv_report, "--format", "json"] + args, capture_output=True)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // osv-report as a user runs it: the binary, its output and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST_F(Report, FailuresAndTheirExitStatus) {
       {"missing file", {(dir_ / "none.осв").string()}, 3, "none.осв: нет такого файла\n"},
       {"foreign file", {foreign}, 3, "foreign.осв: Извините, этот файл не соответствует программе!\n"},
       {"a folder", {dir_.string()}, 3, ": это папка, а не файл\n"},
-      {"no file", {}, 2, "Использование"},
+      {"no file", {}, 2, "osv-report: не указан файл\nПо команде «osv-report --help»"},
       {"unknown option", {"--colour", kExample}, 2, "--colour"},
       {"bad format", {"--format", "xml", kExample}, 2, "xml"},
       {"two-character separator", {"--decimal-separator", "ab", kExample}, 2, "разделитель"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers' many-bytes-at-a-time searches against a byte loop.
 #include <gtest/gtest.h>
 

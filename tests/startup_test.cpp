@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -169,10 +170,12 @@ TEST_P(PlantedStartupFile, IsNeitherFollowedNorRewritten) {
   if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file another owner";
   // The victim's own folder, which only its owner may enter.
   ASSERT_EQ(::mkdir(In("private").c_str(), 0700), 0);
-  for (const std::string& planted : {Link(), Marker()}) {
-    SCOPED_TRACE(planted == Link() ? "link file" : "marker");
-    fs::remove_all(Link());
-    fs::remove_all(Marker());
+  // The link file is found in any letter case, and what is found in another
+  // one is looked at as closely.
+  const std::string link_in_capitals = In("INTERNET.INI");
+  for (const std::string& planted : {Link(), link_in_capitals, Marker()}) {
+    SCOPED_TRACE(planted);
+    for (const std::string& entry : {Link(), link_in_capitals, Marker()}) fs::remove_all(entry);
     const std::string victim = In("private/victim");
     fs::remove(victim);
     c.plant(planted, victim);
@@ -190,8 +193,12 @@ TEST_P(PlantedStartupFile, IsNeitherFollowedNorRewritten) {
       EXPECT_EQ(Read(planted), planted_before);
     }
     // The start goes on: the other file is made as usual.
-    const std::string other = planted == Link() ? Marker() : Link();
+    const std::string other = planted == Marker() ? Link() : Marker();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other))) << other;
+    // Nor does a second link file appear beside the one left alone.
+    if (planted == link_in_capitals) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(Link())));
+    }
   }
 }
 
@@ -232,6 +239,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantedStartupFile,
                          [](const ::testing::TestParamInfo<PlantedCase>& test_case) {
                            return std::string(test_case.param.name);
                          });
+
+// The user's own link file in another letter case is the link file: read,
+// and rewritten under its own name when its first line is empty.
+TEST_F(ProgramFolderTest, OwnLinkFileInAnotherLetterCaseIsTheLinkFile) {
+  const std::string capitals = In("Internet.INI");
+  Write(capitals, kEmptyFirstLine);
+  EXPECT_EQ(PrepareProgramFolder(folder_), (StringList{LinkFileUrl, "second line", "third"}));
+  EXPECT_EQ(Read(capitals), kUrlLine + "second line\r\nthird\r\n");
+  EXPECT_FALSE(fs::exists(Link()));
+}
+
+// A link file far larger than any the program writes is not read at all,
+// however it is named, and left as it is.
+TEST_F(ProgramFolderTest, HugeLinkFileIsLeftUnread) {
+  for (const std::string& name : {std::string(kLinkFileName), std::string("INTERNET.INI")}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(Link());
+    fs::remove_all(In("INTERNET.INI"));
+    const std::string huge = kEmptyFirstLine + std::string(1 << 20, 'x');
+    Write(In(name), huge);
+    std::size_t bytes_read = 0;
+    const ReadFunction previous = SetReadFunctionForTesting([&](int fd, void* buffer, std::size_t size, off_t at) {
+      const ssize_t n = ::pread(fd, buffer, size, at);
+      if (n > 0) bytes_read += static_cast<std::size_t>(n);
+      return n;
+    });
+    PrepareProgramFolder(folder_);
+    SetReadFunctionForTesting(previous);
+    EXPECT_EQ(bytes_read, 0u);
+    EXPECT_EQ(Read(In(name)), huge);
+    EXPECT_TRUE(fs::exists(Marker()));
+  }
+}
 
 TEST_F(ProgramFolderTest, CurrentDirectoryStaysWhereItWas) {
   char before[PATH_MAX];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string list and its text form.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

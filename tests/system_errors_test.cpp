@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -45,6 +46,8 @@ TEST(SystemErrorText, ReasonsOfReadsAndSavesAreTheProgramsOwn) {
       {EWOULDBLOCK, "файл занят другой программой"},
       {ETXTBSY, "файл занят другой программой"},
       {EIO, "ошибка ввода-вывода: диск не смог прочитать или записать данные"},
+      {ESPIPE, "это не обычный файл, а канал"},
+      {EPIPE, "канал закрыт: программа, читавшая из него, завершилась"},
   };
   for (const auto& c : named) EXPECT_EQ(SystemErrorText(c.error), c.text) << c.error;
   // What open, read, write, fsync, rename, linkat, ftruncate and fallocate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tab-separated text as a spreadsheet pastes it: one cell per field, one row
 // per line, whatever the cells hold.
 #include <gtest/gtest.h>

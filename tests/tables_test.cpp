@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,6 +316,24 @@ TEST_F(Tables, ListenerHearsJournalTotals) {
   ComputeJournalTotals(doc.journal);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"cell 3,1"}));
   doc.journal.SetListener(nullptr);
+}
+
+// Counting the rows of a long table reads it in slices: each row is counted
+// once, the first and the last included, whichever slice it falls in.
+TEST_F(Tables, CountingALongTableCountsEveryRowOnce) {
+  DocumentTable table({"a"});
+  constexpr int kRows = 600000;
+  table.AppendRows(kRows);
+  const std::vector<int> marked = {1, 2, 131072, 131073, 150000, 300001, 449999, 450000, kRows - 1, kRows};
+  for (const int r : marked) table.SetCell(0, r, "x");
+  std::atomic<int> seen = 0;
+  const int counted = table.CountRows([&](int r) {
+    seen.fetch_add(1, std::memory_order_relaxed);
+    return table.Cell(0, r) == "x";
+  });
+  EXPECT_EQ(counted, static_cast<int>(marked.size()));
+  EXPECT_EQ(seen.load(), kRows);
+  EXPECT_EQ(DocumentTable({"a"}).CountRows([](int) { return true; }), 0);
 }
 
 // A long table is rewritten in slices on threads of their own: every cell

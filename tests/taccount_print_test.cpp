@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed T-accounts: rows as in the account window, each diagram drawn as on
 // screen, page breaks between diagrams and a tall diagram continued with its
 // header.

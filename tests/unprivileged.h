@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test body as an unprivileged user, so permission bits apply even
 // when the tests run as root.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook's edits and their undoing: against a plain list of the
 // tables' states, every undo puts the tables back byte for byte and every
 // redo makes the same edit again, whatever the edits set off.
@@ -194,6 +195,16 @@ TEST_F(WorkbookTest, EachEditHasTheNameItIsUndoneBy) {
   w.Undo();
   EXPECT_EQ(w.UndoName(), "добавление строки журнала");
   EXPECT_EQ(w.RedoName(), "удаление строки журнала");
+  // A row of table 2 that the journal names says how many rows its deletion re-pointed.
+  w.AddRemainderRow({"60", "А", "", "5"});
+  w.AddJournalRow({"2", "", "5", "60 1", "51"});
+  w.AddJournalRow({"3", "", "5", "51", "60 1"});
+  w.DeleteRemainderRow(1);
+  EXPECT_EQ(w.UndoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
+  w.Undo();
+  EXPECT_EQ(w.RedoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
+  w.Redo();
+  EXPECT_EQ(w.UndoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
 }
 
 // Undoing the deletion of a row of table 2 counts the journal's plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the About dialog: rows added one below the other while
 // the window's width and height run along, kept apart from any window system
 // so that every number can be checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long work another thread may call off: it looks at the flag now and then
 // and leaves by throwing, so nothing half done is ever handed over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kinds of the toolkit's message dialog: icon, sound and text edge follow it.
 #pragma once
 

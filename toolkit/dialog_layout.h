@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic behind the toolkit's run-time dialogs, kept apart from any
 // window system so that every position can be checked without a screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/file_read.h"
 
 #include <fcntl.h>
@@ -69,15 +70,20 @@ std::string ChangingReason() { return "другая программа все в
 
 // The file to read: `path`, or the entry whose name differs only in letter
 // case. False, with the error, when there is none.
-bool Locate(std::string_view path, std::string& actual, ReadError* error) {
-  actual = ExistingFilePath(path);
+bool Locate(std::string_view path, const ReadOptions& options, std::string& actual, ReadError* error) {
+  // An own file is looked at as the entry itself, whatever it is: a link
+  // found in another letter case is refused like one of the exact name.
+  actual = options.own_file_only ? EntryPathInAnyCase(path) : ExistingFilePath(path);
   if (!actual.empty()) return true;
-  // Something there that cannot be looked at (a folder on the way without
-  // permission, a loop of links) is not simply missing.
   struct stat st {};
   const std::string exact(path);
-  if (!exact.empty() && ::stat(exact.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
-    return Unreadable(error, SystemErrorText(errno));
+  if (exact.empty()) return Missing(error);
+  // Something there that cannot be looked at (a folder on the way without
+  // permission, a loop of links) is not simply missing.
+  if (::stat(exact.c_str(), &st) != 0)
+    return errno != ENOENT && errno != ENOTDIR ? Unreadable(error, SystemErrorText(errno)) : Missing(error);
+  // A pipe, a device or a socket is told for what it is; a folder is no file.
+  if (!S_ISDIR(st.st_mode)) return Unreadable(error, file_io::NotFileReason(st.st_mode));
   return Missing(error);
 }
 
@@ -149,22 +155,39 @@ Opened Refused(ReadError* error, std::string reason) {
   return Opened::kNo;
 }
 
+// Why an own file is not read, or nothing.
+const char* NotOwnFileReason(const struct stat& st, const ReadOptions& options) {
+  return options.own_file_only ? file_io::NotOwnReason(st) : nullptr;
+}
+
+std::string TooLargeReason(off_t limit) {
+  return "файл больше " + std::to_string(limit >> 10) + " КиБ, такого файла у программы не бывает";
+}
+
 // Opens the file for one reading and holds off the saves that write it in
 // place while it is read. kAgain when such a save is at work.
-Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, struct stat& st, ReadError* error) {
+Opened OpenForReading(const std::string& path, const ReadOptions& options, file_io::FileDescriptor& file,
+                      struct stat& st, ReadError* error) {
   int err = 0;
-  switch (file_io::OpenRegular(path, O_RDONLY, file, st, err)) {
+  const int flags = O_RDONLY | (options.own_file_only ? O_NOFOLLOW : 0);
+  switch (file_io::OpenRegular(path, flags, file, st, err)) {
     case OpenResult::kOpened:
       break;
     case OpenResult::kBusy:
       return Refused(error, SystemErrorText(EWOULDBLOCK));
     case OpenResult::kFailed:
+      // What stands there now, when it is no longer the regular file found.
+      if (err == EINVAL) return Refused(error, file_io::NotFileReason(st.st_mode));
+      if (err == ELOOP && options.own_file_only) return Refused(error, file_io::NotFileReason(S_IFLNK));
       if (err != EISDIR) return Refused(error, SystemErrorText(err));
       [[fallthrough]];
     case OpenResult::kMissing:
       Missing(error);
       return Opened::kNo;
   }
+  if (const char* why = NotOwnFileReason(st, options)) return Refused(error, why);
+  if (options.size_limit > 0 && st.st_size > options.size_limit)
+    return Refused(error, TooLargeReason(options.size_limit));
   switch (file_io::LockRange(file.get(), F_RDLCK, file_io::kInPlaceByte, 1, err)) {
     case file_io::LockResult::kLocked:
       break;
@@ -175,6 +198,8 @@ Opened OpenForReading(const std::string& path, file_io::FileDescriptor& file, st
   }
   // The state as the save that was let finish left it.
   if (::fstat(file.get(), &st) != 0) return Refused(error, SystemErrorText(errno));
+  if (options.size_limit > 0 && st.st_size > options.size_limit)
+    return Refused(error, TooLargeReason(options.size_limit));
   return Opened::kYes;
 }
 
@@ -212,12 +237,14 @@ bool IsStream(const std::string& path) {
 
 }  // namespace
 
-bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error, FileStamp* stamp) {
+bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError* error, FileStamp* stamp,
+                    const ReadOptions& options) {
   if (error) *error = ReadError{};
   try {
-    if (const std::string exact(path); IsStream(exact)) return ReadStreamPieces(exact, reader, error);
+    if (const std::string exact(path); options.streams && IsStream(exact))
+      return ReadStreamPieces(exact, reader, error);
     std::string actual;
-    if (!Locate(path, actual, error)) return false;
+    if (!Locate(path, options, actual, error)) return false;
     const ReadFunction read = CurrentRead();
     const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
     int waits = 0, rereads = 0;
@@ -226,7 +253,7 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
     for (;;) {
       FileDescriptor file;
       struct stat before {};
-      const Opened opened = OpenForReading(actual, file, before, error);
+      const Opened opened = OpenForReading(actual, options, file, before, error);
       if (opened == Opened::kNo) return false;
       if (opened == Opened::kAgain) {
         file.Reset();
@@ -245,7 +272,7 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
       struct stat after {};
       const bool looked = ::fstat(file.get(), &after) == 0;
       if (reading.stopped || (!reading.changed && looked && Unchanged(before, after))) {
-        if (stamp) *stamp = StampOf(before);
+        if (stamp) *stamp = StampOf(before, IsLink(actual));
         return true;
       }
       // Grown while read, and again while read again: another program is
@@ -264,7 +291,7 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
   }
 }
 
-bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error) {
+bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error, const ReadOptions& options) {
   bytes.clear();
   PieceReader reader;
   reader.piece = [&bytes](std::string_view piece) {
@@ -272,16 +299,16 @@ bool LoadFileBytes(std::string& bytes, std::string_view path, ReadError* error) 
     return true;
   };
   reader.restart = [&bytes] { bytes.clear(); };
-  const bool read = ReadFilePieces(path, reader, error);
+  const bool read = ReadFilePieces(path, reader, error, nullptr, options);
   if (!read) bytes.clear();
   return read;
 }
 
-bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error) {
+bool LoadListFromFile(StringList& list, std::string_view path, ReadError* error, const ReadOptions& options) {
   list.clear();
   try {
     std::string bytes;
-    if (!LoadFileBytes(bytes, path, error)) return false;
+    if (!LoadFileBytes(bytes, path, error, options)) return false;
     list = DecodeListText(bytes);
     return true;
   } catch (const std::bad_alloc&) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause between two attempts on a file that another program holds, for
 // reading and saving alike.
 #pragma once

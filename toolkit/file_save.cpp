@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/file_save.h"
 
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -122,14 +125,20 @@ class Saving {
   ~Saving() { Discard(); }
 
   bool Run();
+  bool Restore();
   bool Fail(std::string_view reason);
 
  private:
+  // Nothing saved: the file is not the one expected, and the user is asked.
+  bool Conflict(std::string question, bool link);
   bool ReplaceWithNewFile();
   bool WriteNewFile();
   bool NameUnnamedFile();
   bool RenameOverTarget();
   bool WriteInPlace();
+  std::string RewriteInPlace(int fd);
+  bool PutBack(save_parts::Backup& backup, const std::string& failure);
+  static std::string KeptAt(const save_parts::Backup& backup);
   bool HoldOffReaders(int fd);
   bool Produce(SaveSink& sink);
   bool Succeed();
@@ -144,11 +153,12 @@ class Saving {
   std::string temp_path_;   // the new file's name while it is not yet the target's
   bool at_target_ = false;  // a new file linked straight under its name
   FileStamp stamp_;
+  const char* failing_ = "Не удалось сохранить файл «";
 };
 
 bool Saving::Fail(std::string_view reason) {
   Discard();
-  if (error_) error_->reason = "Не удалось сохранить файл «" + given_ + "»: " + std::string(reason);
+  if (error_) error_->reason = failing_ + given_ + "»: " + std::string(reason);
   return false;
 }
 
@@ -160,16 +170,28 @@ void Saving::Discard() {
   at_target_ = false;
 }
 
-bool Saving::Run() {
-  std::string reason;
-  if (!save_parts::FindTarget(given_, options_.own_file_only, target_, reason)) return Fail(reason);
-  if (options_.expected && target_.existed && StampOf(target_.old) != *options_.expected) {
-    if (error_) {
-      error_->changed_on_disk = true;
-      error_->reason = "Файл «" + given_ + "» изменен другой программой. Перезаписать его?";
-    }
-    return false;
+bool Saving::Conflict(std::string question, bool link) {
+  if (error_) {
+    error_->changed_on_disk = true;
+    error_->replaced_by_link = link;
+    error_->reason = std::move(question);
   }
+  return false;
+}
+
+bool Saving::Run() {
+  // Told before anything is opened: a link in the file's place is not even
+  // followed to see what it leads to.
+  if (options_.expected) {
+    bool link = false;
+    if (std::string question = save_parts::ExpectedFileGone(given_, *options_.expected, link); !question.empty())
+      return Conflict(std::move(question), link);
+  }
+  std::string reason;
+  if (!save_parts::FindTarget(given_, options_.own_file_only, !options_.replace_link, target_, reason))
+    return Fail(reason);
+  if (options_.expected && target_.existed && StampOf(target_.old, IsLink(given_)) != *options_.expected)
+    return Conflict("Файл «" + given_ + "» изменен другой программой. Перезаписать его?", false);
   if (target_.existed) save_parts::RemoveLeftoverTemporaries(target_.path);
   // A new file would take only this name: the others would keep the old text.
   if (target_.existed && target_.old.st_nlink > 1) return WriteInPlace();
@@ -198,6 +220,8 @@ bool Saving::ReplaceWithNewFile() {
   // show the old one after a power loss, and the user should know.
   if ((err = SyncFolderOf(target_.path)) != 0)
     return Fail("папку файла не удалось записать на диск: " + SystemErrorText(err));
+  // The old text a save in place once kept is of a file that is gone.
+  if (target_.existed) save_parts::RemoveBackupsOf(target_.path, target_.old);
   return Succeed();
 }
 
@@ -278,7 +302,10 @@ bool Saving::RenameOverTarget() {
 
 // Rewrites the old file through the descriptor the save opened and locked.
 // The text is measured first, so that a text that cannot be saved, or a full
-// disk, fails before the old contents are touched.
+// disk, fails before the old contents are touched; then the old text is kept
+// in a backup, whole and synced, before the first byte is written over it. A
+// write that fails puts the old text back; a save ended part way leaves the
+// backup, which the next open offers to restore.
 bool Saving::WriteInPlace() {
   const int fd = target_.old_file.get();
   {
@@ -289,18 +316,85 @@ bool Saving::WriteInPlace() {
     if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
       return Fail(SystemErrorText(errno));
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(SystemErrorText(errno));
+  save_parts::Backup backup;
+  std::string reason;
+  if (!save_parts::KeepBackup(target_.path, target_.old, backup, reason)) return Fail(reason);
+  if (const int err = save_parts::InjectedFailure(SaveStep::kBackup)) {
+    save_parts::RemoveBackup(backup);
+    return Fail(SystemErrorText(err));
+  }
+  if (const std::string failure = RewriteInPlace(fd); !failure.empty()) return PutBack(backup, failure);
+  struct stat written {};
+  if (::fstat(fd, &written) == 0) stamp_ = StampOf(written);
+  int err = save_parts::InjectedFailure(SaveStep::kClose);
+  if (target_.old_file.Close() != 0 && err == 0) err = errno;
+  // Synced already, yet the system may still report a write it lost: which
+  // text stands is not known, and the old one stays where it can be had.
+  if (err != 0) return Fail(SystemErrorText(err) + KeptAt(backup));
+  if ((err = save_parts::InjectedFailure(SaveStep::kRemoveBackup)) != 0)
+    return Fail(SystemErrorText(err) + KeptAt(backup));
+  save_parts::RemoveBackup(backup);
+  return Succeed();
+}
+
+// The new text over the old, cut to its length and synced; the reason it
+// failed, or empty.
+std::string Saving::RewriteInPlace(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return SystemErrorText(errno);
   SaveSink sink(DrainTo(fd));
-  if (!Produce(sink)) return false;
+  std::string problem;
+  const bool made = produce_(sink, problem);
+  int err = sink.Finish();
+  if (err != 0) return SystemErrorText(err);
+  if (!made) return problem;
   const auto size = static_cast<off_t>(sink.size());
-  int err = Take(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
+  err = Take(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
   if (err == 0) err = Take(SaveStep::kSync, [&] { return ::fsync(fd); });
+  return err == 0 ? std::string() : SystemErrorText(err);
+}
+
+std::string Saving::KeptAt(const save_parts::Backup& backup) {
+  return "; прежний текст файла сохранен в «" + backup.path + "»";
+}
+
+// After a failed rewrite: the old text from the backup over whatever the
+// rewrite left, and the backup removed once it is synced.
+bool Saving::PutBack(save_parts::Backup& backup, const std::string& failure) {
+  const int fd = target_.old_file.get();
+  const WriteFunction write = CurrentWrite();
+  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) return Fail(failure + KeptAt(backup));
+  save_parts::RemoveBackup(backup);
+  return Fail(failure + "; прежний текст файла восстановлен");
+}
+
+// The backup that a save ended part way left, written back into the file in
+// place, as the save would have written it.
+bool Saving::Restore() {
+  failing_ = "Не удалось восстановить файл «";
+  std::string reason;
+  if (!save_parts::FindTarget(given_, false, true, target_, reason)) return Fail(reason);
+  if (!target_.existed) return Fail(SystemErrorText(ENOENT));
+  save_parts::Backup backup;
+  backup.path = save_parts::FindBackup(target_.path, target_.old);
+  if (backup.path.empty()) return Succeed();
+  backup.file.Reset(::open(backup.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (backup.file.get() < 0 || ::fstat(backup.file.get(), &st) != 0) return Fail(SystemErrorText(errno));
+  backup.size = st.st_size;
+  const int fd = target_.old_file.get();
+  if (!HoldOffReaders(fd)) return false;
+  const WriteFunction write = CurrentWrite();
+  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (err != 0) return Fail(SystemErrorText(err));
   struct stat written {};
   if (::fstat(fd, &written) == 0) stamp_ = StampOf(written);
-  err = save_parts::InjectedFailure(SaveStep::kClose);
-  if (target_.old_file.Close() != 0 && err == 0) err = errno;
-  if (err != 0) return Fail(SystemErrorText(err));
+  if (target_.old_file.Close() != 0) return Fail(SystemErrorText(errno));
+  save_parts::RemoveBackup(backup);
   return Succeed();
 }
 
@@ -325,6 +419,7 @@ bool Saving::HoldOffReaders(int fd) {
 bool Saving::Succeed() {
   temp_path_.clear();
   at_target_ = false;
+  stamp_.through_link = IsLink(given_);
   if (options_.saved) *options_.saved = stamp_;
   return true;
 }
@@ -412,10 +507,15 @@ bool SaveListToFile(const StringList& list, std::string_view path, SaveError* er
       options);
 }
 
+bool IsLink(std::string_view path) {
+  struct stat st {};
+  return ::lstat(std::string(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<FileStamp> FileStampOf(std::string_view path) {
   struct stat st {};
   if (::stat(std::string(path).c_str(), &st) != 0) return std::nullopt;
-  return StampOf(st);
+  return StampOf(st, IsLink(path));
 }
 
 WriteFunction SetWriteFunctionForTesting(WriteFunction write) {
@@ -423,6 +523,30 @@ WriteFunction SetWriteFunctionForTesting(WriteFunction write) {
   WriteFunction previous = InstalledWrite() ? std::move(InstalledWrite()) : WriteFunction(SystemWrite);
   InstalledWrite() = std::move(write);
   return previous;
+}
+
+std::string InterruptedSaveBackup(std::string_view path) {
+  try {
+    const std::string given(path);
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(given.c_str(), nullptr), &std::free);
+    struct stat st {};
+    if (!real || ::stat(real.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return save_parts::FindBackup(real.get(), st);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+bool RestoreInterruptedSave(std::string_view path, SaveError* error) {
+  if (error) *error = SaveError{};
+  const TextProducer none;
+  const SaveOptions options;
+  Saving saving(path, none, options, error);
+  try {
+    return saving.Restore();
+  } catch (const std::bad_alloc&) {
+    return saving.Fail(SystemErrorText(ENOMEM));
+  }
 }
 
 SaveStepFunction SetSaveStepFunctionForTesting(SaveStepFunction step) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a text file, whole or not at all: a string list in Windows-1251, or
 // any text made piece by piece as it goes to the file. Nothing here shows a
 // message or throws; a failure answers false with its reason.
@@ -21,8 +22,12 @@ namespace osv {
 struct SaveError {
   std::string reason;  // in Russian, for the user: a sentence naming the file and why it was not saved
   // Nothing was saved because the file is not the one the save expected
-  // (SaveOptions::expected); `reason` then holds the question to ask.
+  // (SaveOptions::expected): changed, deleted or renamed, or a link in its
+  // place. `reason` then holds the question to ask.
   bool changed_on_disk = false;
+  // A link took the file's place: a save the user agrees to replaces the
+  // link (SaveOptions::replace_link), leaving what it leads to alone.
+  bool replaced_by_link = false;
 };
 
 struct SaveOptions {
@@ -35,6 +40,8 @@ struct SaveOptions {
   bool own_file_only = false;
   // Receives the saved file's stamp.
   FileStamp* saved = nullptr;
+  // A link at the path is not followed: the new file takes its place.
+  bool replace_link = false;
 };
 
 // The bytes of a file being saved, gathered into pieces that go to the file
@@ -98,8 +105,12 @@ using TextProducer = std::function<bool(SaveSink& out, std::string& problem)>;
 // temporary beside the file, removed by the next save). A file with more than
 // one name, or in a folder that refuses new files, is written in place, so
 // that every name keeps holding it; readers then never see it half written.
-// On false the old file is exactly as it was (unless written in place) and no
-// temporary file is left behind. Two saves of one file wait for each other.
+// Before that the old text is kept in a backup, whole and synced, beside the
+// file or in the user's cache: a write that fails puts it back, and a save
+// ended part way leaves it for InterruptedSaveBackup. On false the old file
+// is exactly as it was (written in place: put back, or the reason names the
+// backup) and no temporary file is left behind. Two saves of one file wait
+// for each other.
 bool SaveTextToFile(std::string_view path, const TextProducer& produce, SaveError* error = nullptr,
                     const SaveOptions& options = {});
 
@@ -107,6 +118,16 @@ bool SaveTextToFile(std::string_view path, const TextProducer& produce, SaveErro
 // ends before the first NUL of any line.
 bool SaveListToFile(const StringList& list, std::string_view path, SaveError* error = nullptr,
                     const SaveOptions& options = {});
+
+// The backup that a save in place of the file left when it was ended part
+// way (the program killed, the machine off): the file may hold the old text,
+// the new one or a part of each, and the backup the old one whole. Empty when
+// there is none.
+std::string InterruptedSaveBackup(std::string_view path);
+// Writes the old text from that backup back into the file, in place, and
+// removes the backup. False with the reason ("Не удалось восстановить файл
+// «…»: …").
+bool RestoreInterruptedSave(std::string_view path, SaveError* error = nullptr);
 
 // Test seam: every write of a file's contents goes through this function.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
@@ -127,7 +148,9 @@ enum class SaveStep {
   kClose,
   kRename,  // the new file over the old one
   kSyncFolder,
-  kTruncate,  // writing in place: the old file cut to the new length
+  kTruncate,      // writing in place: the old file cut to the new length
+  kBackup,        // writing in place: the old text kept, before it is written over
+  kRemoveBackup,  // writing in place: the new text synced, the old one let go
 };
 using SaveStepFunction = std::function<int(SaveStep step)>;
 // Installs a step function (empty: every step runs); returns the previous one.

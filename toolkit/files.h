@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths, file existence and string lists stored as Windows-1251 text files,
 // in one include for the callers that use all of them. Nothing here shows a
 // message or throws: failures answer false or an empty text, and the caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden key sequence that opens the author photo window: which keys are
 // asked for, and the watcher that samples the keyboard state and counts the
 // steps. No window system here: the keyboard state and the clock come in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/number_context.h"
 
 #include <cstdio>
@@ -60,5 +61,7 @@ NumberContext& Numbers() {
   thread_local NumberContext own(DecimalSeparatorOfLocale(NumericLocaleFromEnvironment()), WriteMessageToStandardError);
   return own;
 }
+
+QuietNumbers::QuietNumbers() : context_(Numbers().Separator(), [](const std::string&) {}), use_(context_) {}
 
 }  // namespace osv

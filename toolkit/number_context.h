@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading and writing numbers needs from its caller and tells it back:
 // the decimal separator money is written with, where the explained messages
 // of texts that cannot be read go, and how many sums were too large to
@@ -85,6 +86,18 @@ class UseNumbers {
 
  private:
   NumberContext* previous_;
+};
+
+// Puts in use, while it lives, a context with the separator of the one in
+// use before that tells nothing: for reading again cells that were told of
+// when they were first read.
+class QuietNumbers {
+ public:
+  QuietNumbers();
+
+ private:
+  NumberContext context_;
+  UseNumbers use_;
 };
 
 // The context in use on the calling thread. A thread that has put none in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tolerant reading of numbers typed or stored as text, and the small text
 // routines the whole program shares. Reading never refuses: what cannot be
 // read even after cleaning is explained through the error display and read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Independent pieces of work done on several threads, their results handed
 // over one by one in the order of the pieces.
 #pragma once
@@ -18,6 +19,11 @@
 #include "toolkit/number_context.h"
 
 namespace osv {
+
+// The cores this process may run on (its affinity, as nproc counts them),
+// which a container or taskset may keep below the machine's: more threads
+// than those only take turns. At least 1.
+unsigned UsableCores();
 
 // Calls work(i) for i from 0 to count-1 on up to `threads` threads and
 // emit(i, result) on the calling thread, in the order of i. Workers run at

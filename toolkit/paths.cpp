@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/paths.h"
 
 #include <dirent.h>
@@ -72,11 +73,14 @@ std::string FileNameOf(std::string_view path) {
   return name;
 }
 
-std::string ExistingFilePath(std::string_view path) {
+namespace {
+
+// The first entry of the path's folder whose name equals the path's in any
+// letter case and that `accept` takes (given the entry's path as the system
+// reads it); empty when none.
+template <typename Accept>
+std::string EntryInAnyCase(std::string_view path, Accept accept) {
   try {
-    std::string exact(path);
-    if (exact.empty()) return {};
-    if (IsRegularFile(exact)) return exact;
     const std::string wanted = LowerCaseRu(FileNameOf(path));
     if (wanted.empty()) return {};
     const std::string folder = SearchFolder(path);
@@ -86,9 +90,8 @@ std::string ExistingFilePath(std::string_view path) {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (LowerCaseRu(name) != wanted) continue;
-      std::string candidate = std::string(path.substr(0, NameStart(path))) + std::string(name);
-      if (IsRegularFile(folder + "/" + std::string(name))) {
-        found = std::move(candidate);
+      if (accept(folder + "/" + std::string(name))) {
+        found = std::string(path.substr(0, NameStart(path))) + std::string(name);
         break;
       }
     }
@@ -97,6 +100,31 @@ std::string ExistingFilePath(std::string_view path) {
   } catch (const std::bad_alloc&) {
     return {};
   }
+}
+
+}  // namespace
+
+std::string ExistingFilePath(std::string_view path) {
+  try {
+    std::string exact(path);
+    if (exact.empty()) return {};
+    if (IsRegularFile(exact)) return exact;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  return EntryInAnyCase(path, IsRegularFile);
+}
+
+std::string EntryPathInAnyCase(std::string_view path) {
+  try {
+    std::string exact(path);
+    if (exact.empty()) return {};
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  return EntryInAnyCase(path, [](const std::string&) { return true; });
 }
 
 bool PathExists(std::string_view path) { return !ExistingFilePath(path).empty(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own path, the parts of a path, and whether a file is there.
 #pragma once
 
@@ -23,5 +24,9 @@ bool PathExists(std::string_view path);
 // The path of the file PathExists found: `path` itself, or the entry of the
 // same folder whose name differs only in letter case. Empty when none.
 std::string ExistingFilePath(std::string_view path);
+// The entry the name finds, whatever it is, links not followed: `path`
+// itself when anything stands there, or the entry of the same folder whose
+// name differs only in letter case. Empty when none.
+std::string EntryPathInAnyCase(std::string_view path);
 
 }  // namespace osv

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed tables laid out on pages: where every text and rule goes, in
 // points from the top left corner of the printable area. Plain arithmetic:
 // the printing side measures texts with its real font and paints the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values of the toolkit that the program sets once and every subsystem reads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much work is handed to another thread at a time. The fuzz build
 // (OSV_SMALL_SLICES) cuts the work into tiny slices instead, so that inputs of
 // a kilobyte already reach every road of the threaded code: slice edges, many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/startup.h"
 
 #include <fcntl.h>
@@ -24,29 +25,41 @@ void CreateEmptyFile(const std::string& path) {
   if (fd >= 0) ::close(fd);
 }
 
-// Whether the program may read the link file as its own: anyone who may
-// write a shared program folder could have put a link there, or a file of
-// theirs, or another name of a file of someone else's.
-bool MayReadOwnFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return true;  // nothing there, or another letter case
-  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
-}
+// The link file holds an address in its first line; one larger than this
+// is nothing the program wrote, and is not read.
+constexpr off_t kLinkFileLimit = 64 << 10;
 
-}  // namespace
-
-StringList PrepareProgramFolder(std::string_view folder) {
+// The link file's lines, written first when its first line is empty. Whatever
+// name the lookup finds, in any letter case: anyone who may write a shared
+// program folder could have put a link there, or a file of theirs, another
+// name of someone else's file, or a huge one. Such a file is neither read
+// nor rewritten.
+StringList PrepareLinkFile(std::string_view folder) {
   StringList link_list;
-  const std::string link_path = InFolder(folder, kLinkFileName);
-  if (MayReadOwnFile(link_path)) LoadListFromFile(link_list, link_path);
+  const std::string given = InFolder(folder, kLinkFileName);
+  const std::string found = EntryPathInAnyCase(given);
+  if (!found.empty()) {
+    ReadOptions own;
+    own.own_file_only = true;
+    own.size_limit = kLinkFileLimit;
+    ReadError error;
+    if (!LoadListFromFile(link_list, found, &error, own) && error.kind != ReadError::Kind::kMissing) return {};
+  }
   if (GetListLine(link_list, 0).empty()) {
     SetListLine(link_list, 0, LinkFileUrl);
     // The save checks again, at the moment it writes, and leaves whatever
     // is not the program's own file alone.
     SaveOptions own;
     own.own_file_only = true;
-    SaveListToFile(link_list, link_path, nullptr, own);
+    SaveListToFile(link_list, found.empty() ? given : found, nullptr, own);
   }
+  return link_list;
+}
+
+}  // namespace
+
+StringList PrepareProgramFolder(std::string_view folder) {
+  StringList link_list = PrepareLinkFile(folder);
   const std::string marker_path = InFolder(folder, kMarkerFileName);
   if (!PathExists(marker_path)) CreateEmptyFile(marker_path);
   return link_list;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the toolkit does once at start and once at the end, apart from any
 // window: the two small files in the program folder and the started state.
 #pragma once

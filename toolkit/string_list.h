@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A string list: the lines of a text file, in memory as UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/system_errors.h"
 
 #include <locale.h>
@@ -47,7 +48,7 @@ constexpr OwnWords kOwnWords[] = {
     {ENXIO, "нет такого устройства"},
     {ENODEV, "нет такого устройства"},
     {ESPIPE, "это не обычный файл, а канал"},
-    {EPIPE, "это не обычный файл, а канал"},
+    {EPIPE, "канал закрыт: программа, читавшая из него, завершилась"},
     {ESTALE, "файл на сетевом диске устарел: его удалили или заменили с другого компьютера"},
     {ETIMEDOUT, "сетевой диск не отвечает"},
     {ENOTCONN, "связь с диском потеряна"},

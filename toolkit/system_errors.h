@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's reasons for a failed file operation, as the user reads them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text in memory is UTF-8; files are Windows-1251. Character counts and case
 // changes work on code points, never on UTF-8 bytes.
 #pragma once

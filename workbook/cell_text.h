@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of one table cell in 16 bytes: texts of up to 12 bytes (account
 // numbers, entry numbers, sums, references: nearly every cell) lie inside,
 // longer ones in a heap block of their own. A std::string takes 32 bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed chart of 99 accounts: names and default sides.
 #pragma once
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/document.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -202,6 +204,7 @@ bool SaveDocumentFile(std::string_view path, const Document& document, const Doc
   if (SaveTextToFile(path, produce, &e, options)) return true;
   if (!e.changed_on_disk || !saving.overwrite || !saving.overwrite(e.reason)) return false;
   options.expected = nullptr;
+  options.replace_link = e.replaced_by_link;
   return SaveTextToFile(path, produce, &e, options);
 }
 
@@ -565,9 +568,34 @@ void ReadDocument(const StringList& lines, Document& d) {
   for (const std::string& line : lines) reader.Read(line);
 }
 
+namespace {
+
+// Why there is no file to read at `path`, or nothing when there is one.
+std::optional<std::string> AbsentFileText(const std::string& path) {
+  std::error_code error;
+  switch (std::filesystem::status(std::filesystem::path(path), error).type()) {
+    case std::filesystem::file_type::not_found:
+      return "нет такого файла";
+    case std::filesystem::file_type::directory:
+      return "это папка, а не файл";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string UnreadableFileText(const std::string& path, const ReadError& read_error) {
+  if (read_error.kind == ReadError::Kind::kUnreadable) return "не удалось прочитать файл: " + read_error.reason;
+  return AbsentFileText(path == "-" ? "/dev/stdin" : path).value_or(std::string(kForeignFileMessage));
+}
+
 std::string OpenFailureMessage(std::string_view path, const ReadError& error) {
-  if (error.kind != ReadError::Kind::kUnreadable) return std::string(kForeignFileMessage);
-  return "Не удалось прочитать файл «" + std::string(path) + "»: " + error.reason;
+  const std::string name(path);
+  if (error.kind == ReadError::Kind::kUnreadable) return "Не удалось прочитать файл «" + name + "»: " + error.reason;
+  if (const std::optional<std::string> absent = AbsentFileText(name))
+    return "Не удалось открыть файл «" + name + "»: " + *absent + ".";
+  return std::string(kForeignFileMessage);
 }
 
 bool OpenDocumentFile(std::string_view path, Document& document, const DocumentOpening& opening) {
@@ -635,7 +663,9 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   {
     std::optional<UseNumbers> use_held;
     if (held) use_held.emplace(*held);
-    read = ReadFilePieces(path, pieces, opening.error, opening.stamp);
+    ReadOptions options;
+    options.streams = opening.streams;
+    read = ReadFilePieces(path, pieces, opening.error, opening.stamp, options);
     if (read && state != State::kForeign) splitter.Finish(line);
   }
   if (slices && state == State::kReading) slices->Finish();

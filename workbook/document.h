@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".осв" document file: lines of text to the three tables and back.
 #pragma once
 
@@ -65,6 +66,10 @@ struct DocumentOpening {
   // Receives the state of the file that was read, for the save to tell
   // whether another program changed it since.
   FileStamp* stamp = nullptr;
+  // A pipe or another stream is read as it comes (osv-report's input);
+  // otherwise only a regular file is, and anything else is refused at once
+  // with its reason: a window waiting for a pipe's writer would freeze.
+  bool streams = false;
 };
 
 // The one road into a document, for the window, osv-report and the fuzzer:
@@ -77,9 +82,15 @@ struct DocumentOpening {
 bool OpenDocumentFile(std::string_view path, Document& document, const DocumentOpening& opening);
 bool OpenDocumentFile(std::string_view path, Document& document, ReadError* error = nullptr);
 
-// What the user is told when a document cannot be opened: a file that is
-// there but cannot be read is named with the reason; a missing or foreign
-// one gets kForeignFileMessage.
+// Why a file could not be opened as a document, in the words osv-report
+// prints after its name: "нет такого файла", "это папка, а не файл", the
+// reason from `error` for one that is there but cannot be read, otherwise
+// kForeignFileMessage. "-" is standard input.
+std::string UnreadableFileText(const std::string& path, const ReadError& error = {});
+
+// What the window tells when a document cannot be opened: a missing file, a
+// folder and a file that cannot be read are named with the reason, in the
+// words of UnreadableFileText; a foreign one gets kForeignFileMessage.
 std::string OpenFailureMessage(std::string_view path, const ReadError& error);
 
 }  // namespace osv

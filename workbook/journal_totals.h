@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's total column kept up to date edit by edit, for the window:
 // after an edit only the entry numbers it touched are summed again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/references.h"
 
 #include <algorithm>
@@ -31,6 +32,40 @@ int RowOfObject(const DocumentTable& remainders, std::int64_t account, std::stri
         TextToInt(remainders.Cell(remainders_col::kAccount, r)) == account)
       return r;
   return 0;
+}
+
+bool NamesObject(std::string_view reference, std::int64_t account, int row) {
+  if (reference.size() < 3) return false;  // an account alone, as most references are
+  const std::size_t blank = reference.find(' ');
+  if (blank == std::string_view::npos) return false;
+  const std::size_t row_end = reference.find(' ', blank + 1);
+  const std::string_view row_text =
+      reference.substr(blank + 1, row_end == std::string_view::npos ? std::string_view::npos : row_end - blank - 1);
+  // Plain digits, the form the program writes, are read without TextToInt's detours.
+  const auto value = [](std::string_view text) -> std::int64_t {
+    std::int32_t plain = 0;
+    return PlainDigitsValue(text, plain) ? plain : TextToInt(text);
+  };
+  return value(row_text) == row && value(reference.substr(0, blank)) == account;
+}
+
+int JournalRowsNamingObject(const Document& document, int row) {
+  const DocumentTable& remainders = document.remainders;
+  if (row < 1 || row > remainders.DataRowCount()) return 0;
+  const std::int64_t account = TextToInt(remainders.Cell(remainders_col::kAccount, row));
+  const DocumentTable& journal = document.journal;
+  return journal.CountRows([&](int r) {
+    return NamesObject(journal.Cell(journal_col::kDebit, r), account, row) ||
+           NamesObject(journal.Cell(journal_col::kCredit, r), account, row);
+  });
+}
+
+int RowsThatNamedObject(const Repointing& repointing, std::int64_t account) {
+  std::vector<int> rows;
+  for (const Repointing::Cell& cell : repointing.kept)
+    if (NamesObject(cell.before, account, repointing.deleted)) rows.push_back(cell.row);
+  std::sort(rows.begin(), rows.end());
+  return static_cast<int>(std::unique(rows.begin(), rows.end()) - rows.begin());
 }
 
 namespace {

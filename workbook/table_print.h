@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document table printed or exported as it stands in the main window.
 #pragma once
 

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/tables.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "toolkit/memory.h"
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/parallel.h"
 #include "toolkit/slice_size.h"
 #include "workbook/chart.h"
 
@@ -67,12 +67,7 @@ unsigned DocumentTable::RewriteSlices(int rows) {
   // journal of a million rows fits a frame only on more than one core.
   constexpr int kRowsPerSlice = static_cast<int>(SliceSize(1 << 17, 8));
   if (rows < 2 * kRowsPerSlice) return 1;
-  // The cores this process may run on, which a container or taskset may
-  // keep below the machine's: more threads than those only take turns.
-  unsigned cores = std::thread::hardware_concurrency();
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-  cores = std::max(1u, std::min(cores, 4u));
+  const unsigned cores = std::min(UsableCores(), 4u);
   return std::min(cores, static_cast<unsigned>(rows / kRowsPerSlice));
 }
 

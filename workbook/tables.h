@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document: three tables of text cells. The cells are the data; every
 // number is parsed again from its cell wherever it is needed.
 #pragma once
@@ -169,6 +170,27 @@ class DocumentTable {
       }
       ++k;
     }
+  }
+
+  // How many data rows `counted(row)` is true for. A long table is read in
+  // slices on threads of their own, as RewriteColumns does, so `counted`
+  // must be safe to call at once on different rows.
+  template <typename Counted>
+  int CountRows(Counted counted) const {
+    const int count = RowCount();
+    const unsigned slices = RewriteSlices(count);
+    std::vector<int> counts(slices, 0);
+    RunSlices(slices, [&](unsigned slice) {
+      const int first = 1 + static_cast<int>(static_cast<long long>(count - 1) * slice / slices);
+      const int last = 1 + static_cast<int>(static_cast<long long>(count - 1) * (slice + 1) / slices);
+      int own = 0;
+      for (int r = first; r < last; ++r)
+        if (counted(r)) ++own;
+      counts[slice] = own;
+    });
+    int total = 0;
+    for (const int c : counts) total += c;
+    return total;
   }
 
   // Rows read one after another that hold the same texts may share their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/workbook.h"
 
 #include <algorithm>
@@ -43,10 +44,12 @@ std::string AccountReference(std::string_view account, int row) {
   return reference;
 }
 
-std::string EditName(const TableEdit& edit) {
+std::string EditName(const TableEdit& edit, int references) {
   static const char* const kinds[] = {"добавление", "изменение", "удаление"};
   static const char* const rows[] = {"строки баланса", "строки остатков", "строки журнала"};
-  return std::string(kinds[edit.kind]) + ' ' + rows[std::clamp(edit.table, 1, 3) - 1];
+  std::string name = std::string(kinds[edit.kind]) + ' ' + rows[std::clamp(edit.table, 1, 3) - 1];
+  if (references > 0) name += " (на нее ссылались операции журнала: " + std::to_string(references) + ")";
+  return name;
 }
 
 // What one edit did to the tables, step by step, with every text it
@@ -139,6 +142,7 @@ struct Workbook::Kept {
   TableEdit edit;
   Log log;
   std::uint64_t id;
+  int references = 0;  // the journal rows a deleted row of table 2 was named by
 };
 
 Workbook::Workbook() = default;
@@ -253,15 +257,25 @@ Workbook::Result Workbook::Apply(const TableEdit& edit) {
   if (edit.kind != TableEdit::kAdd && !IsDataRow(edit.row, Table(edit.table))) return {};
   const Change change(*this);
   Kept kept{edit, {}, next_id_++};
+  const bool deleting_object = edit.table == 2 && edit.kind == TableEdit::kDelete;
+  const std::int64_t object_account =
+      deleting_object ? TextToInt(document_.remainders.Cell(remainders_col::kAccount, edit.row)) : 0;
   const Result result = Make(edit, kept.log);
+  if (deleting_object)
+    for (const Log::Step& step : kept.log.steps)
+      if (step.kind == Log::Step::kRepointed) kept.references = RowsThatNamedObject(step.repointing, object_account);
   if (kept.log.steps.empty()) return result;
   undo_.push_back(std::move(kept));
   redo_.clear();
   return result;
 }
 
-std::string Workbook::UndoName() const { return undo_.empty() ? std::string() : EditName(undo_.back().edit); }
-std::string Workbook::RedoName() const { return redo_.empty() ? std::string() : EditName(redo_.back().edit); }
+std::string Workbook::UndoName() const {
+  return undo_.empty() ? std::string() : EditName(undo_.back().edit, undo_.back().references);
+}
+std::string Workbook::RedoName() const {
+  return redo_.empty() ? std::string() : EditName(redo_.back().edit, redo_.back().references);
+}
 
 Workbook::Place Workbook::Undo() {
   if (undo_.empty()) return {};

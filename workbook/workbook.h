@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document as the main window edits it: the three tables and the edits
 // of their input panels, each with what it sets off (the balance rows derived
 // from table 2, the journal's references re-pointed, the journal's totals).
@@ -69,8 +70,10 @@ struct TableEdit {
   JournalRowInput journal;
 };
 
-// What an edit is called where it is undone: "удаление строки журнала".
-std::string EditName(const TableEdit& edit);
+// What an edit is called where it is undone: "удаление строки журнала";
+// the deletion of a row of table 2 says how many journal rows named its
+// object (`references`), whose references it changed.
+std::string EditName(const TableEdit& edit, int references = 0);
 
 class Workbook {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of opening the sets that read the journal: one side summed as
 // its pairs come, table 2's objects, the rows of the cells or the figures,
 // and the reading of the rows on one thread or several. Internal to

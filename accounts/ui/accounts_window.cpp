@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accounts/ui/accounts_window.h"
 
 #include "accounts/diagram.h"
@@ -7,9 +8,10 @@ namespace osv::ui {
 
 AccountsWindow::AccountsWindow(QWidget* parent) : DiagramsWindow(QSize(920, 521), 8, parent) {
   setObjectName(QStringLiteral("Form4"));
-  setWindowTitle(QString::fromUtf8(kApplicationTitle) + QStringLiteral(": открытие счетов"));
-  // Both account windows bear one caption; a screen reader tells them apart.
-  setAccessibleName(windowTitle() + QStringLiteral(", все счета"));
+  // Both account windows bear one caption: what each shows comes first, so
+  // that the task bar and Alt+Tab tell them apart, and a screen reader too.
+  setWindowTitle(QStringLiteral("Все счета - ") + QString::fromUtf8(kApplicationTitle) +
+                 QStringLiteral(": открытие счетов"));
   ScrollArea()->setAccessibleName(QStringLiteral("Схемы счетов"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account window for all accounts: one T-account per opened account.
 #pragma once
 

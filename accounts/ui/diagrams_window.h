@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two account windows share: a sizeable window whose contents
 // scroll, the count label, the T-accounts in rows and the button below them.
 // The window draws figures it is given and keeps none of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accounts/ui/object_accounts_window.h"
 
 #include <algorithm>
@@ -23,9 +24,7 @@ QFont HeadingFont() {
 ObjectAccountsWindow::ObjectAccountsWindow(QWidget* parent) : DiagramsWindow(QSize(700, 456), 32, parent) {
   setObjectName(QStringLiteral("Form3"));
   const QString title = QString::fromUtf8(kApplicationTitle);
-  setWindowTitle(title + QStringLiteral(": открытие счетов"));
-  // Both account windows bear one caption; a screen reader tells them apart.
-  setAccessibleName(windowTitle() + QStringLiteral(", объекты счета"));
+  ShowTitle(QString());
 
   title_ = new QLabel(title + QStringLiteral(" к счету"), Contents());
   title_->setObjectName(QStringLiteral("Label2"));
@@ -81,6 +80,8 @@ void ObjectAccountsWindow::ShowObjects(const std::vector<std::string>& choices, 
     }
   }
   shown_ = chosen;
+  ShowTitle(chosen >= 0 && chosen < static_cast<int>(choices.size()) ? QString::fromStdString(choices[chosen])
+                                                                     : QString());
   std::vector<Figures> figures;
   if (objects) {
     figures.reserve(objects->size());
@@ -88,6 +89,15 @@ void ObjectAccountsWindow::ShowObjects(const std::vector<std::string>& choices, 
       figures.push_back({QString::fromStdString(object.Name), kObjectHeaderX, &object.Debit, &object.Credit});
   }
   ShowDiagrams(std::move(objects), static_cast<int>(figures.size()), figures);
+}
+
+// Both account windows bear one caption: what each shows comes first, so
+// that the task bar and Alt+Tab tell them apart, and a screen reader too.
+void ObjectAccountsWindow::ShowTitle(const QString& account) {
+  const QString shown =
+      account.isEmpty() ? QStringLiteral("Объекты счетов") : QStringLiteral("Объекты счета ") + account;
+  setWindowTitle(shown + QStringLiteral(" - ") + QString::fromUtf8(kApplicationTitle) +
+                 QStringLiteral(": открытие счетов"));
 }
 
 void ObjectAccountsWindow::ChoiceEdited() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The objects window: the accounts that table 2 names, and one T-account per
 // object of the chosen one.
 #pragma once
@@ -33,6 +34,7 @@ class ObjectAccountsWindow final : public DiagramsWindow {
   void accountChosen(int index);
 
  private:
+  void ShowTitle(const QString& account);
   void ChoiceEdited();
 
   QLabel* title_;

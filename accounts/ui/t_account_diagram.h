@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One T-account on screen. It paints on demand from the figures it is given,
 // and only the strip that is exposed: an account of a large journal is far
 // taller than any screen, and a window may hold hundreds of them.

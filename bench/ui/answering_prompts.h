@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts for the window benchmarks: every question answered at once.
 #pragma once
 

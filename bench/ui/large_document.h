@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The large exercise the window benchmarks open, one file for the whole run.
 #pragma once
 

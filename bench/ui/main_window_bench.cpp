@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a large exercise: opening it and editing its journal.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include "bench/ui/large_document.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/prompts.h"
+#include "toolkit/ui/qt_own_files.h"
 #include "workbook/ui/document_grid.h"
 
 namespace osv::ui {
@@ -179,6 +181,7 @@ BENCHMARK(BM_OpenDocumentWithLongValue)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  osv::ui::KeepQtToItsOwnFiles();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a large exercise: laying out the whole journal on pages with the
 // real printing font, and making a long sheet of objects into a PDF file.
 #include <benchmark/benchmark.h>

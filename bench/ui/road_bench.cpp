@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of a large exercise through the real windows: opening each
 // window, scrolling the tallest T-account, and the memory all of them take.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/account_sheet_window.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/readable_colour.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {
@@ -25,13 +27,11 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QPoint 
   return label;
 }
 
-// A check figure: blue. A screen reader hears its name in place of its text,
+// A check figure: blue, or the blue that reads on a dark palette. A screen reader hears its name in place of its text,
 // so the name is set with the text (SetFigure), caption and figure together.
 QLabel* AddFigure(QWidget* parent, const char* name, QPoint at) {
   QLabel* label = AddLabel(parent, name, QString(), at);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::blue);
-  label->setPalette(palette);
+  ColourText(label, QColor(0, 0, 255));
   return label;
 }
 
@@ -47,8 +47,8 @@ AccountSheetWindow::AccountSheetWindow(QWidget* parent)
     : SheetWindow(QSize(497, 451), GroupHeadingsText({24, 25}), QRect(8, 24, 481, 345), {30, 70, 70, 70, 70, 70, 70},
                   AccountSheetHeaders(), parent) {
   setObjectName(QStringLiteral("Form4_1"));
-  setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  setAccessibleName(windowTitle());
+  // Told apart from the main window, whose caption it bears, by what it shows.
+  setWindowTitle(QStringLiteral("Таблица ОСВ по счетам - ") + QString::fromUtf8(kApplicationTitle));
   Grid()->setAccessibleName(QStringLiteral("Оборотно-сальдовая ведомость по счетам"));
 
   check_title_ = AddLabel(this, "Label2", QString::fromUtf8(kCheckPanelTitle), {8, 376});

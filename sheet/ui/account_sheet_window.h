@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turnover-balance sheet of all opened accounts, with the check panel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turnover-balance sheet of the objects of the account chosen in the
 // objects window.
 #pragma once
@@ -17,6 +18,9 @@ class ObjectSheetWindow final : public SheetWindow {
   explicit ObjectSheetWindow(QWidget* parent = nullptr);
 
   using SheetWindow::ShowSheet;
+  // The account whose objects the sheet shows, said in the title and by the
+  // grid; empty for none.
+  void ShowAccount(const QString& account);
   // "Открыть счета".
   QPushButton* AccountsButton() const { return accounts_button_; }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/sheet_model.h"
 
 namespace osv::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A composed sheet seen by a grid: row 0 of the sheet is the header, the rest
 // are the grid's rows. The sheet is texts already; the model only shows them.
 #pragma once

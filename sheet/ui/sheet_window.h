@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two sheet windows share: a fixed-size window with the sheet in a
 // read-only grid and the group headings above its column pairs. The window
 // shows a sheet it is given and composes none of its own.

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -159,17 +163,30 @@ TEST(AboutDialog, PhotoOpensOverTheDialogWhichStaysUntilOk) {
   EXPECT_TRUE(about_open_after_photo);
 }
 
-TEST(AboutDialog, EscapeDoesNotCloseIt) {
-  bool open_after_escape = false;
+// Only "OK" closes it, and Enter on it: neither Esc nor a close asked of
+// the window (the close box a window manager may draw, Alt+F4) does.
+TEST(AboutDialog, OnlyOkClosesIt) {
+  std::vector<std::pair<const char*, bool>> open_after;
   WhenModal inside(IsAbout, [&](QWidget* about) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(about->focusWidget() ? about->focusWidget() : about, &press);
     QApplication::processEvents();
-    open_after_escape = about->isVisible();
-    ButtonNamed(about, "ButtonOK")->click();
+    open_after.emplace_back("Esc", about->isVisible());
+    // What the window manager's close reaches Qt as.
+    QCloseEvent close;
+    QApplication::sendEvent(about->windowHandle(), &close);
+    QApplication::processEvents();
+    open_after.emplace_back("the window manager's close", about->isVisible());
+    about->close();
+    open_after.emplace_back("close()", about->isVisible());
+    QPushButton* ok = ButtonNamed(about, "ButtonOK");
+    ASSERT_EQ(about->focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
   });
   ShowAbout("", "", "");
-  EXPECT_TRUE(open_after_escape);
+  ASSERT_TRUE(inside.acted());
+  for (const auto& [how, open] : open_after) EXPECT_TRUE(open) << how;
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Orca reads the labels of a dialog that label nothing and have three words

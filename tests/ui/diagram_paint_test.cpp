@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A T-account as it reaches the screen: painted on an offscreen image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the dialog tests share: waiting for a modal window, its buttons and
 // keys, and looking at its pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window grids' context menu: copying as cells, saving as CSV and
 // printing, with the example document open.
 #include <sys/wait.h>
@@ -96,7 +97,8 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll().toStdString(), FormatCsv(TableRows(doc().journal)));
+  // With the byte-order mark by which a spreadsheet reads it as UTF-8.
+  EXPECT_EQ(saved.readAll().toStdString(), "\xEF\xBB\xBF" + FormatCsv(TableRows(doc().journal)));
   ASSERT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
   // The dialog starts beside the document, on its name.
   EXPECT_EQ(prompts.log[0].suggested, QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-january.csv"));

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-choice dialog, and the frames the windows draw.
+#include <QTest>
+
+#include "tests/case_name.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace osv::ui {
@@ -139,17 +143,57 @@ TEST(ChooseFromList, WidePromptWidensTheDialog) {
   EXPECT_EQ(cancel_left, (width + 8) / 2);
 }
 
-TEST(ChooseFromList, EscIsIgnoredAndCloseBoxChoosesNothing) {
-  bool open_after_esc = false;
-  WhenModal keys([&](QWidget* dialog) {
+// Esc is "Отмена", whatever is selected; the close box chooses nothing too.
+TEST(ChooseFromList, EscAndTheCloseBoxChooseNothing) {
+  WhenModal esc([&](QWidget* dialog) {
     if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
     PressKey(dialog, Qt::Key_Escape);
-    open_after_esc = dialog->isVisible();
+  });
+  EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
+  EXPECT_TRUE(esc.acted());
+  WhenModal close([&](QWidget* dialog) {
+    if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
     dialog->close();
   });
   EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
-  EXPECT_TRUE(open_after_esc);
 }
+
+// A row number typed and Enter take the entry that number begins, with the
+// list of completions open or not; one highlighted there is taken as it is.
+struct TypedCase {
+  const char* name;
+  const char* typed;
+  bool down;  // into the list of completions before Enter
+  int index;
+};
+
+class TypedRowNumber : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedRowNumber, AndEnterChooseItsEntry) {
+  const TypedCase& c = GetParam();
+  const QStringList rows = {QStringLiteral("1 - Поставщик А"), QStringLiteral("3 - Поставщик Б"),
+                            QStringLiteral("12 - Поставщик В")};
+  // Keys go where the keyboard is: the list of completions while it is open.
+  const auto key = [](QWidget* dialog, int k) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : dialog->focusWidget(), static_cast<Qt::Key>(k));
+  };
+  WhenModal keys([&](QWidget* dialog) {
+    QTest::keyClicks(dialog->focusWidget(), QString::fromLatin1(c.typed));
+    if (c.down) key(dialog, Qt::Key_Down);
+    key(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(ChooseIndexFromList(QStringLiteral("Выбор объекта!"), QString(), rows), c.index);
+  EXPECT_TRUE(keys.acted());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "one Enter closes the dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedRowNumber,
+                         testing::Values(TypedCase{"Three", "3", false, 1},
+                                         TypedCase{"OneThoughTwelveBeginsWithIt", "1", false, 0},
+                                         TypedCase{"Twelve", "12", false, 2}, TypedCase{"NoSuchRow", "2", false, -1},
+                                         TypedCase{"HighlightedCompletion", "1", true, 0}),
+                         test_support::CaseName());
 
 TEST(ChooseFromList, EnterOnFocusedCancelChoosesNothing) {
   QString focused;

@@ -1,13 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Файл" commands, the command-line open, and what the window does so
 // that no work is lost silently.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -16,16 +22,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/files.h"
 #include "toolkit/system_errors.h"
 #include "toolkit/text.h"
+#include "toolkit/ui/announcement.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
 
@@ -98,7 +107,7 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
   EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
   EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(w().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
@@ -133,7 +142,7 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   Open(PathOf(QStringLiteral("урок.осв")));
   ASSERT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(w().DocumentFileName(), actual);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("Урок.ОСВ - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   Menu(4)->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
@@ -164,6 +173,93 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
 }
 
+// A pipe, a device or a socket given as a document is refused at once with
+// what it is, from the command line and from "Открыть..." alike: a window
+// that opened a pipe for reading would wait for its writer, frozen.
+TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
+  const QString pipe = PathOf(QStringLiteral("канал.осв"));
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+  const QString socket_path = PathOf(QStringLiteral("сокет.осв"));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socket_name = socket_path.toLocal8Bit();
+  ASSERT_LT(static_cast<std::size_t>(socket_name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_name.constData(), static_cast<std::size_t>(socket_name.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    QString path;
+    const char* what;
+  } cases[] = {
+      {pipe, "это не файл, а именованный канал"},
+      {QStringLiteral("/dev/zero"), "это не файл, а устройство"},
+      {socket_path, "это не файл, а сокет"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString expected =
+        QStringLiteral("Не удалось прочитать файл «") + c.path + QStringLiteral("»: ") + QString::fromUtf8(c.what);
+    Start({c.path});
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_TRUE(w().DocumentFileName().isEmpty());
+    prompts.log.clear();
+    Open(WriteLesson());
+    Open(c.path);
+    EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    prompts.log.clear();
+  }
+  ::close(listener);
+}
+
+// A save in place ended part way (the program killed while it wrote a
+// document with a second name): the next open asks to put the old text back;
+// "Нет" opens the file as it stands and asks again next time, "Да" restores
+// the old text and opens that.
+TEST_F(FileCommands, InterruptedSaveIsOfferedForRestoringAtTheNextOpen) {
+  const QString path = WriteLesson();
+  const QString other_name = PathOf(QStringLiteral("копия.осв"));
+  ASSERT_EQ(::link(path.toLocal8Bit().constData(), other_name.toLocal8Bit().constData()), 0);
+  StringList longer = {"[Баланс]"};
+  for (int i = 0; i < 20000; ++i) longer.push_back("Дебет|01|1,00");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int writes = 0;
+    SetSaveStepFunctionForTesting([&writes](SaveStep step) {
+      if (step == SaveStep::kWrite && ++writes == 2) ::raise(SIGKILL);
+      return 0;
+    });
+    ::_exit(SaveListToFile(longer, path.toStdString()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string torn = ReadBytes(path);
+  ASSERT_NE(torn, Cp1251Lines(kLesson));
+  const QString question = QStringLiteral("Сохранение файла «%1» было прервано. Восстановить прежний текст?");
+
+  prompts.dialog_answers = {2};
+  Open(other_name);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(other_name)});
+  EXPECT_EQ(ReadBytes(path), torn);
+  prompts.log.clear();
+  prompts.dialog_answers = {1};
+  Open(path);
+  EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{question.arg(path)});
+  EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+  EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
+  EXPECT_EQ(ReadBytes(other_name), Cp1251Lines(kLesson));
+  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(w().DocumentFileName(), path);
+  // Restored, it is asked about no more.
+  prompts.log.clear();
+  Open(path);
+  EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 struct ForeignCase {
   const char* name;
   std::string bytes;  // nullopt-like: empty name means no file at all
@@ -182,7 +278,7 @@ TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
   EXPECT_EQ(doc().balance.DataRowCount(), 3);
   EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
@@ -190,15 +286,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForeignFile,
                                            ForeignCase{"EmptyFirstLine", Cp1251Lines({"", "[Баланс]"}), true},
                                            ForeignCase{"ByteOrderMark", "\xEF\xBB\xBF[\xC1\xE0\xEB\xE0\xED\xF1]\r\n",
                                                        true},
-                                           ForeignCase{"EmptyFile", "", true}, ForeignCase{"Missing", "", false}),
+                                           ForeignCase{"EmptyFile", "", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The caption names the document as desktop programs do: "Без имени"
+// without a file, and a "*" while there are changes to save.
+TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  // Undone back to where nothing is to be saved.
+  w().Undo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+  w().Redo();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
+  prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв* - ") + kTitle);
+  // Saved under the name it has, without a dialog.
+  Menu(4)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
+  Menu(2)->trigger();
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+}
 
 TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
   Open(QString());
   EXPECT_EQ(doc().balance.DataRowCount(), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
 }
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
@@ -207,7 +326,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(w().DocumentFileName(), saved);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
@@ -221,7 +340,7 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
   prompts.file_answers = {QString()};
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
@@ -233,25 +352,58 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(doc().journal.DataRowCount(), 1);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("урок.осв - ") + kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
 
-TEST_F(FileCommands, MissingFileOnTheCommandLineLeavesAnUnnamedDocument) {
-  Start({PathOf(QStringLiteral("нет такого.осв"))});
-  EXPECT_EQ(prompts.Texts(Prompt::Info),
-            QStringList{QStringLiteral("Извините, этот файл не соответствует программе!")});
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(w().windowTitle(), kTitle);
-  prompts.file_answers = {QString()};
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+// A file that is not there, or a folder, named on the command line or
+// chosen to open, is told so, as osv-report tells it, and not as a foreign
+// file; nothing else changes.
+struct AbsentCase {
+  const char* name;
+  bool folder;
+  bool on_command_line;
+};
+
+class AbsentFile : public FileCommands, public ::testing::WithParamInterface<AbsentCase> {};
+
+TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
+  const AbsentCase& c = GetParam();
+  const QString path = PathOf(QStringLiteral("нет такого.осв"));
+  if (c.folder) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(path));
+  }
+  if (c.on_command_line) {
+    Start({path});
+  } else {
+    Open(WriteLesson());
+    Open(path);
+  }
+  EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                                         .arg(path, c.folder ? QStringLiteral("это папка, а не файл")
+                                                                             : QStringLiteral("нет такого файла"))});
+  if (c.on_command_line) {
+    EXPECT_EQ(doc().balance.DataRowCount(), 0);
+    EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
+    prompts.file_answers = {QString()};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Save), 1);
+  } else {
+    EXPECT_EQ(doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentFile,
+                         ::testing::Values(AbsentCase{"MissingOnTheCommandLine", false, true},
+                                           AbsentCase{"FolderOnTheCommandLine", true, true},
+                                           AbsentCase{"MissingChosenToOpen", false, false}),
+                         test_support::CaseName());
 
 TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   WriteLesson();
   const QString before = QDir::currentPath();
-  const QStringList arguments = DocumentArguments({QStringLiteral("osv"), QStringLiteral("урок.осв")}, dir_.path());
+  const QStringList arguments = DocumentArguments({"урок.осв"}, dir_.path());
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
@@ -261,25 +413,23 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
 
 struct ArgumentsCase {
   const char* name;
-  QStringList arguments;
+  std::vector<std::string> documents;
   QStringList expected;
 };
 
 class CommandLineArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(CommandLineArguments, FirstIsMadeAbsoluteAgainstTheStartDirectory) {
-  EXPECT_EQ(DocumentArguments(GetParam().arguments, QStringLiteral("/дом/ученик")), GetParam().expected);
+  EXPECT_EQ(DocumentArguments(GetParam().documents, QStringLiteral("/дом/ученик")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,
     ::testing::Values(
-        ArgumentsCase{"NoArguments", {"osv"}, {}},
-        ArgumentsCase{"RelativeName", {"osv", "урок.осв"}, {"/дом/ученик/урок.осв"}},
-        ArgumentsCase{"ParentFolderAndMore", {"osv", "../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
-        ArgumentsCase{"AbsoluteName", {"osv", "/tmp/урок.осв"}, {"/tmp/урок.осв"}},
-        ArgumentsCase{"EmptyName", {"osv", ""}, {""}},
-        ArgumentsCase{"NameAfterTwoDashes", {"osv", "--", "-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
+        ArgumentsCase{"NoArguments", {}, {}}, ArgumentsCase{"RelativeName", {"урок.осв"}, {"/дом/ученик/урок.осв"}},
+        ArgumentsCase{"ParentFolderAndMore", {"../общие/урок.осв", "x.осв"}, {"/дом/общие/урок.осв", "x.осв"}},
+        ArgumentsCase{"AbsoluteName", {"/tmp/урок.осв"}, {"/tmp/урок.осв"}}, ArgumentsCase{"EmptyName", {""}, {""}},
+        ArgumentsCase{"NameStartingWithADash", {"-урок.осв"}, {"/дом/ученик/-урок.осв"}}),
     test_support::CaseName());
 
 // A corrupt file shows the first three conversion messages, then one notice
@@ -427,7 +577,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
                                          .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
   EXPECT_TRUE(w().DocumentFileName().isEmpty());
-  EXPECT_EQ(w().windowTitle(), kTitle);
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   EXPECT_TRUE(w().Modified());
 }
 
@@ -497,7 +647,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
 }
 
 // Two windows on one file: the second save asks instead of dropping the
-// first window's work; a window whose file is gone saves without asking.
+// first window's work.
 TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const QString path = WriteLesson();
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
@@ -518,12 +668,62 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(ReadBytes(path), others);
+}
 
-  QFile::remove(path);
-  Menu(4)->trigger();
-  EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
-  EXPECT_FALSE(w().Modified());
-  EXPECT_TRUE(QFile::exists(path));
+// The document's file deleted, renamed or replaced by a link since it was
+// opened: "Сохранить" says so and asks; "Нет" saves nothing, "Да" writes a
+// new file under the document's name, and a link's target stays as it was.
+TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
+  const QString other = PathOf(QStringLiteral("чужой.осв"));
+  const QString renamed = PathOf(QStringLiteral("новое имя.осв"));
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> meanwhile;
+    QString question;  // %1 the document's path
+  } cases[] = {
+      {"deleted", [](const QString& path) { QFile::remove(path); },
+       QStringLiteral("Файл «%1» удален другой программой. Сохранить документ заново?")},
+      {"renamed", [&](const QString& path) { QFile::rename(path, renamed); },
+       QStringLiteral("Файл «%1» переименован другой программой в «новое имя.осв». Сохранить документ под прежним "
+                      "именем?")},
+      {"replaced by a link",
+       [&](const QString& path) {
+         QFile::remove(path);
+         QFile::link(other, path);
+       },
+       QStringLiteral("Файл «%1» заменен ссылкой на «%2». Сохранить документ в новый файл вместо ссылки?")
+           .arg(QStringLiteral("%1"), other)},
+  };
+  const std::string theirs = Cp1251Lines({"[Баланс]", "Кредит|80|5,00"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(renamed);
+    WriteBytes(other, theirs);
+    const QString path = WriteLesson();
+    Open(path);
+    AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
+    c.meanwhile(path);
+    prompts.log.clear();
+    prompts.dialog_answers = {2};
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
+    EXPECT_EQ(prompts.Count(Prompt::Info), 0);
+    EXPECT_TRUE(w().Modified());
+    EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
+
+    prompts.dialog_answers = {1};
+    Menu(4)->trigger();
+    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
+    EXPECT_EQ(ReadBytes(other), theirs);
+    // Saved again, the new file is the document's.
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
+    prompts.log.clear();
+    Menu(4)->trigger();
+    EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
+    EXPECT_FALSE(w().Modified());
+  }
 }
 
 // ---- free text that the file cannot hold ----
@@ -549,7 +749,7 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeText,
-    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ОООРомашка"},
+    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ООО/Ромашка"},
                       FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
                       FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
                       FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
@@ -559,28 +759,6 @@ TEST(FileTextProblem, NamesTheCharacter) {
   EXPECT_TRUE(FileTextProblem(QStringLiteral("a|b")).contains(QStringLiteral("«|»")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("x中")).contains(QStringLiteral("中")));
   EXPECT_TRUE(FileTextProblem(QStringLiteral("Ёё №")).isEmpty());
-}
-
-// A paste keeps all it can: only the characters the file cannot hold are
-// left out, and the field says which and why, to the eye and to a screen
-// reader, until the next edit.
-TEST_F(MainWindowTest, APasteKeepsTheRestAndSaysWhatWasLeftOut) {
-  Edit(4)->setText(QStringLiteral("было"));
-  Edit(4)->insert(QStringLiteral(" a|b é😀"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("было ab "));
-  auto* hint = w().findChild<QLabel*>(QStringLiteral("Edit4Hint"));
-  ASSERT_NE(hint, nullptr);
-  EXPECT_TRUE(hint->isVisible());
-  EXPECT_EQ(hint->text(), QStringLiteral("Не вставлено: знак «|» разделяет поля в файле документа; «é», «😀» нет в "
-                                         "кодировке Windows-1251 файла документа."));
-  EXPECT_GT(hint->y(), Edit(4)->geometry().bottom());
-  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(hint);
-  ASSERT_NE(spoken, nullptr);
-  EXPECT_EQ(spoken->role(), QAccessible::AlertMessage);
-  EXPECT_EQ(spoken->text(QAccessible::Name), hint->text());
-  EXPECT_EQ(Edit(4)->accessibleDescription(), hint->text());
-  Type(Edit(4), QStringLiteral("в"));
-  EXPECT_FALSE(hint->isVisible());
 }
 
 // A paste of several lines keeps one line: each break or tab one blank.
@@ -685,6 +863,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RepointCase{"ObjectWithAnotherRowMovesThere", 1, {"60 3", "60 1", "62 2", "60 3", "51"}},
                       RepointCase{"LastRowTouchesOnlyItsOwn", 4, {"60 1", "60 2", "62 3", "60 1", "51"}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The question says how many journal rows name the object, since deleting
+// it changes their references; the undo item names the same count.
+TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
+  const QString path = PathOf(QStringLiteral("ссылки.осв"));
+  WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "60|В||3", "[Журнал]", "1|а|1|60 1|51",
+                                "2|б|1|51|60 1", "3|в|1|60 1|60 1", "4|г|1|60 2|51"}));
+  Open(path);
+  ClickRow(Grid(2), 3);
+  prompts.dialog_answers = {2};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"В\"?"));
+  ClickRow(Grid(2), 1);
+  prompts.dialog_answers = {1};
+  Button(6)->click();
+  EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
+                                                    "операции журнала: 3."));
+  ASSERT_EQ(doc().remainders.DataRowCount(), 2);
+  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
+}
 
 }  // namespace
 }  // namespace osv::ui::test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window tests share: scripted answers for the window's
 // questions, a fresh window, and the user's ways of touching it.
 #pragma once
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -243,6 +245,8 @@ class MainWindowTest : public ::testing::Test {
   QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
   QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
   QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
+  // The caption as the window manager shows it, with Qt's "[*]" made a "*" or nothing.
+  QString Caption() { return w().windowHandle() ? w().windowHandle()->title() : QString(); }
   QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
   QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
   RadioGroup* RadioGroup1() { return Control<RadioGroup>(QStringLiteral("RadioGroup1")); }

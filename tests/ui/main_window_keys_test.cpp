@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard and with undo: every button answers
 // Enter, the menus their keys, and an edit undone puts its row back where
 // the student sees it.

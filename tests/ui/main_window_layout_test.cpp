@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's frame, fonts and grids: what a user sees before touching
 // anything.
 #include <map>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTest>
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
@@ -103,11 +105,19 @@ TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
   const GridCase& c = GetParam();
   DocumentGrid* grid = c.table == 1 ? Grid(1) : c.table == 2 ? Grid(2) : Grid(3);
   QStringList headers;
-  for (int col = 0; col < grid->model()->columnCount(); ++col) {
+  const int last = grid->model()->columnCount() - 1;
+  int width = 0;
+  for (int col = 0; col <= last; ++col) {
     headers << grid->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(grid->horizontalHeader()->sectionSize(col), c.widths[static_cast<std::size_t>(col)]) << col;
+    width += grid->horizontalHeader()->sectionSize(col);
+    if (col < last) {
+      EXPECT_EQ(grid->horizontalHeader()->sectionSize(col), c.widths[static_cast<std::size_t>(col)]) << col;
+    }
   }
   EXPECT_EQ(headers, c.headers);
+  // The last column takes the width the others leave free, no less than its own.
+  EXPECT_GT(grid->horizontalHeader()->sectionSize(last), c.widths.back());
+  EXPECT_EQ(width, grid->viewport()->width());
   EXPECT_EQ(grid->horizontalHeader()->height(), 16);
   EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 16);
   EXPECT_TRUE(grid->showGrid());
@@ -125,6 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {24, 200, 70, 70, 40, 40},
                  {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
     test_support::CaseName());
+
+// A column too narrow for its sums is widened with the mouse, as in any
+// table; the last one still reaches the grid's right edge, and a cell shows
+// as much of its text as its wider column holds.
+TEST_F(MainWindowTest, TheUserWidensAColumnByItsEdgeAndTheLastTakesTheFreeWidth) {
+  const std::string name(300, 'x');
+  AddRemainder(QStringLiteral("60"), QString::fromStdString(name), QString(), QStringLiteral("18400"));
+  DocumentGrid* grid = Grid(2);
+  QHeaderView* columns = grid->horizontalHeader();
+  const auto drag = [columns](int column, int by) {
+    const QPoint edge(columns->sectionViewportPosition(column) + columns->sectionSize(column) - 1, 8);
+    QTest::mousePress(columns->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(columns->viewport(), edge + QPoint(by, 0));
+    QTest::mouseRelease(columns->viewport(), Qt::LeftButton, {}, edge + QPoint(by, 0));
+  };
+  const auto total = [columns] {
+    int sum = 0;
+    for (int c = 0; c < columns->count(); ++c) sum += columns->sectionSize(c);
+    return sum;
+  };
+  drag(2, 30);
+  EXPECT_EQ(columns->sectionSize(2), 70);
+  EXPECT_EQ(total(), std::max(grid->viewport()->width(), 30 + 194 + 70 + 40));
+  EXPECT_GE(columns->sectionSize(3), 40);
+  // The last one too, beyond the grid; the free width it took before stays its least.
+  const int last_before = columns->sectionSize(3);
+  drag(3, 50);
+  EXPECT_EQ(columns->sectionSize(3), last_before + 50);
+  const int shown = grid->model()->index(0, 1).data().toString().size();
+  drag(1, 200);
+  EXPECT_EQ(columns->sectionSize(1), 394);
+  EXPECT_GT(grid->model()->index(0, 1).data().toString().size(), shown);
+}
 
 // Where a part of a label starts on screen, in client coordinates.
 double PartLeft(const QLabel* label, int part) {

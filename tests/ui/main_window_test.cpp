@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the three tables through the main window's fields, buttons and grids.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
+#include "toolkit/ui/qt_text.h"
 #include "workbook/chart.h"
 
 namespace osv::ui::test {
@@ -26,7 +29,7 @@ TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
     EXPECT_TRUE(edit->text().isEmpty());
   EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
   EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
-  EXPECT_EQ(w().windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(Caption(), QStringLiteral("Без имени - Оборотно-сальдовая ведомость"));
   EXPECT_EQ(ComboBox1()->count(), 99);
   EXPECT_EQ(ComboBox1()->itemText(49), QString::fromStdString(ChartName(50)));
   EXPECT_TRUE(prompts.log.empty());
@@ -217,15 +220,53 @@ TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
 }
 
-TEST_F(MainWindowTest, KeyboardMovesTheSelectionAndShowsTheRow) {
-  AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
-  AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("2"));
-  PressKey(Grid(1), Qt::Key_Down);
-  EXPECT_EQ(Grid(1)->Row(), 2);
-  EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+// Whatever key moves the current cell moves the highlight and the fields
+// with it: Ctrl+Home moved the current cell alone, and "Изменить" then
+// overwrote the row the fields still showed.
+struct GridKeyCase {
+  const char* name;
+  int from;  // the row highlighted first
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int to;  // 0: any row but `from`
+};
+
+class GridKeys : public MainWindowTest, public ::testing::WithParamInterface<GridKeyCase> {};
+
+TEST_P(GridKeys, MoveTheHighlightTheCurrentCellAndTheFieldsTogether) {
+  const GridKeyCase& c = GetParam();
+  constexpr int kRows = 30;  // more than a page of the grid
+  for (int r = 1; r <= kRows; ++r) AddBalance(QString::number(r), r % 2 ? kDebit : kCredit, QString::number(r));
+  ClickRow(Grid(1), c.from);
+  QApplication::setActiveWindow(&w());
+  Grid(1)->setFocus();
+  QTest::keyClick(Grid(1), c.key, c.modifiers);
+  const int row = Grid(1)->Row();
+  if (c.to > 0)
+    EXPECT_EQ(row, c.to);
+  else
+    EXPECT_NE(row, c.from);
+  EXPECT_EQ(Grid(1)->currentIndex().row() + 1, row);
+  EXPECT_EQ(w().CurrentRow(1), row);
+  EXPECT_EQ(Edit(1)->text(), Q(doc().balance.Cell(balance_col::kAccount, row)));
+  EXPECT_EQ(RadioGroup1()->ItemIndex(), row % 2 ? kDebit : kCredit);
+  Edit(2)->setText(QStringLiteral("777"));
+  Button(2)->click();
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, row), "777,00");
+  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, c.from), QString::number(c.from).toStdString() + ",00");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, GridKeys,
+                         ::testing::Values(GridKeyCase{"Down", 1, Qt::Key_Down, Qt::NoModifier, 2},
+                                           GridKeyCase{"Up", 5, Qt::Key_Up, Qt::NoModifier, 4},
+                                           GridKeyCase{"CtrlHome", 5, Qt::Key_Home, Qt::ControlModifier, 1},
+                                           GridKeyCase{"CtrlEnd", 5, Qt::Key_End, Qt::ControlModifier, 30},
+                                           GridKeyCase{"CtrlDown", 5, Qt::Key_Down, Qt::ControlModifier, 6},
+                                           GridKeyCase{"ShiftDown", 5, Qt::Key_Down, Qt::ShiftModifier, 6},
+                                           GridKeyCase{"PageDown", 1, Qt::Key_PageDown, Qt::NoModifier, 0},
+                                           GridKeyCase{"PageUp", 30, Qt::Key_PageUp, Qt::NoModifier, 0},
+                                           GridKeyCase{"CtrlPageDown", 1, Qt::Key_PageDown, Qt::ControlModifier, 0}),
+                         test_support::CaseName());
 
 // A row shows the side it holds, even against its account's default side;
 // changing only its sum then keeps that side.

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's message dialogs and the platform's message boxes: answers,
 // keys, layout, fonts and what a screen reader finds in them.
+#include "tests/case_name.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace osv::ui {
@@ -473,17 +475,35 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 // Orca passes over a dialog's labels of fewer than three words as it opens
-// and reads the dialog's description instead: "Удалить?" alone was never heard.
-TEST(ShowDialog, TheMessageIsTheDialogsDescription) {
+// and reads the dialog's description instead, but a description beside a
+// longer text it reads after it: "Удалить?" alone was never heard, and every
+// longer question was heard twice.
+struct DescribedCase {
+  const char* name;
+  const char* text;
+  const char* described;
+};
+
+class MessageHeard : public ::testing::TestWithParam<DescribedCase> {};
+
+TEST_P(MessageHeard, OnceAsTheDialogOpens) {
   QString described;
   WhenModal look([&](QWidget* dialog) {
     described = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Description);
     dialog->close();
   });
-  AskYesNo(QString(), QStringLiteral("Удалить?\r\nСтроку 3"));
+  AskYesNo(QString(), QString::fromUtf8(GetParam().text));
   ASSERT_TRUE(look.acted());
-  EXPECT_EQ(described, QStringLiteral("Удалить?\nСтроку 3"));
+  EXPECT_EQ(described, QString::fromUtf8(GetParam().described));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageHeard,
+                         ::testing::Values(DescribedCase{"OneWord", "Удалить?", "Удалить?"},
+                                           DescribedCase{"TwoWordsOnTwoLines", "Удалить\r\nстроку?",
+                                                         "Удалить\nстроку?"},
+                                           DescribedCase{"ThreeWords", "Удалить строку 3?", ""},
+                                           DescribedCase{"Question", "Документ изменен. Сохранить изменения?", ""}),
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace osv::ui

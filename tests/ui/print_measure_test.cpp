@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed texts are measured character by character; the sum must be what
 // the font gives for the whole text, or cells would be cut or spaced wrongly.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview of a long table: its first page at once, only the pages
 // in view kept, and printing from it page by page with "Отмена".
 #include <gtest/gtest.h>

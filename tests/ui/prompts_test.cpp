@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts the windows ask through, and the open and save dialogs.
 #include "tests/ui/dialog_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with the account and sheet windows beside it, created as
 // the program creates them, and ways to read what they show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheets on screen hold what osv-report prints for the same document.
 #include <QTemporaryDir>
 #include <cstdio>
@@ -10,13 +11,15 @@
 namespace osv::ui::test {
 namespace {
 
-// The rows of osv-report's CSV: fields split at ";", quoted ones unquoted.
+// The rows of osv-report's CSV: the byte-order mark before them, fields
+// split at ";", quoted ones unquoted.
 Rows ParseCsv(const std::string& text) {
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
   Rows rows;
   std::vector<std::string> row;
   std::string field;
   bool quoted = false, any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quoted) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {

@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road the program exists for, through the real windows: "Открыть счета",
 // the T-accounts, the sheets and the check panel.
+#include <fstream>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
+#include "toolkit/text.h"
 
 namespace osv::ui::test {
 namespace {
@@ -169,6 +174,54 @@ TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
   EXPECT_THAT(plain.toStdString(), Not(HasSubstr("сальдо конечное 1000,00")));
 }
 
+// One document shows one set of figures whatever was open before it: its
+// accounts are corrected by objects only while the objects window is open on it.
+TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("без-остатков.осв"));
+  std::string bytes;
+  ASSERT_TRUE(EncodeCp1251("[Баланс]\r\nДебет|01|5\r\n[Журнал]\r\n1|a|5|01|80\r\n", bytes));
+  std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+  const auto open_and_add_the_founder = [&] {
+    prompts.file_answers.push_back(path);
+    w().OpenDocument();
+    AddRemainder(QStringLiteral("80"), QStringLiteral("Учредитель"), QString(), QStringLiteral("5"));
+  };
+  const auto account80 = [&] {
+    for (const std::vector<std::string>& row : GridRows(*account_sheet))
+      if (row[0] == "80") return row;
+    return std::vector<std::string>{};
+  };
+
+  // A fresh start: the plain figures, the founder's 5 in table 1 and the journal's 5.
+  Click(Button(10));
+  Click(accounts_window->SheetButton());
+  open_and_add_the_founder();
+  ASSERT_FALSE(objects_window->isVisible());
+  EXPECT_THAT(account80(), ElementsAre("80", "", "5,00", "", "5,00", "", "10,00"));
+  const Rows fresh = GridRows(*account_sheet);
+
+  // After the road through another document's objects, the same.
+  Start({});
+  TakeWindows();
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  open_and_add_the_founder();
+  ASSERT_FALSE(objects_window->isVisible());
+  EXPECT_EQ(GridRows(*account_sheet), fresh);
+
+  // The objects window opened on this document corrects its accounts, and
+  // closed, leaves them plain again.
+  Click(Button(10));
+  ASSERT_TRUE(objects_window->isVisible());
+  EXPECT_THAT(account80(), ElementsAre("80", "", "5,00", "", "5,00", "", "5,00"));
+  Close(objects_window);
+  EXPECT_EQ(GridRows(*account_sheet), fresh);
+}
+
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   OpenExample();
   Click(Button(10));
@@ -264,11 +317,40 @@ TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
   EXPECT_EQ(bar->value(), 0);
 }
 
+// Each window keeps its caption and begins it with what it shows, so that
+// the task bar, Alt+Tab and a screen reader tell the five apart.
+TEST_F(RoadTest, EachWindowsCaptionSaysWhatItShows) {
+  OpenExample();
+  Click(Button(10));
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счета 60 - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам счета 60 - Оборотно-сальдовая ведомость к некоторым счетам"));
+  EXPECT_EQ(accounts_window->windowTitle(),
+            QStringLiteral("Все счета - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(account_sheet->windowTitle(), QStringLiteral("Таблица ОСВ по счетам - Оборотно-сальдовая ведомость"));
+  EXPECT_EQ(Caption(), QStringLiteral("romashka-january.осв - Оборотно-сальдовая ведомость"));
+  // The sheet of objects says its account to a screen reader on the grid too.
+  EXPECT_EQ(object_sheet->Grid()->accessibleName(),
+            QStringLiteral("Оборотно-сальдовая ведомость по объектам счета 60"));
+
+  // Both follow the account chosen; a text that names none is no account.
+  objects_window->AccountChoice()->setEditText(QStringLiteral("62"));
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счета 62 - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам счета 62 - Оборотно-сальдовая ведомость к некоторым счетам"));
+  objects_window->AccountChoice()->setEditText(QStringLiteral("61"));
+  EXPECT_EQ(objects_window->windowTitle(),
+            QStringLiteral("Объекты счетов - Оборотно-сальдовая ведомость: открытие счетов"));
+  EXPECT_EQ(object_sheet->windowTitle(),
+            QStringLiteral("Таблица ОСВ по объектам - Оборотно-сальдовая ведомость к некоторым счетам"));
+}
+
 TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
-  EXPECT_EQ(objects_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(accounts_window->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов"));
-  EXPECT_EQ(object_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость к некоторым счетам"));
-  EXPECT_EQ(account_sheet->windowTitle(), QStringLiteral("Оборотно-сальдовая ведомость"));
   EXPECT_EQ(objects_window->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
             QStringLiteral("Оборотно-сальдовая ведомость к счету"));
   EXPECT_NE(objects_window->findChild<QComboBox*>(QStringLiteral("ComboBox1")), nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account and sheet windows as a keyboard and screen-reader user meets
 // them: what assistive technology is told, where Tab and Esc lead.
 #include <gmock/gmock.h>
@@ -11,9 +12,11 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "toolkit/ui/about_dialog.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/photo_window.h"
 #include "toolkit/ui/toolkit_start.h"
@@ -54,11 +57,11 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
     EXPECT_EQ(a->role(), QAccessible::Window) << window->objectName().toStdString();
     EXPECT_TRUE(a->text(QAccessible::Name).startsWith(window->windowTitle())) << window->objectName().toStdString();
   }
-  // The two account windows bear one caption; their names tell them apart.
+  // The two account windows bear one caption; what each shows tells them apart.
   EXPECT_EQ(Accessible(objects_window)->text(QAccessible::Name),
-            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, объекты счета"));
+            QStringLiteral("Объекты счетов - Оборотно-сальдовая ведомость: открытие счетов"));
   EXPECT_EQ(Accessible(accounts_window)->text(QAccessible::Name),
-            QStringLiteral("Оборотно-сальдовая ведомость: открытие счетов, все счета"));
+            QStringLiteral("Все счета - Оборотно-сальдовая ведомость: открытие счетов"));
 }
 
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
@@ -153,7 +156,7 @@ TEST_F(ScreenReader, ATAccountIsHeardInWordsSideBySide) {
   EXPECT_EQ(object->text(QAccessible::Name), QStringLiteral("ООО \"Лесторг\""));
   EXPECT_EQ(object->text(QAccessible::Description),
             QStringLiteral("Дебет: операция 1, 22000,00; оборот по дебету 22000,00. "
-                           "Кредит: сальдо начальное 22000,00; оборот по кредиту 0,00."));
+                           "Кредит: сальдо начальное 22000,00; оборот по кредиту 0,00. Сальдо конечное 0,00."));
 
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
@@ -422,6 +425,83 @@ TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
   const QModelIndex sum = Grid(1)->model()->index(0, balance_col::kSum);
   EXPECT_EQ(sum.data(Qt::AccessibleTextRole).toString(), QStringLiteral("пусто"));
   EXPECT_EQ(sum.data(Qt::DisplayRole).toString(), QString());
+}
+
+// Every command of the rows says what it did, after the keyboard's place:
+// "Добавить" alone was heard, by way of the table read as its row moved.
+TEST_F(ScreenReader, EachCommandOfTheRowsSaysWhatItDid) {
+  OpenExample();
+  ASSERT_TRUE(Activate(&w()));
+  QString before;
+  // The next thing said, once the commands' events are done.
+  const auto heard = [&] {
+    if (!QTest::qWaitFor([&] { return LastAnnouncement(&w()) != before; }, 3000)) return std::string("(nothing)");
+    before = LastAnnouncement(&w());
+    return before.toStdString();
+  };
+  Button(7)->setFocus();
+  AddJournal(QStringLiteral("24"), QStringLiteral("Сдано в банк"), QStringLiteral("100"), QStringLiteral("51"),
+             QStringLiteral("50"));
+  EXPECT_EQ(heard(), "Строка 24 журнала добавлена");
+  // The keyboard stays on the button pressed, though the grid showed the row.
+  EXPECT_EQ(QApplication::focusWidget(), Button(7));
+  Edit(8)->setText(QStringLiteral("Сдана выручка в банк"));
+  Click(Button(8));
+  EXPECT_EQ(heard(), "Строка 24 журнала изменена");
+  Click(Button(8));
+  EXPECT_EQ(heard(), "Строка 24 журнала не изменилась");
+  prompts.dialog_answers = {1};
+  Click(Button(9));
+  EXPECT_EQ(heard(), "Строка 24 журнала удалена");
+  w().Undo();
+  EXPECT_EQ(heard(), "Отменено: удаление строки журнала");
+  w().Redo();
+  EXPECT_EQ(heard(), "Повторено: удаление строки журнала");
+  ClickRow(Grid(1), 2);
+  Edit(2)->setText(QStringLiteral("50000,01"));
+  Click(Button(2));
+  EXPECT_EQ(heard(), "Строка 2 баланса изменена");
+  AddRemainder(QStringLiteral("62"), QStringLiteral("ООО \"Новый\""), QStringLiteral("100"), QString());
+  EXPECT_EQ(heard(), "Строка 6 остатков добавлена");
+}
+
+struct FilledCase {
+  const char* name;
+  const char* typed;
+  const char* said;
+};
+
+class BalanceInputHeard : public ScreenReader, public ::testing::WithParamInterface<FilledCase> {};
+
+// Typing an account fills its name and side where the eye sees them; the ear
+// hears them once the typing pauses, for the last key only.
+TEST_P(BalanceInputHeard, WhatTheAccountFilledIn) {
+  ASSERT_TRUE(Activate(&w()));
+  Edit(1)->setFocus();
+  Type(Edit(1), QString::fromUtf8(GetParam().typed));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&w()).toStdString(), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
+                         ::testing::Values(FilledCase{"NameAndSide", "51", "Расчетные счета, Дебет"},
+                                           FilledCase{"CreditSide", "60",
+                                                      "Расчеты с поставщиками и подрядчиками, Кредит"},
+                                           FilledCase{"NoSideOfItsOwn", "79", "Внутрихозяйственные расчеты"},
+                                           FilledCase{"NamedByItsNumber", "06", "06"}),
+                         test_support::CaseName());
+
+TEST_F(ScreenReader, AChosenNameSaysTheAccountAndSideItFilledIn) {
+  ASSERT_TRUE(Activate(&w()));
+  ComboBox1()->setEditText(QStringLiteral("Уставный капитал"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
+  EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
+  // A row shown in the fields fills them too, and is no typing to answer.
+  OpenExample();
+  ClickRow(Grid(1), 3);
+  Pump(std::chrono::milliseconds(1000));
+  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a grid shows of a cell: cut to its column, never the cell itself.
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting in tests for the program's modal windows and letting its timers run.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -36,7 +38,11 @@ class WhenModal {
     QObject::connect(&watchdog_, &QTimer::timeout, [] {
       while (QWidget* modal = QApplication::activeModalWidget()) {
         ADD_FAILURE() << "a window stayed open: " << modal->windowTitle().toStdString();
-        modal->close();
+        // A dialog that refuses to be closed ends all the same.
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+          dialog->done(QDialog::Rejected);
+        else
+          modal->close();
         QApplication::processEvents();
       }
     });

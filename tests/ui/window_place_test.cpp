@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A secondary window asked for again and again: centred the first time only,
 // then where the user left it, and always in front.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sheet and account windows as a teacher exports them: the sheet's CSV is
 // osv-report's, its copy pastes as cells, and both print into PDF files whose
 // text holds what the windows show.

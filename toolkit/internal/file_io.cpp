@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/internal/file_io.h"
 
 #include <fcntl.h>
@@ -55,6 +56,20 @@ LockResult LockRange(int fd, short type, off_t start, off_t length, int& error) 
   if (error == EAGAIN || error == EACCES || error == EINTR) return LockResult::kBusy;
   if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return LockResult::kLocked;
   return LockResult::kFailed;
+}
+
+const char* NotOwnReason(const struct stat& st) {
+  if (st.st_uid != ::geteuid()) return "файл принадлежит другому пользователю";
+  if (st.st_nlink != 1) return "у файла есть и другие имена";
+  return nullptr;
+}
+
+std::string NotFileReason(mode_t mode) {
+  if (S_ISFIFO(mode)) return "это не файл, а именованный канал";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "это не файл, а устройство";
+  if (S_ISSOCK(mode)) return "это не файл, а сокет";
+  if (S_ISLNK(mode)) return "на месте файла стоит ссылка";
+  return "на месте файла стоит не обычный файл";
 }
 
 OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file, struct stat& st, int& error) {

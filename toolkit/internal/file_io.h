@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading and saving a file share: the descriptor that closes itself,
 // the open that waits out another program's lease, and the retry pause.
 // Internal to the engine: included by its sources only.
@@ -65,9 +66,18 @@ enum class LockResult { kLocked, kBusy, kFailed };
 // advisory, and what they guard goes on without them.
 LockResult LockRange(int fd, short type, off_t start, off_t length, int& error);
 
+// Why a file the program keeps for itself in a folder others may write is
+// left alone (another user's, or one with other names), or nothing.
+const char* NotOwnReason(const struct stat& st);
+// Why something that is not a regular file (nor a folder) is no document:
+// a pipe, a device, a socket.
+std::string NotFileReason(mode_t mode);
+
 // Opens a regular file without blocking. Another program's lease makes the
 // open fail until that program lets go, and only that is worth waiting for;
-// every other failure is final at once.
+// every other failure is final at once. Anything but a regular file fails
+// (EISDIR for a folder, EINVAL for the rest, `st` telling what it is);
+// opened without blocking, a pipe never waits for a writer.
 OpenResult OpenRegular(const std::string& path, int flags, FileDescriptor& file, struct stat& st, int& error);
 
 }  // namespace osv::file_io

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 #include "toolkit/internal/save_parts.h"
@@ -103,13 +105,6 @@ OpenResult OpenForSaving(const std::string& path, bool own_file_only, FileDescri
   return OpenResult::kBusy;
 }
 
-// Why a file the program keeps for itself is left alone, or nothing.
-const char* NotOwnReason(const struct stat& st) {
-  if (st.st_uid != ::geteuid()) return "файл принадлежит другому пользователю";
-  if (st.st_nlink != 1) return "у файла есть и другие имена";
-  return nullptr;
-}
-
 std::string RandomSuffix() {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string suffix;
@@ -161,9 +156,9 @@ bool InGroup(uid_t user, gid_t group, gid_t usual_group) {
 
 }  // namespace
 
-bool FindTarget(std::string_view given, bool own_file_only, Target& target, std::string& reason) {
+bool FindTarget(std::string_view given, bool own_file_only, bool follow_links, Target& target, std::string& reason) {
   int err = 0;
-  if (own_file_only) {
+  if (own_file_only || !follow_links) {
     target.path = std::string(given);
   } else if (!ResolveLinks(std::string(given), target.path, err)) {
     reason = SystemErrorText(err);
@@ -175,12 +170,9 @@ bool FindTarget(std::string_view given, bool own_file_only, Target& target, std:
     reason = SystemErrorText(errno);
     return false;
   }
-  if (S_ISLNK(st.st_mode)) {
-    reason = "на месте файла стоит ссылка";
-    return false;
-  }
+  if (!follow_links && !own_file_only && S_ISLNK(st.st_mode)) return true;  // replaced as a new file
   if (!S_ISREG(st.st_mode)) {
-    reason = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : "на месте файла стоит не обычный файл";
+    reason = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : file_io::NotFileReason(st.st_mode);
     return false;
   }
   switch (OpenForSaving(target.path, own_file_only, target.old_file, target.old, err)) {
@@ -194,7 +186,7 @@ bool FindTarget(std::string_view given, bool own_file_only, Target& target, std:
       return false;
   }
   if (own_file_only) {
-    if (const char* why = NotOwnReason(target.old)) {
+    if (const char* why = file_io::NotOwnReason(target.old)) {
       target.old_file.Reset();
       reason = why;
       return false;
@@ -202,6 +194,53 @@ bool FindTarget(std::string_view given, bool own_file_only, Target& target, std:
   }
   target.existed = true;
   return true;
+}
+
+namespace {
+
+// The name the file has now in the folder it was in, or empty.
+std::string RenamedTo(const std::string& given, const FileStamp& expected) {
+  DIR* dir = ::opendir(FolderOf(given).c_str());
+  if (!dir) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_ino != expected.inode) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == expected.device &&
+        st.st_ino == expected.inode) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string LinkText(const std::string& path) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text;
+}
+
+}  // namespace
+
+std::string ExpectedFileGone(const std::string& given, const FileStamp& expected, bool& link) {
+  link = false;
+  struct stat st {};
+  const std::string named = "Файл «" + given + "» ";
+  if (::lstat(given.c_str(), &st) != 0) {
+    if (errno != ENOENT) return {};
+    const std::string now = RenamedTo(given, expected);
+    if (!now.empty())
+      return named + "переименован другой программой в «" + now + "». Сохранить документ под прежним именем?";
+    return named + "удален другой программой. Сохранить документ заново?";
+  }
+  if (S_ISLNK(st.st_mode) && !expected.through_link) {
+    link = true;
+    return named + "заменен ссылкой на «" + LinkText(given) + "». Сохранить документ в новый файл вместо ссылки?";
+  }
+  return {};
 }
 
 std::string FolderOf(const std::string& target) {

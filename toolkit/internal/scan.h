@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte searches of the engine's readers, many bytes at a time. Internal to
 // the engine: included by its sources only, never by a public header.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/about_dialog.h"
 
 #include <QFontMetrics>
@@ -5,8 +6,6 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "toolkit/about_layout.h"
@@ -15,6 +14,7 @@
 #include "toolkit/ui/dialog_window.h"
 #include "toolkit/ui/dialogs.h"
 #include "toolkit/ui/photo_window.h"
+#include "toolkit/ui/readable_colour.h"
 
 namespace osv::ui {
 namespace {
@@ -36,42 +36,14 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QString& name, cons
   return label;
 }
 
-// WCAG's relative luminance and contrast ratio.
-double Luminance(const QColor& colour) {
-  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour as it is where it reads well on the background (the maroon and
-// blue on a light window); on a dark one the same hue made lighter until it
-// reads as well as ordinary text must (4.5:1), where the dark maroon and blue
-// all but vanish.
-QColor ReadableOn(const QColor& wanted, const QColor& background) {
-  constexpr double kReadable = 4.5;
-  if (Contrast(wanted, background) >= kReadable) return wanted;
-  const bool dark = Luminance(background) < 0.18;
-  float hue = 0, saturation = 0, lightness = 0;
-  wanted.getHslF(&hue, &saturation, &lightness);
-  QColor best = wanted;
-  for (int step = 1; step <= 20; ++step) {
-    const float l = dark ? lightness + (1 - lightness) * static_cast<float>(step) / 20
-                         : lightness * (1 - static_cast<float>(step) / 20);
-    best = QColor::fromHslF(hue, saturation, l);
-    if (Contrast(best, background) >= kReadable) break;
-  }
-  return best;
-}
-
-void Colour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, ReadableOn(colour, palette.color(QPalette::Window)));
-  label->setPalette(palette);
-}
+// "OK" is the one way out. The window asks for no close box, but a window
+// manager may draw one all the same (openbox does) or close on Alt+F4; such
+// a close, as Esc, comes to reject(), which is refused.
+class AboutWindow final : public FixedDialog {
+ public:
+  using FixedDialog::FixedDialog;
+  void reject() override {}
+};
 
 struct Row {
   QLabel* caption;
@@ -81,7 +53,7 @@ struct Row {
 Row AddRow(QWidget* parent, const QString& name, const QString& caption, const QString& value) {
   Row row{AddLabel(parent, caption, name + QStringLiteral("Caption"), parent->font()),
           AddLabel(parent, value, name, parent->font())};
-  Colour(row.value, QColor(0, 0, 255));
+  ColourText(row.value, QColor(0, 0, 255));
   row.value->setAccessibleName(caption + QLatin1Char(' ') + value);
   // Labels that label nothing and have fewer than three words are taken by
   // Orca for a control's label and left out when the dialog is read; a row
@@ -111,7 +83,7 @@ void Place(const Row& row, std::int32_t value_left, std::int32_t top) {
 
 void ShowAbout(const QString& created, const QString& changed, const QString& version) {
   const QString title = ApplicationTitle();
-  FixedDialog dialog(QStringLiteral("О программе \"%1\"").arg(title));
+  AboutWindow dialog(QStringLiteral("О программе \"%1\"").arg(title));
   dialog.setObjectName(QStringLiteral("About"));
   // A fixed border and a caption only: "OK" is the one way out.
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -120,7 +92,7 @@ void ShowAbout(const QString& created, const QString& changed, const QString& ve
   title_font.setPixelSize(kTitlePixels);
   title_font.setBold(true);
   QLabel* title_label = AddLabel(&dialog, title, QStringLiteral("Title"), title_font);
-  Colour(title_label, QColor(128, 0, 0));
+  ColourText(title_label, QColor(128, 0, 0));
   title_label->move(8, 8);
 
   std::vector<Row> details;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks a plain widget window so that a screen reader announces it as a
 // window with its caption: left alone, assistive technology sees it as an
 // unnamed pane ("filler") and says nothing when it opens.

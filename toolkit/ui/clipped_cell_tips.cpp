@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/clipped_cell_tips.h"
 
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grids whose columns keep their fixed widths cut a long text at the
 // column's edge; the pointer shows such a cell whole.
 #pragma once

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/dialog_window.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -68,6 +70,7 @@ void FixedDialog::FixClientSize(int width, int height) {
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) {
     event->accept();
+    if (escape_button_) escape_button_->click();
     return;
   }
   QDialog::keyPressEvent(event);

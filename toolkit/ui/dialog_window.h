@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the toolkit's run-time dialogs share: the font, the fixed window that
 // only a button or the close box ends, and the word-wrapped text.
 #pragma once
@@ -9,6 +10,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 
 namespace osv::ui {
 
@@ -32,11 +34,16 @@ class FixedDialog : public QDialog {
 
   // Fixes the client area at this size and centres the dialog on the screen.
   void FixClientSize(int width, int height);
+  // Esc presses this button, as a dialog's "Отмена" answers it.
+  void SetEscapeButton(QPushButton* button) { escape_button_ = button; }
 
  protected:
   // Esc would close the dialog without a button, which the callers cannot tell
-  // from a deliberate answer; only the close box does that.
+  // from a deliberate answer; only the close box and the escape button do.
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPushButton* escape_button_ = nullptr;
 };
 
 }  // namespace osv::ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/dialogs.h"
 
 #include <QImage>
@@ -65,10 +66,11 @@ int ShowDialog(const QString& caption, const QString& text, const QString& butto
 
   QLabel* label = AddWrappedText(&dialog, WithPlainLineBreaks(text), 0, 0);
   label->setObjectName(QStringLiteral("text"));
-  // Orca reads a dialog's labels as it opens only when they have three words
-  // or more (fewer it takes for a control's label), and its description when
-  // it finds none: a short message is heard that way, a longer one once.
-  dialog.setAccessibleDescription(label->text());
+  // Orca reads a dialog's labels of three words or more as it opens (fewer
+  // it takes for a control's label), and its description when it finds none,
+  // but a description beside them it reads as well: only a short message is
+  // told as the description, so that each is heard once.
+  if (label->text().simplified().split(QLatin1Char(' ')).size() < 3) dialog.setAccessibleDescription(label->text());
   const MessageLayout layout = LayoutMessageDialog(kind, {label->width(), label->height()}, kStandardButton,
                                                    !squeezed.second.empty(), !squeezed.third.empty());
   label->move(layout.text_left, layout.text_top);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sounds of the desktop sound theme, played while a dialog is open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save dialogs. Qt's own dialog reads only ASCII wildcards in a
 // filter ("*.осв" matches nothing there), so the dialogs here match the
 // selected filter's wildcards themselves, in any script and letter case,

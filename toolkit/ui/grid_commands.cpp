@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/grid_commands.h"
 
 #include <algorithm>
@@ -138,7 +139,8 @@ bool GridCommands::SaveCsv() {
 
 bool GridCommands::SaveCsvTo(const QString& path) {
   if (!exported_.csv) return false;
-  const std::string text = exported_.csv();
+  // A spreadsheet reads the file as UTF-8 by its byte-order mark.
+  const std::string text = kCsvByteOrderMark + exported_.csv();
   // Written aside and put in place whole: a failure leaves an older file as it was.
   QSaveFile file(path);
   const bool saved = file.open(QIODevice::WriteOnly) &&

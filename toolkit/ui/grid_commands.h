@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of a grid's context menu: "Копировать" (also Ctrl+C), "Сохранить
 // как CSV..." and "Печать..." (also Ctrl+P). The grid's model gives the cells and the
 // column headers; the owner gives what is saved and printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which keys are down, as the program's own windows saw them. Qt offers no
 // query of the key state, so one filter on the application watches every
 // key press and release in every window, dialogs included; keys typed in

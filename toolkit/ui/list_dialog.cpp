@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/list_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -16,14 +19,49 @@ namespace {
 bool list_dialog_open = false;
 
 // The entry whose text the field shows: after typing, the text rather than
-// the entry picked before decides, and a text that is no entry chooses nothing.
+// the entry picked before decides. A typed first word of one entry alone (a
+// row number, "2" for "2 - АО …") names that entry; any other text chooses
+// nothing.
 int ShownEntry(const QComboBox& combo) {
   const QString text = combo.currentText();
   const int index = combo.currentIndex();
   if (index >= 0 && combo.itemText(index) == text) return index;
   if (text.isEmpty()) return -1;
-  return combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int exact = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (exact >= 0) return exact;
+  const QString word = text.trimmed();
+  if (word.isEmpty() || word.contains(QLatin1Char(' '))) return -1;
+  int named = -1;
+  for (int i = 0; i < combo.count(); ++i) {
+    if (combo.itemText(i).section(QLatin1Char(' '), 0, 0) != word) continue;
+    if (named >= 0) return -1;
+    named = i;
+  }
+  return named;
 }
+
+// Enter in the list of completions takes the one highlighted there, or the
+// text as typed, and presses "OK": the list would only close, and "2" typed
+// for row 2 would need a second Enter.
+class EnterPressesOk final : public QObject {
+ public:
+  EnterPressesOk(QComboBox* combo, QPushButton* ok) : QObject(combo), combo_(combo), ok_(ok) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QObject::eventFilter(watched, event);
+    QCompleter* completer = combo_->completer();
+    const QModelIndex highlighted = completer->popup()->currentIndex();
+    if (highlighted.isValid()) combo_->setEditText(highlighted.data().toString());
+    completer->popup()->hide();
+    ok_->click();
+    return true;
+  }
+
+ private:
+  QComboBox* combo_;
+  QPushButton* ok_;
+};
 
 }  // namespace
 
@@ -72,11 +110,14 @@ int ChooseIndexFromList(const QString& caption, const QString& prompt, const QSt
     dialog.accept();
   });
 
+  if (QCompleter* completer = combo->completer()) completer->popup()->installEventFilter(new EnterPressesOk(combo, ok));
+
   auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
   cancel->setObjectName(QStringLiteral("cancel"));
   cancel->setGeometry(layout.cancel_left, layout.button_top, kStandardButton.width, kStandardButton.height);
   cancel->setAutoDefault(true);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  dialog.SetEscapeButton(cancel);
 
   dialog.FixClientSize(layout.client_width, layout.client_height);
   combo->setFocus();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal choice of one entry of a list of texts.
 #pragma once
 

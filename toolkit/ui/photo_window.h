@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author's photos: the photo window that the hidden key sequence opens,
 // the plain "Мое фото!" window of the About dialog, and the watcher that
 // samples the keyboard for the sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview. It makes a page only when the page comes into view and
 // keeps only a few: a table of hundreds of thousands of rows shows its first
 // page at once and holds no more than a screenful. Its "Печать" leads on to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam through which windows ask and tell the user anything. The
 // program uses the real dialogs; tests install scripted answers.
 #pragma once

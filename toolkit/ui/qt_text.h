@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's UTF-8 texts as Qt's strings and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's start-up and shutdown around the program's own start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in Russian: the buttons and captions of the standard file
 // dialogs and message boxes, as the rest of the program speaks.
 #pragma once

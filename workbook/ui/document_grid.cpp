@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/ui/document_grid.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "toolkit/ui/clipped_cell_tips.h"
 
@@ -58,7 +60,17 @@ void DocumentGrid::SetTable(DocumentTable& table, const std::vector<int>& column
   columns->setMinimumSectionSize(1);
   columns->setFixedHeight(row_height);
   for (int c = 0; c < static_cast<int>(column_widths.size()); ++c) columns->resizeSection(c, column_widths[c]);
-  columns->setSectionResizeMode(QHeaderView::Fixed);
+  // A column too narrow for its sums is widened by dragging its edge.
+  columns->setSectionResizeMode(QHeaderView::Interactive);
+  last_column_width_ = column_widths.empty() ? 0 : column_widths.back();
+  connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    // What a cell shows is bounded by its column's width.
+    model_->SetColumnWidth(column, width);
+    if (fitting_) return;
+    if (column == model_->columnCount() - 1) last_column_width_ = width;
+    FitLastColumn();
+  });
+  FitLastColumn();
 
   // Connected after setModel, so this runs once the view and the selection
   // model have followed the removal their own way.
@@ -84,6 +96,17 @@ void DocumentGrid::SetRow(int row) {
   const int column = std::max(currentIndex().column(), 0);
   selectionModel()->setCurrentIndex(model_->index(row - 1, column),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// A grid of Qt's tells a screen reader of its new current cell as a focus
+// also while the keyboard is elsewhere: the row "Добавить" showed was read
+// out with the keyboard on the button, and the next Tab went unheard. Only
+// a grid that has the focus tells it.
+void DocumentGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    QTableView::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 // A press outside the rows changes nothing: the base view would clear the
@@ -114,11 +137,33 @@ void DocumentGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 // A click never toggles or extends: there is always one highlighted row.
+// Every key that moves the current cell takes the highlight along, Ctrl
+// with it too (Ctrl+Home, Ctrl+End), which would move the current cell
+// alone and leave the fields and the buttons on a row nobody sees.
 QItemSelectionModel::SelectionFlags DocumentGrid::selectionCommand(const QModelIndex& index,
                                                                    const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
-  if (!index.isValid() || flags == QItemSelectionModel::NoUpdate) return flags;
+  const bool key = event && event->type() == QEvent::KeyPress;
+  if (!index.isValid() || (flags == QItemSelectionModel::NoUpdate && !key)) return flags;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void DocumentGrid::FitLastColumn() {
+  if (!model_ || model_->columnCount() == 0) return;
+  QHeaderView* columns = horizontalHeader();
+  const int last = model_->columnCount() - 1;
+  int others = 0;
+  for (int c = 0; c < last; ++c) others += columns->sectionSize(c);
+  const int width = std::max(last_column_width_, viewport()->width() - others);
+  if (columns->sectionSize(last) == width) return;
+  const QScopedValueRollback fitting(fitting_, true);
+  columns->resizeSection(last, width);
+}
+
+// The free width changes with the grid and with its scroll bar.
+bool DocumentGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) FitLastColumn();
+  return QTableView::viewportEvent(event);
 }
 
 // Runs before the selection model drops the rows, so the highlight is still there.

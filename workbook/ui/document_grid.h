@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid over one document table: a header row, fixed row height, no editing,
-// whole rows selected. Its selection is a position, as a grid of cells has:
+// whole rows selected. The columns start at the widths given; the user may
+// widen each, and the last takes the width left free. Its selection is a position, as a grid of cells has:
 // deleting rows keeps the highlight where it was, not on the row it held.
 #pragma once
 
@@ -43,13 +45,19 @@ class DocumentGrid final : public QTableView {
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void RowsRemoved();
   void RowsInserted(int first, int last);
+  // The last column as wide as the user made it, or as the free width when that is more.
+  void FitLastColumn();
 
   DocumentTableModel* model_ = nullptr;
   int row_before_removal_ = 0;
+  int last_column_width_ = 0;  // the width given or the user's
+  bool fitting_ = false;
 };
 
 }  // namespace osv::ui

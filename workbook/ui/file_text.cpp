@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "workbook/ui/file_text.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QStringList>
 
 #include "toolkit/text.h"
+#include "toolkit/ui/announcement.h"
 
 namespace osv::ui {
 
@@ -21,44 +23,61 @@ QString FileTextProblem(const QString& text) {
   return {};
 }
 
+namespace {
+
+// At most this many characters of a kind are named: the notice stays short
+// enough for its place in the window whatever was pasted.
+constexpr int kNamedAtMost = 5;
+
+QString Named(const QStringList& characters) {
+  QString named = characters.mid(0, kNamedAtMost).join(QStringLiteral(", "));
+  if (characters.size() > kNamedAtMost) named += QStringLiteral(" и другие");
+  return named;
+}
+
+}  // namespace
+
 FitText FitForFile(const QString& text, int* cursor) {
   QString kept;
   kept.reserve(text.size());
-  QStringList controls, bars, unencodable;
+  QStringList controls, unencodable;
+  bool bars = false;
   const int at = cursor ? *cursor : 0;
   int new_cursor = at;
-  for (qsizetype i = 0; i < text.size();) {
+  for (qsizetype next = 0; next < text.size();) {
+    const qsizetype i = next;
     const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     const QString character = text.mid(i, length);
     const std::string utf8 = character.toStdString();
-    QStringList* reason = nullptr;
-    if (FirstControlCharacter(utf8))
-      reason = &controls;
-    else if (character == QStringLiteral("|"))
-      reason = &bars;
-    else if (FirstUnencodable(utf8))
-      reason = &unencodable;
-    if (reason) {
-      const QString named = reason == &controls
-                                ? QString::fromStdString(DescribeControlCharacter(character.toUcs4().value(0)))
-                                : QStringLiteral("«%1»").arg(character);
-      if (!reason->contains(named)) *reason << named;
-      if (i < at) new_cursor -= static_cast<int>(length);
-    } else {
-      kept += character;
+    next += length;
+    if (character == QStringLiteral("|")) {
+      bars = true;
+      kept += QLatin1Char('/');
+      continue;
     }
-    i += length;
+    QStringList* reason = FirstControlCharacter(utf8) ? &controls : FirstUnencodable(utf8) ? &unencodable : nullptr;
+    if (!reason) {
+      kept += character;
+      continue;
+    }
+    const QString named = reason == &controls
+                              ? QString::fromStdString(DescribeControlCharacter(character.toUcs4().value(0)))
+                              : QStringLiteral("«%1»").arg(character);
+    if (!reason->contains(named)) *reason << named;
+    if (i < at) new_cursor -= static_cast<int>(length);
   }
   if (cursor) *cursor = new_cursor;
   QStringList why;
-  if (!bars.isEmpty()) why << QStringLiteral("знак «|» разделяет поля в файле документа");
+  if (bars) why << QStringLiteral("Знак «|» разделяет поля в файле документа: вместо него вставлен «/».");
   if (!unencodable.isEmpty())
-    why << QStringLiteral("%1 нет в кодировке Windows-1251 файла документа")
-               .arg(unencodable.join(QStringLiteral(", ")));
+    why << QStringLiteral("Не вставлено: %1 — %2 в кодировке Windows-1251 файла документа.")
+               .arg(Named(unencodable), unencodable.size() == 1 ? QStringLiteral("его нет") : QStringLiteral("их нет"));
   if (!controls.isEmpty())
-    why << QStringLiteral("управляющий символ %1 не может стоять в строке файла")
-               .arg(controls.join(QStringLiteral(", ")));
-  return {kept, why.isEmpty() ? QString() : QStringLiteral("Не вставлено: ") + why.join(QStringLiteral("; ")) + '.'};
+    why << (controls.size() == 1
+                ? QStringLiteral("Не вставлен управляющий символ %1: он не может стоять в строке файла.")
+                : QStringLiteral("Не вставлены управляющие символы %1: они не могут стоять в строке файла."))
+               .arg(Named(controls));
+  return {kept, why.join(QLatin1Char(' '))};
 }
 
 QValidator::State FileTextValidator::validate(QString& input, int& pos) const {
@@ -74,80 +93,53 @@ QValidator::State FileTextValidator::validate(QString& input, int& pos) const {
   FitText fit = FitForFile(input, &pos);
   input = fit.text;
   hint_ = fit.left_out;
-  emit leftOut(hint_);
+  emit leftOut(hint_, input);
   return Acceptable;
 }
 
-namespace {
-
-class AccessibleHint final : public QAccessibleWidget {
- public:
-  explicit AccessibleHint(QWidget* hint) : QAccessibleWidget(hint, QAccessible::AlertMessage) {}
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name || t == QAccessible::Description) return static_cast<const QLabel*>(widget())->text();
-    return QAccessibleWidget::text(t);
-  }
-};
-
-QAccessibleInterface* HintAccessibility(const QString& key, QObject* object) {
-  if (key == QLatin1String(LeftOutHint::staticMetaObject.className()))
-    if (auto* hint = qobject_cast<LeftOutHint*>(object)) return new AccessibleHint(hint);
-  return nullptr;
-}
-
-}  // namespace
-
-LeftOutHint::LeftOutHint(QLineEdit* edit) : QLabel(edit->parentWidget()), edit_(edit) {
-  static const bool installed = [] {
-    QAccessible::installFactory(HintAccessibility);
-    return true;
-  }();
-  (void)installed;
-  setObjectName(QStringLiteral("LeftOutHint"));
+LeftOutNotice::LeftOutNotice(QWidget* parent, QRect area) : QLabel(parent), area_(area) {
+  setObjectName(QStringLiteral("LeftOutNotice"));
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::ToolTipBase);
   setForegroundRole(QPalette::ToolTipText);
   setFrameShape(QFrame::Box);
   setMargin(2);
   hide();
-  // The next edit of the field that leaves nothing out ends the hint; the
-  // edit that left something out is told of before it is done.
-  connect(edit, &QLineEdit::textEdited, this, [this] {
-    if (just_told_)
-      just_told_ = false;
-    else
-      Forget();
-  });
 }
 
-void LeftOutHint::Forget() {
-  if (isHidden()) return;
-  hide();
-  edit_->setAccessibleDescription(QString());
-}
-
-void LeftOutHint::Tell(const QString& hint) {
-  just_told_ = true;
-  // Named after its field, which has its name by now.
-  setObjectName(edit_->objectName() + QStringLiteral("Hint"));
-  setText(hint);
-  const int width = std::max(edit_->width(), 300);
-  setGeometry(edit_->x(), edit_->geometry().bottom() + 2, width, heightForWidth(width));
+void LeftOutNotice::Tell(QLineEdit* field, const QString& hint, const QString& kept) {
+  if (field_ != field) {
+    if (field_) disconnect(field_, nullptr, this, nullptr);
+    field_ = field;
+    // Any other text in the field, typed or shown by the program, ends the notice.
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (text != kept_) Forget(field_);
+    });
+  }
+  kept_ = kept;
+  const QString told = QStringLiteral("Поле «%1». %2").arg(field->accessibleName(), hint);
+  setText(told);
+  const int height = std::min(heightForWidth(area_.width()), area_.height());
+  // At the edge of the free part nearest the field, so that it reads as the field's.
+  const bool below = field->geometry().center().y() < area_.center().y();
+  setGeometry(area_.x(), below ? area_.top() : area_.bottom() + 1 - height, area_.width(), height);
   raise();
   show();
-  // The field says it too, for a screen reader on it.
-  edit_->setAccessibleDescription(hint);
-  QAccessibleEvent alert(this, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
+  Announce(field, told);
 }
 
-FileTextValidator* GuardFileText(QLineEdit* edit) {
+void LeftOutNotice::Forget(const QLineEdit* field) {
+  if (field && field == field_) hide();
+}
+
+FileTextValidator* GuardFileText(QLineEdit* edit, LeftOutNotice* notice) {
   auto* validator = new FileTextValidator(edit);
   edit->setValidator(validator);
-  auto* hint = new LeftOutHint(edit);
-  QObject::connect(validator, &FileTextValidator::leftOut, hint, &LeftOutHint::Tell);
+  QObject::connect(validator, &FileTextValidator::leftOut, notice,
+                   [edit, notice](const QString& hint, const QString& kept) { notice->Tell(edit, hint, kept); });
   return validator;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A captioned frame around a column of radio buttons, one of them selected.
 // The caption sits on the frame's top line, so the items get the whole
 // height below it.

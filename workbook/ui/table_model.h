@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document table seen by a grid. The table's cells stay the only copy of
 // the data: the model answers from them and relays the table's own change
 // notices, so a change costs the view no more than the rows it touches.
@@ -31,6 +32,9 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   DocumentTable& table() { return table_; }
   // The widths of the grid's columns, in pixels, which bound what is shown.
   void SetColumnWidths(std::vector<int> widths) { widths_ = std::move(widths); }
+  void SetColumnWidth(int column, int width) {
+    if (column >= 0 && column < static_cast<int>(widths_.size())) widths_[static_cast<std::size_t>(column)] = width;
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

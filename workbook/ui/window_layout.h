@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts and text arithmetic of the main window, apart from any window so that
 // their numbers can be checked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed sheet as a PDF file, for osv-report: the same pages
 // the program prints.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ui/print/page_painter.h"
 
 #include <QBuffer>
@@ -18,6 +19,8 @@
 
 #include <memory>
 #include <vector>
+
+#include "toolkit/ui/qt_own_files.h"
 
 namespace osv::ui {
 namespace {
@@ -51,6 +54,7 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "osv";
   static char* argv[] = {name, nullptr};
+  KeepQtToItsOwnFiles();
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   (void)app;
 }
