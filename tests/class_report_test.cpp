@@ -58,15 +58,6 @@ const char* const kBalance =
     "[Остатки]\r\n60|ООО \"Лесторг\"||1000,00\r\n60|АО \"Бумпром\"||500,00\r\n[Журнал]\r\n";
 const char* const kJournal = "1|Получены наличные в кассу|500,00|50|51\r\n2|Оплачено поставщику|1000,00|60 1|51\r\n";
 
-// What --check finds in s05, whose balance does not balance, under its line.
-const char* const kUnbalancedFindings =
-    "  ошибка: Сальдо начальное: итог по дебету 10\u00A0000,00, а должен быть равен СБ/2 = 10\u00A0250,00 (разница "
-    "250,00); итог по кредиту 10\u00A0500,00 (разница 250,00).\n"
-    "  ошибка: Сальдо конечное: итог по дебету 9\u00A0000,00, а по кредиту 9\u00A0500,00 (разница 500,00); они "
-    "должны быть равны.\n"
-    "  ошибка: Баланс в таблице 1 не сходится: по дебету 10\u00A0000,00, по кредиту 10\u00A0500,00 (разница "
-    "500,00).\n";
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
     text.replace(p, from.size(), to);
@@ -131,21 +122,12 @@ TEST_F(ClassReport, CheckedAloneOneLinePerFileAndASummary) {
   EXPECT_EQ(r.out,
             "class/s01.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
             "class/s02.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
-            "class/s03.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится; 1 "
-            "замечание\n"
-            "  примечание: Поставщик «АО \"Бумпром\"» (счет 60, строка 2 таблицы 2) закончил период с дебетовым "
-            "сальдо 500,00: это аванс, выданный поставщику. Если аванса не было, проверьте сумму в строке 2 "
-            "журнала.\n"
-            "class/s04.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится; 1 "
-            "замечание\n"
-            "  вероятная ошибка: Счет 52 «Валютные счета» закрылся с кредитовым сальдо 500,00, а сальдо этого "
-            "счета бывает только дебетовым. В кредит оно ушло в строке 1 журнала: проверьте в ней сумму и счета.\n"
-            "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
-            "замечания\n" +
-                std::string(kUnbalancedFindings) +
-                "class/s06.осв: Извините, этот файл не соответствует программе!\n"
-                "class/missing.осв: нет такого файла\n"
-                "Файлов: 7; сходятся: 4; не прочитаны: 2\n");
+            "class/s03.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s04.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — сходится\n"
+            "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
+            "class/s06.осв: Извините, этот файл не соответствует программе!\n"
+            "class/missing.осв: нет такого файла\n"
+            "Файлов: 7; сходятся: 4; не прочитаны: 2\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 3) << "an unreadable file wins over a failed check";
 
@@ -233,9 +215,7 @@ TEST_F(ClassReport, AgainstTheKeyEachDifferenceOnALineOfItsOwn) {
   }
   const Outcome both = Exec({"--check", "--answer", "key.осв", "class/s05.осв"});
   EXPECT_TRUE(both.out.starts_with(
-      "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
-      "замечания\n" +
-      std::string(kUnbalancedFindings) +
+      "class/s05.осв: Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
       "class/s05.осв: расходится с ключом; верно 7 из 8 (87 %): журнал 2 из 2, баланс 3 из 4, остатки 2 из 2\n"))
       << both.out;
   EXPECT_TRUE(
@@ -410,6 +390,9 @@ TEST_F(ClassReport, ConversionMessagesOfAFileAreBoundedByTheirCount) {
   const Outcome key = Exec({"--answer", "class/bad.осв", "class/s01.осв"});
   EXPECT_EQ(count(key.err, full), 3u);
   EXPECT_NE(key.err.find("class/bad.осв" + notice), std::string::npos) << key.err;
+  const Outcome variants = Exec({"--variants", "1", "--output", "variants", "class/bad.осв"});
+  EXPECT_EQ(count(variants.err, full), 3u);
+  EXPECT_NE(variants.err.find("class/bad.осв" + notice), std::string::npos) << variants.err;
 }
 
 // Two operations of 1e308 each: the turnovers of 50 and 51 pass a double's
@@ -452,9 +435,7 @@ TEST_F(ClassReport, FileNamesCannotForgeALine) {
   {
     const Outcome r = Exec({"--check", forged, stray, missing});
     EXPECT_EQ(r.out, shown_forged +
-                         ": Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится; 3 "
-                         "замечания\n" +
-                         kUnbalancedFindings +
+                         ": Сальдо начальное — НЕ сходится; Обороты — сходится; Сальдо конечное — НЕ сходится\n"
                          "stray\\xFF.осв: Сальдо начальное — сходится; Обороты — сходится; Сальдо конечное — "
                          "сходится\n"
                          "gone\\r.осв: нет такого файла\n"
