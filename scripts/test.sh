@@ -39,7 +39,8 @@ echo "== staged install and package"
 bash scripts/check-install.sh build
 
 echo "== a screen reader in the file dialogs (Xvfb, AT-SPI)"
-/usr/bin/python3 tests/accessibility_stress.py build/osv --rounds 20
+# OSV_TEST_DISPLAY names the X display to use (default: the first free one).
+/usr/bin/python3 tests/accessibility_stress.py build/osv --rounds 20 ${OSV_TEST_DISPLAY:+--display "$OSV_TEST_DISPLAY"}
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF \
