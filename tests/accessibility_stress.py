@@ -32,7 +32,9 @@ SKIP = 77
 # The file dialog's buttons that walk the folders, in Russian and as Qt names
 # them without a translation.
 NAVIGATION = ("Назад", "Вперёд", "Родительский каталог", "Back", "Forward", "Parent Directory")
+# The main window's caption ends with the title (after the document's name).
 TITLE = "Оборотно-сальдовая ведомость"
+MAIN_WINDOW = TITLE + "$"
 
 
 def log(text):
@@ -272,7 +274,7 @@ class Road:
     def open_path(self, path):
         # A key can be lost while the window manager moves the focus.
         for attempt in range(5):
-            self.keys("^" + TITLE + "$", "ctrl+o")
+            self.keys(MAIN_WINDOW, "ctrl+o")
             try:
                 self.file_dialog(timeout=3)
                 break
@@ -411,7 +413,7 @@ def main():
         ]
         processes += helpers
         road = Road(pyatspi, program.pid, env)
-        road.wait_for(lambda w: w if w.name == TITLE else None, "main window")
+        road.wait_for(lambda w: w if w.getRoleName() == "frame" and w.name.endswith(TITLE) else None, "main window")
         done = 0
         try:
             for done in range(1, args.rounds + 1):
@@ -426,7 +428,7 @@ def main():
         for helper in helpers:
             helper.wait(timeout=60)
         if program.poll() is None and done == args.rounds:
-            road.keys("^" + TITLE + "$", "ctrl+q")
+            road.keys(MAIN_WINDOW, "ctrl+q")
             try:
                 program.wait(timeout=20)
             except subprocess.TimeoutExpired:
