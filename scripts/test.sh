@@ -88,6 +88,8 @@ fuzz() {
   grep -E '^(INFO: (Running|Loaded|seed)|Done |stat::)' "$fuzz_log" || true
   echo "executions per second: $(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz_log")"
 }
-fuzz "$small_seconds" "$small" -max_len=4096
+# Without the entropic schedule, whose bookkeeping of every feature's
+# frequency took a third of the time at a few hundred inputs a second.
+fuzz "$small_seconds" "$small" -max_len=4096 -entropic=0
 fuzz "$large_seconds" "$large" -max_len=1048576 -len_control=0
 echo "== all tests passed"
