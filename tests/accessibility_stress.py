@@ -375,6 +375,7 @@ def main():
     osv = os.path.abspath(args.osv)
     scratch = tempfile.mkdtemp(prefix="osv-a11y-")
     processes = []
+    bus_pid = None  # the session bus forks away from its parent
     status = 1
     try:
         home = os.path.join(scratch, "home")
@@ -447,8 +448,9 @@ def main():
         if status != 0:
             with open(os.path.join(scratch, "osv.log")) as f:
                 sys.stdout.write(f.read()[-4000:])
-        os.kill(bus_pid, signal.SIGTERM)
     finally:
+        if bus_pid:
+            os.kill(bus_pid, signal.SIGTERM)
         for p in reversed(processes):
             if p.poll() is None:
                 p.terminate()
