@@ -11,7 +11,7 @@
 
 #include "accounts/postings.h"
 #include "toolkit/cancellation.h"
-#include "workbook/journal_figures.h"
+#include "workbook/journal_source.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -40,9 +40,8 @@ struct OpenedSets {
   double journal_total = 0;
 };
 
-void OpenAccountsAndObjects(const Document& document, const OpeningRequest& request, OpenedSets& opened);
-// The same with the journal's figures in place of its cells.
-void OpenAccountsAndObjects(const Document& document, const JournalFigures& journal, const OpeningRequest& request,
+// The journal is read from `journal`: the document's cells, or its figures.
+void OpenAccountsAndObjects(const Document& document, const JournalSource& journal, const OpeningRequest& request,
                             OpenedSets& opened);
 
 }  // namespace osv

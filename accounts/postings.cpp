@@ -122,18 +122,7 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   request.corrected_by = &objects;
   request.cancel = cancel;
   OpenedSets opened;
-  OpenAccountsAndObjects(d, request, opened);
-  accounts = std::move(opened.accounts);
-}
-
-void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts,
-                  const Cancellation* cancel) {
-  OpeningRequest request;
-  request.accounts = true;
-  request.corrected_by = &objects;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, journal, request, opened);
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
   accounts = std::move(opened.accounts);
 }
 
@@ -163,18 +152,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
   request.objects = true;
   request.cancel = cancel;
   OpenedSets opened;
-  OpenAccountsAndObjects(d, request, opened);
-  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
-  return std::move(opened.choices);
-}
-
-std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects,
-                                            const Cancellation* cancel) {
-  OpeningRequest request;
-  request.objects = true;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, journal, request, opened);
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
   objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
   return std::move(opened.choices);
 }

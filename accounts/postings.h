@@ -74,9 +74,6 @@ AccountSide CollectObjectSide(const Document& document, std::int64_t account, st
 // `cancel`, when given, may stop the work part way (Cancelled is thrown).
 void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
                   const Cancellation* cancel = nullptr);
-// The same from the journal's figures instead of its cells.
-void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
-                  AccountSet& accounts, const Cancellation* cancel = nullptr);
 // Replaces openings and closings of account i by the sums over its objects.
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
 
@@ -85,8 +82,6 @@ void ApplyObjectTotals(AccountFigures& account, const ObjectAccount& entry);
 
 // Rebuilds the object set; returns the account choice list.
 std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
-                                            const Cancellation* cancel = nullptr);
-std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal, ObjectSet& objects,
                                             const Cancellation* cancel = nullptr);
 // Makes entry `index` the current account and counts its objects.
 void ChooseObjectAccount(ObjectSet& objects, int index);

@@ -376,7 +376,8 @@ TEST_F(ReportReading, SetsCalledOffOnSeveralThreadsLeaveNoThreadWaiting) {
     request.threads = threads;
     request.cancel = &cancel;
     OpenedSets opened;
-    EXPECT_THROW(OpenAccountsAndObjects(figures_.document, figures_.journal, request, opened), Cancelled);
+    EXPECT_THROW(OpenAccountsAndObjects(figures_.document, JournalSource(figures_.journal), request, opened),
+                 Cancelled);
   }
 }
 
