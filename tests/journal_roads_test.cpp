@@ -4,22 +4,18 @@
 // generated document, whatever is asked, both roads must come to the same
 // figures, the same diagnosis and the same messages in the same order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "sheet/analysis.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
+#include "tests/document_file_fixture.h"
 #include "tests/exact_figures.h"
-#include "toolkit/text.h"
 #include "workbook/document.h"
 
 namespace osv {
@@ -99,23 +95,8 @@ class GeneratedDocument {
   std::mt19937_64 random_;
 };
 
-class JournalRoads : public testing::EngineTest {
+class JournalRoads : public testing::DocumentFileTest {
  protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() / ("osv-roads-" + std::to_string(::getpid()) + ".осв");
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
-
-  void Write(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-      std::string encoded;
-      ASSERT_TRUE(EncodeCp1251(line, encoded)) << line;
-      bytes += encoded + "\r\n";
-    }
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-
   // Every figure bit for bit, the sheet of the chosen account's objects, the
   // findings, and the messages from reading to the last figure.
   struct Outcome {
@@ -145,8 +126,6 @@ class JournalRoads : public testing::EngineTest {
     EXPECT_TRUE(OpenReportDocument(path_.string(), figures, nullptr, threads));
     return Of(*ComposeAnalysis(figures.document, figures.journal, request, threads), Messages());
   }
-
-  std::filesystem::path path_;
 };
 
 // OSV_ROAD_SEEDS=FIRST:COUNT runs other seeds than the usual ones.
