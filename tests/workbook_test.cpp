@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,8 +46,8 @@ class WorkbookTest : public testing::EngineTest {
   // An edit of any kind on any table, from the random numbers.
   TableEdit RandomEdit(std::mt19937& random) {
     TableEdit e;
-    e.table = static_cast<int>(random() % 3) + 1;
-    const int rows = w.Table(e.table).DataRowCount();
+    e.table = kTables[random() % 3];
+    const int rows = w.TableOf(e.table).DataRowCount();
     e.kind = rows == 0 ? TableEdit::kAdd : static_cast<TableEdit::Kind>(random() % 3);
     e.row = rows == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
     static const char* const accounts[] = {"01", "10", "50", "51", "60", "62", "71", "90"};
@@ -123,7 +124,7 @@ TEST_F(WorkbookTest, JournalTotalsStayInStepThroughUndoAndRedo) {
     else
       w.Apply(RandomEdit(random));
     // A journal edit sums its entry again from what the journal keeps.
-    TableEdit change{TableEdit::kChange, 3, 1, {}, {}, {}};
+    TableEdit change{TableEdit::kChange, Table::kJournal, 1, {}, {}, {}};
     if (w.document().journal.DataRowCount() == 0) continue;
     change.journal = {std::string(w.document().journal.Cell(journal_col::kNumber, 1)), "x", "1,00", "51", "50"};
     w.Apply(change);
@@ -173,21 +174,22 @@ TEST_F(WorkbookTest, UndoingARemaindersRowPutsBackTheDerivedBalanceAndTheReferen
   EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 1), "60 1");
   EXPECT_EQ(w.document().balance.Cell(balance_col::kSum, 1), "300,00");
   EXPECT_EQ(deleted.row, 0);
-  const Workbook::Place place = w.Undo();
+  const std::optional<Workbook::Place> place = w.Undo();
   EXPECT_EQ(Snapshot(w.document()), before);
-  EXPECT_EQ(place.table, 2);
-  EXPECT_EQ(place.row, 1);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->table, Table::kRemainders);
+  EXPECT_EQ(place->row, 1);
 }
 
 TEST_F(WorkbookTest, EachEditHasTheNameItIsUndoneBy) {
   struct Case {
     TableEdit::Kind kind;
-    int table;
+    Table table;
     const char* name;
   };
-  const Case cases[] = {{TableEdit::kAdd, 1, "добавление строки баланса"},
-                        {TableEdit::kChange, 2, "изменение строки остатков"},
-                        {TableEdit::kDelete, 3, "удаление строки журнала"}};
+  const Case cases[] = {{TableEdit::kAdd, Table::kBalance, "добавление строки баланса"},
+                        {TableEdit::kChange, Table::kRemainders, "изменение строки остатков"},
+                        {TableEdit::kDelete, Table::kJournal, "удаление строки журнала"}};
   for (const Case& c : cases) EXPECT_EQ(EditName({c.kind, c.table, 1, {}, {}, {}}), c.name);
   w.AddJournalRow({"1", "", "5", "51", "50"});
   w.DeleteJournalRow(1);

@@ -338,6 +338,22 @@ DocumentTable MakeJournalTable() {
   return DocumentTable({"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"});
 }
 
+const DocumentTable& Document::TableOf(Table table) const {
+  switch (table) {
+    case Table::kBalance:
+      return balance;
+    case Table::kRemainders:
+      return remainders;
+    case Table::kJournal:
+      return journal;
+  }
+  NoSuchTable();
+}
+
+DocumentTable& Document::TableOf(Table table) {
+  return const_cast<DocumentTable&>(static_cast<const Document&>(*this).TableOf(table));
+}
+
 void Document::Clear() {
   balance.Clear();
   remainders.Clear();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -300,6 +301,15 @@ class DocumentTable {
   TableRecorder* recorder_ = nullptr;
 };
 
+// The three tables of a document, in the order the file keeps them. What
+// the user reads numbers them 1 to 3 ("табл. 1"); the code names them.
+enum class Table { kBalance, kRemainders, kJournal };
+inline constexpr Table kTables[] = {Table::kBalance, Table::kRemainders, Table::kJournal};
+// The place of a table's entry in what is kept per table, in kTables' order.
+constexpr std::size_t TableIndex(Table table) { return static_cast<std::size_t>(table); }
+// After a switch that names every table: no other value is ever made.
+[[noreturn]] inline void NoSuchTable() { std::abort(); }
+
 namespace balance_col {
 inline constexpr int kSide = 0, kAccount = 1, kName = 2, kSum = 3;
 }
@@ -322,6 +332,8 @@ struct Document {
   DocumentTable remainders = MakeRemaindersTable();  // table 2
   DocumentTable journal = MakeJournalTable();        // table 3
 
+  const DocumentTable& TableOf(Table table) const;
+  DocumentTable& TableOf(Table table);
   void Clear();
 };
 

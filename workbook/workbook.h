@@ -63,8 +63,8 @@ std::string AccountReference(std::string_view account, int row);
 struct TableEdit {
   enum Kind { kAdd, kChange, kDelete };
   Kind kind = kAdd;
-  int table = 1;  // 1 to 3
-  int row = 0;    // the row changed or deleted
+  Table table = Table::kBalance;
+  int row = 0;  // the row changed or deleted
   BalanceRowInput balance;
   RemainderRowInput remainder;
   JournalRowInput journal;
@@ -84,7 +84,7 @@ class Workbook {
 
   const Document& document() const { return document_; }
   // The tables for a view that listens to them; changes go through the edits.
-  DocumentTable& Table(int number);
+  DocumentTable& TableOf(Table table) { return document_.TableOf(table); }
 
   // Told before the tables change and after they did.
   struct Hooks {
@@ -118,7 +118,7 @@ class Workbook {
   // Where an undone or redone edit is seen: its table and the row to show
   // (0 when none of the table's rows is left to show).
   struct Place {
-    int table = 0;
+    Table table = Table::kBalance;
     int row = 0;
   };
   bool CanUndo() const { return !undo_.empty(); }
@@ -126,8 +126,9 @@ class Workbook {
   // The name of the edit Undo and Redo would take back or make again.
   std::string UndoName() const;
   std::string RedoName() const;
-  Place Undo();
-  Place Redo();
+  // None when there was nothing to take back or make again.
+  std::optional<Place> Undo();
+  std::optional<Place> Redo();
 
   // Empty tables, for "Создать"; the edits before are forgotten.
   void Clear();

@@ -98,7 +98,7 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "1200,00")));
   EXPECT_THAT(DataRows(doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
-  for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
+  for (const Table table : kTables) EXPECT_EQ(w().CurrentRow(table), 1) << TableIndex(table);
   for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));

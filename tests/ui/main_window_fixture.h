@@ -242,6 +242,8 @@ class MainWindowTest : public ::testing::Test {
   QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
   QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
   DocumentGrid* Grid(int n) { return Control<DocumentGrid>(QStringLiteral("StringGrid%1").arg(n)); }
+  // The table the grid of a designer number (StringGrid1 to 3) shows.
+  static Table TableOfGrid(int n) { return kTables[n - 1]; }
   QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
   QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
   QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }

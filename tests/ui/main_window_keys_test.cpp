@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, CtrlAInAGridSelectsEveryRowAndCopyCarriesThemAll) {
   // A click selects one row again.
   ClickRow(grid, 2);
   EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
-  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 2);
 }
 
 TEST_F(MainWindowTest, ShiftF10OpensAGridsMenu) {

@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
 TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
   EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 1);
   EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
   EXPECT_EQ(Grid(1)->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(1), 3);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 3);
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("3,00"));
   Edit(2)->setText(QStringLiteral("30"));
   Button(2)->click();
@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
 
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 1);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("1,00"));
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
@@ -247,7 +247,7 @@ TEST_P(GridKeys, MoveTheHighlightTheCurrentCellAndTheFieldsTogether) {
   else
     EXPECT_NE(row, c.from);
   EXPECT_EQ(Grid(1)->currentIndex().row() + 1, row);
-  EXPECT_EQ(w().CurrentRow(1), row);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), row);
   EXPECT_EQ(Edit(1)->text(), Q(doc().balance.Cell(balance_col::kAccount, row)));
   EXPECT_EQ(RadioGroup1()->ItemIndex(), row % 2 ? kDebit : kCredit);
   Edit(2)->setText(QStringLiteral("777"));
@@ -324,11 +324,11 @@ TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
   DocumentGrid* grid = Grid();
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 2);
-  ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
+  ASSERT_EQ(w().CurrentRow(TableOfGrid(GetParam().grid)), 2);
   const QModelIndex last = grid->model()->index(2, 1);
   ClickAt(grid, grid->visualRect(last).center() + QPoint(0, 40));
   EXPECT_EQ(grid->Row(), 2);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 2);
+  EXPECT_EQ(w().CurrentRow(TableOfGrid(GetParam().grid)), 2);
   EXPECT_EQ(AccountField(), QStringLiteral("51"));
 }
 
@@ -339,7 +339,7 @@ TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
   ClickRow(grid, 1);
   ClickRow(grid, 3, 1, Qt::RightButton);
   EXPECT_EQ(grid->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 3);
+  EXPECT_EQ(w().CurrentRow(TableOfGrid(GetParam().grid)), 3);
   EXPECT_EQ(AccountField(), QStringLiteral("52"));
 }
 
@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
   w().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(DataRows(doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 1);
   EXPECT_EQ(w().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
 }
 
@@ -367,9 +367,9 @@ TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   ASSERT_EQ(Grid(1)->Row(), 2);
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 1);
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 1);
 }
 
 TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
@@ -413,7 +413,7 @@ TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
   Button(3)->click();
   EXPECT_EQ(doc().balance.DataRowCount(), 2);
   EXPECT_EQ(Grid(1)->Row(), c.highlighted_after);
-  EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), c.highlighted_after);
   EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.shown_after));
 }
 
@@ -442,7 +442,7 @@ TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
   EXPECT_THAT(DataRows(doc().balance),
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
-  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(w().CurrentRow(Table::kBalance), 2);
   EXPECT_EQ(Grid(1)->Row(), 2);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("60"));
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("500,00"));
@@ -505,7 +505,7 @@ TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
   AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
   ClickRow(Grid(2), 2);
-  EXPECT_EQ(w().CurrentRow(2), 2);
+  EXPECT_EQ(w().CurrentRow(Table::kRemainders), 2);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("07"));
   EXPECT_EQ(Edit(4)->text(), QStringLiteral("Б  с пробелами "));
   EXPECT_EQ(Edit(5)->text(), QStringLiteral("2,50"));
