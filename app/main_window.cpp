@@ -253,8 +253,8 @@ void MainWindow::BuildTables(QWidget* client) {
     const Place& place = places[TableIndex(t)];
     DocumentGrid* grid = place.grid = new DocumentGrid(client);
     grid->setGeometry(place.rect);
-    DocumentTable& table = workbook_.TableOf(t);
-    grid->SetTable(table, place.widths, kGridRowHeight);
+    const DocumentTable& table = workbook_.TableOf(t);
+    grid->SetTable(workbook_, t, place.widths, kGridRowHeight);
     new GridCommands(grid, {[this, &table, t] {
                               return DocumentTablePrintTable(
                                   table, t, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(t))));

@@ -23,7 +23,8 @@
 
 namespace osv {
 
-// Told about every change of a table, so that a view can follow it.
+// Told about every change of a table, so that a view can follow it. A
+// table has any number of listeners, each told in the order it was added.
 class TableListener {
  public:
   virtual ~TableListener() = default;
@@ -167,7 +168,7 @@ class DocumentTable {
       }
       if (first != 0) {
         ++column_versions_[static_cast<std::size_t>(c)];
-        if (listener_) listener_->CellsChanged(c, first, last);
+        for (TableListener* const listener : listeners_) listener->CellsChanged(c, first, last);
       }
       ++k;
     }
@@ -222,8 +223,12 @@ class DocumentTable {
   void Clear();  // all data rows; headers stay
   void Reserve(int data_rows);
 
-  void SetListener(TableListener* listener) { listener_ = listener; }
-  // Installs the recorder of changes (nullptr: none); Clear is never recorded.
+  // Whoever keeps the table says who hears of its changes (Workbook::AddListener).
+  // A listener is removed before it goes; adding one twice tells it twice.
+  void AddListener(TableListener* listener) { listeners_.push_back(listener); }
+  void RemoveListener(TableListener* listener);
+  // Installs the recorder of changes (nullptr: none), the one whose edits
+  // these are; Clear is never recorded.
   void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
   TableRecorder* Recorder() const { return recorder_; }
 
@@ -297,7 +302,7 @@ class DocumentTable {
   std::size_t last_text_size_ = 0;
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
-  TableListener* listener_ = nullptr;
+  std::vector<TableListener*> listeners_;
   TableRecorder* recorder_ = nullptr;
 };
 

@@ -113,10 +113,10 @@ class Workbook::Log {
    public:
     Recording(Log& log, Workbook& w)
         : w_(w), recorders_{{log, Table::kBalance}, {log, Table::kRemainders}, {log, Table::kJournal}} {
-      for (const Table t : kTables) w_.TableOf(t).SetRecorder(&recorders_[TableIndex(t)]);
+      for (const Table t : kTables) w_.document_.TableOf(t).SetRecorder(&recorders_[TableIndex(t)]);
     }
     ~Recording() {
-      for (const Table t : kTables) w_.TableOf(t).SetRecorder(nullptr);
+      for (const Table t : kTables) w_.document_.TableOf(t).SetRecorder(nullptr);
     }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -129,7 +129,7 @@ class Workbook::Log {
   // Puts the tables back as they were before the steps.
   void Undo(Workbook& w) {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-      DocumentTable& table = w.TableOf(step->table);
+      DocumentTable& table = w.document_.TableOf(step->table);
       switch (step->kind) {
         case Step::kCells:
           table.RestoreCells(step->column, std::move(step->cells));
@@ -290,7 +290,7 @@ std::optional<Workbook::Place> Workbook::Undo() {
   undo_.pop_back();
   kept.log.Undo(*this);
   const TableEdit& e = kept.edit;
-  DocumentTable& table = TableOf(e.table);
+  DocumentTable& table = document_.TableOf(e.table);
   // The totals were put back with the cells; the journal's memory of its
   // entry numbers follows the row that came back or went.
   if (e.table == Table::kJournal) {

@@ -83,8 +83,12 @@ class Workbook {
   Workbook& operator=(const Workbook&) = delete;
 
   const Document& document() const { return document_; }
-  // The tables for a view that listens to them; changes go through the edits.
-  DocumentTable& TableOf(Table table) { return document_.TableOf(table); }
+  // The tables to read; only the workbook's own edits write them.
+  const DocumentTable& TableOf(Table table) const { return document_.TableOf(table); }
+  // A view of a table hears of every change of it, beside any other view;
+  // it is removed before it goes.
+  void AddListener(Table table, TableListener* listener) { document_.TableOf(table).AddListener(listener); }
+  void RemoveListener(Table table, TableListener* listener) { document_.TableOf(table).RemoveListener(listener); }
 
   // Told before the tables change and after they did.
   struct Hooks {
