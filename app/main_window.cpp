@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
+#include "app/edit_history_signals.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -117,6 +119,9 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   open_accounts_button_->setFont(TitleFont());
   NameControls();
   ConnectControls();
+  // The menu and the caption's mark follow the history from its first state on.
+  connect(new EditHistorySignals(workbook_, this), &EditHistorySignals::changed, this, &MainWindow::ShowEditState);
+  ShowEditState();
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
   // The keyboard comes back from the menu bar to where it was.
@@ -390,7 +395,6 @@ void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
 
 void MainWindow::ResetDocument() {
   workbook_.Clear();
-  ShowEditState();
   balance_.name_selector->setEditText(QString());
   for (QLineEdit* edit : {balance_.account_edit, balance_.sum_edit, remainders_.account_edit, remainders_.object_edit,
                           remainders_.debit_edit, remainders_.credit_edit, journal_.number_edit, journal_.content_edit,
@@ -407,8 +411,8 @@ void MainWindow::ShowCaption() {
   // and a "*" (Qt's "[*]") while it has changes to save.
   const QString name =
       document_file_name_.isEmpty() ? QStringLiteral("Без имени") : Q(FileNameOf(S(document_file_name_)));
+  // The mark itself follows the edit history (ShowEditState).
   setWindowTitle(name + QStringLiteral("[*] - ") + Title());
-  setWindowModified(Modified());
 }
 
 bool MainWindow::SaveChangesFirst() {
@@ -487,7 +491,6 @@ void MainWindow::ReadDocumentFile(const QString& path) {
     RowSelected(t);
   }
   ShowCaption();
-  ShowEditState();
 }
 
 // Only a single local file is offered to the window: the rest is no document.

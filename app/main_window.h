@@ -108,7 +108,8 @@ class MainWindow final : public QMainWindow {
   void ShowPlace(const std::optional<Workbook::Place>& place);
   // Table 2's edits derive balance rows; the one written last is shown.
   void TakeDerivedBalanceRow(const Workbook::Result& edit);
-  // "Отменить" and "Повторить" name what they would take back or make again.
+  // "Отменить" and "Повторить" name what they would take back or make
+  // again, and the caption marks changes to save; called by the history.
   void ShowEditState();
   // Says what a command did, after telling where the keyboard is.
   void Confirm(const QString& what);

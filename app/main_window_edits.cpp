@@ -258,7 +258,6 @@ void MainWindow::AddRow(Table table) {
   // The row added is seen where it stands, its cells in the fields.
   ShowRow(table, result.row);
   TakeDerivedBalanceRow(result);
-  ShowEditState();
   Confirm(QStringLiteral("Строка %1 %2 добавлена").arg(result.row).arg(RowsOf(table)));
 }
 
@@ -274,7 +273,6 @@ void MainWindow::ChangeRow(Table table) {
   NoticeUnwritableSums(unwritable);
   ShowRow(table, row);
   TakeDerivedBalanceRow(result);
-  ShowEditState();
   const bool changed = RowCells(workbook_.TableOf(table), row) != before;
   Confirm((changed ? QStringLiteral("Строка %1 %2 изменена") : QStringLiteral("Строка %1 %2 не изменилась"))
               .arg(row)
@@ -291,20 +289,19 @@ void MainWindow::DeleteRow(Table table) {
   NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) RowSelected(table);
   TakeDerivedBalanceRow(result);
-  ShowEditState();
   Confirm(QStringLiteral("Строка %1 %2 удалена").arg(row).arg(RowsOf(table)));
 }
 
 void MainWindow::Undo() {
-  if (!workbook_.CanUndo()) return;
-  const QString name = Q(workbook_.UndoName());
+  if (!workbook_.History().CanUndo()) return;
+  const QString name = Q(workbook_.History().UndoText());
   ShowPlace(workbook_.Undo());
   Confirm(QStringLiteral("Отменено: ") + name);
 }
 
 void MainWindow::Redo() {
-  if (!workbook_.CanRedo()) return;
-  const QString name = Q(workbook_.RedoName());
+  if (!workbook_.History().CanRedo()) return;
+  const QString name = Q(workbook_.History().RedoText());
   ShowPlace(workbook_.Redo());
   Confirm(QStringLiteral("Повторено: ") + name);
 }
@@ -323,14 +320,14 @@ void MainWindow::ShowPlace(const std::optional<Workbook::Place>& place) {
     else
       Grid(place->table)->SetRow(0);
   }
-  ShowEditState();
 }
 
 void MainWindow::ShowEditState() {
-  ShowCaption();
-  undo_action_->setEnabled(workbook_.CanUndo());
-  redo_action_->setEnabled(workbook_.CanRedo());
-  const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());
+  const EditHistory& history = workbook_.History();
+  setWindowModified(!history.IsClean());
+  undo_action_->setEnabled(history.CanUndo());
+  redo_action_->setEnabled(history.CanRedo());
+  const QString undo = Q(history.UndoText()), redo = Q(history.RedoText());
   undo_action_->setText(undo.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo);
   redo_action_->setText(redo.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo);
 }

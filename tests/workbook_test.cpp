@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -95,8 +97,8 @@ TEST_F(WorkbookTest, UndoAndRedoFollowAPlainListOfStatesOnRandomEdits) {
         ++at;
       }
       ASSERT_EQ(Snapshot(w.document()), states[at]) << "step " << step;
-      ASSERT_EQ(w.CanUndo(), at > 0);
-      ASSERT_EQ(w.CanRedo(), at + 1 < states.size());
+      ASSERT_EQ(w.History().CanUndo(), at > 0);
+      ASSERT_EQ(w.History().CanRedo(), at + 1 < states.size());
     }
     // All the way back, then forward again.
     for (; at > 0; --at) {
@@ -153,7 +155,7 @@ TEST_F(WorkbookTest, TheUnsavedChangesFlagFollowsTheEditsKept) {
   // Another edit in place of the one undone: the saved state cannot come back.
   w.Undo();
   w.AddBalanceRow({true, "80", "10"});
-  EXPECT_FALSE(w.CanRedo());
+  EXPECT_FALSE(w.History().CanRedo());
   EXPECT_TRUE(w.Modified());
   // An edit that writes the texts a row already holds changes nothing.
   w.MarkSaved();
@@ -161,7 +163,7 @@ TEST_F(WorkbookTest, TheUnsavedChangesFlagFollowsTheEditsKept) {
   EXPECT_FALSE(w.Modified());
   // "Создать" forgets every edit.
   w.Clear();
-  EXPECT_FALSE(w.CanUndo());
+  EXPECT_FALSE(w.History().CanUndo());
   EXPECT_FALSE(w.Modified());
 }
 
@@ -193,20 +195,20 @@ TEST_F(WorkbookTest, EachEditHasTheNameItIsUndoneBy) {
   for (const Case& c : cases) EXPECT_EQ(EditName({c.kind, c.table, 1, {}, {}, {}}), c.name);
   w.AddJournalRow({"1", "", "5", "51", "50"});
   w.DeleteJournalRow(1);
-  EXPECT_EQ(w.UndoName(), "удаление строки журнала");
+  EXPECT_EQ(w.History().UndoText(), "удаление строки журнала");
   w.Undo();
-  EXPECT_EQ(w.UndoName(), "добавление строки журнала");
-  EXPECT_EQ(w.RedoName(), "удаление строки журнала");
+  EXPECT_EQ(w.History().UndoText(), "добавление строки журнала");
+  EXPECT_EQ(w.History().RedoText(), "удаление строки журнала");
   // A row of table 2 that the journal names says how many rows its deletion re-pointed.
   w.AddRemainderRow({"60", "А", "", "5"});
   w.AddJournalRow({"2", "", "5", "60 1", "51"});
   w.AddJournalRow({"3", "", "5", "51", "60 1"});
   w.DeleteRemainderRow(1);
-  EXPECT_EQ(w.UndoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
+  EXPECT_EQ(w.History().UndoText(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
   w.Undo();
-  EXPECT_EQ(w.RedoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
+  EXPECT_EQ(w.History().RedoText(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
   w.Redo();
-  EXPECT_EQ(w.UndoName(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
+  EXPECT_EQ(w.History().UndoText(), "удаление строки остатков (на нее ссылались операции журнала: 2)");
 }
 
 // Undoing the deletion of a row of table 2 counts the journal's plain
@@ -229,6 +231,64 @@ TEST_F(WorkbookTest, UndoingARemaindersDeletionGivesEveryReferenceItsTextBack) {
   w.Redo();
   w.Undo();
   EXPECT_EQ(Snapshot(w.document()), before);
+}
+
+// The history tells its listeners once for each road that changes what
+// they read of it, and never for one that changes nothing there.
+TEST_F(WorkbookTest, TheHistoryTellsItsListenersOfEveryChangeAndOfNothingElse) {
+  struct Counter final : EditHistoryListener {
+    int told = 0;
+    void EditHistoryChanged() override { ++told; }
+  } counter, second;
+  w.AddListener(&counter);
+  w.AddListener(&second);
+  struct Road {
+    const char* name;
+    std::function<void()> go;
+    bool told;
+  };
+  const std::string path = ::testing::TempDir() + "workbook_test_history.осв";
+  const Road roads[] = {
+      {"an added row",
+       [&] {
+         w.AddBalanceRow({false, "51", "100"});
+       },
+       true},
+      {"a change that changes no cell",
+       [&] {
+         w.ChangeBalanceRow(1, {false, "51", "100"});
+       },
+       false},
+      {"a row that is not there", [&] { w.DeleteBalanceRow(5); }, false},
+      {"undo", [&] { w.Undo(); }, true},
+      {"undo with nothing to undo", [&] { w.Undo(); }, false},
+      {"redo", [&] { w.Redo(); }, true},
+      {"redo with nothing to redo", [&] { w.Redo(); }, false},
+      {"saved", [&] { ASSERT_TRUE(w.Save(path, nullptr, nullptr)); }, true},
+      {"saved again", [&] { w.MarkSaved(); }, false},
+      {"a deleted row", [&] { w.DeleteBalanceRow(1); }, true},
+      {"opened", [&] { ASSERT_TRUE(w.Open(path, DocumentOpening{})); }, true},
+      {"opened again", [&] { ASSERT_TRUE(w.Open(path, DocumentOpening{})); }, false},
+      {"an added journal row",
+       [&] {
+         w.AddJournalRow({"1", "", "5", "51", "50"});
+       },
+       true},
+      {"emptied", [&] { w.Clear(); }, true},
+      {"emptied again", [&] { w.Clear(); }, false},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const int before = counter.told;
+    road.go();
+    EXPECT_EQ(counter.told - before, road.told ? 1 : 0);
+    EXPECT_EQ(second.told, counter.told);
+  }
+  w.RemoveListener(&counter);
+  w.AddBalanceRow({false, "51", "100"});
+  EXPECT_EQ(second.told, counter.told + 1) << "a listener removed is told nothing more";
+  w.RemoveListener(&second);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -154,11 +154,55 @@ class Workbook::Log {
   std::vector<Step> steps;
 };
 
-struct Workbook::Kept {
-  TableEdit edit;
-  Log log;
-  std::uint64_t id;
-  int references = 0;  // the journal rows a deleted row of table 2 was named by
+// An edit as the history keeps it, with every text it replaced; taking it
+// back and making it again also say where the edit is seen.
+class Workbook::RecordedEdit final : public EditCommand {
+ public:
+  RecordedEdit(Workbook& workbook, const TableEdit& edit) : w_(workbook), edit_(edit) {}
+
+  void Undo() override {
+    log_.Undo(w_);
+    DocumentTable& table = w_.document_.TableOf(edit_.table);
+    // The totals were put back with the cells; the journal's memory of its
+    // entry numbers follows the row that came back or went.
+    if (edit_.table == Table::kJournal) {
+      if (edit_.kind == TableEdit::kAdd)
+        w_.journal_totals_.RowDeleted(table, table.DataRowCount() + 1);
+      else if (edit_.kind == TableEdit::kChange)
+        w_.journal_totals_.RowWritten(table, edit_.row);
+      else
+        w_.journal_totals_.RowInserted(table, edit_.row);
+    }
+    shown_ = {edit_.table, edit_.kind == TableEdit::kAdd ? table.DataRowCount() : edit_.row};
+  }
+  void Redo() override { shown_ = {edit_.table, MakeAgain()}; }
+  std::string Text() const override { return EditName(edit_, references_); }
+
+  // Makes the edit for the first time; false when it changed no cell.
+  bool MakeFirstTime(Result& result) {
+    const bool deleting_object = edit_.table == Table::kRemainders && edit_.kind == TableEdit::kDelete;
+    const std::int64_t object_account =
+        deleting_object ? TextToInt(w_.document_.remainders.Cell(remainders_col::kAccount, edit_.row)) : 0;
+    result = w_.Make(edit_, log_);
+    if (deleting_object)
+      for (const Log::Step& step : log_.steps)
+        if (step.kind == Log::Step::kRepointed) references_ = RowsThatNamedObject(step.repointing, object_account);
+    return !log_.steps.empty();
+  }
+  // Where the last Undo or Redo is seen.
+  const Place& Shown() const { return shown_; }
+
+ private:
+  int MakeAgain() {
+    const Result result = w_.Make(edit_, log_);
+    return edit_.kind == TableEdit::kDelete ? std::min(edit_.row, w_.TableOf(edit_.table).DataRowCount()) : result.row;
+  }
+
+  Workbook& w_;
+  const TableEdit edit_;
+  Log log_;
+  int references_ = 0;  // the journal rows a deleted row of table 2 was named by
+  Place shown_;
 };
 
 Workbook::Workbook() = default;
@@ -262,71 +306,25 @@ Workbook::Result Workbook::Make(const TableEdit& edit, Log& log) {
 Workbook::Result Workbook::Apply(const TableEdit& edit) {
   if (edit.kind != TableEdit::kAdd && !IsDataRow(edit.row, TableOf(edit.table))) return {};
   const Change change(*this);
-  Kept kept{edit, {}, next_id_++};
-  const bool deleting_object = edit.table == Table::kRemainders && edit.kind == TableEdit::kDelete;
-  const std::int64_t object_account =
-      deleting_object ? TextToInt(document_.remainders.Cell(remainders_col::kAccount, edit.row)) : 0;
-  const Result result = Make(edit, kept.log);
-  if (deleting_object)
-    for (const Log::Step& step : kept.log.steps)
-      if (step.kind == Log::Step::kRepointed) kept.references = RowsThatNamedObject(step.repointing, object_account);
-  if (kept.log.steps.empty()) return result;
-  undo_.push_back(std::move(kept));
-  redo_.clear();
+  auto recorded = std::make_unique<RecordedEdit>(*this, edit);
+  Result result;
+  if (recorded->MakeFirstTime(result)) history_.Push(std::move(recorded));
   return result;
 }
 
-std::string Workbook::UndoName() const {
-  return undo_.empty() ? std::string() : EditName(undo_.back().edit, undo_.back().references);
-}
-std::string Workbook::RedoName() const {
-  return redo_.empty() ? std::string() : EditName(redo_.back().edit, redo_.back().references);
-}
-
+// Every command of the history is one of the workbook's own edits.
 std::optional<Workbook::Place> Workbook::Undo() {
-  if (undo_.empty()) return {};
+  if (!history_.CanUndo()) return {};
   const Change change(*this);
-  Kept kept = std::move(undo_.back());
-  undo_.pop_back();
-  kept.log.Undo(*this);
-  const TableEdit& e = kept.edit;
-  DocumentTable& table = document_.TableOf(e.table);
-  // The totals were put back with the cells; the journal's memory of its
-  // entry numbers follows the row that came back or went.
-  if (e.table == Table::kJournal) {
-    if (e.kind == TableEdit::kAdd)
-      journal_totals_.RowDeleted(table, table.DataRowCount() + 1);
-    else if (e.kind == TableEdit::kChange)
-      journal_totals_.RowWritten(table, e.row);
-    else
-      journal_totals_.RowInserted(table, e.row);
-  }
-  const int shown = e.kind == TableEdit::kAdd ? table.DataRowCount() : e.row;
-  redo_.push_back(std::move(kept));
-  return Place{e.table, shown};
+  history_.Undo();
+  return static_cast<const RecordedEdit&>(history_.Command(history_.Index())).Shown();
 }
 
 std::optional<Workbook::Place> Workbook::Redo() {
-  if (redo_.empty()) return {};
+  if (!history_.CanRedo()) return {};
   const Change change(*this);
-  Kept kept = std::move(redo_.back());
-  redo_.pop_back();
-  const Result result = Make(kept.edit, kept.log);
-  const TableEdit& e = kept.edit;
-  const int shown = e.kind == TableEdit::kDelete ? std::min(e.row, TableOf(e.table).DataRowCount()) : result.row;
-  const Place place{e.table, shown};
-  undo_.push_back(std::move(kept));
-  return place;
-}
-
-bool Workbook::Modified() const { return (undo_.empty() ? 0 : undo_.back().id) != saved_id_; }
-
-void Workbook::MarkSaved() { saved_id_ = undo_.empty() ? 0 : undo_.back().id; }
-
-void Workbook::Forget() {
-  undo_.clear();
-  redo_.clear();
-  saved_id_ = 0;
+  history_.Redo();
+  return static_cast<const RecordedEdit&>(history_.Command(history_.Index() - 1)).Shown();
 }
 
 int Workbook::AddBalanceRow(const BalanceRowInput& input) {
@@ -357,7 +355,7 @@ void Workbook::Clear() {
   const Change change(*this);
   document_.Clear();
   ++generation_;
-  Forget();
+  history_.Clear();
   file_path_.clear();
   file_stamp_.reset();
 }
@@ -367,7 +365,7 @@ bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
   DocumentOpening told = opening;
   told.accepted = [&] {
     ++generation_;
-    Forget();
+    history_.Clear();
     if (opening.accepted) opening.accepted();
   };
   FileStamp stamp;

@@ -885,5 +885,149 @@ TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
 }
 
+// Every road that changes the edit history leaves "Отменить", "Повторить"
+// and the caption's mark as the history stands, each from a saved document
+// with a row in each table.
+class HistoryRoads;
+struct HistoryRoadCase {
+  const char* name;
+  void (*road)(HistoryRoads&);
+  const char* undo;  // the item's text after "Отменить "; empty: nothing to undo
+  const char* redo;
+  bool modified;
+};
+
+class HistoryRoads : public FileCommands, public ::testing::WithParamInterface<HistoryRoadCase> {
+ public:
+  using FileCommands::AddBalance, FileCommands::AddRemainder, FileCommands::AddJournal, FileCommands::Button,
+      FileCommands::Edit, FileCommands::Grid, FileCommands::Menu, FileCommands::Open, FileCommands::PathOf,
+      FileCommands::prompts, FileCommands::w;
+
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("50"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("51"),
+               QStringLiteral("50"));
+    prompts.file_answers = {PathOf(QStringLiteral("история.осв"))};
+    Menu(5)->trigger();
+  }
+};
+
+TEST_P(HistoryRoads, LeaveTheMenuAndTheCaptionAsTheHistoryStands) {
+  const HistoryRoadCase& c = GetParam();
+  c.road(*this);
+  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  QAction* redo = w().findChild<QAction*>(QStringLiteral("RedoAction"));
+  const QString undo_text = QString::fromUtf8(c.undo), redo_text = QString::fromUtf8(c.redo);
+  EXPECT_EQ(undo->text(), undo_text.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo_text);
+  EXPECT_EQ(undo->isEnabled(), !undo_text.isEmpty());
+  EXPECT_EQ(redo->text(),
+            redo_text.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo_text);
+  EXPECT_EQ(redo->isEnabled(), !redo_text.isEmpty());
+  EXPECT_EQ(w().isWindowModified(), c.modified);
+  EXPECT_EQ(Caption().contains(QLatin1Char('*')), c.modified) << Caption().toStdString();
+}
+
+// A row's own fields changed and the table's "Изменить" pressed.
+void ChangeFirstRow(HistoryRoads& road, int grid, int edit, const char* text, int button) {
+  ClickRow(road.Grid(grid), 1);
+  road.Edit(edit)->setText(QString::fromUtf8(text));
+  road.Button(button)->click();
+}
+void DeleteFirstRow(HistoryRoads& road, int grid, int button) {
+  ClickRow(road.Grid(grid), 1);
+  road.prompts.dialog_answers = {1};
+  road.Button(button)->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryRoads,
+    ::testing::Values(
+        HistoryRoadCase{"Saved", [](HistoryRoads&) {}, "добавление строки журнала", "", false},
+        HistoryRoadCase{"AddBalance",
+                        [](HistoryRoads& road) { road.AddBalance(QStringLiteral("80"), 1, QStringLiteral("5")); },
+                        "добавление строки баланса", "", true},
+        HistoryRoadCase{"ChangeBalance", [](HistoryRoads& road) { ChangeFirstRow(road, 1, 2, "7", 2); },
+                        "изменение строки баланса", "", true},
+        HistoryRoadCase{"DeleteBalance", [](HistoryRoads& road) { DeleteFirstRow(road, 1, 3); },
+                        "удаление строки баланса", "", true},
+        HistoryRoadCase{"AddRemainder",
+                        [](HistoryRoads& road) {
+                          road.AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("5"), QString());
+                        },
+                        "добавление строки остатков", "", true},
+        HistoryRoadCase{"ChangeRemainder", [](HistoryRoads& road) { ChangeFirstRow(road, 2, 4, "В", 5); },
+                        "изменение строки остатков", "", true},
+        HistoryRoadCase{"DeleteRemainder", [](HistoryRoads& road) { DeleteFirstRow(road, 2, 6); },
+                        "удаление строки остатков", "", true},
+        HistoryRoadCase{"AddJournal",
+                        [](HistoryRoads& road) {
+                          road.AddJournal(QStringLiteral("2"), QStringLiteral("Возврат"), QStringLiteral("5"),
+                                          QStringLiteral("50"), QStringLiteral("51"));
+                        },
+                        "добавление строки журнала", "", true},
+        HistoryRoadCase{"ChangeJournal", [](HistoryRoads& road) { ChangeFirstRow(road, 3, 8, "Возврат", 8); },
+                        "изменение строки журнала", "", true},
+        HistoryRoadCase{"DeleteJournal", [](HistoryRoads& road) { DeleteFirstRow(road, 3, 9); },
+                        "удаление строки журнала", "", true},
+        HistoryRoadCase{"Undo",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 1, 3);
+                          road.w().Undo();
+                        },
+                        "добавление строки журнала", "удаление строки баланса", false},
+        HistoryRoadCase{"UndoPastTheSave", [](HistoryRoads& road) { road.w().Undo(); }, "добавление строки остатков",
+                        "добавление строки журнала", true},
+        HistoryRoadCase{"Redo",
+                        [](HistoryRoads& road) {
+                          road.w().Undo();
+                          road.w().Redo();
+                        },
+                        "добавление строки журнала", "", false},
+        HistoryRoadCase{"Save",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.Menu(4)->trigger();
+                        },
+                        "удаление строки журнала", "", false},
+        HistoryRoadCase{"Open",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.prompts.dialog_answers = {2};  // not saved
+                          road.Open(road.PathOf(QStringLiteral("история.осв")));
+                        },
+                        "", "", false},
+        HistoryRoadCase{"Create",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.prompts.dialog_answers = {2};
+                          road.Menu(2)->trigger();
+                        },
+                        "", "", false}),
+    test_support::CaseName());
+
+// The menu and the mark follow the history itself, whoever edits: edits
+// made on the workbook behind the window's back are shown all the same.
+TEST_F(FileCommands, TheMenuFollowsEditsTheWindowDidNotMake) {
+  Workbook& workbook = app().workbook();
+  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  QAction* redo = w().findChild<QAction*>(QStringLiteral("RedoAction"));
+  workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить добавление строки журнала"));
+  EXPECT_TRUE(w().isWindowModified());
+  workbook.Undo();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить добавление строки журнала"));
+  EXPECT_FALSE(w().isWindowModified());
+  workbook.Redo();
+  workbook.MarkSaved();
+  EXPECT_FALSE(w().isWindowModified());
+  workbook.Clear();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить"));
+}
+
 }  // namespace
 }  // namespace osv::ui::test
