@@ -37,7 +37,7 @@ class MainWindow final : public QMainWindow {
   explicit MainWindow(Workbook& workbook, const QStringList& arguments = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const Document& document() const { return workbook_.document(); }
+  const osv::Document& Document() const { return workbook_.Document(); }
   const QString& DocumentFileName() const { return document_file_name_; }
   // Whether the tables changed since the document was created, opened or saved.
   bool Modified() const { return workbook_.Modified(); }
@@ -107,7 +107,7 @@ class MainWindow final : public QMainWindow {
   void ShowRow(Table table, int row);
   void ShowPlace(const std::optional<Workbook::Place>& place);
   // Table 2's edits derive balance rows; the one written last is shown.
-  void TakeDerivedBalanceRow(const Workbook::Result& edit);
+  void ShowDerivedBalanceRow(const Workbook::Result& edit);
   // "Отменить" and "Повторить" name what they would take back or make
   // again, and the caption marks changes to save; called by the history.
   void ShowEditState();

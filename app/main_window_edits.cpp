@@ -185,7 +185,7 @@ std::optional<JournalRowInput> MainWindow::JournalInput(int row) {
 }
 
 std::optional<std::string> MainWindow::ChooseAccountObject(const QString& t, const std::string& current) {
-  const auto objects = AccountObjects(document().remainders, S(t));
+  const auto objects = AccountObjects(Document().remainders, S(t));
   if (objects.empty()) return AccountReference(S(t), 0);
   QStringList list;
   int initial = -1;
@@ -210,7 +210,7 @@ void MainWindow::ShowRow(Table table, int row) {
   RowSelected(table);
 }
 
-void MainWindow::TakeDerivedBalanceRow(const Workbook::Result& edit) {
+void MainWindow::ShowDerivedBalanceRow(const Workbook::Result& edit) {
   if (edit.balance_row) ShowRow(Table::kBalance, *edit.balance_row);
 }
 
@@ -257,7 +257,7 @@ void MainWindow::AddRow(Table table) {
   NoticeUnwritableSums(unwritable);
   // The row added is seen where it stands, its cells in the fields.
   ShowRow(table, result.row);
-  TakeDerivedBalanceRow(result);
+  ShowDerivedBalanceRow(result);
   Confirm(QStringLiteral("Строка %1 %2 добавлена").arg(result.row).arg(RowsOf(table)));
 }
 
@@ -272,7 +272,7 @@ void MainWindow::ChangeRow(Table table) {
   const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
   ShowRow(table, row);
-  TakeDerivedBalanceRow(result);
+  ShowDerivedBalanceRow(result);
   const bool changed = RowCells(workbook_.TableOf(table), row) != before;
   Confirm((changed ? QStringLiteral("Строка %1 %2 изменена") : QStringLiteral("Строка %1 %2 не изменилась"))
               .arg(row)
@@ -283,12 +283,12 @@ void MainWindow::DeleteRow(Table table) {
   const DocumentTable& t = workbook_.TableOf(table);
   const int row = CurrentRow(table);
   if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, document(), row)) != 1) return;
+  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, Document(), row)) != 1) return;
   const std::size_t unwritable = UnwritableSumCount();
   const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
   NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) RowSelected(table);
-  TakeDerivedBalanceRow(result);
+  ShowDerivedBalanceRow(result);
   Confirm(QStringLiteral("Строка %1 %2 удалена").arg(row).arg(RowsOf(table)));
 }
 

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // those computed afresh, and re-pointing must survive any reference.
   {
     osv::JournalTotals totals;
-    totals.Adopt(document.journal);
+    totals.ReadRows(document.journal);
     if (document.journal.DataRowCount() > 0) {
       totals.Follow(document.journal);
       document.journal.DeleteRow(1);

@@ -352,7 +352,7 @@ struct Piece {
 // the process's already.
 class SpareTexts {
  public:
-  std::string Take() {
+  std::string Buffer() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) return {};
     std::string text = std::move(spare_.back());
@@ -408,7 +408,7 @@ void WriteReportJson(const Analysis& report, int object_choice, const TextSink& 
   ForEachInOrder(
       items.size(), threads,
       [&](std::size_t i) {
-        std::string text = spare.Take();
+        std::string text = spare.Buffer();
         const TextSink into = [&text](std::string_view part) { text += part; };
         JsonWriter out(into);
         for (std::size_t k = items[i].first; k < items[i].second; ++k) {

@@ -57,7 +57,7 @@ class WorkbookTest : public testing::EngineTest {
     auto sum = [&] { return std::to_string(random() % 100000) + ",5" + std::to_string(random() % 10); };
     e.balance = {random() % 2 == 0, account(), sum()};
     e.remainder = {account(), "Объект " + std::to_string(random() % 5), sum(), random() % 2 ? sum() : ""};
-    const int objects = w.document().remainders.DataRowCount();
+    const int objects = w.Document().remainders.DataRowCount();
     auto reference = [&] {
       const std::string a = account();
       const int row = objects > 0 && random() % 2 ? static_cast<int>(random() % objects) + 1 : 0;
@@ -77,7 +77,7 @@ TEST_F(WorkbookTest, UndoAndRedoFollowAPlainListOfStatesOnRandomEdits) {
     OpenGenerated(80, seed);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     // states[i] is the tables after i kept edits; `at` is where the workbook stands.
-    std::vector<Tables> states = {Snapshot(w.document())};
+    std::vector<Tables> states = {Snapshot(w.Document())};
     std::size_t at = 0;
     for (int step = 0; step < 300; ++step) {
       const unsigned what = random() % 10;
@@ -90,24 +90,24 @@ TEST_F(WorkbookTest, UndoAndRedoFollowAPlainListOfStatesOnRandomEdits) {
       } else {
         const TableEdit edit = RandomEdit(random);
         w.Apply(edit);
-        const Tables now = Snapshot(w.document());
+        const Tables now = Snapshot(w.Document());
         if (now == states[at]) continue;  // no cell changed: nothing kept
         states.resize(at + 1);
         states.push_back(now);
         ++at;
       }
-      ASSERT_EQ(Snapshot(w.document()), states[at]) << "step " << step;
+      ASSERT_EQ(Snapshot(w.Document()), states[at]) << "step " << step;
       ASSERT_EQ(w.History().CanUndo(), at > 0);
       ASSERT_EQ(w.History().CanRedo(), at + 1 < states.size());
     }
     // All the way back, then forward again.
     for (; at > 0; --at) {
       w.Undo();
-      ASSERT_EQ(Snapshot(w.document()), states[at - 1]);
+      ASSERT_EQ(Snapshot(w.Document()), states[at - 1]);
     }
     for (; at + 1 < states.size(); ++at) {
       w.Redo();
-      ASSERT_EQ(Snapshot(w.document()), states[at + 1]);
+      ASSERT_EQ(Snapshot(w.Document()), states[at + 1]);
     }
   }
 }
@@ -127,13 +127,13 @@ TEST_F(WorkbookTest, JournalTotalsStayInStepThroughUndoAndRedo) {
       w.Apply(RandomEdit(random));
     // A journal edit sums its entry again from what the journal keeps.
     TableEdit change{TableEdit::kChange, Table::kJournal, 1, {}, {}, {}};
-    if (w.document().journal.DataRowCount() == 0) continue;
-    change.journal = {std::string(w.document().journal.Cell(journal_col::kNumber, 1)), "x", "1,00", "51", "50"};
+    if (w.Document().journal.DataRowCount() == 0) continue;
+    change.journal = {std::string(w.Document().journal.Cell(journal_col::kNumber, 1)), "x", "1,00", "51", "50"};
     w.Apply(change);
-    DocumentTable fresh = w.document().journal;
+    DocumentTable fresh = w.Document().journal;
     ComputeJournalTotals(fresh);
     for (int r = 1; r <= fresh.DataRowCount(); ++r)
-      ASSERT_EQ(w.document().journal.Cell(journal_col::kTotal, r), fresh.Cell(journal_col::kTotal, r))
+      ASSERT_EQ(w.Document().journal.Cell(journal_col::kTotal, r), fresh.Cell(journal_col::kTotal, r))
           << "step " << step << ", row " << r;
   }
 }
@@ -171,13 +171,13 @@ TEST_F(WorkbookTest, UndoingARemaindersRowPutsBackTheDerivedBalanceAndTheReferen
   w.AddRemainderRow({"60", "А", "", "500"});
   w.AddRemainderRow({"60", "Б", "", "300"});
   w.AddJournalRow({"1", "Оплата", "100", AccountReference("60", 2), "51"});
-  const Tables before = Snapshot(w.document());
+  const Tables before = Snapshot(w.Document());
   const Workbook::Result deleted = w.DeleteRemainderRow(1);
-  EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 1), "60 1");
-  EXPECT_EQ(w.document().balance.Cell(balance_col::kSum, 1), "300,00");
+  EXPECT_EQ(w.Document().journal.Cell(journal_col::kDebit, 1), "60 1");
+  EXPECT_EQ(w.Document().balance.Cell(balance_col::kSum, 1), "300,00");
   EXPECT_EQ(deleted.row, 0);
   const std::optional<Workbook::Place> place = w.Undo();
-  EXPECT_EQ(Snapshot(w.document()), before);
+  EXPECT_EQ(Snapshot(w.Document()), before);
   ASSERT_TRUE(place);
   EXPECT_EQ(place->table, Table::kRemainders);
   EXPECT_EQ(place->row, 1);
@@ -222,15 +222,15 @@ TEST_F(WorkbookTest, UndoingARemaindersDeletionGivesEveryReferenceItsTextBack) {
                                     "60 12", " 3",    " 10"};
   for (const char* reference : references) w.AddJournalRow({"1", "", "1", reference, "51"});
   // Row 3's object is also row 9's: its references go to row 8 of the shortened table.
-  const Tables before = Snapshot(w.document());
+  const Tables before = Snapshot(w.Document());
   w.DeleteRemainderRow(3);
-  EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 1), "60 8");
-  EXPECT_EQ(w.document().journal.Cell(journal_col::kDebit, 2), "60 9");
+  EXPECT_EQ(w.Document().journal.Cell(journal_col::kDebit, 1), "60 8");
+  EXPECT_EQ(w.Document().journal.Cell(journal_col::kDebit, 2), "60 9");
   w.Undo();
-  EXPECT_EQ(Snapshot(w.document()), before);
+  EXPECT_EQ(Snapshot(w.Document()), before);
   w.Redo();
   w.Undo();
-  EXPECT_EQ(Snapshot(w.document()), before);
+  EXPECT_EQ(Snapshot(w.Document()), before);
 }
 
 // The history tells its listeners once for each road that changes what

@@ -113,7 +113,7 @@ class FileTextWriter {
   FileTextWriter(SaveSink& out, std::string& problem) : out_(out), problem_(problem) {}
 
   bool operator()(const FileSection& section, int row) {
-    if (out_.error() != 0) return false;
+    if (out_.Error() != 0) return false;
     if (row == 0) {
       EncodeCp1251(section.heading, scratch_);
       out_.Append(scratch_);
@@ -192,7 +192,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
 bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving, SaveError* error) {
   const TextProducer produce = [&document](SaveSink& out, std::string& problem) {
     // A sink that failed ends the writing too; the save tells why.
-    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.error() != 0;
+    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.Error() != 0;
   };
   SaveOptions options;
   options.expected = saving.expected;

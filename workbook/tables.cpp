@@ -27,7 +27,7 @@ namespace osv {
 DocumentTable::DocumentTable(std::vector<std::string> headers)
     : columns_(static_cast<int>(headers.size())), column_versions_(headers.size(), 0) {
   MakeRoom(1);
-  CellText* const row = TakeRow();
+  CellText* const row = CarveRow();
   std::copy(headers.begin(), headers.end(), row);
   rows_.push_back(row);
 }
@@ -38,7 +38,7 @@ DocumentTable::DocumentTable(const DocumentTable& other)
   rows_.reserve(other.rows_.size());
   // Every row of the copy gets cells of its own.
   for (const RowPointer from : other.rows_) {
-    CellText* const row = TakeRow();
+    CellText* const row = CarveRow();
     std::copy(Untagged(from), Untagged(from) + columns_, row);
     rows_.push_back(row);
   }
@@ -127,7 +127,7 @@ CellText* DocumentTable::FreshRow() {
     return row;
   }
   MakeRoom(1);
-  return TakeRow();
+  return CarveRow();
 }
 
 CellText* DocumentTable::OwnCells(int row) {
@@ -247,7 +247,7 @@ int DocumentTable::AppendRows(int count) {
   }
   if (wanted > 0) {
     MakeRoom(wanted);
-    for (; wanted > 0; --wanted) rows_.push_back(TakeRow());
+    for (; wanted > 0; --wanted) rows_.push_back(CarveRow());
   }
   for (TableListener* const listener : listeners_) listener->RowsAppended();
   if (recorder_) recorder_->RowsAppended(first, count);

@@ -274,7 +274,7 @@ class DocumentTable {
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
   // are made only now, so the untouched rest of a block costs no memory.
-  CellText* TakeRow() {
+  CellText* CarveRow() {
     CellText* const row = next_row_;
     std::uninitialized_default_construct_n(row, columns_);
     blocks_.back().get_deleter().made += static_cast<std::size_t>(columns_);

@@ -373,7 +373,7 @@ bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
   const bool opened = OpenDocumentFile(path, document_, told);
   if (opened) {
     // Read here once, so that no edit has to read the whole journal again.
-    journal_totals_.Adopt(document_.journal);
+    journal_totals_.ReadRows(document_.journal);
     if (opening.stamp) *opening.stamp = stamp;
     // The name as the file was found, in its own letter case.
     const std::string found = ExistingFilePath(path);

@@ -83,7 +83,7 @@ class Workbook {
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
 
-  const Document& document() const { return document_; }
+  const osv::Document& Document() const { return document_; }
   // The tables to read; only the workbook's own edits write them.
   const DocumentTable& TableOf(Table table) const { return document_.TableOf(table); }
   // A view of a table hears of every change of it, beside any other view;
@@ -182,7 +182,7 @@ class Workbook {
   Result MakeRemainder(const TableEdit& edit, Log* log);
   Result MakeJournal(const TableEdit& edit);
 
-  Document document_;
+  osv::Document document_;
   JournalTotals journal_totals_;
   Hooks hooks_;
   EditHistory history_;

@@ -137,7 +137,7 @@ void BM_PreviewJournal(benchmark::State& state) {
   prompts.file = bench::LargeDocument();
   {
     Application app;
-    MainWindow& form = app.mainWindow();
+    MainWindow& form = app.MainWindow();
     app.Show();
     QApplication::processEvents();
     form.OpenDocument();

@@ -254,7 +254,7 @@ TEST_F(KeyboardTest, ShiftEscClosesThePhotoWindowAndEscAloneDoesNot) {
     closed_by_shift_esc = !guard || !guard->isVisible();
   });
   ShowAuthorPhotoWindow();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_FALSE(closed_by_esc);
   EXPECT_TRUE(closed_by_shift_esc);
 }
@@ -270,7 +270,7 @@ TEST(MyPhoto, FirstPhotoAloneSizedExactlyToIt) {
     window->close();
   });
   ShowAuthorPhoto();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
 }
 
 // A picture is no label: Orca reading a window as it opens passes over it
@@ -311,7 +311,7 @@ TEST_F(KeyboardTest, SequenceTypedInAModalDialogOpensThePhotoWindowOverIt) {
     about->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
   });
   ShowAbout(QString(), QString(), QString());
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_EQ(opened_over, QStringLiteral("About"));
 }
 
@@ -348,7 +348,7 @@ TEST_F(KeyboardTest, NotWatchedWhileThePhotoWindowIsOpen) {
     });
     Type(Sequence());
     Pump(50ms);
-    EXPECT_TRUE(inside.acted());
+    EXPECT_TRUE(inside.Acted());
   }
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(watching_inside);

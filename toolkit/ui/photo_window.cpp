@@ -35,7 +35,7 @@ int NextPhoto(int number) {
 }  // namespace
 
 void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && on_click) on_click();
   QLabel::mouseReleaseEvent(event);
 }
 
@@ -52,7 +52,7 @@ AuthorPhotoWindow::AuthorPhotoWindow(KeyIsDown keys)
   photo_image_->setPixmap(first);
   photo_image_->setGeometry(0, 0, first.width(), first.height());
   photo_image_->setToolTip(QStringLiteral("Щелкните по картинке для смены фото"));
-  photo_image_->onClick = [this] { ShowNextPhoto(); };
+  photo_image_->on_click = [this] { ShowNextPhoto(); };
   // A picture is no label: a screen reader reading the window as it opens
   // passes over it unless the window says what it shows.
   setAccessibleDescription(photo_image_->accessibleName());

@@ -23,7 +23,7 @@ namespace osv::ui {
 class ClickableImage final : public QLabel {
  public:
   explicit ClickableImage(QWidget* parent) : QLabel(parent) {}
-  std::function<void()> onClick;
+  std::function<void()> on_click;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
