@@ -2,7 +2,8 @@
 // The engine's steps on generated exercises of 1 000, 10 000 and 100 000
 // journal rows: reading a file, deriving, opening the accounts (with the
 // object set and without it) and composing the sheet, each timed alone, and
-// the whole road of `osv-report --format json` in one process.
+// the whole road of `osv-report --format json` in one process; the
+// diagnosis at 100 000 and 1 000 000 rows against the analysis.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "bench/long_value.h"
 #include "sheet/analysis.h"
 #include "sheet/class_run.h"
+#include "sheet/diagnosis_scan.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
 #include "toolkit/files.h"
@@ -338,6 +340,77 @@ void BM_SaveThroughLines(benchmark::State& state) {
   }
   Rows(state);
 }
+
+// The diagnosis against the analysis it is a part of (range 1: 0 without
+// it, 1 with it), on the window's road from the cells: the object set, the
+// accounts corrected by it, the sheets and the check.
+void BM_WindowRoadDiagnosed(benchmark::State& state) {
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  AnalysisRequest request{true, 0, true, true};
+  request.diagnosis = state.range(1) != 0;
+  for (auto _ : state) {
+    const auto a = ComposeAnalysis(d, request);
+    benchmark::DoNotOptimize(a.get());
+  }
+  Rows(state);
+}
+BENCHMARK(BM_WindowRoadDiagnosed)
+    ->Setup(Setup)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the road of `osv-report --check`: the figures it read, on
+// range 2 threads (8, its default; 1, as each file of a class).
+void BM_ReportDiagnosed(benchmark::State& state) {
+  const std::string& path = Files().PathFor(static_cast<int>(state.range(0)));
+  const auto threads = static_cast<unsigned>(state.range(2));
+  ReportDocument d;
+  OpenReportDocument(path, d, nullptr, threads);
+  AnalysisRequest request = ReportRequest(d.document, false);
+  request.postings = false;
+  request.diagnosis = state.range(1) != 0;
+  for (auto _ : state) {
+    const auto r = ComposeAnalysis(d.document, d.journal, request, threads);
+    benchmark::DoNotOptimize(r.get());
+  }
+  Rows(state);
+}
+BENCHMARK(BM_ReportDiagnosed)
+    ->Setup(Setup)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond);
+
+// The diagnosis' scan of the journal alone, which the road runs on a thread
+// beside the opening of the sets: from the cells (range 1: 0), from the
+// figures osv-report reads (1).
+void BM_DiagnosisScan(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const Document& d = Opened(rows);
+  ReportDocument report;
+  if (state.range(1) != 0) OpenReportDocument(Files().PathFor(rows), report, nullptr, 8);
+  for (auto _ : state) {
+    const diagnosis::JournalScan scan = state.range(1) != 0
+                                            ? diagnosis::ScanJournal(report.document, &report.journal, nullptr)
+                                            : diagnosis::ScanJournal(d, nullptr, nullptr);
+    benchmark::DoNotOptimize(scan.groups.data());
+  }
+  Rows(state);
+}
+BENCHMARK(BM_DiagnosisScan)->Setup(Setup)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The findings in words from the sets, the check and the scan, which the
+// road composes once both are done.
+void BM_DiagnosisFindings(benchmark::State& state) {
+  const Document& d = Opened(static_cast<int>(state.range(0)));
+  const auto a = ComposeAnalysis(d, {true, 0, true, true});
+  const diagnosis::JournalScan scan = diagnosis::ScanJournal(d, nullptr, nullptr);
+  for (auto _ : state) {
+    const Diagnosis found = diagnosis::Diagnose(d, scan, a->Accounts(), a->AccountSheet(), a->Check());
+    benchmark::DoNotOptimize(found.All().data());
+  }
+  Rows(state);
+}
+BENCHMARK(BM_DiagnosisFindings)->Setup(Setup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 #define OSV_SIZES(bm) BENCHMARK(bm)->Setup(Setup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 

@@ -74,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string figures = osv::test_support::ExactFigures(accounts, objects, choices, sheet, check);
   (void)osv::FormatReportJson(*osv::ComposeReport(document, false));
   (void)osv::CheckAccountSheet(sheet, check);
+  // The diagnosis changes no figure, whatever it meets.
+  const osv::ComposedReport diagnosed = osv::ComposeReport(document, false, true);
+  if (osv::test_support::ExactFigures(*diagnosed) != figures) __builtin_trap();
+  const std::string findings = osv::FindingsJson(diagnosed->Findings());
 
   // A report reads the journal as figures instead of cells: it must come to
   // the very same report.
@@ -96,6 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const osv::ComposedReport threaded = osv::ComposeAnalysis(on_threads.document, on_threads.journal,
                                                               osv::ReportRequest(on_threads.document, false), 3);
     if (osv::test_support::ExactFigures(*threaded) != figures) __builtin_trap();
+    // And it finds in the figures, on threads or not, what it finds in the cells.
+    if (osv::FindingsJson(osv::ComposeReport(from_figures, false, true)->Findings()) != findings) __builtin_trap();
+    osv::AnalysisRequest request = osv::ReportRequest(on_threads.document, false);
+    request.diagnosis = true;
+    if (osv::FindingsJson(osv::ComposeAnalysis(on_threads.document, on_threads.journal, request, 3)->Findings()) !=
+        findings)
+      __builtin_trap();
   }
 
   // The window's edits on whatever was read: totals kept edit by edit must be

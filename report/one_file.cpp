@@ -61,8 +61,9 @@ bool WriteSheet(const Options& o, const PdfMaker& pdf, const OneFileReport& kept
   return true;
 }
 
-// Whether each check holds: after the sheet in text, inside the report in
-// JSON, on the error stream beside a CSV or PDF, which have no room for it.
+// Whether each check holds, and the findings under: after the sheet in
+// text, inside the report in JSON, on the error stream beside a CSV or PDF,
+// which have no room for them.
 int ReportChecks(const Options& o, const Analysis& composed, Output& out, const TextSink& err) {
   bool all = true;
   const Format format = o.EffectiveFormat();
@@ -71,6 +72,7 @@ int ReportChecks(const Options& o, const Analysis& composed, Output& out, const 
     lines += result.label + (result.holds ? " — сходится\n" : " — НЕ сходится\n");
     all = all && result.holds;
   }
+  lines += FormatFindingsText(composed.Findings());
   if (format == Format::kText)
     out.Write(lines);
   else if (format != Format::kJson)
@@ -95,6 +97,7 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   // turnovers alone.
   AnalysisRequest request = ReportRequest(kept.document.document, o.plain);
   request.postings = o.EffectiveFormat() == Format::kJson;
+  request.diagnosis = o.check;
   kept.composed = ComposeAnalysis(kept.document.document, kept.document.journal, request, o.jobs);
   // Told as ComposeReport tells it.
   for (const std::string& message : kept.composed->Messages()) ShowConversionError(message);

@@ -2,11 +2,16 @@
 #include "sheet/analysis.h"
 
 #include <array>
+#include <atomic>
+#include <exception>
 #include <initializer_list>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "accounts/opening.h"
+#include "sheet/diagnosis_scan.h"
 #include "toolkit/hooks.h"
 
 namespace osv {
@@ -46,6 +51,63 @@ TableStamp BalanceStamp(const Document& d) {
   return StampOf(d.balance, {kSide, kAccount, kSum});
 }
 
+// A journal this long is scanned for the diagnosis on a thread of its own,
+// beside the opening of the sets, which takes longer per row.
+constexpr int kScanBesideFrom = 16384;
+
+// The diagnosis' scan of the journal, started before the sets are opened.
+// It ends when its result is taken, or is stopped when the opening fails.
+class ScanRun {
+ public:
+  ScanRun(const Document& d, const JournalFigures* figures, const Cancellation* cancel, unsigned threads)
+      : d_(d), figures_(figures), cancel_(cancel), threads_(threads) {
+    const int rows = figures ? figures->Rows() : d.journal.DataRowCount();
+    if (rows < kScanBesideFrom) return;
+    try {
+      thread_ = std::thread([this, separator = Numbers().Separator()] {
+        NumberContext numbers(separator);
+        const UseNumbers use(numbers);
+        try {
+          result_ = Scan();
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: scanned after the opening instead.
+    }
+  }
+  ScanRun(const ScanRun&) = delete;
+  ScanRun& operator=(const ScanRun&) = delete;
+  ~ScanRun() {
+    if (!thread_.joinable()) return;
+    stop_.store(true, std::memory_order_relaxed);
+    thread_.join();
+  }
+
+  std::shared_ptr<const diagnosis::JournalScan> Result() {
+    if (!thread_.joinable()) return Scan();
+    thread_.join();
+    if (error_) std::rethrow_exception(error_);
+    return result_;
+  }
+
+ private:
+  std::shared_ptr<const diagnosis::JournalScan> Scan() const {
+    return std::make_shared<const diagnosis::JournalScan>(
+        diagnosis::ScanJournal(d_, figures_, cancel_, &stop_, 0, threads_));
+  }
+
+  const Document& d_;
+  const JournalFigures* figures_;
+  const Cancellation* cancel_;
+  const unsigned threads_;  // that the sets are opened on
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::shared_ptr<const diagnosis::JournalScan> result_;
+  std::exception_ptr error_;
+};
+
 }  // namespace
 
 struct Analysis::ObjectsPart {
@@ -67,6 +129,15 @@ struct Analysis::AccountsPart {
 struct Analysis::CheckPart {
   TableStamp balance, journal;
   SheetCheck check;
+};
+
+struct Analysis::DiagnosisPart {
+  TableStamp balance, remainders, journal;  // what the scan read
+  std::shared_ptr<const diagnosis::JournalScan> scan;
+  // The parts the findings were composed from.
+  std::shared_ptr<const AccountsPart> accounts;
+  std::shared_ptr<const CheckPart> check;
+  Diagnosis diagnosis;
 };
 
 const std::vector<std::string>& Analysis::ObjectChoices() const {
@@ -100,6 +171,11 @@ const SheetCheck& Analysis::Check() const {
   return check_ ? check_->check : none;
 }
 
+const Diagnosis& Analysis::Findings() const {
+  static const Diagnosis none;
+  return diagnosis_ ? diagnosis_->diagnosis : none;
+}
+
 // Composes one analysis; the journal comes from its cells or from figures.
 class AnalysisComposer {
  public:
@@ -130,20 +206,25 @@ class AnalysisComposer {
 
  private:
   // The parts taken over where their cells stand as they were; the others
-  // composed in one pass over the journal, the objects first.
+  // composed in one pass over the journal, the objects first. The diagnosis
+  // needs the account set and the check, and scans the journal beside them.
   void SetsAndCheck(const AnalysisRequest& request, Analysis& a) {
     std::shared_ptr<Analysis::ObjectsPart> objects;
     if (request.objects || request.corrected) {
       a.objects_ = PreviousObjects(request.postings);
       if (!a.objects_) objects = NewPart<Analysis::ObjectsPart>(RemaindersStamp(d_), request.postings);
     }
+    const bool accounts_wanted = request.accounts || request.diagnosis;
     std::shared_ptr<Analysis::AccountsPart> accounts;
     const std::shared_ptr<const Analysis::ObjectsPart> by =
         request.corrected ? (objects ? objects : a.objects_) : nullptr;
-    if (request.accounts) {
+    if (accounts_wanted) {
       a.accounts_ = PreviousAccounts(by, request.postings);
       if (!a.accounts_) accounts = NewPart<Analysis::AccountsPart>(BalanceStamp(d_), request.postings);
     }
+    const std::shared_ptr<const diagnosis::JournalScan> scan_had = request.diagnosis ? PreviousScan() : nullptr;
+    std::optional<ScanRun> scan;
+    if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_, threads_);
     std::optional<double> journal_total;
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
     if (objects) a.objects_ = objects;
@@ -152,7 +233,32 @@ class AnalysisComposer {
       accounts->sheet = ComposeAccountSheet(accounts->accounts);
       a.accounts_ = accounts;
     }
-    if (request.accounts) a.check_ = Check(journal_total);
+    if (accounts_wanted) a.check_ = Check(journal_total);
+    if (request.diagnosis) a.diagnosis_ = Diagnosed(a, scan_had ? scan_had : scan->Result());
+  }
+
+  std::shared_ptr<const diagnosis::JournalScan> PreviousScan() const {
+    const auto* part = previous_ && previous_->diagnosis_ ? previous_->diagnosis_.get() : nullptr;
+    if (part && part->balance == BalanceStamp(d_) && part->remainders == RemaindersStamp(d_) &&
+        part->journal == JournalStamp(d_))
+      return part->scan;
+    return nullptr;
+  }
+
+  std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,
+                                                           std::shared_ptr<const diagnosis::JournalScan> scan) const {
+    const auto* before = previous_ ? previous_->diagnosis_.get() : nullptr;
+    if (before && before->scan == scan && before->accounts == a.accounts_ && before->check == a.check_)
+      return previous_->diagnosis_;
+    auto part = std::make_shared<Analysis::DiagnosisPart>();
+    part->balance = BalanceStamp(d_);
+    part->remainders = RemaindersStamp(d_);
+    part->journal = JournalStamp(d_);
+    part->accounts = a.accounts_;
+    part->check = a.check_;
+    part->diagnosis = diagnosis::Diagnose(d_, *scan, a.Accounts(), a.AccountSheet(), a.Check());
+    part->scan = std::move(scan);
+    return part;
   }
 
   template <class Part>
@@ -188,7 +294,7 @@ class AnalysisComposer {
     q.objects = objects != nullptr;
     q.accounts = accounts != nullptr;
     q.postings = request.postings;
-    q.journal_total = figures_ && request.accounts;
+    q.journal_total = figures_ && (request.accounts || request.diagnosis);
     q.threads = threads_;
     q.cancel = cancel_;
     OpenedSets opened;

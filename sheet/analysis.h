@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts/postings.h"
+#include "sheet/diagnosis.h"
 #include "sheet/sheet.h"
 #include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
@@ -32,6 +33,10 @@ struct AnalysisRequest {
   // Each side's postings; without them the sides hold their turnovers alone,
   // which is all the sheets show.
   bool postings = true;
+  // The diagnosis: why the sheet of accounts does not balance, and what else
+  // is wrong in the tables. It reads the account set and the check, which
+  // are composed for it whether asked for or not.
+  bool diagnosis = false;
 
   bool operator==(const AnalysisRequest&) const = default;
 };
@@ -59,6 +64,8 @@ class Analysis {
   const AccountSet& Accounts() const;
   const Sheet& AccountSheet() const;
   const SheetCheck& Check() const;
+  // The diagnosis; no finding, and balanced, when it was not asked for.
+  const Diagnosis& Findings() const;
 
   // What composing this analysis met in the cells it read, beyond the parts
   // it took over from the one before: each explained conversion message, in
@@ -69,6 +76,7 @@ class Analysis {
   struct ObjectsPart;
   struct AccountsPart;
   struct CheckPart;
+  struct DiagnosisPart;
 
  private:
   friend class AnalysisComposer;
@@ -76,6 +84,7 @@ class Analysis {
   std::shared_ptr<const ObjectsPart> objects_;
   std::shared_ptr<const AccountsPart> accounts_;
   std::shared_ptr<const CheckPart> check_;
+  std::shared_ptr<const DiagnosisPart> diagnosis_;
   int object_choice_ = -1;
   Sheet object_sheet_;
   std::vector<std::string> messages_;

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "sheet/diagnosis.h"
 #include "sheet/file_names.h"
 
 namespace osv {
@@ -103,11 +104,12 @@ void AppendAnswerJson(std::string& out, const AnswerDifferences& d, const std::s
 
 }  // namespace
 
-std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results) {
+std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results, std::size_t findings) {
   const auto& headings = SheetGroupHeadings();
   std::string line = ShownFileName(path) + ":";
   for (std::size_t i = 0; i < results.size() && i < headings.size(); ++i)
     line += (i ? "; " : " ") + headings[i] + " — " + (results[i].holds ? kHolds : kFails);
+  if (findings > 0) line += "; " + FindingCountText(findings);
   return line + "\n";
 }
 
@@ -125,16 +127,17 @@ std::string FormatAnswerDifferences(const AnswerDifferences& differences) {
 }
 
 std::string FileMessageLine(const std::string& path, std::string_view message) {
-  std::string text = ShownFileName(path) + ": ";
+  std::string text;
   for (const char c : message)
     if (c != '\r') text += c;
-  return text + "\n";
+  return ShownFileName(path) + ": " + ShownText(text) + "\n";
 }
 
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
-                          const std::string* answer_rows) {
+                          const std::string* answer_rows, const std::string* findings) {
   std::string out = "{\"version\":1,\"file\":" + JsonFileName(path);
   if (check) out += ",\"check\":" + *check;
+  if (findings) out += ",\"findings\":" + *findings;
   if (answer) {
     out += ",\"answer\":";
     AppendAnswerJson(out, *answer, answer_rows);

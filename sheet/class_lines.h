@@ -14,8 +14,9 @@
 
 namespace osv {
 
-// "файл: Сальдо начальное — сходится; Обороты — НЕ сходится; ...", one line.
-std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results);
+// "файл: Сальдо начальное — сходится; Обороты — НЕ сходится; ...", one line,
+// ending with the count of findings when there are any ("; 3 замечания").
+std::string CheckLineText(const std::string& path, const std::vector<CheckResult>& results, std::size_t findings = 0);
 
 // The differences as indented lines, one for each, as the text report shows them.
 std::string FormatAnswerDifferences(const AnswerDifferences& differences);
@@ -25,10 +26,10 @@ std::string FormatAnswerDifferences(const AnswerDifferences& differences);
 std::string FileMessageLine(const std::string& path, std::string_view message);
 
 // One JSON line of a class run with --check or --answer: the file, then the
-// "check" member of the report when `check` is given, then "answer", which
-// ends with the members `answer_rows` when given.
+// "check" and "findings" members of the report when given, then "answer",
+// which ends with the members `answer_rows` when given.
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,
-                          const std::string* answer_rows = nullptr);
+                          const std::string* answer_rows = nullptr, const std::string* findings = nullptr);
 // The JSON line of a file that could not be read.
 std::string ErrorLineJson(const std::string& path, const std::string& reason);
 

@@ -105,7 +105,7 @@ void ClassRun::Read(const std::string& path, FileResult& r) const {
     return;
   }
   r.read = true;
-  const ComposedReport report = ComposeReport(document, o_.plain);
+  const ComposedReport report = ComposeReport(document, o_.plain, o_.check);
   if (Lines())
     LineOutput(path, document, *report, r);
   else
@@ -145,21 +145,23 @@ void ClassRun::SheetOutput(const std::string& path, const ComposedReport& compos
 void ClassRun::LineOutput(const std::string& path, const ReportDocument& document, const Analysis& report,
                           FileResult& r) const {
   const bool json = o_.format == "json";
-  std::string check;
+  std::string check, findings;
   if (o_.check || o_.outcome) r.checks = CheckAccountSheet(report.AccountSheet(), report.Check());
   if (o_.check) {
     for (const auto& result : r.checks) r.balanced = r.balanced && result.holds;
-    if (json)
+    if (json) {
       check = CheckJson(report.AccountSheet(), report.Check());
-    else if (o_.format == "text")
-      r.out += CheckLineText(path, r.checks);
+      findings = FindingsJson(report.Findings());
+    } else if (o_.format == "text") {
+      r.out += CheckLineText(path, r.checks, report.Findings().Count()) + FormatFindingsText(report.Findings());
+    }
   }
   if (HasKey()) AnswerOutput(path, document, report, r);
   if (json) {
     std::optional<std::string> rows;
     if (r.rows) rows = AnswerRowsJson(*r.rows, r.key->variant);
-    r.out =
-        ClassLineJson(path, o_.check ? &check : nullptr, r.rows ? &r.differences : nullptr, rows ? &*rows : nullptr);
+    r.out = ClassLineJson(path, o_.check ? &check : nullptr, r.rows ? &r.differences : nullptr, rows ? &*rows : nullptr,
+                          o_.check ? &findings : nullptr);
   }
 }
 
@@ -316,12 +318,16 @@ ComposedReport Told(ComposedReport report) {
 
 }  // namespace
 
-ComposedReport ComposeReport(const Document& document, bool plain) {
-  return Told(ComposeAnalysis(document, ReportRequest(document, plain)));
+ComposedReport ComposeReport(const Document& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document, request));
 }
 
-ComposedReport ComposeReport(const ReportDocument& document, bool plain) {
-  return Told(ComposeAnalysis(document.document, document.journal, ReportRequest(document.document, plain)));
+ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis) {
+  AnalysisRequest request = ReportRequest(document.document, plain);
+  request.diagnosis = diagnosis;
+  return Told(ComposeAnalysis(document.document, document.journal, request));
 }
 
 bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError* error, unsigned threads) {

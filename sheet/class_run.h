@@ -55,8 +55,9 @@ struct ClassRunOptions {
 // What osv-report composes of one opened document: the analysis of
 // ReportRequest, composed as the windows compose theirs. Its conversion
 // messages reach the error display installed, in the order the cells are read.
+// With `diagnosis`, the findings too (--check).
 using ComposedReport = std::shared_ptr<const Analysis>;
-ComposedReport ComposeReport(const Document& document, bool plain);
+ComposedReport ComposeReport(const Document& document, bool plain, bool diagnosis = false);
 
 // What a report reads of a document: its tables but for the journal's
 // operation texts and totals, which no report shows, and the journal itself
@@ -70,7 +71,7 @@ bool OpenReportDocument(const std::string& path, ReportDocument& into, ReadError
 // A document read whole, with every cell, as a key is: from "-" (standard
 // input) or a pipe too.
 bool OpenWholeDocument(const std::string& path, Document& into, ReadError* error);
-ComposedReport ComposeReport(const ReportDocument& document, bool plain);
+ComposedReport ComposeReport(const ReportDocument& document, bool plain, bool diagnosis = false);
 
 // Where --objects names the account: its index among the choices, "6"
 // finding the account written "06"; -1 when table 2 has no such account.

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "sheet/analysis.h"
+#include "sheet/diagnosis.h"
 #include "sheet/file_names.h"
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
@@ -243,7 +244,78 @@ void WriteCheck(JsonWriter& out, const Sheet& account_sheet, const SheetCheck& c
   out.Text(all ? "},\"balanced\":true}" : "},\"balanced\":false}");
 }
 
+// The columns of each table by name, as the findings point at them.
+const char* ColumnKey(int table, int column) {
+  static const char* const kBalance[] = {"side", "account", "name", "sum"};
+  static const char* const kRemainders[] = {"account", "object", "debit", "credit"};
+  static const char* const kJournal[] = {"number", "content", "amount", "total", "debit", "credit"};
+  if (column < 0) return nullptr;
+  const auto c = static_cast<std::size_t>(column);
+  if (table == kBalanceTableNumber) return c < std::size(kBalance) ? kBalance[c] : nullptr;
+  if (table == kRemaindersTableNumber) return c < std::size(kRemainders) ? kRemainders[c] : nullptr;
+  return c < std::size(kJournal) ? kJournal[c] : nullptr;
+}
+
+void WriteFindings(JsonWriter& out, const Diagnosis& diagnosis) {
+  out.Char('[');
+  bool first = true;
+  for (const Finding& f : diagnosis.All()) {
+    out.Text(first ? "{\"kind\":\"" : ",{\"kind\":\"");
+    first = false;
+    out.Text(FindingKindKey(f.kind));
+    out.Text("\",\"severity\":\"");
+    out.Text(SeverityKey(f.severity));
+    out.Text("\",\"text\":");
+    out.Json(f.text);
+    if (!f.account.empty()) {
+      out.Text(",\"account\":");
+      out.Json(f.account);
+    }
+    out.Text(",\"figures\":{");
+    for (std::size_t i = 0; i < f.figures.size(); ++i) {
+      out.Text(i ? ",\"" : "\"");
+      out.Text(f.figures[i].name);
+      out.Text("\":");
+      if (f.figures[i].money)
+        out.Amount(f.figures[i].value);
+      else
+        out.Number(static_cast<std::int64_t>(f.figures[i].value));
+    }
+    out.Text("},\"rows\":[");
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+      out.Text(i ? ",{\"table\":" : "{\"table\":");
+      out.Number(f.rows[i].table);
+      out.Text(",\"row\":");
+      out.Number(f.rows[i].row);
+      if (const char* column = ColumnKey(f.rows[i].table, f.rows[i].column)) {
+        out.Text(",\"column\":\"");
+        out.Text(column);
+        out.Char('"');
+      }
+      out.Char('}');
+    }
+    out.Text("]}");
+  }
+  out.Char(']');
+}
+
 }  // namespace
+
+std::string FormatFindingsText(const Diagnosis& diagnosis) {
+  std::string out;
+  for (const Finding& f : diagnosis.All()) out += std::string("  ") + SeverityText(f.severity) + ": " + f.text + "\n";
+  return out;
+}
+
+std::string FindingsJson(const Diagnosis& diagnosis) {
+  std::string out;
+  const TextSink sink = [&out](std::string_view piece) { out += piece; };
+  {
+    JsonWriter writer(sink);
+    WriteFindings(writer, diagnosis);
+  }
+  return out;
+}
 
 std::string FormatSheetText(const Sheet& sheet, const SheetCheck* check) {
   std::vector<std::size_t> width(kSheetColumns, 0);
@@ -337,6 +409,10 @@ void WriteReport(JsonWriter& out, const Analysis& report, int object_choice, con
   WriteSheet(out, report, object_choice);
   out.Text(",\"check\":");
   WriteCheck(out, report.AccountSheet(), report.Check());
+  if (report.Request().diagnosis) {
+    out.Text(",\"findings\":");
+    WriteFindings(out, report.Findings());
+  }
   out.Text("}\n");
 }
 

@@ -30,6 +30,15 @@ validator.check_schema(schema)
 example = os.path.join(source, "examples", "romashka-january.осв")
 generated = os.path.join(scratch, "generated.осв")
 subprocess.run([sys.executable, os.path.join(source, "bench", "gen_document.py"), "300", generated], check=True)
+# The example with mistakes a student makes, so that --check finds some.
+mistaken = os.path.join(scratch, "mistaken.осв")
+with open(example, "rb") as f:
+    text = f.read().decode("cp1251")
+for before, after in [("|3600,00|68|19", "|3600,00|12|19"), ("|60000,00|51|62 5", "|60000,00|51|62 7"),
+                      ("5|Начислена заработная плата рабочим", "50|Начислена заработная плата рабочим")]:
+    text = text.replace(before, after)
+with open(mistaken, "wb") as f:
+    f.write(text.encode("cp1251"))
 foreign = os.path.join(scratch, "foreign.осв")
 with open(foreign, "wb") as f:
     f.write(b"not a document\r\n")
@@ -53,10 +62,11 @@ def number(text):
 RUNS = [
     ("one file", [example]),
     ("checked", ["--check", example]),
+    ("checked with findings", ["--check", mistaken]),
     ("objects of 62", ["--objects", "62", example]),
     ("plain", ["--plain", generated]),
     ("a class", [example, generated, foreign]),
-    ("a class checked", ["--check", example, generated, foreign]),
+    ("a class checked", ["--check", example, generated, mistaken, foreign]),
     ("against a key", ["--check", "--answer", example, example, generated, foreign]),
     ("against a folder of keys", ["--answer", scratch_keys, example, generated]),
 ]

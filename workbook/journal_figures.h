@@ -49,6 +49,8 @@ class JournalFigures {
     std::int32_t PlainRow(int side, int row) const { return At(row).object_row[side]; }
     // The references in other forms, each as its row and side, in order.
     std::vector<std::pair<int, int>> OtherReferences() const;
+    // A reference in another form as its cell would hold it.
+    std::string_view OtherReference(int side, int row) const { return deferred_.at(Key(row, side)); }
 
     // A row's figures as kept. A reference in another form is marked by an
     // object row of kOtherForm; Ref and AccountText read it.

@@ -1,0 +1,625 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/diagnosis_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "toolkit/number_context.h"
+#include "toolkit/numbers.h"
+#include "toolkit/text.h"
+#include "workbook/chart.h"
+
+namespace osv::diagnosis {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDigits(std::string_view t) { return !t.empty() && std::all_of(t.begin(), t.end(), IsDigit); }
+
+// A text quoted in a finding is cut as the conversion messages cut theirs.
+constexpr std::size_t kQuotedCharacters = 60;
+std::string Quoted(std::string_view text) {
+  if (CharCount(text) <= kQuotedCharacters) return std::string(text);
+  return std::string(CharPrefix(text, kQuotedCharacters)) + "…";
+}
+
+// A number as a person writes one: a minus or none, digits (blanks between
+// them allowed), one decimal point or comma, a power of ten. Reading keeps
+// the digits of any other text ("1O0" is 10), which is what a student would
+// not expect.
+bool IsNumberText(std::string_view t) {
+  std::size_t i = 0, digits = 0;
+  auto skip_digits = [&] {
+    for (; i < t.size() && (IsDigit(t[i]) || (t[i] == ' ' && digits > 0)); ++i) digits += IsDigit(t[i]) ? 1 : 0;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  skip_digits();
+  if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
+    ++i;
+    skip_digits();
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && t[i] == '-') ++i;
+    const std::size_t before = digits;
+    skip_digits();
+    if (digits == before) return false;
+  }
+  return i == t.size();
+}
+
+// A money text as the tables write it ("-1234,56", either separator, at
+// most 15 digits): its value as TextToFloat reads it, one correctly rounded
+// division of exact numbers. False for any other text.
+bool MoneyValue(std::string_view t, double& value) {
+  const std::size_t n = t.size(), start = !t.empty() && t[0] == '-' ? 1 : 0;
+  if (n < start + 4 || n > start + 16 || (t[n - 3] != ',' && t[n - 3] != '.')) return false;
+  std::uint64_t digits = 0;
+  for (std::size_t i = start; i < n; ++i) {
+    if (i == n - 3) continue;
+    if (!IsDigit(t[i])) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(t[i] - '0');
+  }
+  value = static_cast<double>(digits) / 100;
+  if (start) value = -value;
+  return true;
+}
+
+// A journal row's amount as the diagnosis sees it.
+struct AmountRead {
+  enum State : std::uint8_t { kValue, kEmpty, kNotNumber } state = kValue;
+  double value = 0;
+  std::string_view text;
+};
+
+// One side's reference: the account and the row of table 2, each as the
+// analysis reads it, and whether their texts are written as numbers.
+struct ReferenceRead {
+  enum State : std::uint8_t { kNumber, kEmpty, kNotNumber } account_state = kNumber;
+  bool object_not_number = false;
+  std::int64_t account = 0;
+  std::int64_t object_row = 0;
+  std::string_view account_text, object_text;
+};
+
+// The two plain forms, "60" and "60 3", read without a message; any other
+// text as the analysis reads its words.
+ReferenceRead ReadReference(std::string_view s) {
+  ReferenceRead r;
+  std::int32_t row = 0;
+  if (s.size() >= 2 && IsDigit(s[0]) && IsDigit(s[1]) &&
+      (s.size() == 2 || (s[2] == ' ' && PlainDigitsValue(s.substr(3), row)))) {
+    r.account = (s[0] - '0') * 10 + (s[1] - '0');
+    r.account_text = s.substr(0, 2);
+    r.object_row = row;
+    return r;
+  }
+  r.account_text = FieldView(s, 1, ' ');
+  r.object_text = FieldView(s, 2, ' ');
+  r.account_state = r.account_text.empty()      ? ReferenceRead::kEmpty
+                    : AllDigits(r.account_text) ? ReferenceRead::kNumber
+                                                : ReferenceRead::kNotNumber;
+  r.account = TextToInt(r.account_text);
+  r.object_not_number = !r.object_text.empty() && !AllDigits(r.object_text);
+  r.object_row = TextToInt(r.object_text);
+  return r;
+}
+
+// Counts the conversion messages of the cells the scan reads: the analysis
+// tells each of them already, and the scan must only know that one came.
+class Silence {
+ public:
+  explicit Silence(const std::string& separator)
+      : numbers_(separator, [this](const std::string&) { ++told_; }), use_(numbers_) {}
+  std::size_t Told() const { return told_; }
+
+ private:
+  std::size_t told_ = 0;
+  NumberContext numbers_;
+  UseNumbers use_;
+};
+
+// What the scan reads of a journal row.
+struct RowRead {
+  std::int32_t number = 0;
+  AmountRead amount;
+  ReferenceRead side[2];
+};
+
+// The journal's cells, each read as the analysis reads it.
+class CellRows {
+ public:
+  CellRows(const DocumentTable& journal, const Silence& silence) : j_(journal), silence_(silence) {}
+  int Rows() const { return j_.DataRowCount(); }
+  void Load(int r, RowRead& row) const {
+    const std::string_view number = j_.Cell(journal_col::kNumber, r);
+    if (!PlainDigitsValue(number, row.number)) row.number = Low32(TextToInt(number));
+    Amount(j_.Cell(journal_col::kAmount, r), row.amount);
+    row.side[0] = ReadReference(j_.Cell(journal_col::kDebit, r));
+    row.side[1] = ReadReference(j_.Cell(journal_col::kCredit, r));
+  }
+
+ private:
+  void Amount(std::string_view t, AmountRead& a) const {
+    a = {};
+    a.text = t;
+    if (t.empty()) {
+      a.state = AmountRead::kEmpty;
+    } else if (!MoneyValue(t, a.value)) {
+      const std::size_t before = silence_.Told();
+      a.value = TextToFloat(t);
+      if (silence_.Told() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
+    }
+    if (a.state == AmountRead::kValue && a.value == 0) a.state = AmountRead::kEmpty;
+  }
+
+  const DocumentTable& j_;
+  const Silence& silence_;
+};
+
+// One part of a journal kept as figures: a reference in the plain form is
+// an account of two digits (its text left empty) and a row.
+class FigureRows {
+ public:
+  explicit FigureRows(const JournalFigures::Part& part) : p_(part) {}
+  int Rows() const { return p_.Rows(); }
+  void Load(int r, RowRead& read) const {
+    const JournalFigures::Part::Row& row = p_.RowAt(r);
+    // Field by field: clearing the whole row for each of a million rows cost
+    // more than reading it.
+    read.number = row.number;
+    read.amount.value = row.amount;
+    read.amount.state = row.amount == 0 ? AmountRead::kEmpty : AmountRead::kValue;
+    for (int k = 0; k < 2; ++k) {
+      ReferenceRead& side = read.side[k];
+      if (row.object_row[k] == JournalFigures::Part::kOtherForm) {
+        side = ReadReference(p_.OtherReference(k, r));
+        continue;
+      }
+      side.account_state = ReferenceRead::kNumber;
+      side.object_not_number = false;
+      side.account = row.account[k];
+      side.object_row = row.object_row[k];
+      side.account_text = {};
+    }
+  }
+
+ private:
+  const JournalFigures::Part& p_;
+};
+
+// The numbers 1 to 99 the chart gives no title.
+std::array<bool, 100> UntitledNumbers() {
+  std::array<bool, 100> flags{};
+  for (std::int64_t k = 1; k < 100; ++k) flags[static_cast<std::size_t>(k)] = ChartName(k) == IntToZeroPadded(k, 2);
+  return flags;
+}
+
+// What tables 1 and 2 hold for the scan, read once before the journal.
+void ReadTables(const Document& d, JournalScan& scan) {
+  const DocumentTable& t2 = d.remainders;
+  const auto rows = static_cast<std::size_t>(t2.RowCount());
+  scan.table2_rows = t2.DataRowCount();
+  scan.table2.assign(rows, {});
+  scan.table2_sums.assign(rows, {0, 0});
+  for (int r = 1; r <= t2.DataRowCount(); ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    const std::int64_t n = TextToInt(t2.Cell(remainders_col::kAccount, r));
+    scan.table2[at].account = n;
+    scan.table2_sums[at] = {TextToFloat(t2.Cell(remainders_col::kDebit, r)),
+                            TextToFloat(t2.Cell(remainders_col::kCredit, r))};
+    if (n >= 0 && n < 100)
+      scan.has_objects[static_cast<std::size_t>(n)] = true;
+    else
+      scan.other_objects.insert(n);
+    if (!IsSettlementWithObjects(n)) continue;
+    ObjectName key{n, std::string(t2.Cell(remainders_col::kObject, r))};
+    const auto [it, made] = scan.object_of.try_emplace(key, static_cast<std::int32_t>(scan.objects.size()));
+    if (made) scan.objects.push_back({std::move(key), {}, 0});
+    JournalScan::Object& object = scan.objects[static_cast<std::size_t>(it->second)];
+    object.rows.push_back(r);
+    object.opening += scan.table2_sums[at].first - scan.table2_sums[at].second;
+    scan.table2[at].object = it->second;
+  }
+  const DocumentTable& t1 = d.balance;
+  for (int r = 1; r <= t1.DataRowCount(); ++r) {
+    const std::string_view side = t1.Cell(balance_col::kSide, r);
+    const double sum = TextToFloat(t1.Cell(balance_col::kSum, r));
+    double& opening = scan.account_opening[TextToInt(t1.Cell(balance_col::kAccount, r))];
+    if (side == kDebitText) opening += sum;
+    if (side == kCreditText) opening -= sum;
+  }
+}
+
+// What one slice of the journal shows.
+struct SliceScan {
+  std::vector<RowGroup> groups;  // in the order first met
+  std::vector<std::int32_t> numbers;
+  bool fell = false;  // a number below the one of the row before, within the slice
+  JournalScan::Slice moves;
+};
+
+// Reads the rows of one slice of the journal.
+class SliceScanner {
+ public:
+  SliceScanner(const JournalScan& tables, const Cancellation* cancel, const std::atomic<bool>* stop,
+               JournalScan::Slice bounds)
+      : t_(tables), cancel_(cancel), stop_(stop) {
+    out_.moves = std::move(bounds);
+    out_.moves.objects.assign(t_.objects.size() + 1, 0);
+    out_.numbers.reserve(static_cast<std::size_t>(out_.moves.last - out_.moves.first + 1));
+  }
+
+  // Rows first..last of `rows`, which are rows base+first.. of the journal.
+  template <class Rows>
+  bool Read(const Rows& rows, int first, int last, int base) {
+    for (int r = first; r <= last; ++r) {
+      const int row = base + r;
+      if ((row & 4095) == 0) {
+        if (cancel_) cancel_->ThrowIfRequested();
+        if (stop_ && stop_->load(std::memory_order_relaxed)) return false;
+      }
+      rows.Load(r, read_);
+      Row(row);
+    }
+    return true;
+  }
+  SliceScan Take() { return std::move(out_); }
+
+ private:
+  void Row(int row) {
+    const std::int32_t number = read_.number;
+    out_.fell = out_.fell || (!out_.numbers.empty() && number < out_.numbers.back());
+    out_.numbers.push_back(number);
+    const AmountRead& amount = read_.amount;
+    if (amount.state == AmountRead::kEmpty) Add(RowSort::kAmountEmpty, 0, -1, row, 0);
+    if (amount.state == AmountRead::kNotNumber) Add(RowSort::kAmountNotNumber, 0, -1, row, amount.value, amount.text);
+    if (amount.value < 0) Add(RowSort::kNegativeAmount, 0, -1, row, amount.value);
+    const ReferenceRead(&refs)[2] = read_.side;
+    for (int k = 0; k < 2; ++k) Side(refs[k], k, row, amount.value);
+    if (refs[0].account_state == ReferenceRead::kNumber && refs[1].account_state == ReferenceRead::kNumber &&
+        refs[0].account == refs[1].account &&
+        std::max<std::int64_t>(refs[0].object_row, 0) == std::max<std::int64_t>(refs[1].object_row, 0))
+      Add(RowSort::kSameAccount, refs[0].account, -1, row, amount.value);
+  }
+  void Side(const ReferenceRead& ref, int k, int row, double amount);
+  void AccountMistake(const ReferenceRead& ref, int k, int row, double amount);
+  RowGroup& Add(RowSort sort, std::int64_t account, int side, int row, double amount, std::string_view text = {});
+
+  const JournalScan& t_;
+  const Cancellation* cancel_;
+  const std::atomic<bool>* stop_;
+  const std::array<bool, 100> untitled_ = UntitledNumbers();
+  RowRead read_;  // the row being read
+  SliceScan out_;
+  std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of_;
+};
+
+// Every row passes here twice: what is almost never so stands behind a
+// branch of its own, and the rest goes without one, since references with
+// and without an object come in any order.
+void SliceScanner::Side(const ReferenceRead& ref, int k, int row, double amount) {
+  const std::int64_t n = ref.account;
+  if (ref.account_state != ReferenceRead::kNumber || n < 1 || n > 99 || untitled_[static_cast<std::size_t>(n)] ||
+      ref.object_not_number)
+    AccountMistake(ref, k, row, amount);
+  const std::int64_t r = ref.object_row;
+  const bool inside = (r > 0) & (r <= t_.table2_rows);
+  const std::size_t at = inside ? static_cast<std::size_t>(r) : 0;
+  const JournalScan::Table2Row& referred = t_.table2[at];
+  const bool own = inside & (referred.account == n);
+  const double delta = k == 0 ? amount : -amount;
+  std::int32_t object = own ? referred.object : -1;
+  if ((r > t_.table2_rows) | (inside & !own)) {
+    RowGroup& group =
+        Add(r > t_.table2_rows ? RowSort::kObjectRowMissing : RowSort::kObjectRowOtherAccount, n, k, row, amount);
+    if (group.rows.size() == 1) group.object_row = r;
+    object = t_.ObjectOf(n, r);
+  } else if ((r <= 0) & t_.HasObjects(n)) {
+    Add(RowSort::kObjectNotNamed, n, k, row, amount);
+  }
+  if (n >= 0 && n < 100)
+    out_.moves.accounts[static_cast<std::size_t>(n)] += delta;
+  else
+    out_.moves.other_accounts[n] += delta;
+  out_.moves.objects[static_cast<std::size_t>(object + 1)] += delta;
+}
+
+void SliceScanner::AccountMistake(const ReferenceRead& ref, int k, int row, double amount) {
+  const std::int64_t n = ref.account;
+  if (ref.account_state == ReferenceRead::kEmpty)
+    Add(RowSort::kAccountEmpty, 0, k, row, amount);
+  else if (ref.account_state == ReferenceRead::kNotNumber)
+    Add(RowSort::kAccountNotNumber, n, k, row, amount, ref.account_text);
+  else if (n < 1 || n > 99)
+    Add(RowSort::kAccountOutsideChart, n, k, row, amount, ref.account_text.empty() ? "00" : ref.account_text);
+  else if (untitled_[static_cast<std::size_t>(n)])
+    Add(RowSort::kAccountUntitled, n, k, row, amount);
+  if (ref.object_not_number) Add(RowSort::kObjectNotNumber, n, k, row, amount, ref.object_text);
+}
+
+RowGroup& SliceScanner::Add(RowSort sort, std::int64_t account, int side, int row, double amount,
+                            std::string_view text) {
+  const auto [it, made] = group_of_.try_emplace({sort, account, side}, out_.groups.size());
+  if (made) out_.groups.push_back({sort, account, side, {}, 0, Quoted(text), 0});
+  RowGroup& group = out_.groups[it->second];
+  group.rows.push_back(row);
+  group.sum += amount;
+  return group;
+}
+
+// Only a journal whose numbers fall somewhere can hold either: in one that
+// never falls, the rows of a number follow each other.
+EntryOrder Order(const std::vector<std::int32_t>& numbers) {
+  EntryOrder order;
+  struct Seen {
+    int first, last;
+  };
+  std::unordered_map<std::int32_t, Seen> seen;
+  std::unordered_map<std::int32_t, std::size_t> apart_of;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    const std::int32_t number = numbers[i];
+    const auto [it, fresh] = seen.try_emplace(number, Seen{row, row});
+    if (!fresh && it->second.last != row - 1) {
+      const auto [a, made] = apart_of.try_emplace(number, order.apart.size());
+      if (made) order.apart.push_back({number, {it->second.first}});
+      order.apart[a->second].rows.push_back(row);
+    } else if (fresh && i > 0 && number < numbers[i - 1]) {
+      order.backwards.push_back({row, number, numbers[i - 1]});
+    }
+    it->second.last = row;
+  }
+  return order;
+}
+
+// Each slice's groups joined to those of the slices before it, in the order
+// one reading of the whole journal would have met them.
+void Join(std::vector<SliceScan>& slices, JournalScan& scan) {
+  std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of;
+  bool fell = false;
+  for (std::size_t s = 0; s < slices.size(); ++s) {
+    SliceScan& slice = slices[s];
+    for (RowGroup& group : slice.groups) {
+      const auto [it, made] = group_of.try_emplace({group.sort, group.account, group.side}, scan.groups.size());
+      if (made) {
+        scan.groups.push_back(std::move(group));
+        continue;
+      }
+      RowGroup& joined = scan.groups[it->second];
+      joined.rows.insert(joined.rows.end(), group.rows.begin(), group.rows.end());
+      joined.sum += group.sum;
+    }
+    fell = fell || slice.fell ||
+           (s > 0 && !slice.numbers.empty() && !slices[s - 1].numbers.empty() &&
+            slice.numbers.front() < slices[s - 1].numbers.back());
+    scan.slices.push_back(std::move(slice.moves));
+  }
+  if (!fell) return;
+  std::vector<std::int32_t> numbers;
+  for (const SliceScan& slice : slices) numbers.insert(numbers.end(), slice.numbers.begin(), slice.numbers.end());
+  scan.order = Order(numbers);
+}
+
+// Runs work(i) for each i below count, on threads of their own where they
+// can be had and on this one otherwise; an exception of any reaches the
+// caller once all have ended.
+template <class Work>
+void RunEach(std::size_t count, Work work) {
+  std::vector<std::exception_ptr> errors(count);
+  auto guarded = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  for (; started < count; ++started) {
+    try {
+      threads.emplace_back(guarded, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (count > 0) guarded(0);
+  for (std::size_t i = started; i < count; ++i) guarded(i);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+// Slices of a long journal read side by side; a short one is one slice.
+constexpr int kRowsPerSlice = 16384;
+constexpr int kMostSlices = 4;
+
+std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {
+  const int most = std::max(kMostSlices, static_cast<int>(std::min(threads, 64u)));
+  const int count = asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, most);
+  std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
+  for (int s = 0; s < count; ++s) {
+    slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
+    slices[static_cast<std::size_t>(s)].last = static_cast<int>(static_cast<long long>(rows) * (s + 1) / count);
+  }
+  return slices;
+}
+
+// Calls read(rows, first, last, base) for the rows first..last of the
+// journal: its cells, or the parts of its figures that hold them.
+template <class Read>
+bool ForRows(const Document& d, const JournalFigures* figures, const Silence& silence, int first, int last, Read read) {
+  if (!figures) return first > last || read(CellRows(d.journal, silence), first, last, 0);
+  for (std::size_t p = 0; p < figures->Parts().size(); ++p) {
+    const JournalFigures::Part& part = figures->Parts()[p];
+    const int base = figures->FirstRowOf(p) - 1;
+    const int from = std::max(first, base + 1), to = std::min(last, base + part.Rows());
+    if (from <= to && !read(FigureRows(part), from - base, to - base, base)) return false;
+  }
+  return true;
+}
+
+// The balances of these accounts and objects followed through the journal
+// from their openings, each slice from where the slices before it left them.
+void FindCrossings(const Document& document, const JournalFigures* figures, const std::vector<std::int64_t>& accounts,
+                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, const std::atomic<bool>* stop,
+                   JournalScan& scan) {
+  // Which followed balance each account and object is, -1 for none.
+  std::array<std::int32_t, 100> account_at;
+  account_at.fill(-1);
+  std::unordered_map<std::int64_t, std::int32_t> other_account_at;
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    if (accounts[i] >= 0 && accounts[i] < 100)
+      account_at[static_cast<std::size_t>(accounts[i])] = static_cast<std::int32_t>(i);
+    else
+      other_account_at.emplace(accounts[i], static_cast<std::int32_t>(i));
+  }
+  auto followed = [&](std::int64_t n) -> std::int32_t {
+    if (n >= 0 && n < 100) return account_at[static_cast<std::size_t>(n)];
+    const auto it = other_account_at.find(n);
+    return it == other_account_at.end() ? -1 : it->second;
+  };
+  std::vector<std::int32_t> object_at(scan.objects.size() + 1, -1);
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    object_at[static_cast<std::size_t>(objects[i] + 1)] = static_cast<std::int32_t>(i);
+  // Each slice starts from the openings and what the slices before it moved.
+  const std::size_t count = scan.slices.size();
+  std::vector<std::vector<Running>> by_account(count), by_object(count);
+  for (std::size_t s = 0; s < count; ++s) {
+    by_account[s].resize(accounts.size());
+    by_object[s].resize(objects.size());
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      const std::int64_t n = accounts[i];
+      const auto opening = scan.account_opening.find(n);
+      by_account[s][i].net = s == 0 ? (opening == scan.account_opening.end() ? 0 : opening->second)
+                                    : by_account[s - 1][i].net + scan.slices[s - 1].Moved(n);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const auto o = static_cast<std::size_t>(objects[i]);
+      by_object[s][i].net =
+          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].objects[o + 1];
+    }
+  }
+  const std::string separator = Numbers().Separator();
+  RunEach(count, [&](std::size_t s) {
+    const Silence silence(separator);
+    RowRead read;
+    ForRows(document, figures, silence, scan.slices[s].first, scan.slices[s].last,
+            [&](const auto& rows, int first, int last, int base) {
+              for (int r = first; r <= last; ++r) {
+                if (((base + r) & 4095) == 0) {
+                  if (cancel) cancel->ThrowIfRequested();
+                  if (stop && stop->load(std::memory_order_relaxed)) return false;
+                }
+                rows.Load(r, read);
+                for (int k = 0; k < 2; ++k) {
+                  const ReferenceRead& ref = read.side[k];
+                  const double delta = k == 0 ? read.amount.value : -read.amount.value;
+                  if (const std::int32_t at = followed(ref.account); at >= 0)
+                    by_account[s][static_cast<std::size_t>(at)].Add(delta, base + r);
+                  if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
+                  const std::int32_t at =
+                      object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
+                  if (at >= 0) by_object[s][static_cast<std::size_t>(at)].Add(delta, base + r);
+                }
+              }
+              return true;
+            });
+  });
+  // The last slice where a balance went over holds its last crossing.
+  auto last = [count](const std::vector<std::vector<Running>>& by, std::size_t i) {
+    Running crossing;
+    for (std::size_t s = 0; s < count; ++s) {
+      crossing.net = by[s][i].net;
+      if (by[s][i].to_debit) crossing.to_debit = by[s][i].to_debit;
+      if (by[s][i].to_credit) crossing.to_credit = by[s][i].to_credit;
+    }
+    return crossing;
+  };
+  for (std::size_t i = 0; i < accounts.size(); ++i) scan.account_crossings.emplace(accounts[i], last(by_account, i));
+  for (std::size_t i = 0; i < objects.size(); ++i) scan.object_crossings.emplace(objects[i], last(by_object, i));
+}
+
+// The accounts and objects whose balances, by the scan's own sums, close on
+// a side they should not, or a supplier's or customer's on the side of an
+// advance; an account corrected by its objects may close otherwise in the
+// sheet, and then goes without the row it went over at.
+void FollowWrongSides(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
+                      const std::atomic<bool>* stop, JournalScan& scan) {
+  std::unordered_map<std::int64_t, double> nets(scan.account_opening.begin(), scan.account_opening.end());
+  std::vector<double> object_nets(scan.objects.size());
+  for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] = scan.objects[o].opening;
+  for (const JournalScan::Slice& slice : scan.slices) {
+    for (std::size_t n = 0; n < slice.accounts.size(); ++n)
+      if (slice.accounts[n] != 0) nets[static_cast<std::int64_t>(n)] += slice.accounts[n];
+    for (const auto& [n, moved] : slice.other_accounts) nets[n] += moved;
+    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.objects[o + 1];
+  }
+  std::vector<std::int64_t> accounts;
+  for (const auto& [n, net] : nets) {
+    const int sign = Running::Sign(net);
+    const NormalSide normal = NormalBalanceSide(n);
+    if ((normal == NormalSide::kDebit && sign < 0) || (normal == NormalSide::kCredit && sign > 0) ||
+        (n == 60 && sign > 0) || (n == 62 && sign < 0))
+      accounts.push_back(n);
+  }
+  std::vector<std::int32_t> objects;
+  for (std::size_t o = 0; o < scan.objects.size(); ++o) {
+    scan.objects[o].net = object_nets[o];
+    const int sign = Running::Sign(object_nets[o]);
+    if ((scan.objects[o].name.account == 60 && sign > 0) || (scan.objects[o].name.account == 62 && sign < 0))
+      objects.push_back(static_cast<std::int32_t>(o));
+  }
+  if (!accounts.empty() || !objects.empty()) FindCrossings(document, figures, accounts, objects, cancel, stop, scan);
+}
+
+}  // namespace
+
+std::int32_t JournalScan::ObjectByName(std::int64_t n, std::size_t row) const {
+  const auto it = object_of.find(ObjectKey{n, table2_names[row]});
+  return it == object_of.end() ? -1 : it->second;
+}
+
+JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
+                        const std::atomic<bool>* stop, int slices_asked, unsigned threads) {
+  const std::string separator = Numbers().Separator();
+  JournalScan scan;
+  {
+    const Silence silence(separator);
+    ReadTables(document, scan);
+  }
+  const DocumentTable& t2 = document.remainders;
+  scan.table2_names.assign(static_cast<std::size_t>(t2.RowCount()), {});
+  for (int r = 1; r <= t2.DataRowCount(); ++r)
+    scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
+  std::vector<JournalScan::Slice> bounds =
+      SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount(), slices_asked, threads);
+  std::vector<SliceScan> slices(bounds.size());
+  std::atomic<bool> stopped{false};
+  RunEach(bounds.size(), [&](std::size_t s) {
+    const Silence silence(separator);
+    SliceScanner scanner(scan, cancel, stop, bounds[s]);
+    const bool whole =
+        ForRows(document, figures, silence, bounds[s].first, bounds[s].last,
+                [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });
+    if (!whole) stopped = true;
+    slices[s] = scanner.Take();
+  });
+  if (stopped) return {};
+  Join(slices, scan);
+  FollowWrongSides(document, figures, cancel, stop, scan);
+  {
+    const Silence silence(separator);
+    scan.object_notes = ObjectSideNotes(scan);
+  }
+  return scan;
+}
+
+}  // namespace osv::diagnosis
