@@ -37,9 +37,9 @@ std::string ReferenceText(std::string_view field) {
 }
 
 // Why a cell cannot be saved: `what` stands in it.
-std::string CellProblem(const DocumentTable& table, int column, int row, int table_number, std::string_view what) {
+std::string CellProblem(const DocumentTable& table, int column, int row, Table which, std::string_view what) {
   return "Ячейку «" + table.Cell(column, 0).str() + "» строки " + std::to_string(row) + " таблицы " +
-         std::to_string(table_number) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
+         std::to_string(TableNumber(which)) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
 }
 
 // A character that would split the cell's line in the file and bring it
@@ -53,7 +53,7 @@ const char* SplittingCharacter(std::string_view cell) {
 struct FileSection {
   std::string_view heading;
   const DocumentTable& table;
-  int table_number;
+  Table which;
   const int* columns;
   std::size_t column_count;
 };
@@ -67,9 +67,10 @@ bool ForEachDocumentLine(const Document& d, Write&& write) {
                                         remainders_col::kCredit};
   static constexpr int kJournal[] = {journal_col::kNumber, journal_col::kContent, journal_col::kAmount,
                                      journal_col::kDebit, journal_col::kCredit};
-  const FileSection sections[] = {{kBalanceHeading, d.balance, 1, kBalance, std::size(kBalance)},
-                                  {kRemaindersHeading, d.remainders, 2, kRemainders, std::size(kRemainders)},
-                                  {kJournalHeading, d.journal, 3, kJournal, std::size(kJournal)}};
+  const FileSection sections[] = {
+      {kBalanceHeading, d.balance, Table::kBalance, kBalance, std::size(kBalance)},
+      {kRemaindersHeading, d.remainders, Table::kRemainders, kRemainders, std::size(kRemainders)},
+      {kJournalHeading, d.journal, Table::kJournal, kJournal, std::size(kJournal)}};
   for (const FileSection& section : sections) {
     if (!write(section, 0)) return false;
     for (int r = 1; r <= section.table.DataRowCount(); ++r)
@@ -136,7 +137,7 @@ class FileTextWriter {
       return true;
     }
     if (needs & kSplits) {
-      problem_ = CellProblem(section.table, column, row, section.table_number, SplittingCharacter(cell));
+      problem_ = CellProblem(section.table, column, row, section.which, SplittingCharacter(cell));
       return false;
     }
     EncodeError failure;
@@ -150,7 +151,7 @@ class FileTextWriter {
       out_.Append(scratch_);
       return true;
     }
-    problem_ = CellProblem(section.table, column, row, section.table_number,
+    problem_ = CellProblem(section.table, column, row, section.which,
                            DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
     return false;
   }
@@ -176,7 +177,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
       const int column = section.columns[i];
       const std::string_view cell = section.table.Cell(column, row);
       if (const char* what = SplittingCharacter(cell)) {
-        if (problem) *problem = CellProblem(section.table, column, row, section.table_number, what);
+        if (problem) *problem = CellProblem(section.table, column, row, section.which, what);
         return false;
       }
       if (i > 0) line += '|';

@@ -312,6 +312,8 @@ enum class Table { kBalance, kRemainders, kJournal };
 inline constexpr Table kTables[] = {Table::kBalance, Table::kRemainders, Table::kJournal};
 // The place of a table's entry in what is kept per table, in kTables' order.
 constexpr std::size_t TableIndex(Table table) { return static_cast<std::size_t>(table); }
+// The number the user reads for a table ("табл. 1"), and a report writes.
+constexpr int TableNumber(Table table) { return static_cast<int>(TableIndex(table)) + 1; }
 // After a switch that names every table: no other value is ever made.
 [[noreturn]] inline void NoSuchTable() { std::abort(); }
 
