@@ -119,9 +119,10 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   open_accounts_button_->setFont(TitleFont());
   NameControls();
   ConnectControls();
-  // The menu and the caption's mark follow the history from its first state on.
+  // The menu and the caption's mark follow the history. They start as an
+  // empty one shows them, which ResetDocument below leaves in any case (a
+  // history it empties tells of it).
   connect(new EditHistorySignals(workbook_, this), &EditHistorySignals::changed, this, &MainWindow::ShowEditState);
-  ShowEditState();
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
   // The keyboard comes back from the menu bar to where it was.
@@ -196,6 +197,8 @@ void MainWindow::BuildMenu() {
   undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo_action_ = edit_menu_->addAction(QStringLiteral("&Повторить"));
   redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  undo_action_->setEnabled(false);
+  redo_action_->setEnabled(false);
   help_menu_ = menuBar()->addMenu(QStringLiteral("&Справка"));
   about_action_ = help_menu_->addAction(QStringLiteral("&О программе..."));
   // Menus open in windows of their own, which do not take the window's font.

@@ -96,7 +96,7 @@ class Findings {
   // over.
   void Balances(const AccountSet& accounts);
 
-  std::vector<Finding> Take() { return std::move(findings_); }
+  std::vector<Finding> HandOverFindings() { return std::move(findings_); }
 
  private:
   Finding& Add(FindingKind kind, Severity severity, std::string text, std::int64_t account = -1) {
@@ -612,7 +612,7 @@ Diagnosis Diagnose(const Document& document, const JournalScan& scan, const Acco
   findings.Balances(accounts);
   bool balanced = true;
   for (const CheckResult& result : CheckAccountSheet(account_sheet, check)) balanced = balanced && result.holds;
-  return Diagnosis(findings.Take(), balanced);
+  return Diagnosis(findings.HandOverFindings(), balanced);
 }
 
 std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {

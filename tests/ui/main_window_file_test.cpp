@@ -1014,6 +1014,8 @@ TEST_F(FileCommands, TheMenuFollowsEditsTheWindowDidNotMake) {
   Workbook& workbook = App().Workbook();
   QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
   QAction* redo = Window().findChild<QAction*>(QStringLiteral("RedoAction"));
+  EXPECT_FALSE(undo->isEnabled()) << "a new window's history is empty";
+  EXPECT_FALSE(redo->isEnabled());
   workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить добавление строки журнала"));
   EXPECT_TRUE(Window().isWindowModified());
