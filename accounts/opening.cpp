@@ -10,6 +10,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/slice_size.h"
 
 namespace osv {
 namespace opening {
@@ -236,7 +237,8 @@ void OpenAccountsAndObjects(const Document& d, const JournalFigures& figures, co
         // The references in other forms speak; they are read once, here,
         // and the figures' rows never.
         OtherReferences other = ReadOtherReferences(figures, plan.objects, plan.accounts);
-        const unsigned threads = figures.Rows() < (1 << 14) ? 1 : std::clamp(q.threads, 1u, 64u);
+        const unsigned threads =
+            figures.Rows() < static_cast<int>(SliceSize(1 << 14, 8)) ? 1 : std::clamp(q.threads, 1u, 64u);
         if (threads <= 1 || !ReadShared(figures, other, plan, threads, q.journal_total, journal)) {
           journal = JournalRead();
           ReadAlone<FigureRows>(plan, q.journal_total, journal, [&](auto read) {

@@ -57,7 +57,6 @@ namespace {
 constexpr int kClientWidth = 823;
 constexpr int kClientHeight = 542;
 constexpr int kGridRowHeight = 16;
-constexpr std::size_t kConversionErrorsShownPerFile = 3;
 
 QString Title() { return QString::fromUtf8(kApplicationTitle); }
 
@@ -483,10 +482,7 @@ void MainWindow::ReadDocumentFile(const QString& path) {
     CurrentPrompts().ShowInfo(QString(), Q(OpenFailureMessage(S(path), read_error)));
     return;
   }
-  if (unread > 0)
-    CurrentPrompts().ShowInfo(QString(), QStringLiteral("Не удалось прочитать еще %1 %2 документа; они приняты за 0.")
-                                             .arg(unread)
-                                             .arg(QString::fromUtf8(CellsWord(unread))));
+  if (unread > 0) CurrentPrompts().ShowInfo(QString(), Q(WithheldErrorsNotice(unread)));
   NoticeUnwritableSums(unwritable);
   for (const Table t : kTables) {
     if (workbook_.TableOf(t).DataRowCount() == 0) continue;

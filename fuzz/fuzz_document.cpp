@@ -100,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const osv::ComposedReport threaded = osv::ComposeAnalysis(on_threads.document, on_threads.journal,
                                                               osv::ReportRequest(on_threads.document, false), 3);
     if (osv::test_support::ExactFigures(*threaded) != figures) __builtin_trap();
+    // Its postings written on the threads, piece by piece: the same text.
+    std::string json;
+    osv::WriteReportJson(
+        *threaded, -1, [&json](std::string_view piece) { json += piece; }, nullptr, 3);
+    if (json != osv::FormatReportJson(*threaded)) __builtin_trap();
     // And it finds in the figures, on threads or not, what it finds in the cells.
     if (osv::FindingsJson(osv::ComposeReport(from_figures, false, true)->Findings()) != findings) __builtin_trap();
     osv::AnalysisRequest request = osv::ReportRequest(on_threads.document, false);

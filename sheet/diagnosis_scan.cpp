@@ -13,6 +13,7 @@
 
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
@@ -438,7 +439,7 @@ void RunEach(std::size_t count, Work work) {
 }
 
 // Slices of a long journal read side by side; a short one is one slice.
-constexpr int kRowsPerSlice = 16384;
+constexpr int kRowsPerSlice = static_cast<int>(SliceSize(16384, 8));
 constexpr int kMostSlices = 4;
 
 std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {

@@ -15,6 +15,7 @@
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
+#include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -77,7 +78,7 @@ class JsonWriter {
   // Where the postings of every side go instead of being written here: a
   // range at a time, written later on another thread.
   using Deferral = std::function<void(const AccountSide& side, std::size_t from, std::size_t to)>;
-  static constexpr std::size_t kDeferredPostings = 8192;
+  static constexpr std::size_t kDeferredPostings = SliceSize(8192, 4);
   void DeferPostings(const Deferral* defer) { defer_ = defer; }
   void Columns(const double (&amounts)[6]);
   void SheetRow(const char* label, const std::string& name, const AccountSide& debit, const AccountSide& credit);

@@ -20,6 +20,7 @@
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
+#include "toolkit/slice_size.h"
 #include "workbook/chart.h"
 
 namespace osv {
@@ -64,7 +65,7 @@ void DocumentTable::BlockCells::operator()(CellText* cells) const {
 unsigned DocumentTable::RewriteSlices(int rows) {
   // Below this a thread costs more than it saves; above it re-pointing a
   // journal of a million rows fits a frame only on more than one core.
-  constexpr int kRowsPerSlice = 1 << 17;
+  constexpr int kRowsPerSlice = static_cast<int>(SliceSize(1 << 17, 8));
   if (rows < 2 * kRowsPerSlice) return 1;
   const unsigned cores = std::min(UsableCores(), 4u);
   return std::min(cores, static_cast<unsigned>(rows / kRowsPerSlice));
@@ -82,7 +83,7 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
   // pass over the rows would have told it.
   std::vector<std::unique_ptr<NumberContext>> numbers(slices);
   for (unsigned slice = 1; slice < slices; ++slice)
-    numbers[slice] = std::make_unique<NumberContext>(Numbers().Separator());
+    numbers[slice] = std::make_unique<NumberContext>(Numbers().ForOtherThreads());
   auto guarded = [&](unsigned slice) {
     std::optional<UseNumbers> use;
     if (numbers[slice]) use.emplace(*numbers[slice]);
