@@ -330,7 +330,7 @@ class JournalInSlices {
       // Headings one after another open no slices.
       if (heading == 0 || bytes.empty()) return bytes;
       open_ = true;
-      if (lines_.capacity() < kSliceBytes) lines_ = TakeBuffer();
+      if (lines_.capacity() < kSliceBytes) lines_ = SpareBuffer();
     }
     lines_.append(bytes.substr(0, heading));
     if (lines_.size() >= kSliceBytes) Cut();
@@ -355,7 +355,7 @@ class JournalInSlices {
 
   void Finish() {
     Close();
-    work_.Finish([this](Read& r) { Take(r); });
+    work_.Finish([this](Read& r) { JoinSlice(r); });
     into_.Join(std::exchange(here_figures_, {}));
     caller_.Absorb(held_);
   }
@@ -397,7 +397,7 @@ class JournalInSlices {
       scanned_ = lines_.size();
       return;
     }
-    std::string next = TakeBuffer();
+    std::string next = SpareBuffer();
     next.assign(lines_, end);
     lines_.resize(end);
     Give(std::move(lines_));
@@ -425,9 +425,9 @@ class JournalInSlices {
           ReadLines(r.lines, reader);
           return r;
         },
-        [this](Read& r) { Take(r); });
+        [this](Read& r) { JoinSlice(r); });
   }
-  void Take(Read& r) {
+  void JoinSlice(Read& r) {
     into_.Join(std::move(r.before));
     into_.Join(std::move(r.figures));
     for (const std::string& message : r.messages) caller_.Tell(message);
@@ -435,7 +435,7 @@ class JournalInSlices {
     spare_.push_back(std::move(r.lines));
   }
   // A buffer of a slice already read: its pages are the process's already.
-  std::string TakeBuffer() {
+  std::string SpareBuffer() {
     if (spare_.empty()) {
       std::string fresh;
       fresh.reserve(kSliceBytes + kSliceBytes / 4);
