@@ -22,7 +22,7 @@ void LiveAnalysis::StopWorker() {
 void LiveAnalysis::Compose(const AnalysisRequest& request) {
   StopWorker();
   request_ = request;
-  Take(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
+  ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
 }
 
 void LiveAnalysis::BeforeChange() {
@@ -36,7 +36,7 @@ void LiveAnalysis::Changed() {
   const std::uint64_t generation = ++generation_;
   // Nothing asked for is composed at once, however large the tables.
   if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < worker_threshold_) {
-    Take(ComposeAnalysis(document_, request_, current_.get()), generation);
+    ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), generation);
     return;
   }
   cancel_ = std::make_shared<Cancellation>();
@@ -58,11 +58,11 @@ void LiveAnalysis::Changed() {
         }
         done_ = true;
         QMetaObject::invokeMethod(
-            this, [this, analysis, generation] { Take(analysis, generation); }, Qt::QueuedConnection);
+            this, [this, analysis, generation] { ShowIfLatest(analysis, generation); }, Qt::QueuedConnection);
       });
 }
 
-void LiveAnalysis::Take(std::shared_ptr<const Analysis> analysis, std::uint64_t generation) {
+void LiveAnalysis::ShowIfLatest(std::shared_ptr<const Analysis> analysis, std::uint64_t generation) {
   if (generation != generation_) return;
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
   current_ = std::move(analysis);

@@ -66,11 +66,11 @@ struct Road {
   bench::AnsweringPrompts prompts;
   Installed installed{&prompts};
   Application app;
-  MainWindow& main = app.mainWindow();
-  ObjectAccountsWindow& objects_window = app.objectsWindow();
-  ObjectSheetWindow& object_sheet = app.objectSheetWindow();
-  AccountsWindow& accounts_window = app.accountsWindow();
-  AccountSheetWindow& account_sheet = app.accountSheetWindow();
+  MainWindow& main = app.MainWindow();
+  ObjectAccountsWindow& objects_window = app.ObjectsWindow();
+  ObjectSheetWindow& object_sheet = app.ObjectSheetWindow();
+  AccountsWindow& accounts_window = app.AccountsWindow();
+  AccountSheetWindow& account_sheet = app.AccountSheetWindow();
 };
 
 // "Открыть счета" in the main window: the objects of the first account of
@@ -203,7 +203,7 @@ void BM_EditShowsInOpenWindows(benchmark::State& state) {
   TypePosting(road.main);
   for (auto _ : state) {
     road.main.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
-    road.app.analysis().WaitForComposition();
+    road.app.Analysis().WaitForComposition();
     Settle();
   }
 }
@@ -220,7 +220,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
   QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
   // The windows' first painting is the road's, not an edit's.
   add->click();
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   Settle();
   double slowest_edit = 0, slowest_hand_over = 0;
   int round = 0;
@@ -233,7 +233,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
     // Every other edit lets its composition finish and times its hand-over.
     if (++round % 2 == 0) {
       state.PauseTiming();
-      while (!road.app.analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!road.app.Analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const auto hand_over = std::chrono::steady_clock::now();
       Settle();
       // The windows paint the new figures on the next pass.
@@ -244,7 +244,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   state.counters["slowest_edit_ms"] = slowest_edit;
   state.counters["slowest_hand_over_ms"] = slowest_hand_over;
 }

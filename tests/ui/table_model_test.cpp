@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include <QSignalSpy>
+
 #include "workbook/tables.h"
 #include "workbook/ui/document_grid.h"
 #include "workbook/ui/table_model.h"
+#include "workbook/workbook.h"
 
 namespace osv::ui::test {
 namespace {
@@ -38,15 +41,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {
-  DocumentTable table = MakeJournalTable();
-  const int row = table.AppendRow();
+  Workbook workbook;
   const std::string huge(10 << 20, 'x');
-  table.SetCell(journal_col::kContent, row, huge);
-  DocumentTableModel model(table);
+  const int row = workbook.AddJournalRow({"1", huge, "", "51", "50"});
+  const DocumentTable& table = workbook.TableOf(Table::kJournal);
+  DocumentTableModel model(workbook, Table::kJournal);
   model.SetColumnWidths(JournalColumnWidths());
   const QString shown = model.data(model.index(0, journal_col::kContent), Qt::DisplayRole).toString();
   EXPECT_EQ(shown.size(), JournalColumnWidths()[journal_col::kContent]);
   EXPECT_EQ(table.Cell(journal_col::kContent, row).size(), huge.size());
+}
+
+// Two views of one table each follow it: a second one, made, reset in bulk
+// and gone, takes nothing from the first.
+TEST(DocumentTableModelTest, EveryViewOfATableHearsItsChanges) {
+  Workbook workbook;
+  DocumentTableModel first(workbook, Table::kJournal);
+  QSignalSpy first_inserted(&first, &QAbstractItemModel::rowsInserted);
+  {
+    DocumentTableModel second(workbook, Table::kJournal);
+    QSignalSpy second_inserted(&second, &QAbstractItemModel::rowsInserted);
+    workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
+    EXPECT_EQ(first_inserted.count(), 1);
+    EXPECT_EQ(second_inserted.count(), 1);
+    { const DocumentTableModel::BulkChange bulk(second); }
+    workbook.AddJournalRow({"2", "Оплата", "10", "51", "50"});
+    EXPECT_EQ(first_inserted.count(), 2);
+    EXPECT_EQ(second_inserted.count(), 2);
+  }
+  QSignalSpy changed(&first, &QAbstractItemModel::dataChanged);
+  workbook.ChangeJournalRow(1, {"1", "Возврат", "10", "51", "50"});
+  EXPECT_EQ(changed.count(), 1);
+  workbook.AddJournalRow({"3", "Оплата", "10", "51", "50"});
+  EXPECT_EQ(first_inserted.count(), 3);
+  EXPECT_EQ(first.rowCount(), 3);
+  EXPECT_EQ(first.data(first.index(0, journal_col::kContent), Qt::DisplayRole).toString(), QStringLiteral("Возврат"));
 }
 
 TEST(DocumentGridTest, ColumnsHaveTheWidthsOfTheTablesLayout) {
