@@ -24,6 +24,7 @@
 #include "bench/ui/large_document.h"
 #include "sheet/sheet.h"
 #include "sheet/ui/print/sheet_pdf.h"
+#include "tests/ui/main_window_controls.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/print/page_painter.h"
 #include "toolkit/ui/prompts.h"
@@ -142,7 +143,7 @@ void BM_PreviewJournal(benchmark::State& state) {
     QApplication::processEvents();
     form.OpenDocument();
     QApplication::processEvents();
-    auto* journal = form.findChild<QTableView*>(QStringLiteral("StringGrid3"));
+    auto* journal = test::MainWindowControls(&form).Grid(Table::kJournal);
     auto* commands = journal ? journal->findChild<GridCommands*>() : nullptr;
     if (!commands) {
       state.SkipWithError("no journal grid");

@@ -24,6 +24,7 @@
 #include "bench/ui/large_document.h"
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/object_sheet_window.h"
+#include "tests/ui/main_window_controls.h"
 #include "toolkit/ui/prompts.h"
 
 namespace osv::ui {
@@ -53,7 +54,7 @@ struct Road {
   }
   // Walks the road to the final sheet: every window open.
   void OpenEveryWindow() {
-    main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    controls.OpenAccountsButton()->click();
     objects_window.SheetButton()->click();
     object_sheet.AccountsButton()->click();
     accounts_window.SheetButton()->click();
@@ -67,6 +68,7 @@ struct Road {
   Installed installed{&prompts};
   Application app;
   MainWindow& main = app.MainWindow();
+  test::MainWindowControls controls{&main};
   ObjectAccountsWindow& objects_window = app.ObjectsWindow();
   ObjectSheetWindow& object_sheet = app.ObjectSheetWindow();
   AccountsWindow& accounts_window = app.AccountsWindow();
@@ -78,13 +80,13 @@ struct Road {
 void BM_OpenObjectsWindow(benchmark::State& state) {
   Road road;
   for (auto _ : state) {
-    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.controls.OpenAccountsButton()->click();
     Settle();
     state.PauseTiming();
     Road::Close(road.objects_window);
     state.ResumeTiming();
   }
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   state.counters["diagrams"] = static_cast<double>(road.objects_window.Diagrams().size());
 }
 BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -92,7 +94,7 @@ BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Another account chosen in the objects window (the 400 customers of 62).
 void BM_ChooseAnotherAccount(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   int index = 0;
   for (auto _ : state) {
@@ -107,7 +109,7 @@ BENCHMARK(BM_ChooseAnotherAccount)->Unit(benchmark::kMillisecond)->Iterations(6)
 // "Составить таблицу ОСВ" of the objects window: the sheet of objects.
 void BM_OpenObjectSheet(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   for (auto _ : state) {
     road.objects_window.SheetButton()->click();
@@ -123,7 +125,7 @@ BENCHMARK(BM_OpenObjectSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // window open, until painted.
 void BM_OpenAccountWindow(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   road.objects_window.SheetButton()->click();
   Settle();
@@ -140,7 +142,7 @@ BENCHMARK(BM_OpenAccountWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // "Составить таблицу ОСВ" of the account window: the final sheet and its check.
 void BM_OpenFinalSheet(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   road.objects_window.SheetButton()->click();
   road.object_sheet.AccountsButton()->click();
@@ -159,7 +161,7 @@ BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // pixels (three wheel steps) a frame; each timing is one frame until painted.
 void BM_ScrollTallestDiagram(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   road.objects_window.SheetButton()->click();
   road.object_sheet.AccountsButton()->click();
   Settle();
@@ -188,11 +190,12 @@ void BM_ScrollTallestDiagram(benchmark::State& state) {
 BENCHMARK(BM_ScrollTallestDiagram)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 // Types a posting into the journal input; "Добавить" then appends it.
-void TypePosting(MainWindow& main) {
-  const char* const fields[][2] = {
-      {"Edit7", "17"}, {"Edit8", "Оплата"}, {"Edit9", "125,50"}, {"Edit10", "50"}, {"Edit11", "51"}};
-  for (const auto& [name, text] : fields)
-    main.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+void TypePosting(const test::MainWindowControls& controls) {
+  controls.JournalNumberEdit()->setText(QStringLiteral("17"));
+  controls.JournalContentEdit()->setText(QStringLiteral("Оплата"));
+  controls.JournalAmountEdit()->setText(QStringLiteral("125,50"));
+  controls.JournalDebitEdit()->setText(QStringLiteral("50"));
+  controls.JournalCreditEdit()->setText(QStringLiteral("51"));
 }
 
 // "Добавить" in the journal with the whole road open, until every open
@@ -200,9 +203,9 @@ void TypePosting(MainWindow& main) {
 void BM_EditShowsInOpenWindows(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
   road.OpenEveryWindow();
-  TypePosting(road.main);
+  TypePosting(road.controls);
   for (auto _ : state) {
-    road.main.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    road.controls.AddButton(Table::kJournal)->click();
     road.app.Analysis().WaitForComposition();
     Settle();
   }
@@ -216,8 +219,8 @@ BENCHMARK(BM_EditShowsInOpenWindows)->Arg(100000)->Unit(benchmark::kMillisecond)
 void BM_EditHoldsTheWindow(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
   road.OpenEveryWindow();
-  TypePosting(road.main);
-  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  TypePosting(road.controls);
+  QPushButton* add = road.controls.AddButton(Table::kJournal);
   // The windows' first painting is the road's, not an edit's.
   add->click();
   road.app.Analysis().WaitForComposition();
@@ -273,7 +276,7 @@ void BM_PeakMemoryRoad(benchmark::State& state) {
   LargeDocument();
   for (auto _ : state) {
     Road road;
-    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.controls.OpenAccountsButton()->click();
     road.objects_window.SheetButton()->click();
     road.object_sheet.AccountsButton()->click();
     road.accounts_window.SheetButton()->click();

@@ -250,7 +250,7 @@ TEST_F(AboutMenuTest, AboutItemShowsTheProgramsDatesAndVersion) {
     seen = Look(dialog);
     ButtonNamed(dialog, "ButtonOK")->click();
   });
-  Menu(9)->trigger();
+  AboutAction()->trigger();
   ASSERT_TRUE(inside.Acted());
   EXPECT_EQ(seen.created, "03.08.2014");
   EXPECT_EQ(seen.changed, "13.12.2016");

@@ -36,7 +36,7 @@ class Palettes : public RoadTest {
   std::vector<QLabel*> Figures() {
     return {account_sheet->CheckFigure(0), account_sheet->CheckFigure(1), account_sheet->CheckFigure(2)};
   }
-  std::vector<QLabel*> Rules() { return {Image(1), Image(2), Image(3)}; }
+  std::vector<QLabel*> Rules() { return {HorizontalRule(), TablesRule(), AccountsRule()}; }
   static QColor Text(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
   static QColor Background(const QLabel* label) { return label->palette().color(QPalette::Window); }
   static QColor Painted(const QLabel* rule) { return rule->pixmap().toImage().pixelColor(0, 0); }
@@ -46,7 +46,7 @@ class Palettes : public RoadTest {
 // the colours follow it both ways.
 TEST_F(Palettes, CheckFiguresAndRulesStayReadableWhenTheDesktopTurnsDarkAndBack) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());

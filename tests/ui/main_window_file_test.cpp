@@ -84,7 +84,7 @@ class FileCommands : public MainWindowTest {
   }
   void Open(const QString& path) {
     prompts.file_answers = {path};
-    Menu(3)->trigger();
+    OpenAction()->trigger();
   }
 
   QTemporaryDir dir_;
@@ -99,14 +99,15 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_THAT(DataRows(Doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
   for (const Table table : kTables) EXPECT_EQ(Window().CurrentRow(table), 1) << TableIndex(table);
-  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(Edit(2)->text(), QStringLiteral("50000,00"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("поставщик А"));
-  EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
-  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
+  for (DocumentGrid* grid : {Grid(Table::kBalance), Grid(Table::kRemainders), Grid(Table::kJournal)})
+    EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("01"));
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(BalanceSumEdit()->text(), QStringLiteral("50000,00"));
+  EXPECT_EQ(RemaindersObjectEdit()->text(), QStringLiteral("поставщик А"));
+  EXPECT_EQ(RemaindersCreditEdit()->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(JournalContentEdit()->text(), QStringLiteral("Оплата поставщику"));
+  EXPECT_EQ(JournalDebitEdit()->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_FALSE(Window().Modified());
@@ -115,7 +116,8 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
 }
 
 TEST_F(FileCommands, OpeningKeepsQtsModelRules) {
-  const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+  const ModelRulesWatch watch(
+      {Grid(Table::kBalance)->model(), Grid(Table::kRemainders)->model(), Grid(Table::kJournal)->model()});
   Open(WriteLesson());
   Open(WriteLesson(QStringLiteral("второй.осв")));
   EXPECT_EQ(Doc().journal.DataRowCount(), 1);
@@ -132,7 +134,7 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   const std::string before = ReadBytes(path);
   Open(path);
   EXPECT_EQ(Doc().balance.DataRowCount(), 3);
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
 }
@@ -144,7 +146,7 @@ TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   EXPECT_EQ(Window().DocumentFileName(), actual);
   EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
   EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
 }
@@ -301,14 +303,14 @@ TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
   Window().Redo();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв* - ") + kTitle);
   // Saved under the name it has, without a dialog.
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
 }
 
@@ -322,7 +324,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   prompts.file_answers = {PathOf(QStringLiteral("урок"))};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
   EXPECT_EQ(Window().DocumentFileName(), saved);
@@ -330,7 +332,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
   EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
   EXPECT_FALSE(Window().Modified());
@@ -338,7 +340,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
 TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
   prompts.file_answers = {QString()};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
   EXPECT_TRUE(Window().DocumentFileName().isEmpty());
@@ -351,7 +353,7 @@ TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   const QString path = WriteLesson();
   Start({path, QStringLiteral("ignored")});
   EXPECT_EQ(Doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
+  EXPECT_EQ(RemaindersAccountEdit()->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
@@ -386,7 +388,7 @@ TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
     EXPECT_EQ(Doc().balance.DataRowCount(), 0);
     EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
     prompts.file_answers = {QString()};
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   } else {
     EXPECT_EQ(Doc().balance.DataRowCount(), 3);
@@ -457,8 +459,8 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   EXPECT_EQ(Window().DocumentFileName(), path);
 
   for (int i = 0; i < 2; ++i) {
-    Edit(2)->setText(QStringLiteral("1e999"));
-    Button(2)->click();
+    BalanceSumEdit()->setText(QStringLiteral("1e999"));
+    ChangeButton(Table::kBalance)->click();
   }
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
 }
@@ -506,13 +508,13 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
     case Command::Create:
-      Menu(2)->trigger();
+      CreateAction()->trigger();
       break;
     case Command::Open:
-      Menu(3)->trigger();
+      OpenAction()->trigger();
       break;
     case Command::Exit:
-      Menu(7)->trigger();
+      ExitAction()->trigger();
       break;
     case Command::CloseBox:
       Window().close();
@@ -553,13 +555,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, NothingChangedAsksNothing) {
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   Open(WriteLesson());
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   Open(PathOf(QStringLiteral("урок.осв")));
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  Menu(4)->trigger();
-  Menu(7)->trigger();
+  SaveAction()->trigger();
+  ExitAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
   EXPECT_FALSE(Window().isVisible());
 }
@@ -570,7 +572,7 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   const QString path = PathOf(QStringLiteral("нет папки/урок"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   // One sentence that names the file once, not the file's own reason behind a second heading.
@@ -589,7 +591,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     errno = ENOSPC;
     return -1;
   });
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
@@ -604,7 +606,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     return -1;
   });
   prompts.dialog_answers = {1};
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   SetWriteFunctionForTesting(previous);
   EXPECT_EQ(Doc().balance.DataRowCount(), 4);
 }
@@ -626,7 +628,7 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
   const QString question = QStringLiteral("Файл «%1» изменен другой программой. Перезаписать его?").arg(path);
 
   prompts.dialog_answers = {2};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(prompts.log.back().text, question);
   EXPECT_EQ(prompts.log.back().choices, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QString()}));
@@ -635,13 +637,13 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
   EXPECT_TRUE(Window().Modified());
 
   prompts.dialog_answers = {1};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
   EXPECT_NE(ReadBytes(path), theirs);
   EXPECT_FALSE(Window().Modified());
   // Its own save is no other program's change.
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
   EXPECT_FALSE(Window().Modified());
 }
@@ -655,17 +657,18 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   Application other(QStringList{path});
   MainWindow& window = other.MainWindow();
   Open(path);
-  window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
-  window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
-  window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  window.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+  const MainWindowControls controls(&window);
+  controls.BalanceAccountEdit()->setText(QStringLiteral("50"));
+  controls.BalanceSumEdit()->setText(QStringLiteral("7"));
+  controls.AddButton(Table::kBalance)->click();
+  controls.SaveAction()->trigger();
   const std::string others = ReadBytes(path);
   ASSERT_NE(others, Cp1251Lines(kLesson));
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
 
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(ReadBytes(path), others);
 }
@@ -705,14 +708,14 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
     c.meanwhile(path);
     prompts.log.clear();
     prompts.dialog_answers = {2};
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
     EXPECT_EQ(prompts.Count(Prompt::Info), 0);
     EXPECT_TRUE(Window().Modified());
     EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
 
     prompts.dialog_answers = {1};
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_FALSE(Window().Modified());
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
@@ -720,7 +723,7 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
     // Saved again, the new file is the document's.
     AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
     prompts.log.clear();
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
     EXPECT_FALSE(Window().Modified());
   }
@@ -730,7 +733,7 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
 
 struct FreeTextCase {
   const char* name;
-  const char* edit;  // "Edit4" or "Edit8"
+  Control edit;
   const char* typed;
   const char* kept;
 };
@@ -739,7 +742,7 @@ class FreeText : public MainWindowTest, public ::testing::WithParamInterface<Fre
 
 TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   const FreeTextCase& c = GetParam();
-  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? Edit(4) : Edit(8);
+  QLineEdit* edit = Edit(c.edit);
   Type(edit, QString::fromUtf8(c.typed));
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
@@ -749,10 +752,12 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeText,
-    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ООО/Ромашка"},
-                      FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
-                      FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
-                      FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
+    ::testing::Values(FreeTextCase{"BarInObject", Control::kRemaindersObjectEdit, "ООО|Ромашка", "ООО/Ромашка"},
+                      FreeTextCase{"ChineseInOperation", Control::kJournalContentEdit, "Оплата 中 счета",
+                                   "Оплата  счета"},
+                      FreeTextCase{"RussianPunctuationKept", Control::kJournalContentEdit, "Счет № 5 — «Ёлка» €",
+                                   "Счет № 5 — «Ёлка» €"},
+                      FreeTextCase{"EmojiInObject", Control::kRemaindersObjectEdit, "Объект 😀", "Объект "}),
     test_support::CaseName());
 
 TEST(FileTextProblem, NamesTheCharacter) {
@@ -765,7 +770,7 @@ TEST(FileTextProblem, NamesTheCharacter) {
 // Any other control character is left out with the rest kept.
 struct PasteCase {
   const char* name;
-  const char* edit;
+  Control edit;
   const char* pasted;
   const char* kept;
   bool refused;
@@ -775,7 +780,7 @@ class PastedText : public MainWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(PastedText, KeepsOneLineForTheFile) {
   const PasteCase& c = GetParam();
-  auto* edit = Window().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
+  QLineEdit* edit = Edit(c.edit);
   ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("было "));
   edit->insert(QString::fromUtf8(c.pasted));
@@ -787,31 +792,32 @@ TEST_P(PastedText, KeepsOneLineForTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PastedText,
-                         ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб",
-                                                     "было Строка1 Строка2 таб", false},
-                                           PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка",
-                                                     "было ООО Ромашка", false},
-                                           PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
-                                           PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
-                                           PasteCase{"Bell", "Edit8", "звонок\a", "было звонок", true},
-                                           PasteCase{"Delete", "Edit4", "a\x7F", "было a", true},
-                                           PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было a", true},
-                                           PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было a ", true}),
-                         [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedText,
+    ::testing::Values(PasteCase{"LineFeedAndTab", Control::kJournalContentEdit, "Строка1\nСтрока2\tтаб",
+                                "было Строка1 Строка2 таб", false},
+                      PasteCase{"CarriageReturnLineFeedIsOneBlank", Control::kRemaindersObjectEdit, "ООО\r\nРомашка",
+                                "было ООО Ромашка", false},
+                      PasteCase{"LoneCarriageReturn", Control::kRemaindersObjectEdit, "a\rb", "было a b", false},
+                      PasteCase{"TrailingLineBreak", Control::kJournalContentEdit, "Оплата\n", "было Оплата ", false},
+                      PasteCase{"Bell", Control::kJournalContentEdit, "звонок\a", "было звонок", true},
+                      PasteCase{"Delete", Control::kRemaindersObjectEdit, "a\x7F", "было a", true},
+                      PasteCase{"C1CharacterOfTheCodePage", Control::kJournalContentEdit, "a\u0098", "было a", true},
+                      PasteCase{"EscapeBetweenLines", Control::kJournalContentEdit, "a\n\x1B", "было a ", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
   QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
-  Edit(7)->setText(QStringLiteral("1"));
-  Edit(9)->setText(QStringLiteral("5"));
-  Edit(10)->setText(QStringLiteral("50"));
-  Edit(11)->setText(QStringLiteral("51"));
-  Edit(8)->setFocus();
-  Edit(8)->paste();
-  Button(7)->click();
+  JournalNumberEdit()->setText(QStringLiteral("1"));
+  JournalAmountEdit()->setText(QStringLiteral("5"));
+  JournalDebitEdit()->setText(QStringLiteral("50"));
+  JournalCreditEdit()->setText(QStringLiteral("51"));
+  JournalContentEdit()->setFocus();
+  JournalContentEdit()->paste();
+  AddButton(Table::kJournal)->click();
   const QString path = PathOf(QStringLiteral("вставка"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   EXPECT_EQ(ReadBytes(path + QStringLiteral(".осв")),
             Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]", "1|Строка1 Строка2 таб|5,00|50|51"}));
@@ -823,7 +829,7 @@ TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
   Doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
   const QString path = PathOf(QStringLiteral("разрыв"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().text,
             QStringLiteral("Не удалось сохранить файл «%1.осв»: Ячейку «Содержание операции» строки 1 таблицы 3 "
@@ -848,9 +854,9 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "62|В|3|", "60|А||4", "[Журнал]",
                                 "1|а|1|60 1|51", "2|б|1|60 2|51", "3|в|1|62 3|51", "4|г|1|60 4|51", "5|д|1|51|50"}));
   Open(path);
-  ClickRow(Grid(2), GetParam().deleted);
+  ClickRow(Grid(Table::kRemainders), GetParam().deleted);
   prompts.dialog_answers = {1};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   std::vector<std::string> debits;
   for (int r = 1; r <= Doc().journal.DataRowCount(); ++r)
     debits.emplace_back(Doc().journal.Cell(journal_col::kDebit, r));
@@ -871,17 +877,17 @@ TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "60|В||3", "[Журнал]", "1|а|1|60 1|51",
                                 "2|б|1|51|60 1", "3|в|1|60 1|60 1", "4|г|1|60 2|51"}));
   Open(path);
-  ClickRow(Grid(2), 3);
+  ClickRow(Grid(Table::kRemainders), 3);
   prompts.dialog_answers = {2};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"В\"?"));
-  ClickRow(Grid(2), 1);
+  ClickRow(Grid(Table::kRemainders), 1);
   prompts.dialog_answers = {1};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
                                                     "операции журнала: 3."));
   ASSERT_EQ(Doc().remainders.DataRowCount(), 2);
-  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
+  QAction* undo = UndoAction();
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
 }
 
@@ -899,9 +905,8 @@ struct HistoryRoadCase {
 
 class HistoryRoads : public FileCommands, public ::testing::WithParamInterface<HistoryRoadCase> {
  public:
-  using FileCommands::AddBalance, FileCommands::AddRemainder, FileCommands::AddJournal, FileCommands::Button,
-      FileCommands::Edit, FileCommands::Grid, FileCommands::Menu, FileCommands::Open, FileCommands::PathOf,
-      FileCommands::prompts, FileCommands::Window;
+  using FileCommands::AddBalance, FileCommands::AddRemainder, FileCommands::AddJournal, FileCommands::Open,
+      FileCommands::PathOf, FileCommands::prompts, FileCommands::Window;
 
  protected:
   void SetUp() override {
@@ -911,15 +916,15 @@ class HistoryRoads : public FileCommands, public ::testing::WithParamInterface<H
     AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("51"),
                QStringLiteral("50"));
     prompts.file_answers = {PathOf(QStringLiteral("история.осв"))};
-    Menu(5)->trigger();
+    SaveAsAction()->trigger();
   }
 };
 
 TEST_P(HistoryRoads, LeaveTheMenuAndTheCaptionAsTheHistoryStands) {
   const HistoryRoadCase& c = GetParam();
   c.road(*this);
-  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
-  QAction* redo = Window().findChild<QAction*>(QStringLiteral("RedoAction"));
+  QAction* undo = UndoAction();
+  QAction* redo = RedoAction();
   const QString undo_text = QString::fromUtf8(c.undo), redo_text = QString::fromUtf8(c.redo);
   EXPECT_EQ(undo->text(), undo_text.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo_text);
   EXPECT_EQ(undo->isEnabled(), !undo_text.isEmpty());
@@ -931,15 +936,15 @@ TEST_P(HistoryRoads, LeaveTheMenuAndTheCaptionAsTheHistoryStands) {
 }
 
 // A row's own fields changed and the table's "Изменить" pressed.
-void ChangeFirstRow(HistoryRoads& road, int grid, int edit, const char* text, int button) {
-  ClickRow(road.Grid(grid), 1);
+void ChangeFirstRow(HistoryRoads& road, Table table, Control edit, const char* text) {
+  ClickRow(road.Grid(table), 1);
   road.Edit(edit)->setText(QString::fromUtf8(text));
-  road.Button(button)->click();
+  road.ChangeButton(table)->click();
 }
-void DeleteFirstRow(HistoryRoads& road, int grid, int button) {
-  ClickRow(road.Grid(grid), 1);
+void DeleteFirstRow(HistoryRoads& road, Table table) {
+  ClickRow(road.Grid(table), 1);
   road.prompts.dialog_answers = {1};
-  road.Button(button)->click();
+  road.RemoveButton(table)->click();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -949,18 +954,22 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryRoadCase{"AddBalance",
                         [](HistoryRoads& road) { road.AddBalance(QStringLiteral("80"), 1, QStringLiteral("5")); },
                         "добавление строки баланса", "", true},
-        HistoryRoadCase{"ChangeBalance", [](HistoryRoads& road) { ChangeFirstRow(road, 1, 2, "7", 2); },
-                        "изменение строки баланса", "", true},
-        HistoryRoadCase{"DeleteBalance", [](HistoryRoads& road) { DeleteFirstRow(road, 1, 3); },
+        HistoryRoadCase{
+            "ChangeBalance",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kBalance, Control::kBalanceSumEdit, "7"); },
+            "изменение строки баланса", "", true},
+        HistoryRoadCase{"DeleteBalance", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kBalance); },
                         "удаление строки баланса", "", true},
         HistoryRoadCase{"AddRemainder",
                         [](HistoryRoads& road) {
                           road.AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("5"), QString());
                         },
                         "добавление строки остатков", "", true},
-        HistoryRoadCase{"ChangeRemainder", [](HistoryRoads& road) { ChangeFirstRow(road, 2, 4, "В", 5); },
-                        "изменение строки остатков", "", true},
-        HistoryRoadCase{"DeleteRemainder", [](HistoryRoads& road) { DeleteFirstRow(road, 2, 6); },
+        HistoryRoadCase{
+            "ChangeRemainder",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kRemainders, Control::kRemaindersObjectEdit, "В"); },
+            "изменение строки остатков", "", true},
+        HistoryRoadCase{"DeleteRemainder", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kRemainders); },
                         "удаление строки остатков", "", true},
         HistoryRoadCase{"AddJournal",
                         [](HistoryRoads& road) {
@@ -968,13 +977,15 @@ INSTANTIATE_TEST_SUITE_P(
                                           QStringLiteral("50"), QStringLiteral("51"));
                         },
                         "добавление строки журнала", "", true},
-        HistoryRoadCase{"ChangeJournal", [](HistoryRoads& road) { ChangeFirstRow(road, 3, 8, "Возврат", 8); },
-                        "изменение строки журнала", "", true},
-        HistoryRoadCase{"DeleteJournal", [](HistoryRoads& road) { DeleteFirstRow(road, 3, 9); },
+        HistoryRoadCase{
+            "ChangeJournal",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kJournal, Control::kJournalContentEdit, "Возврат"); },
+            "изменение строки журнала", "", true},
+        HistoryRoadCase{"DeleteJournal", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kJournal); },
                         "удаление строки журнала", "", true},
         HistoryRoadCase{"Undo",
                         [](HistoryRoads& road) {
-                          DeleteFirstRow(road, 1, 3);
+                          DeleteFirstRow(road, Table::kBalance);
                           road.Window().Undo();
                         },
                         "добавление строки журнала", "удаление строки баланса", false},
@@ -988,22 +999,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "добавление строки журнала", "", false},
         HistoryRoadCase{"Save",
                         [](HistoryRoads& road) {
-                          DeleteFirstRow(road, 3, 9);
-                          road.Menu(4)->trigger();
+                          DeleteFirstRow(road, Table::kJournal);
+                          road.SaveAction()->trigger();
                         },
                         "удаление строки журнала", "", false},
         HistoryRoadCase{"Open",
                         [](HistoryRoads& road) {
-                          DeleteFirstRow(road, 3, 9);
+                          DeleteFirstRow(road, Table::kJournal);
                           road.prompts.dialog_answers = {2};  // not saved
                           road.Open(road.PathOf(QStringLiteral("история.осв")));
                         },
                         "", "", false},
         HistoryRoadCase{"Create",
                         [](HistoryRoads& road) {
-                          DeleteFirstRow(road, 3, 9);
+                          DeleteFirstRow(road, Table::kJournal);
                           road.prompts.dialog_answers = {2};
-                          road.Menu(2)->trigger();
+                          road.CreateAction()->trigger();
                         },
                         "", "", false}),
     test_support::CaseName());
@@ -1012,8 +1023,8 @@ INSTANTIATE_TEST_SUITE_P(
 // made on the workbook behind the window's back are shown all the same.
 TEST_F(FileCommands, TheMenuFollowsEditsTheWindowDidNotMake) {
   Workbook& workbook = App().Workbook();
-  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
-  QAction* redo = Window().findChild<QAction*>(QStringLiteral("RedoAction"));
+  QAction* undo = UndoAction();
+  QAction* redo = RedoAction();
   EXPECT_FALSE(undo->isEnabled()) << "a new window's history is empty";
   EXPECT_FALSE(redo->isEnabled());
   workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});

@@ -3,11 +3,13 @@
 // keys, layout, fonts and what a screen reader finds in them.
 #include "tests/case_name.h"
 #include "tests/ui/dialog_fixture.h"
+#include "tests/ui/main_window_controls.h"
 
 namespace osv::ui {
 namespace {
 
 using namespace dialog_test;
+using test::MainWindowControls;
 using test_support::PrintTo;
 
 // --- Message dialog --------------------------------------------------------
@@ -117,16 +119,17 @@ TEST(MainWindowQuestions, TabThenEnterRefuses) {
   MainWindow form(workbook);
   form.show();
   QApplication::processEvents();
-  form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
-  form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
-  form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  const MainWindowControls controls(&form);
+  controls.BalanceAccountEdit()->setText(QStringLiteral("50"));
+  controls.BalanceSumEdit()->setText(QStringLiteral("1"));
+  controls.AddButton(Table::kBalance)->click();
   ASSERT_EQ(form.Document().balance.DataRowCount(), 1);
   {
     WhenModal no([](QWidget* dialog) {
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Return);
     });
-    form.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    controls.RemoveButton(Table::kBalance)->click();
     EXPECT_TRUE(no.Acted());
   }
   EXPECT_EQ(form.Document().balance.DataRowCount(), 1);
@@ -136,7 +139,7 @@ TEST(MainWindowQuestions, TabThenEnterRefuses) {
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Return);
     });
-    form.findChild<QAction*>(QStringLiteral("N2"))->trigger();  // "Создать" asks about the changes
+    controls.CreateAction()->trigger();  // "Создать" asks about the changes
     EXPECT_TRUE(cancel.Acted());
   }
   EXPECT_EQ(form.Document().balance.DataRowCount(), 1);

@@ -67,7 +67,7 @@ Rows Report(const std::string& arguments, const std::string& path = ExamplePath(
 
 TEST_F(RoadTest, TheSheetsOnScreenAreWhatTheReportPrints) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -120,7 +120,7 @@ class RoadFollowsTheDocument : public RoadTest {
 
 TEST_F(RoadFollowsTheDocument, AfterAnotherDocumentCreateAndAnEditOfEachTable) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -146,9 +146,9 @@ TEST_F(RoadFollowsTheDocument, AfterAnotherDocumentCreateAndAnEditOfEachTable) {
   AddJournal(QStringLiteral("900"), QStringLiteral("Оплата"), QStringLiteral("250"), QStringLiteral("51"),
              QStringLiteral("62"));
   ExpectTheReport("a row added to the journal");
-  ClickRow(Grid(2), 1);
+  ClickRow(Grid(Table::kRemainders), 1);
   prompts.dialog_answers.push_back(1);
-  Click(Button(6));
+  Click(RemoveButton(Table::kRemainders));
   ExpectTheReport("the first row of table 2 deleted");
 
   prompts.dialog_answers.push_back(2);  // the changes are not saved
