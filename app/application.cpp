@@ -7,6 +7,7 @@
 #include "accounts/ui/object_accounts_window.h"
 #include "app/main_window.h"
 #include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/findings_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "toolkit/hooks.h"
 
@@ -36,9 +37,18 @@ Application::Application(const QStringList& arguments) {
                         if (workbook_.Generation() != generation_) {
                           generation_ = workbook_.Generation();
                           told_.clear();
+                          // Another document: the key was not its key.
+                          if (key_) {
+                            key_.reset();
+                            key_path_.clear();
+                            analysis_->SetRequest(RequestNow());
+                          }
                         }
                         analysis_->Changed();
                       }});
+  // The main window's marks are always shown: the diagnosis is composed
+  // from the first document on.
+  analysis_->SetRequest(RequestNow());
   connect(analysis_.get(), &LiveAnalysis::composed, this, [this] {
     TellWhatCompositionMet();
     ShowAnalysis();
@@ -49,6 +59,7 @@ Application::Application(const QStringList& arguments) {
   object_sheet_window_ = std::make_unique<ObjectSheetWindow>();
   accounts_window_ = std::make_unique<AccountsWindow>();
   account_sheet_window_ = std::make_unique<AccountSheetWindow>();
+  findings_window_ = std::make_unique<FindingsWindow>();
 
   // The windows that print name the document the workbook read or saved last.
   const auto document_path = [this] { return QString::fromStdString(workbook_.FilePath()); };
@@ -63,6 +74,16 @@ Application::Application(const QStringList& arguments) {
   connect(objects_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenObjectSheet);
   connect(object_sheet_window_.get(), &ObjectSheetWindow::accountsRequested, this, &Application::OpenAccountsWindow);
   connect(accounts_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(account_sheet_window_.get(), &AccountSheetWindow::findingsRequested, this, &Application::OpenFindings);
+  connect(main_window_.get(), &MainWindow::findingsRequested, this, &Application::OpenFindings);
+  connect(main_window_.get(), &MainWindow::keyOpened, this, &Application::SetKey);
+  connect(main_window_.get(), &MainWindow::keyDropped, this, &Application::DropKey);
+  connect(findings_window_.get(), &FindingsWindow::rowsRequested, main_window_.get(), &MainWindow::ShowFindingRows);
+  connect(findings_window_.get(), &FindingsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(findings_window_.get(), &FindingsWindow::closed, this, [this] { findings_open_ = false; });
+  // What a document named on the command line met was composed before the
+  // main window stood.
+  ShowAnalysis();
   // A window closed needs nothing composed for it any more.
   auto closed = [this](bool& open) {
     return [this, &open] {
@@ -78,6 +99,7 @@ Application::Application(const QStringList& arguments) {
 
 // The windows go before the workbook whose tables they show.
 Application::~Application() {
+  findings_window_.reset();
   account_sheet_window_.reset();
   accounts_window_.reset();
   object_sheet_window_.reset();
@@ -97,6 +119,11 @@ AnalysisRequest Application::RequestNow() const {
   request.corrected = request.accounts && objects_open_;
   request.objects = objects_open_ || object_sheet_open_;
   if (request.objects) request.object_choice = IndexOf(analysis_->Current()->ObjectChoices(), chosen_account_);
+  // Only the T-accounts show postings; the marks of the diagnosis alone
+  // need the sides' turnovers.
+  request.postings = request.accounts || request.objects;
+  request.diagnosis = true;
+  request.key = key_;
   return request;
 }
 
@@ -142,6 +169,24 @@ void Application::OpenAccountSheet() {
     Compose();
   }
   account_sheet_window_->Open();
+}
+
+void Application::OpenFindings() {
+  findings_open_ = true;
+  findings_window_->ShowFindings(Held(analysis_->Current(), analysis_->Current()->Findings()));
+  findings_window_->Open();
+}
+
+void Application::SetKey(std::shared_ptr<const DocumentRows> key, const QString& path) {
+  key_ = std::move(key);
+  key_path_ = path;
+  analysis_->ComposeSoon(RequestNow());
+}
+
+void Application::DropKey() {
+  key_.reset();
+  key_path_.clear();
+  analysis_->ComposeSoon(RequestNow());
 }
 
 void Application::ChooseObjectAccount(int index) {
@@ -194,7 +239,14 @@ void Application::ShowAnalysis() {
     object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
   }
   if (accounts_open_) accounts_window_->ShowAccounts(Held(a, a->Accounts()));
-  if (account_sheet_open_) account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()));
+  if (account_sheet_open_)
+    account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()), Held(a, a->Findings()));
+  if (findings_open_) findings_window_->ShowFindings(Held(a, a->Findings()));
+  // The main window is made after the first composition.
+  if (main_window_) {
+    main_window_->ShowFindings(Held(a, a->Findings()));
+    main_window_->ShowKeyCheck(a->KeyRows() ? Held(a, *a->KeyRows()) : nullptr, key_path_);
+  }
 }
 
 }  // namespace osv::ui

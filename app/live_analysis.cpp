@@ -25,6 +25,11 @@ void LiveAnalysis::Compose(const AnalysisRequest& request) {
   Take(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
 }
 
+void LiveAnalysis::ComposeSoon(const AnalysisRequest& request) {
+  request_ = request;
+  Changed();
+}
+
 void LiveAnalysis::BeforeChange() {
   StopWorker();
   // A result already on its way answers tables that are about to go.

@@ -35,6 +35,13 @@ class LiveAnalysis final : public QObject {
   // The composition shown; never null.
   const std::shared_ptr<const Analysis>& Current() const { return current_; }
 
+  // Composes `request` as after a change of the tables: on the worker for a
+  // large journal (a key set or dropped).
+  void ComposeSoon(const AnalysisRequest& request);
+  // What the next change composes, composing nothing now (another document
+  // is being read).
+  void SetRequest(const AnalysisRequest& request) { request_ = request; }
+
   // The tables are about to change: a composition under way reads them, so
   // it is called off and waited for.
   void BeforeChange();

@@ -200,12 +200,13 @@ const std::string* DocumentRows::ObjectAt(std::int64_t row) const {
   return &remainders[static_cast<std::size_t>(row - 1)].object;
 }
 
-DocumentRows RowsOfDocument(const Document& d) {
+DocumentRows RowsOfDocument(const Document& d, const Cancellation* cancel) {
   const QuietNumbers quietly;  // the cells were told of when the document was read
   DocumentRows rows;
   ReadTables12(d, rows);
   rows.journal.reserve(static_cast<std::size_t>(d.journal.DataRowCount()));
   for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+    CheckCancelledEvery(cancel, r);
     OperationEntry e;
     e.number = TextToInt(d.journal.Cell(journal_col::kNumber, r));
     e.amount = TextToFloat(d.journal.Cell(journal_col::kAmount, r));

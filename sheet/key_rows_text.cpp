@@ -276,23 +276,25 @@ std::vector<std::string> SlipLines(const KeyCheck& check) {
   return lines;
 }
 
+RowMark MarkOf(const KeyCheck& check, int table, const RowMatch& match) {
+  RowMark mark{match.verdict, "верно"};
+  if (match.verdict == RowVerdict::kWrong) {
+    mark.text = "неверно: ";
+    Writer w(mark.text);
+    WriteParts(w, check, table, match, true);
+  } else if (match.verdict == RowVerdict::kExtra) {
+    mark.text = table == 3 ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
+  }
+  return mark;
+}
+
 std::vector<RowMark> RowMarks(const KeyCheck& check, int table) {
   const std::size_t rows = table == 1   ? check.document.balance.size()
                            : table == 2 ? check.document.remainders.size()
                                         : check.document.journal.size();
   std::vector<RowMark> marks(rows, RowMark{RowVerdict::kRight, "верно"});
-  for (const RowMatch& m : check.comparison.Table(table)) {
-    if (m.row == 0) continue;
-    RowMark& mark = marks[static_cast<std::size_t>(m.row - 1)];
-    mark.verdict = m.verdict;
-    if (m.verdict == RowVerdict::kWrong) {
-      mark.text = "неверно: ";
-      Writer w(mark.text);
-      WriteParts(w, check, table, m, true);
-    } else if (m.verdict == RowVerdict::kExtra) {
-      mark.text = table == 3 ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
-    }
-  }
+  for (const RowMatch& m : check.comparison.Table(table))
+    if (m.row != 0) marks[static_cast<std::size_t>(m.row - 1)] = MarkOf(check, table, m);
   return marks;
 }
 
