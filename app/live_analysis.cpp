@@ -39,8 +39,11 @@ void LiveAnalysis::BeforeChange() {
 void LiveAnalysis::Changed() {
   StopWorker();
   const std::uint64_t generation = ++generation_;
-  // Nothing asked for is composed at once, however large the tables.
-  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < worker_threshold_) {
+  // Nothing asked for is composed at once, however large the tables. A key
+  // to compare the rows with costs about twice the rest a row: its
+  // documents go to the worker from a quarter of the rows.
+  const int threshold = request_.key ? worker_threshold_ / 4 : worker_threshold_;
+  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < threshold) {
     Take(ComposeAnalysis(document_, request_, current_.get()), generation);
     return;
   }

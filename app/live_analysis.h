@@ -25,7 +25,8 @@ class LiveAnalysis final : public QObject {
   ~LiveAnalysis() override;
 
   // From how many journal rows a composition after a change runs on the
-  // worker; below it the change shows before the edit returns.
+  // worker (a quarter of them with a key set); below it the change shows
+  // before the edit returns.
   void SetWorkerThreshold(int journal_rows) { worker_threshold_ = journal_rows; }
 
   // Composes what `request` asks of the tables as they are, at once: the

@@ -51,11 +51,12 @@ void MainWindow::CheckAgainstKey() {
   DocumentOpening opening;
   opening.error = &error;
   opening.journal_totals = false;
+  opening.operation_texts = false;
   if (!OpenDocumentFile(S(path), key, opening)) {
     CurrentPrompts().ShowInfo(QString(), Q(OpenFailureMessage(S(path), error)));
     return;
   }
-  emit keyOpened(std::make_shared<const DocumentRows>(RowsOfDocument(key)), path);
+  emit keyOpened(std::make_shared<const DocumentRows>(RowsOfDocument(key, nullptr, false)), path);
 }
 
 void MainWindow::DropKey() {

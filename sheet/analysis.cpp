@@ -284,11 +284,10 @@ class AnalysisComposer {
     return part;
   }
 
-  // The key check reads every cell a row of the key is compared by, the
-  // operations' texts too.
+  // The key check reads every cell a row of the key is compared by; the
+  // operations' texts it leaves to a gradebook.
   std::shared_ptr<const Analysis::KeyPart> KeyChecked(const std::shared_ptr<const DocumentRows>& key) const {
-    using namespace journal_col;
-    const TableStamp journal = StampOf(d_.journal, {kNumber, kContent, kAmount, kDebit, kCredit});
+    const TableStamp journal = JournalStamp(d_);
     const auto* before = previous_ ? previous_->key_.get() : nullptr;
     if (before && before->check.key == key && before->balance == BalanceStamp(d_) &&
         before->remainders == RemaindersStamp(d_) && before->journal == journal)
@@ -297,7 +296,7 @@ class AnalysisComposer {
     part->balance = BalanceStamp(d_);
     part->remainders = RemaindersStamp(d_);
     part->journal = journal;
-    part->check = CheckAgainstKey(figures_ ? RowsOfDocument(d_, *figures_) : RowsOfDocument(d_, cancel_), key);
+    part->check = CheckAgainstKey(figures_ ? RowsOfDocument(d_, *figures_) : RowsOfDocument(d_, cancel_, false), key);
     if (cancel_) cancel_->ThrowIfRequested();
     return part;
   }

@@ -48,8 +48,10 @@ struct DocumentRows {
 
 // Reads the three tables; the journal from its cells, or from its figures
 // when a report read it so. Nothing read here is told again. `cancel` may
-// stop the reading part way (Cancelled is thrown).
-DocumentRows RowsOfDocument(const Document& document, const Cancellation* cancel = nullptr);
+// stop the reading part way (Cancelled is thrown); the operations' texts,
+// which only a gradebook shows, are left out without `operation_texts`.
+DocumentRows RowsOfDocument(const Document& document, const Cancellation* cancel = nullptr,
+                            bool operation_texts = true);
 DocumentRows RowsOfDocument(const Document& document, const JournalFigures& journal);
 
 enum class RowVerdict { kRight, kWrong, kMissing, kExtra };

@@ -179,8 +179,8 @@ TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   EXPECT_EQ(Whole(*elsewhere), Whole(*ComposeAnalysis(other, Road(1))));
 }
 
-// The key check reads every cell a row is compared by, the operations'
-// texts among them, and nothing else: another key is another check.
+// The key check reads every cell a row is compared by and nothing else:
+// another key is another check.
 TEST_F(AnalysisTest, TheKeyCheckIsTakenOverWhileItsCellsAndKeyStand) {
   Generated(300);
   AnalysisRequest request = Road(1);
@@ -191,13 +191,15 @@ TEST_F(AnalysisTest, TheKeyCheckIsTakenOverWhileItsCellsAndKeyStand) {
   EXPECT_EQ(again->KeyRows(), first->KeyRows());
   doc.journal.SetCell(journal_col::kContent, 1, "Другой текст");
   const auto text_edited = ComposeAnalysis(doc, request, again.get());
-  EXPECT_NE(text_edited->KeyRows(), again->KeyRows());
-  EXPECT_EQ(&text_edited->Accounts(), &again->Accounts());
+  EXPECT_EQ(text_edited->KeyRows(), again->KeyRows());
+  doc.journal.SetCell(journal_col::kNumber, 1, "77");
+  const auto number_edited = ComposeAnalysis(doc, request, text_edited.get());
+  EXPECT_NE(number_edited->KeyRows(), text_edited->KeyRows());
   AnalysisRequest other = request;
   other.key = std::make_shared<const DocumentRows>(*request.key);
-  EXPECT_NE(ComposeAnalysis(doc, other, text_edited.get())->KeyRows(), text_edited->KeyRows());
+  EXPECT_NE(ComposeAnalysis(doc, other, number_edited.get())->KeyRows(), number_edited->KeyRows());
   // Dropped: none, though the cells stand.
-  EXPECT_EQ(ComposeAnalysis(doc, Road(1), text_edited.get())->KeyRows(), nullptr);
+  EXPECT_EQ(ComposeAnalysis(doc, Road(1), number_edited.get())->KeyRows(), nullptr);
 }
 
 TEST_F(AnalysisTest, MessagesAreThoseOfTheCellsReadThisTimeOnly) {

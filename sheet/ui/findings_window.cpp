@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,14 +34,14 @@ class WrappedSentences final : public QStyledItemDelegate {
   explicit WrappedSentences(QTreeWidget* list) : QStyledItemDelegate(list), list_(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyleOptionViewItem o = option;
-    initStyleOption(&o, index);
     int depth = 0;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ++depth;
-    const int margin = 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
-    const int width = std::max(list_->viewport()->width() - list_->indentation() * (depth + 1) - margin, 50);
-    const QRect text = o.fontMetrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, o.text);
-    return {width, std::max(text.height(), o.fontMetrics.height()) + 4};
+    // The style wraps the text at the width of the item's rectangle when
+    // it has one: the width the item has in the list.
+    QStyleOptionViewItem o = option;
+    o.rect = QRect(0, 0, std::max(list_->viewport()->width() - list_->indentation() * (depth + 1), 50), 1);
+    // A little air between the sentences.
+    return QStyledItemDelegate::sizeHint(o, index) + QSize(0, 4);
   }
 
  private:
@@ -55,12 +55,20 @@ class RelayoutOnResize final : public QObject {
     list->viewport()->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) list_->doItemsLayout();
+    // Once the width has settled: a scroll bar coming or going resizes again.
+    if (event->type() == QEvent::Resize && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        list_->doItemsLayout();
+      });
+    }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QTreeWidget* list_;
+  bool pending_ = false;
 };
 
 }  // namespace

@@ -154,5 +154,21 @@ TEST_F(KeyCheckTest, OnTheWorkerTheMarksComeWithTheComposition) {
   EXPECT_THAT(S(TipOf(3, 10)), Not(HasSubstr("дебет")));
 }
 
+// Comparing the rows with a key costs about as much again as the rest: a
+// document set against one is composed on the worker from fewer rows.
+TEST_F(KeyCheckTest, WithAKeyTheWorkerTakesOverSooner) {
+  app().analysis().SetWorkerThreshold(40);  // the student's 22 rows are below it, above its quarter
+  AddJournal(QStringLiteral("19"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_FALSE(app().analysis().Composing());
+  OpenKey(ExamplePath());
+  app().analysis().WaitForComposition();
+  AddJournal(QStringLiteral("20"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("50"),
+             QStringLiteral("51"));
+  EXPECT_TRUE(app().analysis().Composing());
+  app().analysis().WaitForComposition();
+  EXPECT_EQ(Score()->text(), QStringLiteral("Верно 20 из 25 операций"));
+}
+
 }  // namespace
 }  // namespace osv::ui::test

@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 
+#include "toolkit/ui/clipped_cell_tips.h"
 #include "workbook/tables.h"
 #include "workbook/ui/document_grid.h"
 #include "workbook/ui/row_marks.h"
@@ -142,6 +143,15 @@ TEST_F(MarkedRows, AChangeOfMarksIsToldForTheRowsItTouches) {
   ASSERT_EQ(changed.count(), 3);
   EXPECT_EQ(changed[2][0].value<QModelIndex>(), model.index(2, 0));
   EXPECT_EQ(changed[2][1].value<QModelIndex>(), model.index(2, journal_col::kCredit));
+}
+
+// A mark's sentence in a tip: broken between words, its own lines kept,
+// a word longer than a line left whole.
+TEST(TipText, BreaksLongLinesBetweenWords) {
+  EXPECT_EQ(WrappedTip(QStringLiteral("ошибка: в строке пять журнала\nкороткая"), 12),
+            QStringLiteral("ошибка: в\nстроке пять\nжурнала\nкороткая"));
+  EXPECT_EQ(WrappedTip(QStringLiteral("Расчетысопоставщиками и"), 8), QStringLiteral("Расчетысопоставщиками\nи"));
+  EXPECT_EQ(WrappedTip(QStringLiteral("верно")), QStringLiteral("верно"));
 }
 
 TEST(DocumentGridTest, ColumnsHaveTheWidthsOfTheTablesLayout) {

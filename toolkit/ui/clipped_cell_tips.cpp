@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QStringList>
 #include <QStyle>
 #include <QToolTip>
 
@@ -10,9 +11,20 @@
 
 namespace osv::ui {
 
-QString WrappedTip(const QString& text) {
-  return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
-         QStringLiteral("</qt>");
+QString WrappedTip(const QString& text, int columns) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      if (!line.isEmpty() && line.size() + 1 + word.size() > columns) {
+        lines << line;
+        line.clear();
+      }
+      line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    lines << line;
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 bool ClippedCellTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -25,7 +37,7 @@ bool ClippedCellTips::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
   if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) + margins > option.rect.width()) tip = text;
   if (const QString told = index.data(Qt::ToolTipRole).toString(); !told.isEmpty()) {
     tip = tip.isEmpty() ? told : tip + QLatin1Char('\n') + told;
-    // What the model tells is sentences: wrapped, as only a rich text tip is.
+    // What the model tells is sentences, some long.
     tip = WrappedTip(tip);
   }
   if (!tip.isEmpty())

@@ -8,8 +8,10 @@
 
 namespace osv::ui {
 
-// A plain text as a tooltip that wraps its long lines (Qt wraps only rich text).
-QString WrappedTip(const QString& text);
+// A text for a tooltip, its lines broken between words at `columns`
+// characters: Qt shows a plain tip's lines as they come, however long, and
+// wraps a rich one into a narrow column.
+QString WrappedTip(const QString& text, int columns = 80);
 
 class ClippedCellTips : public QStyledItemDelegate {
  public:
