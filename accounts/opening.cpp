@@ -10,6 +10,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/slice_size.h"
 
 namespace osv {
 namespace opening {
@@ -236,7 +237,8 @@ void OpenAccountsAndObjects(const Document& d, const JournalFigures& figures, co
         // The references in other forms speak; they are read once, here,
         // and the figures' rows never.
         OtherReferences other = ReadOtherReferences(figures, plan.objects, plan.accounts);
-        const unsigned threads = figures.Rows() < (1 << 14) ? 1 : std::clamp(q.threads, 1u, 64u);
+        const unsigned threads =
+            figures.Rows() < static_cast<int>(SliceSize(1 << 14, 8)) ? 1 : std::clamp(q.threads, 1u, 64u);
         if (threads <= 1 || !ReadShared(figures, other, plan, threads, q.journal_total, journal)) {
           journal = JournalRead();
           ReadAlone<FigureRows>(plan, q.journal_total, journal, [&](auto read) {
@@ -249,6 +251,48 @@ void OpenAccountsAndObjects(const Document& d, const JournalFigures& figures, co
         journal.account_messages = std::move(other.account_messages);
       },
       opened);
+}
+
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts, const Cancellation* cancel) {
+  OpeningRequest request;
+  request.accounts = true;
+  request.corrected_by = &objects;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, request, opened);
+  accounts = std::move(opened.accounts);
+}
+
+void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel) {
+  OpeningRequest request;
+  request.accounts = true;
+  request.corrected_by = &objects;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, journal, request, opened);
+  accounts = std::move(opened.accounts);
+}
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects, const Cancellation* cancel) {
+  OpeningRequest request;
+  request.objects = true;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, request, opened);
+  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
+  return std::move(opened.choices);
+}
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel) {
+  OpeningRequest request;
+  request.objects = true;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, journal, request, opened);
+  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
+  return std::move(opened.choices);
 }
 
 }  // namespace osv

@@ -40,6 +40,20 @@ struct OpenedSets {
   double journal_total = 0;
 };
 
+// Rebuilds the account set; the object set corrects the accounts it holds.
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel = nullptr);
+// The same from the journal's figures instead of its cells.
+void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
+                  AccountSet& accounts, const Cancellation* cancel = nullptr);
+
+// Rebuilds the object set; returns the account choice list.
+std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
+std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
+
 void OpenAccountsAndObjects(const Document& document, const OpeningRequest& request, OpenedSets& opened);
 // The same with the journal's figures in place of its cells.
 void OpenAccountsAndObjects(const Document& document, const JournalFigures& journal, const OpeningRequest& request,

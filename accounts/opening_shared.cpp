@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "accounts/internal/opening_reading.h"
+#include "toolkit/slice_size.h"
 
 namespace osv::opening {
 
@@ -106,7 +107,8 @@ struct Piece {
   int first, last;
 };
 std::vector<std::vector<Piece>> CutIntoSlices(const JournalFigures& journal, unsigned threads) {
-  const int per_slice = std::clamp(journal.Rows() / static_cast<int>(threads * 4) + 1, 1 << 12, 1 << 14);
+  const int per_slice = std::clamp(journal.Rows() / static_cast<int>(threads * 4) + 1,
+                                   static_cast<int>(SliceSize(1 << 12, 4)), static_cast<int>(SliceSize(1 << 14, 16)));
   std::vector<std::vector<Piece>> slices(1);
   int in_slice = 0;
   for (std::size_t p = 0; p < journal.Parts().size(); ++p) {
@@ -154,7 +156,7 @@ class SharedReading {
       const int state = slice.state.load(std::memory_order_acquire);
       if (state == kAbandoned) break;
       if (state == kRead) {
-        Guarded([&] { Take(mine, t, total); });
+        Guarded([&] { AddSlicePostings(mine, t, total); });
         ++mine;
         continue;
       }
@@ -204,7 +206,7 @@ class SharedReading {
     slice.state.notify_all();
   }
 
-  void Take(std::size_t s, unsigned t, double& total) {
+  void AddSlicePostings(std::size_t s, unsigned t, double& total) {
     SliceState& slice = *slices_[s];
     Sides& mine = *read_.owners[t];
     for (const Pair& pair : slice.out.to[t])

@@ -39,14 +39,15 @@ class Application final : public QObject {
 
   void Show();
 
-  Workbook& workbook() { return workbook_; }
-  LiveAnalysis& analysis() { return *analysis_; }
-  MainWindow& mainWindow() { return *main_window_; }
-  ObjectAccountsWindow& objectsWindow() { return *objects_window_; }
-  ObjectSheetWindow& objectSheetWindow() { return *object_sheet_window_; }
-  AccountsWindow& accountsWindow() { return *accounts_window_; }
-  AccountSheetWindow& accountSheetWindow() { return *account_sheet_window_; }
-  FindingsWindow& findingsWindow() { return *findings_window_; }
+  // Named as their types are, these make the class say ui::MainWindow for the type.
+  osv::Workbook& Workbook() { return workbook_; }
+  LiveAnalysis& Analysis() { return *analysis_; }
+  ui::MainWindow& MainWindow() { return *main_window_; }
+  ObjectAccountsWindow& ObjectsWindow() { return *objects_window_; }
+  ui::ObjectSheetWindow& ObjectSheetWindow() { return *object_sheet_window_; }
+  ui::AccountsWindow& AccountsWindow() { return *accounts_window_; }
+  ui::AccountSheetWindow& AccountSheetWindow() { return *account_sheet_window_; }
+  ui::FindingsWindow& FindingsWindow() { return *findings_window_; }
 
   // The road of the windows, as their buttons walk it.
   void OpenAccounts();
@@ -71,14 +72,14 @@ class Application final : public QObject {
   void TellWhatCompositionMet();
   AnalysisRequest RequestNow() const;
 
-  Workbook workbook_;
+  osv::Workbook workbook_;
   std::unique_ptr<LiveAnalysis> analysis_;
-  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<ui::MainWindow> main_window_;
   std::unique_ptr<ObjectAccountsWindow> objects_window_;
-  std::unique_ptr<ObjectSheetWindow> object_sheet_window_;
-  std::unique_ptr<AccountsWindow> accounts_window_;
-  std::unique_ptr<AccountSheetWindow> account_sheet_window_;
-  std::unique_ptr<FindingsWindow> findings_window_;
+  std::unique_ptr<ui::ObjectSheetWindow> object_sheet_window_;
+  std::unique_ptr<ui::AccountsWindow> accounts_window_;
+  std::unique_ptr<ui::AccountSheetWindow> account_sheet_window_;
+  std::unique_ptr<ui::FindingsWindow> findings_window_;
 
   // What is open, and what the user chose.
   bool objects_open_ = false, object_sheet_open_ = false;
@@ -92,7 +93,7 @@ class Application final : public QObject {
   bool showing_ = false;
   // What the user was told of since the document was made or opened, so an
   // edit does not repeat it.
-  std::set<std::string> told_;
+  std::set<std::string> messages_told_;
   std::uint64_t generation_ = 0;
 };
 

@@ -62,7 +62,7 @@ class LiveAnalysis final : public QObject {
   void composed();
 
  private:
-  void Take(std::shared_ptr<const Analysis> analysis, std::uint64_t generation);
+  void ShowIfLatest(std::shared_ptr<const Analysis> analysis, std::uint64_t generation);
   void StopWorker();
 
   const Document& document_;

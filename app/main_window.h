@@ -41,12 +41,12 @@ class MainWindow final : public QMainWindow {
   explicit MainWindow(Workbook& workbook, const QStringList& arguments = {}, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const Document& document() const { return workbook_.document(); }
+  const osv::Document& Document() const { return workbook_.Document(); }
   const QString& DocumentFileName() const { return document_file_name_; }
   // Whether the tables changed since the document was created, opened or saved.
   bool Modified() const { return workbook_.Modified(); }
-  // The row "Изменить" and "Удалить" act on, per table (1 to 3); 0 for none.
-  int CurrentRow(int table) const;
+  // The row "Изменить" and "Удалить" act on, per table; 0 for none.
+  int CurrentRow(Table table) const;
 
   // "Файл" and "Справка".
   void CreateDocument();
@@ -60,13 +60,13 @@ class MainWindow final : public QMainWindow {
   void BalanceNameChanged();
   void BalanceAccountChanged();
 
-  // The rows' commands, the same three for each table (1 to 3).
-  void AddRow(int table);
-  void ChangeRow(int table);
-  void DeleteRow(int table);
+  // The rows' commands, the same three for each table.
+  void AddRow(Table table);
+  void ChangeRow(Table table);
+  void DeleteRow(Table table);
   // The user selected a row of the table: it becomes current and its cells
   // fill the fields.
-  void RowSelected(int table);
+  void RowSelected(Table table);
 
   // "Правка".
   void Undo();
@@ -117,7 +117,8 @@ class MainWindow final : public QMainWindow {
   // Each control's designer name as its object name, and what a screen
   // reader reads for each field.
   void NameControls();
-  DocumentGrid* Grid(int table) const;
+  DocumentGrid* Grid(Table table) const;
+  const RowButtons& Buttons(Table table) const;
 
   BalanceRowInput BalanceInput() const;
   RemainderRowInput RemainderInput() const;
@@ -128,14 +129,15 @@ class MainWindow final : public QMainWindow {
   // chooses when table 2 lists objects of it (the choice starts on the one
   // `current` names); none when the user called the choice off.
   std::optional<std::string> ChooseAccountObject(const QString& t, const std::string& current);
-  bool AccountsTyped(int table);
-  std::optional<TableEdit> EditFromFields(int table, TableEdit::Kind kind, int row);
+  bool AccountsTyped(Table table);
+  std::optional<TableEdit> EditFromFields(Table table, TableEdit::Kind kind, int row);
   // Highlights the row, brings it into view and shows it in the fields.
-  void ShowRow(int table, int row);
-  void ShowPlace(const Workbook::Place& place);
+  void ShowRow(Table table, int row);
+  void ShowPlace(const std::optional<Workbook::Place>& place);
   // Table 2's edits derive balance rows; the one written last is shown.
-  void TakeDerivedBalanceRow(const Workbook::Result& edit);
-  // "Отменить" and "Повторить" name what they would take back or make again.
+  void ShowDerivedBalanceRow(const Workbook::Result& edit);
+  // "Отменить" and "Повторить" name what they would take back or make
+  // again, and the caption marks changes to save; called by the history.
   void ShowEditState();
   // Says what a command did, after telling where the keyboard is.
   void Confirm(const QString& what);

@@ -2,6 +2,9 @@
 // The main window's part in the checks: the marks of the diagnosis and of
 // the answer key on the tables' rows, the score above the journal, the key
 // read, and the rows a finding points at brought forward.
+#include <iterator>
+#include <optional>
+
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
@@ -33,7 +36,7 @@ QString OperationsScoreText(const Score& score) {
 // each table, and the key's rows the student lacks.
 QString ScoreDetails(const KeyCheck& check, const QString& key_name) {
   QString text = QStringLiteral("Сверка с ответом «%1»: %2").arg(key_name, Q(ScoreLineText(check.comparison)));
-  for (const int table : kCompareTables)
+  for (const Table table : kCompareTables)
     for (const std::string& missing : MissingRowTexts(check, table)) text += QLatin1Char('\n') + Q(missing);
   return text;
 }
@@ -46,7 +49,7 @@ void MainWindow::CheckAgainstKey() {
   // Read as a document is, by the same road: only a regular file, a foreign
   // or unreadable one refused with its reason. Its figures stay apart from
   // the tables.
-  Document key;
+  osv::Document key;
   ReadError error;
   DocumentOpening opening;
   opening.error = &error;
@@ -70,19 +73,19 @@ void MainWindow::ExplainFindings() {
 }
 
 void MainWindow::ShowFindings(std::shared_ptr<const Diagnosis> diagnosis) {
-  for (int n = 1; n <= 3; ++n) Grid(n)->Model()->SetMarks(MarkSlot::kFindings, FindingMarks(diagnosis, n));
+  for (const Table t : kTables) Grid(t)->Model()->SetMarks(MarkSlot::kFindings, FindingMarks(diagnosis, t));
   findings_action_->setEnabled(diagnosis && diagnosis->Count() > 0);
 }
 
 void MainWindow::ShowKeyCheck(std::shared_ptr<const KeyCheck> check, const QString& key_path) {
-  for (int n = 1; n <= 3; ++n) Grid(n)->Model()->SetMarks(MarkSlot::kKey, KeyMarks(check, n));
+  for (const Table t : kTables) Grid(t)->Model()->SetMarks(MarkSlot::kKey, KeyMarks(check, t));
   drop_key_action_->setEnabled(check != nullptr);
   if (!check) {
     key_score_label_->hide();
     told_score_.clear();
     return;
   }
-  const QString score = OperationsScoreText(check->comparison.ScoreOf(3));
+  const QString score = OperationsScoreText(check->comparison.ScoreOf(Table::kJournal));
   const bool all_right = check->comparison.AllRight();
   key_score_label_->setText(score);
   ColourText(key_score_label_, all_right ? QColor(0, 128, 0) : QColor(192, 0, 0));
@@ -99,19 +102,19 @@ void MainWindow::ShowKeyCheck(std::shared_ptr<const KeyCheck> check, const QStri
 }
 
 void MainWindow::ShowFindingRows(const std::vector<FindingRow>& rows) {
-  int first = 0;
-  bool shown[3] = {false, false, false};
+  std::optional<Table> first;
+  bool shown[std::size(kTables)] = {};
   for (const FindingRow& at : rows) {
-    if (at.table < 1 || at.table > 3 || shown[at.table - 1]) continue;
-    if (at.row < 1 || at.row > workbook_.Table(at.table).DataRowCount()) continue;
-    shown[at.table - 1] = true;
+    if (shown[TableIndex(at.table)]) continue;
+    if (at.row < 1 || at.row > workbook_.TableOf(at.table).DataRowCount()) continue;
+    shown[TableIndex(at.table)] = true;
     ShowRow(at.table, at.row);
-    if (first == 0) first = at.table;
+    if (!first) first = at.table;
   }
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
-  if (first != 0) TellFocus(this, Grid(first));
+  if (first) TellFocus(this, Grid(*first));
 }
 
 }  // namespace osv::ui

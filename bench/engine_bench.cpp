@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
+#include "bench/broken_journal.h"
 #include "bench/generated_document.h"
 #include "bench/long_value.h"
 #include "sheet/analysis.h"
@@ -159,7 +161,6 @@ void BM_OpenAccountsWithObjects(benchmark::State& state) {
   for (auto _ : state) {
     ObjectSet objects;
     const auto choices = OpenObjectAccounts(d, objects);
-    ChooseObjectAccount(objects, 0);
     AccountSet accounts;
     OpenAccounts(d, objects, accounts);
     benchmark::DoNotOptimize(accounts.Figures.data());
@@ -192,7 +193,6 @@ const Opening& OpenedAccounts(int rows) {
     o = std::make_unique<Opening>();
     const Document& d = Opened(rows);
     o->choices = OpenObjectAccounts(d, o->objects);
-    ChooseObjectAccount(o->objects, 0);
     OpenAccounts(d, o->objects, o->accounts);
   }
   return *o;
@@ -215,7 +215,7 @@ void BM_ComposeSheet(benchmark::State& state) {
 void BM_ComposeObjectSheet(benchmark::State& state) {
   const Opening& o = OpenedAccounts(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Sheet sheet = ComposeObjectSheet(o.objects);
+    Sheet sheet = ComposeObjectSheet(ObjectsOfChoice(o.objects, 0));
     benchmark::DoNotOptimize(sheet.data());
   }
   Rows(state);
@@ -317,6 +317,27 @@ BENCHMARK(BM_ReportWithLongValue)
     ->ArgsProduct({{0, 1, 2}, {1, 10, 100}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// osv-report's reading of a journal broken into many sections (see
+// bench/broken_journal.h) on one thread (range 1: 1) and on eight (8); shape
+// -1 is the generated document of a million rows, for comparison.
+void BM_ReadBrokenJournal(benchmark::State& state) {
+  const std::string& path = state.range(0) < 0
+                                ? Files().PathFor(1000000)
+                                : bench::BrokenJournalDocument(static_cast<bench::BrokenJournal>(state.range(0)));
+  const auto threads = static_cast<unsigned>(state.range(1));
+  for (auto _ : state) {
+    ReportDocument d;
+    OpenReportDocument(path, d, nullptr, threads);
+    benchmark::DoNotOptimize(d.journal.Rows());
+  }
+}
+BENCHMARK(BM_ReadBrokenJournal)
+    ->Setup(Setup)
+    ->ArgsProduct({{-1, 0, 1, 2, 3}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A save as the window makes it, the text written as it is made: the cells
 // encoded straight into pieces of the file, fsync of the file and the folder,

@@ -4,15 +4,11 @@
 // osv-report.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <utility>
+
+#include "bench/scratch_files.h"
 
 namespace osv::bench {
 
@@ -21,23 +17,10 @@ namespace osv::bench {
 enum class LongValue { kSum = 0, kObject = 1, kContent = 2 };
 
 inline const std::string& LongValueDocument(LongValue where, int megabytes) {
-  static struct Files {
-    std::string dir;
-    std::map<std::pair<int, int>, std::string> paths;
-    ~Files() {
-      for (const auto& [key, path] : paths) std::remove(path.c_str());
-      if (!dir.empty()) ::rmdir(dir.c_str());
-    }
-  } files;
-  std::string& path = files.paths[{static_cast<int>(where), megabytes}];
-  if (!path.empty()) return path;
-  if (files.dir.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/osv-long-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    files.dir = pattern;
-  }
-  path = files.dir + "/long-" + std::to_string(static_cast<int>(where)) + "-" + std::to_string(megabytes) + ".osv";
+  static ScratchFiles files("osv-long");
+  const std::string name = "long-" + std::to_string(static_cast<int>(where)) + "-" + std::to_string(megabytes) + ".osv";
+  if (const std::string* made = files.Made(name)) return *made;
+  const std::string& path = files.Add(name);
   const std::string value(static_cast<std::size_t>(megabytes) << 20, where == LongValue::kSum ? '7' : '\xE0');
   // [Баланс], [Остатки], [Журнал] in Windows-1251.
   const std::string balance = "[\xC1\xE0\xEB\xE0\xED\xF1]\r\n", remainders = "[\xCE\xF1\xF2\xE0\xF2\xEA\xE8]\r\n",

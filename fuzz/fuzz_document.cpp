@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "sheet/analysis.h"
 #include "sheet/class_run.h"
@@ -62,11 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   osv::ObjectSet objects;
   const auto choices = osv::OpenObjectAccounts(document, objects);
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    osv::ChooseObjectAccount(objects, static_cast<int>(i));
-    (void)osv::ComposeObjectSheet(objects);
-  }
-  osv::ChooseObjectAccount(objects, 0);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    (void)osv::ComposeObjectSheet(osv::ObjectsOfChoice(objects, static_cast<int>(i)));
   osv::AccountSet accounts;
   osv::OpenAccounts(document, objects, accounts);
   const osv::Sheet sheet = osv::ComposeAccountSheet(accounts);
@@ -102,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const osv::ComposedReport threaded = osv::ComposeAnalysis(on_threads.document, on_threads.journal,
                                                               osv::ReportRequest(on_threads.document, false), 3);
     if (osv::test_support::ExactFigures(*threaded) != figures) __builtin_trap();
+    // Its postings written on the threads, piece by piece: the same text.
+    std::string json;
+    osv::WriteReportJson(
+        *threaded, -1, [&json](std::string_view piece) { json += piece; }, nullptr, 3);
+    if (json != osv::FormatReportJson(*threaded)) __builtin_trap();
     // And it finds in the figures, on threads or not, what it finds in the cells.
     if (osv::FindingsJson(osv::ComposeReport(from_figures, false, true)->Findings()) != findings) __builtin_trap();
     osv::AnalysisRequest request = osv::ReportRequest(on_threads.document, false);
@@ -115,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // those computed afresh, and re-pointing must survive any reference.
   {
     osv::JournalTotals totals;
-    totals.Adopt(document.journal);
+    totals.ReadRows(document.journal);
     if (document.journal.DataRowCount() > 0) {
       totals.Follow(document.journal);
       document.journal.DeleteRow(1);

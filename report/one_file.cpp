@@ -87,6 +87,7 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   const std::size_t unwritable = UnwritableSumCount();
   // The file's own messages name it, as in a class run.
   ScopedErrorDisplay display([&err, &path](const std::string& message) { err(FileMessageLine(path, message)); });
+  const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
   ReadError read_error;
   if (!OpenReportDocument(path, kept.document, &read_error, o.jobs)) {
     err(FileMessageLine(path, UnreadableFileText(path, read_error)));
@@ -101,6 +102,7 @@ int RunOneFile(const Options& o, const PdfMaker& pdf, Output& out, const TextSin
   kept.composed = ComposeAnalysis(kept.document.document, kept.document.journal, request, o.jobs);
   // Told as ComposeReport tells it.
   for (const std::string& message : kept.composed->Messages()) ShowConversionError(message);
+  if (limit.Withheld() != 0) err(FileMessageLine(path, WithheldErrorsNotice(limit.Withheld())));
   if (kept.composed->MetUnwritableSum()) Numbers().CountUnwritable();
   const Analysis& composed = *kept.composed;
   if (o.objects) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sheet/file_names.h"
 #include "toolkit/system_errors.h"
 
 namespace osv::report {
@@ -52,6 +53,7 @@ void Output::Send(const char* data, std::size_t size) {
 }
 
 void Output::ForReading() {
+  reading_ = true;
   if (!LocaleCharset().empty()) recoder_ = std::make_unique<TextRecoder>(LocaleCharset());
 }
 
@@ -61,6 +63,11 @@ void Output::Write(std::string_view text) {
     const std::string preamble = std::move(preamble_);
     preamble_.clear();
     Write(preamble);
+  }
+  std::string shown;
+  if (reading_) {
+    shown = ShownText(text);
+    text = shown;
   }
   if (recoder_) {
     converted_.clear();

@@ -23,7 +23,8 @@ class Output {
   ~Output();
 
   // What follows is text for the user to read, written in the character set
-  // of the user's locale (toolkit/terminal_text.h); a report in a format of
+  // of the user's locale (toolkit/terminal_text.h), with the documents' texts
+  // that could steer a terminal escaped (ShownText); a report in a format of
   // its own (JSON, CSV, PDF) stays as it is made.
   void ForReading();
   // Bytes that go before the first text written, if any is: a CSV's
@@ -50,6 +51,7 @@ class Output {
   int error_ = 0;  // errno of the first failure
   std::string buffer_;
   std::string preamble_;
+  bool reading_ = false;
   std::unique_ptr<TextRecoder> recoder_;  // none: the text stays as it is
   std::string converted_;
 };

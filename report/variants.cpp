@@ -33,9 +33,13 @@ int RunVariants(const Options& o, Output& out, const TextSink& err) {
   ScopedErrorDisplay display([&err, &path](const std::string& message) { err(FileMessageLine(path, message)); });
   Document key;
   ReadError read_error;
-  if (!OpenWholeDocument(path, key, &read_error)) {
-    err(FileMessageLine(path, UnreadableFileText(path, read_error)));
-    return kExitUnreadable;
+  {
+    const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
+    if (!OpenWholeDocument(path, key, &read_error)) {
+      err(FileMessageLine(path, UnreadableFileText(path, read_error)));
+      return kExitUnreadable;
+    }
+    if (limit.Withheld() != 0) err(FileMessageLine(path, WithheldErrorsNotice(limit.Withheld())));
   }
   const std::uint64_t seed = o.seed ? *o.seed : FreshSeed();
   const std::size_t count = *o.variants;

@@ -36,6 +36,8 @@ case "$mode" in
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales clang-format git)
     # The JSON report is checked against its schema, the workbooks read back.
     packages+=(python3-jsonschema python3-openpyxl)
+    # A screen reader in the file dialogs (tests/accessibility_stress.py).
+    packages+=(xvfb openbox xdotool dbus-daemon at-spi2-core python3-pyatspi)
     # The install check and the package (scripts/check-install.sh,
     # scripts/package.sh) and the printed sheet's tests.
     packages+=(

@@ -38,6 +38,10 @@ ctest --test-dir build-release --output-on-failure -j "$jobs"
 echo "== staged install and package"
 bash scripts/check-install.sh build
 
+echo "== a screen reader in the file dialogs (Xvfb, AT-SPI)"
+# OSV_TEST_DISPLAY names the X display to use (default: the first free one).
+/usr/bin/python3 tests/accessibility_stress.py build/osv --rounds 20 ${OSV_TEST_DISPLAY:+--display "$OSV_TEST_DISPLAY"}
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSV_SANITIZE=ON -DOSV_BENCH=OFF \
   -DOSV_TESTS=ON -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
@@ -49,18 +53,43 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== fuzzing (${OSV_FUZZ_SECONDS:-60} s)"
+fuzz_seconds=${OSV_FUZZ_SECONDS:-60}
+# Two thirds of the time on inputs of up to 4 KiB, which the fuzz build's
+# tiny slices already carry through the threaded reading, hundreds a second;
+# the rest on large documents, a few a second.
+small_seconds=$((fuzz_seconds * 2 / 3))
+large_seconds=$((fuzz_seconds - small_seconds))
+echo "== fuzzing (${fuzz_seconds} s: ${small_seconds} s small inputs, ${large_seconds} s large)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOSV_FUZZ=ON -DOSV_GUI=OFF -DOSV_BENCH=OFF -DOSV_TESTS=OFF -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
 ninja -C build-fuzz -j "$jobs" osv_fuzz
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp examples/*.осв "$corpus"/
-find tests -name '*.осв' -exec cp {} "$corpus"/ \; 2>/dev/null || true
+small=$(mktemp -d)
+large=$(mktemp -d)
+fuzz_log=$(mktemp)
+trap 'rm -rf "$small" "$large" "$fuzz_log"' EXIT
+cp examples/*.осв "$small"/
+find tests -name '*.осв' -exec cp {} "$small"/ \; 2>/dev/null || true
+cp "$small"/* "$large"/
 # Large documents too: without them, and without -len_control=0, the fuzzer
 # stays with short inputs for hours.
-python3 bench/gen_document.py 1000 "$corpus/generated-1000.осв"
-python3 bench/gen_document.py 10000 "$corpus/generated-10000.осв"
-build-fuzz/fuzz/osv_fuzz -max_total_time="${OSV_FUZZ_SECONDS:-60}" -max_len=1048576 -len_control=0 -timeout=20 \
-  -rss_limit_mb=4096 -print_final_stats=1 "$corpus"
+python3 bench/gen_document.py 1000 "$large/generated-1000.осв"
+python3 bench/gen_document.py 10000 "$large/generated-10000.осв"
+# fuzz SECONDS CORPUS OPTIONS...: one run; its summary, and how many inputs
+# it tried a second.
+fuzz() {
+  local seconds=$1 corpus=$2 status=0
+  shift 2
+  build-fuzz/fuzz/osv_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$@" \
+    "$corpus" >"$fuzz_log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 150 "$fuzz_log"
+    return "$status"
+  fi
+  grep -E '^(INFO: (Running|Loaded|seed)|Done |stat::)' "$fuzz_log" || true
+  echo "executions per second: $(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz_log")"
+}
+# Without the entropic schedule, whose bookkeeping of every feature's
+# frequency took a third of the time at a few hundred inputs a second.
+fuzz "$small_seconds" "$small" -max_len=4096 -entropic=0
+fuzz "$large_seconds" "$large" -max_len=1048576 -len_control=0
 echo "== all tests passed"

@@ -108,11 +108,6 @@ class ScanRun {
   std::exception_ptr error_;
 };
 
-const std::vector<ObjectFigures>& NoObjects() {
-  static const std::vector<ObjectFigures> none;
-  return none;
-}
-
 }  // namespace
 
 struct Analysis::ObjectsPart {
@@ -160,18 +155,11 @@ const ObjectSet& Analysis::Objects() const {
   return objects_ ? objects_->objects : none;
 }
 
-const std::vector<ObjectFigures>& Analysis::ChosenObjects() const {
-  if (!objects_ || object_choice_ < 0) return NoObjects();
-  return objects_->objects.ObjectAccounts[static_cast<std::size_t>(object_choice_)].Objects;
-}
+const std::vector<ObjectFigures>& Analysis::ChosenObjects() const { return ObjectsOfChoice(Objects(), object_choice_); }
 
 const Sheet& Analysis::ObjectSheet() const { return object_sheet_; }
 
-Sheet Analysis::ObjectSheetOf(int choice) const {
-  if (!objects_ || choice < 0 || static_cast<std::size_t>(choice) >= objects_->objects.ObjectAccounts.size())
-    return ComposeObjectSheet(NoObjects());
-  return ComposeObjectSheet(objects_->objects.ObjectAccounts[static_cast<std::size_t>(choice)].Objects);
-}
+Sheet Analysis::ObjectSheetOf(int choice) const { return ComposeObjectSheet(ObjectsOfChoice(Objects(), choice)); }
 
 const AccountSet& Analysis::Accounts() const {
   static const AccountSet none;
@@ -247,10 +235,7 @@ class AnalysisComposer {
     if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_, threads_);
     std::optional<double> journal_total;
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
-    if (objects) {
-      ChooseObjectAccount(objects->objects, -1);
-      a.objects_ = objects;
-    }
+    if (objects) a.objects_ = objects;
     if (accounts) {
       accounts->corrected_by = by;
       accounts->sheet = ComposeAccountSheet(accounts->accounts);

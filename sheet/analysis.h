@@ -53,7 +53,7 @@ class Analysis {
   // The accounts of table 2 in the order of the account choice; empty when
   // the object set was not asked for.
   const std::vector<std::string>& ObjectChoices() const;
-  // Their objects. The chosen account is ObjectChoice(), not the set's own.
+  // Their objects; which account is chosen is ObjectChoice().
   const ObjectSet& Objects() const;
   // The chosen account's index, -1 when none (or no such account).
   int ObjectChoice() const { return object_choice_; }

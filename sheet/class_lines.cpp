@@ -127,10 +127,10 @@ std::string FormatAnswerDifferences(const AnswerDifferences& differences) {
 }
 
 std::string FileMessageLine(const std::string& path, std::string_view message) {
-  std::string text = ShownFileName(path) + ": ";
+  std::string text;
   for (const char c : message)
     if (c != '\r') text += c;
-  return text + "\n";
+  return ShownFileName(path) + ": " + ShownText(text) + "\n";
 }
 
 std::string ClassLineJson(const std::string& path, const std::string* check, const AnswerDifferences* answer,

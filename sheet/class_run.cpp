@@ -85,7 +85,9 @@ FileResult ClassRun::Process(const std::string& path) const {
   NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
   {
     const UseNumbers use(numbers);
+    const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
     Read(path, r);
+    if (limit.Withheld() != 0) r.messages.push_back(WithheldErrorsNotice(limit.Withheld()));
   }
   if (numbers.UnwritableSums() != 0) r.messages.emplace_back(kUnwritableSumNotice);
   return r;
@@ -260,6 +262,7 @@ bool ClassRun::ReadKeys() {
     {
       NumberContext numbers(Numbers().Separator(), [&r](const std::string& message) { r.messages.push_back(message); });
       const UseNumbers use(numbers);
+      const ConversionErrorLimit limit(kConversionErrorsShownPerFile);
       ReadError read_error;
       Document document;
       opened = OpenWholeDocument(path, document, &read_error);
@@ -267,6 +270,7 @@ bool ClassRun::ReadKeys() {
         keys_->push_back({path, folder ? VariantName(path) : std::string(),
                           ComposeSheetsToCompare(*ComposeReport(document, o_.plain)),
                           std::make_shared<const DocumentRows>(RowsOfDocument(document))});
+        if (limit.Withheld() != 0) r.messages.push_back(WithheldErrorsNotice(limit.Withheld()));
       } else {
         r.messages.push_back(UnreadableFileText(path, read_error));
       }

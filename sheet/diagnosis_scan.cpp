@@ -13,6 +13,7 @@
 
 #include "toolkit/number_context.h"
 #include "toolkit/numbers.h"
+#include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
@@ -117,11 +118,11 @@ ReferenceRead ReadReference(std::string_view s) {
 class Silence {
  public:
   explicit Silence(const std::string& separator)
-      : numbers_(separator, [this](const std::string&) { ++told_; }), use_(numbers_) {}
-  std::size_t Told() const { return told_; }
+      : numbers_(separator, [this](const std::string&) { ++messages_; }), use_(numbers_) {}
+  std::size_t MessageCount() const { return messages_; }
 
  private:
-  std::size_t told_ = 0;
+  std::size_t messages_ = 0;
   NumberContext numbers_;
   UseNumbers use_;
 };
@@ -153,9 +154,9 @@ class CellRows {
     if (t.empty()) {
       a.state = AmountRead::kEmpty;
     } else if (!MoneyValue(t, a.value)) {
-      const std::size_t before = silence_.Told();
+      const std::size_t before = silence_.MessageCount();
       a.value = TextToFloat(t);
-      if (silence_.Told() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
+      if (silence_.MessageCount() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
     }
     if (a.state == AmountRead::kValue && a.value == 0) a.state = AmountRead::kEmpty;
   }
@@ -271,7 +272,7 @@ class SliceScanner {
     }
     return true;
   }
-  SliceScan Take() { return std::move(out_); }
+  SliceScan HandOverScan() { return std::move(out_); }
 
  private:
   void Row(int row) {
@@ -438,7 +439,7 @@ void RunEach(std::size_t count, Work work) {
 }
 
 // Slices of a long journal read side by side; a short one is one slice.
-constexpr int kRowsPerSlice = 16384;
+constexpr int kRowsPerSlice = static_cast<int>(SliceSize(16384, 8));
 constexpr int kMostSlices = 4;
 
 std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {
@@ -610,7 +611,7 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
         ForRows(document, figures, silence, bounds[s].first, bounds[s].last,
                 [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });
     if (!whole) stopped = true;
-    slices[s] = scanner.Take();
+    slices[s] = scanner.HandOverScan();
   });
   if (stopped) return {};
   Join(slices, scan);

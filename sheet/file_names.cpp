@@ -74,6 +74,30 @@ std::string ShownFileName(std::string_view name) {
   return shown;
 }
 
+std::string ShownText(std::string_view text) {
+  // Most texts hold nothing to escape: they are handed on as they are.
+  auto plain = [](unsigned char b) { return b >= 0x20 && b != 0x7F && b < 0x80; };
+  std::size_t i = 0;
+  while (i < text.size() && (plain(static_cast<unsigned char>(text[i])) || text[i] == '\n')) ++i;
+  if (i == text.size()) return std::string(text);
+  std::string shown(text.substr(0, i));
+  while (i < text.size()) {
+    char32_t c = 0;
+    const std::size_t length = NextCharacter(text, i, c);
+    if (length == 0) {
+      AppendHex(shown, "\\x%02X", static_cast<unsigned char>(text[i]));
+      ++i;
+      continue;
+    }
+    if (c != '\n' && Forges(c))
+      AppendHex(shown, c < 0x80 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
+    else
+      shown.append(text.substr(i, length));
+    i += length;
+  }
+  return shown;
+}
+
 std::string JsonFileName(std::string_view name) {
   std::string json = "\"";
   for (std::size_t i = 0; i < name.size();) {

@@ -16,6 +16,15 @@ namespace osv {
 // is text of that set is read as such, not as bytes.
 std::string ShownFileName(std::string_view name);
 
+// A document's text as osv-report writes it for a person to read (the text
+// report, its lines and messages): a student's file cannot move the
+// teacher's cursor, clear the screen or pass for another line. Every
+// character that could (control characters but the line feed, DEL, C1,
+// separators and direction marks) is written as an escape, \x1B or \u202E,
+// and a byte that is not UTF-8 as \xFF; the rest, backslashes too, stands
+// as it is, so the program's own text is never changed.
+std::string ShownText(std::string_view text);
+
 // For JSON: the name as a string, quotes included. UTF-8 stands as it is; a
 // byte that is not UTF-8 is written \udcXX (XX its value), the lone surrogate
 // by which Python's "surrogateescape" recovers such a byte.

@@ -15,6 +15,7 @@
 #include "toolkit/locale.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
+#include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 
 namespace osv {
@@ -77,7 +78,7 @@ class JsonWriter {
   // Where the postings of every side go instead of being written here: a
   // range at a time, written later on another thread.
   using Deferral = std::function<void(const AccountSide& side, std::size_t from, std::size_t to)>;
-  static constexpr std::size_t kDeferredPostings = 8192;
+  static constexpr std::size_t kDeferredPostings = SliceSize(8192, 4);
   void DeferPostings(const Deferral* defer) { defer_ = defer; }
   void Columns(const double (&amounts)[6]);
   void SheetRow(const char* label, const std::string& name, const AccountSide& debit, const AccountSide& credit);
@@ -245,15 +246,21 @@ void WriteCheck(JsonWriter& out, const Sheet& account_sheet, const SheetCheck& c
 }
 
 // The columns of each table by name, as the findings point at them.
-const char* ColumnKey(int table, int column) {
+const char* ColumnKey(Table table, int column) {
   static const char* const kBalance[] = {"side", "account", "name", "sum"};
   static const char* const kRemainders[] = {"account", "object", "debit", "credit"};
   static const char* const kJournal[] = {"number", "content", "amount", "total", "debit", "credit"};
   if (column < 0) return nullptr;
   const auto c = static_cast<std::size_t>(column);
-  if (table == kBalanceTableNumber) return c < std::size(kBalance) ? kBalance[c] : nullptr;
-  if (table == kRemaindersTableNumber) return c < std::size(kRemainders) ? kRemainders[c] : nullptr;
-  return c < std::size(kJournal) ? kJournal[c] : nullptr;
+  switch (table) {
+    case Table::kBalance:
+      return c < std::size(kBalance) ? kBalance[c] : nullptr;
+    case Table::kRemainders:
+      return c < std::size(kRemainders) ? kRemainders[c] : nullptr;
+    case Table::kJournal:
+      return c < std::size(kJournal) ? kJournal[c] : nullptr;
+  }
+  NoSuchTable();
 }
 
 void WriteFindings(JsonWriter& out, const Diagnosis& diagnosis) {
@@ -284,7 +291,7 @@ void WriteFindings(JsonWriter& out, const Diagnosis& diagnosis) {
     out.Text("},\"rows\":[");
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
       out.Text(i ? ",{\"table\":" : "{\"table\":");
-      out.Number(f.rows[i].table);
+      out.Number(TableNumber(f.rows[i].table));
       out.Text(",\"row\":");
       out.Number(f.rows[i].row);
       if (const char* column = ColumnKey(f.rows[i].table, f.rows[i].column)) {
@@ -428,7 +435,7 @@ struct Piece {
 // the process's already.
 class SpareTexts {
  public:
-  std::string Take() {
+  std::string Buffer() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) return {};
     std::string text = std::move(spare_.back());
@@ -484,7 +491,7 @@ void WriteReportJson(const Analysis& report, int object_choice, const TextSink& 
   ForEachInOrder(
       items.size(), threads,
       [&](std::size_t i) {
-        std::string text = spare.Take();
+        std::string text = spare.Buffer();
         const TextSink into = [&text](std::string_view part) { text += part; };
         JsonWriter out(into);
         for (std::size_t k = items[i].first; k < items[i].second; ++k) {

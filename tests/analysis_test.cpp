@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/opening.h"
 #include "bench/generated_document.h"
 #include "sheet/analysis.h"
 #include "sheet/report.h"
@@ -54,11 +55,8 @@ std::string ByHand(const Document& d, const AnalysisRequest& request) {
   }
   int choice = request.object_choice;
   if (!request.objects || choice < 0 || choice >= static_cast<int>(choices.size())) choice = -1;
-  ChooseObjectAccount(objects, choice);
-  ObjectSet shown = objects;
-  ChooseObjectAccount(objects, -1);
   std::string text = test_support::ExactFigures(accounts, objects, choices, sheet, check);
-  text += FormatCsv(ComposeObjectSheet(shown));
+  text += FormatCsv(ComposeObjectSheet(ObjectsOfChoice(objects, choice)));
   text += std::to_string(choice);
   return text;
 }

@@ -375,6 +375,46 @@ TEST_F(ClassReport, ConversionMessagesNameTheirFile) {
   EXPECT_EQ(key.err.find("s01"), std::string::npos) << key.err;
 }
 
+// A file full of unreadable numbers: three messages in full, then their
+// count, for each file and the key alike, whether the journal is read on one
+// thread or in slices on several.
+TEST_F(ClassReport, ConversionMessagesOfAFileAreBoundedByTheirCount) {
+  std::string bad = std::string(kBalance) + "1|x|1e999|50|51\r\n[Баланс]\r\nДебет|50|2e999\r\n[Журнал]\r\n";
+  // More than a quarter megabyte of journal: more than one slice.
+  for (int i = 0; i < 20000; ++i) bad += std::to_string(i) + "|x|3e999|50|51\r\n";
+  Write("class/bad.осв", bad);
+  Write("class/bad2.осв",
+        std::string(kBalance) + "1|x|1e999|50|51\r\n2|x|1e999|50|51\r\n3|x|1e999|50|51\r\n" + "4|x|1e999|50|51\r\n");
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  };
+  const std::string full = "is not a valid floating point value";
+  const std::string notice = ": Не удалось прочитать еще 19999 ячеек документа; они приняты за 0.\n";
+  const Outcome alone = Exec({"--jobs", "1", "class/bad.осв"});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(count(alone.err, full), 3u) << alone.err.substr(0, 4000);
+  EXPECT_NE(alone.err.find("'2E999'"), std::string::npos) << "the messages in the order of the lines";
+  EXPECT_TRUE(alone.err.ends_with("class/bad.осв" + notice)) << alone.err.substr(alone.err.size() - 200);
+  const Outcome threaded = Exec({"--jobs", "8", "class/bad.осв"});
+  EXPECT_EQ(threaded.err, alone.err);
+  EXPECT_EQ(threaded.out, alone.out);
+
+  const Outcome both = Exec({"--check", "class/bad.осв", "class/bad2.осв"});
+  EXPECT_EQ(count(both.err, full), 6u);
+  EXPECT_NE(both.err.find("class/bad.осв" + notice), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("class/bad2.осв: Не удалось прочитать еще 1 ячейку документа; они приняты за 0.\n"),
+            std::string::npos)
+      << both.err;
+  const Outcome key = Exec({"--answer", "class/bad.осв", "class/s01.осв"});
+  EXPECT_EQ(count(key.err, full), 3u);
+  EXPECT_NE(key.err.find("class/bad.осв" + notice), std::string::npos) << key.err;
+  const Outcome variants = Exec({"--variants", "1", "--output", "variants", "class/bad.осв"});
+  EXPECT_EQ(count(variants.err, full), 3u);
+  EXPECT_NE(variants.err.find("class/bad.осв" + notice), std::string::npos) << variants.err;
+}
+
 // Two operations of 1e308 each: the turnovers of 50 and 51 pass a double's
 // range, and their cells stay empty. Every run names the file, one file or many.
 TEST_F(ClassReport, ASumTooLargeToShowIsToldForItsFile) {

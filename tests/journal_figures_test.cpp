@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -291,6 +292,70 @@ TEST_F(ReportReading, JournalBytesHandedOnWholeAreTheLinesReadOneByOne) {
       EXPECT_EQ(sliced.figures, cells.figures);
       EXPECT_EQ(sliced.messages, alone.messages);
       if (HasFailure()) return;
+    }
+  }
+}
+
+// Journals broken into many sections, as a file may be: headings one after
+// another with no rows, a journal row between every two rows of table 1, and
+// sections on either side of the length worth a thread of their own, mixed.
+// Read on several threads they give what one thread gives, and under a bound
+// on the messages the same first ones and the same count of the rest.
+TEST_F(ReportReading, AJournalBrokenIntoManySectionsReadsOnThreadsAsOnOne) {
+  std::mt19937 random(20270104);
+  int sum = 0;  // each unreadable sum its own, so that their order shows
+  const auto journal_row = [&](int number) {
+    return std::to_string(number) + "|т|" + (random() % 7 == 0 ? std::to_string(++sum) + "e999" : "1,25") + "|60 " +
+           std::to_string(1 + random() % 3) + "|51";
+  };
+  const auto balance_row = [&] { return "Дебет|51|" + (random() % 3 == 0 ? std::to_string(++sum) + "e999" : "2,00"); };
+  struct Shape {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> fill;
+  };
+  const Shape shapes[] = {
+      {"bare headings",
+       [&](std::vector<std::string>& lines) {
+         for (int i = 0; i < 30000; ++i) {
+           lines.insert(lines.end(), {"[Баланс]", "[Остатки]", "[Журнал]"});
+           if (i % 1000 == 0) lines.push_back(std::to_string(i) + "|т|" + std::to_string(++sum) + "e999|51|60");
+         }
+       }},
+      {"a row of each table in turn",
+       [&](std::vector<std::string>& lines) {
+         for (int i = 0; i < 20000; ++i)
+           lines.insert(lines.end(), {journal_row(i), "[Баланс]", balance_row(), "[Журнал]"});
+       }},
+      {"sections of every length",
+       [&](std::vector<std::string>& lines) {
+         for (int section = 0, number = 0; section < 60; ++section) {
+           // From a few rows to a few slices: about 24 bytes a row.
+           const int rows = section % 3 == 0 ? 1300 + static_cast<int>(random() % 200)
+                                             : static_cast<int>(random() % (section % 3 == 1 ? 40 : 30000));
+           for (int r = 0; r < rows; ++r) lines.push_back(journal_row(++number));
+           lines.insert(lines.end(), {"[Баланс]", balance_row(), "", "[Журнал]"});
+         }
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    std::vector<std::string> lines = {"[Баланс]", "[Остатки]", "60|А||1,00", "60|Б|2,00|", "60|В||3,00", "[Журнал]"};
+    shape.fill(lines);
+    Write(lines);
+    const Outcome alone = FromFigures(false, 1);
+    const int rows = figures_.journal.Rows();
+    ASSERT_GT(alone.messages.size(), 3u);
+    const Outcome sliced = FromFigures(false, 4);
+    EXPECT_EQ(figures_.journal.Rows(), rows);
+    EXPECT_EQ(sliced.figures, alone.figures);
+    EXPECT_EQ(sliced.messages, alone.messages);
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(threads);
+      const ConversionErrorLimit limit(3);
+      const Outcome bounded = FromFigures(false, threads);
+      EXPECT_EQ(bounded.messages, std::vector<std::string>(alone.messages.begin(), alone.messages.begin() + 3));
+      EXPECT_EQ(limit.Withheld(), alone.messages.size() - 3);
+      EXPECT_EQ(bounded.figures, alone.figures);
     }
   }
 }

@@ -332,6 +332,32 @@ TEST_F(ReportCli, StandardInputAndPipesAreRead) {
   EXPECT_EQ(ReadAll(dir_ / "err"), "-: Извините, этот файл не соответствует программе!\n");
 }
 
+// A student's file cannot steer the teacher's terminal: the escape sequences
+// and control characters of its texts reach the text report and a class run's
+// lines escaped, never as they are.
+TEST_F(ReportCli, ADocumentsControlCharactersReachTheTerminalEscaped) {
+  std::string bytes = ReadAll(kExample);
+  const auto plant = [&bytes](const std::string& from, const std::string& to) {
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+  };
+  plant("\"||22000,00", "\"\x1B[2J\x1B]0;x\x07\r||22000,00");  // the first object of 60
+  const fs::path file = dir_ / "planted.осв";
+  std::ofstream(file, std::ios::binary) << bytes;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--objects", "60", file.string()}, std::vector<std::string>{"--check", file.string()},
+        std::vector<std::string>{"--check", file.string(), kExample}}) {
+    SCOPED_TRACE(args.front() + " " + args[1]);
+    const Outcome r = Exec(args);
+    for (const std::string* stream : {&r.out, &r.err}) {
+      EXPECT_EQ(stream->find_first_of("\x1B\x07\r"), std::string::npos) << *stream;
+    }
+  }
+  const Outcome objects = Exec({"--objects", "60", file.string()});
+  EXPECT_NE(objects.out.find("\\x1B[2J\\x1B]0;x\\x07"), std::string::npos) << objects.out;
+}
+
 // Under a locale whose character set is not UTF-8, what the user reads comes
 // in that set: the help, the messages, a file name of that set as it is, the
 // text report; JSON and CSV, formats of their own, stay UTF-8.

@@ -13,18 +13,15 @@ ErrorDisplay SetErrorDisplay(ErrorDisplay display) {
   return previous ? previous : ErrorDisplay(WriteMessageToStandardError);
 }
 
-ConversionErrorLimit::ConversionErrorLimit(std::size_t shown) : left_(shown) {
-  previous_ = SetErrorDisplay([this](const std::string& message) {
-    if (left_ == 0) {
-      ++withheld_;
-      return;
-    }
-    --left_;
-    previous_(message);
-  });
-}
+ConversionErrorLimit::ConversionErrorLimit(std::size_t shown)
+    : context_(Numbers()), previous_(context_.SetBound({shown, 0, 0})) {}
 
-ConversionErrorLimit::~ConversionErrorLimit() { SetErrorDisplay(std::move(previous_)); }
+ConversionErrorLimit::~ConversionErrorLimit() { context_.SetBound(previous_); }
+
+std::string WithheldErrorsNotice(std::size_t withheld) {
+  return "Не удалось прочитать еще " + std::to_string(withheld) + " " + CellsWord(withheld) +
+         " документа; они приняты за 0.";
+}
 
 const char* CellsWord(std::size_t n) {
   if (n % 10 == 1 && n % 100 != 11) return "ячейку";

@@ -32,9 +32,10 @@ class ScopedErrorDisplay {
   ErrorDisplay previous_;
 };
 
-// While one lives, the first `shown` conversion errors reach the display
-// installed before it and the rest are only counted: a corrupt file must not
-// open through hundreds of message boxes.
+// While one lives, the first `shown` conversion errors told through the
+// context in use reach its display and the rest are only counted, those met
+// on other threads for it included: a corrupt file must not open through
+// hundreds of message boxes, nor fill a terminal.
 class ConversionErrorLimit {
  public:
   explicit ConversionErrorLimit(std::size_t shown);
@@ -43,13 +44,18 @@ class ConversionErrorLimit {
   ConversionErrorLimit& operator=(const ConversionErrorLimit&) = delete;
 
   // The errors counted but not shown so far.
-  std::size_t Withheld() const { return withheld_; }
+  std::size_t Withheld() const { return context_.Bound().withheld; }
 
  private:
-  ErrorDisplay previous_;
-  std::size_t left_;
-  std::size_t withheld_ = 0;
+  NumberContext& context_;
+  NumberContext::MessageBound previous_;
 };
+
+// How many conversion errors of one file are told in full, in the window
+// and by osv-report alike; the rest are told by their count.
+inline constexpr std::size_t kConversionErrorsShownPerFile = 3;
+// What is told of the `withheld` errors beyond those.
+std::string WithheldErrorsNotice(std::size_t withheld);
 
 // "ячейку", "ячейки" or "ячеек", as Russian counts `n` of them after
 // "не удалось прочитать".

@@ -16,7 +16,17 @@ thread_local NumberContext* in_use = nullptr;
 NumberContext::NumberContext(std::string separator, ErrorDisplay display)
     : separator_(std::move(separator)), display_(std::move(display)) {}
 
+NumberContext::NumberContext(Settings settings, ErrorDisplay display)
+    : separator_(std::move(settings.separator)), display_(std::move(display)) {
+  bound_.shown = settings.shown;
+}
+
 void NumberContext::Tell(const std::string& message) {
+  if (bound_.told >= bound_.shown) {
+    ++bound_.withheld;
+    return;
+  }
+  ++bound_.told;
   if (display_)
     display_(message);
   else
@@ -29,6 +39,7 @@ std::vector<std::string> NumberContext::TakeMessages() { return std::exchange(me
 
 void NumberContext::Absorb(NumberContext& other) {
   for (const std::string& message : other.TakeMessages()) Tell(message);
+  bound_.withheld += std::exchange(other.bound_.withheld, 0);
   unwritable_ += std::exchange(other.unwritable_, 0);
 }
 

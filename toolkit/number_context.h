@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace osv {
@@ -19,32 +21,57 @@ using ErrorDisplay = std::function<void(const std::string& message)>;
 
 class NumberContext {
  public:
-  // `separator`: one character (UTF-8). Without a display the messages are kept.
+  static constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
+  // What a context starts from: the separator, one character (UTF-8), and
+  // how many messages it tells at most.
+  struct Settings {
+    std::string separator;
+    std::size_t shown = kNoBound;
+  };
+
+  // Without a display the messages are kept.
   explicit NumberContext(std::string separator, ErrorDisplay display = {});
+  explicit NumberContext(Settings settings, ErrorDisplay display = {});
   NumberContext(const NumberContext&) = delete;
   NumberContext& operator=(const NumberContext&) = delete;
 
   const std::string& Separator() const { return separator_; }
   void SetSeparator(std::string separator) { separator_ = std::move(separator); }
 
-  // An explained message: shown through the display, or kept.
+  // An explained message: shown through the display, or kept; once as many
+  // as the bound allows have been told, only counted.
   void Tell(const std::string& message);
   // Installs a display (none: messages are kept); returns the one before.
   ErrorDisplay SetDisplay(ErrorDisplay display);
   const std::vector<std::string>& Messages() const { return messages_; }
   std::vector<std::string> TakeMessages();
 
+  // The bound on the messages told and how far it has come: `shown` at
+  // most are told, the `withheld` beyond them only counted.
+  struct MessageBound {
+    std::size_t shown = kNoBound;
+    std::size_t told = 0;
+    std::size_t withheld = 0;
+  };
+  // Puts a bound in place; returns the one before.
+  MessageBound SetBound(MessageBound bound) { return std::exchange(bound_, bound); }
+  const MessageBound& Bound() const { return bound_; }
+
   void CountUnwritable() { ++unwritable_; }
   std::size_t UnwritableSums() const { return unwritable_; }
 
+  // For work on another thread done for this context: the same separator,
+  // and a bound that keeps no more messages than this context would tell.
+  Settings ForOtherThreads() const { return {separator_, bound_.shown}; }
   // What work on another thread met, told here as if it had been met here:
-  // its messages in order, its sums too large to write.
+  // its messages in order, the ones it withheld, its sums too large to write.
   void Absorb(NumberContext& other);
 
  private:
   std::string separator_;
   ErrorDisplay display_;
   std::vector<std::string> messages_;
+  MessageBound bound_;
   std::size_t unwritable_ = 0;
 };
 

@@ -46,7 +46,7 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
     std::exception_ptr error;
     std::shared_ptr<NumberContext> numbers;  // what the piece met, told when its turn comes
   };
-  const std::string separator = Numbers().Separator();
+  const NumberContext::Settings numbers = Numbers().ForOtherThreads();
   std::vector<Slot> slots(count);
   std::mutex mutex;
   std::condition_variable changed;
@@ -64,7 +64,7 @@ void ForEachInOrder(std::size_t count, unsigned threads, Work work, Emit emit, s
         i = next++;
       }
       Slot slot;
-      slot.numbers = std::make_shared<NumberContext>(separator);
+      slot.numbers = std::make_shared<NumberContext>(numbers);
       try {
         const UseNumbers use(*slot.numbers);
         slot.result.emplace(work(i));
@@ -121,7 +121,7 @@ class OrderedWork {
   using Work = std::function<Result()>;
 
   OrderedWork(unsigned threads, std::size_t ahead)
-      : threads_(threads ? threads : 1), ahead_(ahead ? ahead : 1), separator_(Numbers().Separator()) {}
+      : threads_(threads ? threads : 1), ahead_(ahead ? ahead : 1), numbers_(Numbers().ForOtherThreads()) {}
   OrderedWork(const OrderedWork&) = delete;
   OrderedWork& operator=(const OrderedWork&) = delete;
   // Waits for the pieces under way; results not taken are dropped.
@@ -176,7 +176,7 @@ class OrderedWork {
       }
       std::optional<Result> result;
       std::exception_ptr error;
-      auto numbers = std::make_unique<NumberContext>(separator_);
+      auto numbers = std::make_unique<NumberContext>(numbers_);
       try {
         const UseNumbers use(*numbers);
         result.emplace(slot->work());
@@ -215,7 +215,7 @@ class OrderedWork {
 
   const unsigned threads_;
   const std::size_t ahead_;
-  const std::string separator_;  // the giver's, for the numbers the pieces read
+  const NumberContext::Settings numbers_;  // the giver's, for the numbers the pieces read
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<Slot> slots_;   // given and not yet taken, oldest first; elements never move

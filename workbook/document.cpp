@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "toolkit/hooks.h"
 #include "toolkit/internal/scan.h"
 #include "toolkit/numbers.h"
 #include "toolkit/parallel.h"
+#include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
 
@@ -37,9 +39,9 @@ std::string ReferenceText(std::string_view field) {
 }
 
 // Why a cell cannot be saved: `what` stands in it.
-std::string CellProblem(const DocumentTable& table, int column, int row, int table_number, std::string_view what) {
+std::string CellProblem(const DocumentTable& table, int column, int row, Table which, std::string_view what) {
   return "Ячейку «" + table.Cell(column, 0).str() + "» строки " + std::to_string(row) + " таблицы " +
-         std::to_string(table_number) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
+         std::to_string(TableNumber(which)) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
 }
 
 // A character that would split the cell's line in the file and bring it
@@ -53,7 +55,7 @@ const char* SplittingCharacter(std::string_view cell) {
 struct FileSection {
   std::string_view heading;
   const DocumentTable& table;
-  int table_number;
+  Table which;
   const int* columns;
   std::size_t column_count;
 };
@@ -67,9 +69,10 @@ bool ForEachDocumentLine(const Document& d, Write&& write) {
                                         remainders_col::kCredit};
   static constexpr int kJournal[] = {journal_col::kNumber, journal_col::kContent, journal_col::kAmount,
                                      journal_col::kDebit, journal_col::kCredit};
-  const FileSection sections[] = {{kBalanceHeading, d.balance, 1, kBalance, std::size(kBalance)},
-                                  {kRemaindersHeading, d.remainders, 2, kRemainders, std::size(kRemainders)},
-                                  {kJournalHeading, d.journal, 3, kJournal, std::size(kJournal)}};
+  const FileSection sections[] = {
+      {kBalanceHeading, d.balance, Table::kBalance, kBalance, std::size(kBalance)},
+      {kRemaindersHeading, d.remainders, Table::kRemainders, kRemainders, std::size(kRemainders)},
+      {kJournalHeading, d.journal, Table::kJournal, kJournal, std::size(kJournal)}};
   for (const FileSection& section : sections) {
     if (!write(section, 0)) return false;
     for (int r = 1; r <= section.table.DataRowCount(); ++r)
@@ -113,7 +116,7 @@ class FileTextWriter {
   FileTextWriter(SaveSink& out, std::string& problem) : out_(out), problem_(problem) {}
 
   bool operator()(const FileSection& section, int row) {
-    if (out_.error() != 0) return false;
+    if (out_.Error() != 0) return false;
     if (row == 0) {
       EncodeCp1251(section.heading, scratch_);
       out_.Append(scratch_);
@@ -136,7 +139,7 @@ class FileTextWriter {
       return true;
     }
     if (needs & kSplits) {
-      problem_ = CellProblem(section.table, column, row, section.table_number, SplittingCharacter(cell));
+      problem_ = CellProblem(section.table, column, row, section.which, SplittingCharacter(cell));
       return false;
     }
     EncodeError failure;
@@ -150,7 +153,7 @@ class FileTextWriter {
       out_.Append(scratch_);
       return true;
     }
-    problem_ = CellProblem(section.table, column, row, section.table_number,
+    problem_ = CellProblem(section.table, column, row, section.which,
                            DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
     return false;
   }
@@ -176,7 +179,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
       const int column = section.columns[i];
       const std::string_view cell = section.table.Cell(column, row);
       if (const char* what = SplittingCharacter(cell)) {
-        if (problem) *problem = CellProblem(section.table, column, row, section.table_number, what);
+        if (problem) *problem = CellProblem(section.table, column, row, section.which, what);
         return false;
       }
       if (i > 0) line += '|';
@@ -192,7 +195,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
 bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving, SaveError* error) {
   const TextProducer produce = [&document](SaveSink& out, std::string& problem) {
     // A sink that failed ends the writing too; the save tells why.
-    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.error() != 0;
+    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.Error() != 0;
   };
   SaveOptions options;
   options.expected = saving.expected;
@@ -300,15 +303,23 @@ class JournalFigureReader {
 
 // The journal of a large document read in slices on several threads, for a
 // reader that takes it as figures. The journal's bytes are handed over as the
-// file is read, a slice of about a megabyte at a time cut after a line break,
-// without looking at its lines here; each slice is read on a worker while the
-// file is read on, and the slices' figures are joined in order. The messages
-// of the lines read meanwhile (the other tables') and of each slice are told
-// afterwards in the order of the lines, so the reader ends with what reading
-// line by line gives, bit for bit.
+// file is read, a slice of about a quarter megabyte at a time cut after a line
+// break, without looking at its lines here; each slice is read on a worker
+// while the file is read on, and the slices' figures are joined in order. A
+// section too short to be worth a thread is read here, at once. So the reader
+// ends with what reading line by line gives, bit for bit, messages included:
+// those of the lines read here wait in `held` (the context in use here while
+// the file is read) for the slices before them, and every message reaches
+// `caller` in the order of the lines, as soon as the slices before it are
+// taken, never more of them than `caller` tells.
 class JournalInSlices {
  public:
-  JournalInSlices(unsigned threads, JournalFigures& into) : into_(into), work_(threads, std::size_t{threads} * 2) {}
+  JournalInSlices(unsigned threads, JournalFigures& into, NumberContext& caller, NumberContext& held)
+      : into_(into),
+        caller_(caller),
+        held_(held),
+        work_(threads, std::size_t{threads} * 2),
+        here_(here_figures_, true) {}
 
   // Journal bytes from the start of a line, up to a line that begins a
   // section: the rest, from that line on, is handed back for reading line by
@@ -316,9 +327,10 @@ class JournalInSlices {
   std::string_view Add(std::string_view bytes) {
     const std::size_t heading = HeadingAt(bytes);
     if (!open_) {
+      // Headings one after another open no slices.
+      if (heading == 0 || bytes.empty()) return bytes;
       open_ = true;
-      lines_ = TakeBuffer();
-      told_before_.swap(pending_);
+      if (lines_.capacity() < kSliceBytes) lines_ = SpareBuffer();
     }
     lines_.append(bytes.substr(0, heading));
     if (lines_.size() >= kSliceBytes) Cut();
@@ -331,30 +343,44 @@ class JournalInSlices {
   }
   // A line of another kind: the next journal bytes start a slice of their own.
   void Close() {
-    if (open_) Give(std::move(lines_));
+    if (open_) {
+      if (lines_.size() < kReadHereBelow)
+        ReadHere();
+      else
+        Give(std::move(lines_));
+    }
     open_ = false;
     at_line_start_ = true;
   }
-  void Message(const std::string& message) { pending_.push_back(message); }
 
   void Finish() {
     Close();
-    work_.Finish([this](Read& r) { Take(r); });
-    for (const std::string& message : told_) ShowConversionError(message);
-    for (const std::string& message : pending_) ShowConversionError(message);
-    told_.clear();
-    pending_.clear();
+    work_.Finish([this](Read& r) { JoinSlice(r); });
+    into_.Join(std::exchange(here_figures_, {}));
+    caller_.Absorb(held_);
   }
 
  private:
-  static constexpr std::size_t kSliceBytes = std::size_t{1} << 18;
+  static constexpr std::size_t kSliceBytes = SliceSize(std::size_t{1} << 18, 96);
+  // A thread is woken for a section at least this long; shorter ones cost
+  // more to hand over than to read.
+  static constexpr std::size_t kReadHereBelow = SliceSize(std::size_t{1} << 15, 48);
   struct Read {
-    JournalFigures figures;
-    std::vector<std::string> messages;  // of the other lines before the slice, then its own
+    JournalFigures before;              // of the short sections read here before the slice
+    JournalFigures figures;             // the slice's own
+    std::vector<std::string> messages;  // of the lines read here before the slice, then its own
     std::string lines;                  // the slice's bytes, for the next slice to reuse
   };
 
   static bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+  static void ReadLines(std::string_view lines, JournalFigureReader& reader) {
+    std::string_view fields[5];
+    ForEachListLine(lines, [&](std::string_view line) {
+      if (line.empty()) return;
+      SplitFields(line, fields);
+      reader.Read(fields);
+    });
+  }
   // Where a line that begins with "[" starts, npos when none does.
   std::size_t HeadingAt(std::string_view bytes) const {
     for (std::size_t at = 0; (at = bytes.find('[', at)) != std::string_view::npos; ++at)
@@ -371,43 +397,48 @@ class JournalInSlices {
       scanned_ = lines_.size();
       return;
     }
-    std::string next = TakeBuffer();
+    std::string next = SpareBuffer();
     next.assign(lines_, end);
     lines_.resize(end);
     Give(std::move(lines_));
     lines_ = std::move(next);
   }
+  // The lines read here, among the other tables' lines: their messages go
+  // where those go.
+  void ReadHere() {
+    const UseNumbers use(held_);
+    ReadLines(lines_, here_);
+    lines_.clear();
+    scanned_ = 0;
+  }
   void Give(std::string lines) {
     scanned_ = 0;
     auto slice = std::make_shared<Read>();
-    slice->messages.swap(told_before_);
+    slice->before = std::exchange(here_figures_, {});
+    slice->messages = held_.TakeMessages();
     slice->lines = std::move(lines);
     work_.Give(
         [slice] {
           Read r = std::move(*slice);
           ScopedErrorDisplay capture([&r](const std::string& message) { r.messages.push_back(message); });
           JournalFigureReader reader(r.figures, true);
-          std::string_view fields[5];
-          ForEachListLine(r.lines, [&](std::string_view line) {
-            if (line.empty()) return;
-            SplitFields(line, fields);
-            reader.Read(fields);
-          });
+          ReadLines(r.lines, reader);
           return r;
         },
-        [this](Read& r) { Take(r); });
+        [this](Read& r) { JoinSlice(r); });
   }
-  void Take(Read& r) {
+  void JoinSlice(Read& r) {
+    into_.Join(std::move(r.before));
     into_.Join(std::move(r.figures));
-    told_.insert(told_.end(), std::make_move_iterator(r.messages.begin()), std::make_move_iterator(r.messages.end()));
+    for (const std::string& message : r.messages) caller_.Tell(message);
     r.lines.clear();
     spare_.push_back(std::move(r.lines));
   }
   // A buffer of a slice already read: its pages are the process's already.
-  std::string TakeBuffer() {
+  std::string SpareBuffer() {
     if (spare_.empty()) {
       std::string fresh;
-      fresh.reserve(kSliceBytes + (std::size_t{1} << 16));
+      fresh.reserve(kSliceBytes + kSliceBytes / 4);
       return fresh;
     }
     std::string buffer = std::move(spare_.back());
@@ -416,14 +447,15 @@ class JournalInSlices {
   }
 
   JournalFigures& into_;
+  NumberContext& caller_;
+  NumberContext& held_;
   OrderedWork<Read> work_;
+  JournalFigures here_figures_;  // of the short sections read here since the last slice given
+  JournalFigureReader here_;
   std::string lines_;        // the slice being gathered
   std::size_t scanned_ = 0;  // of lines_, found without a line break
   bool open_ = false;
   bool at_line_start_ = true;
-  std::vector<std::string> pending_;      // messages of other lines since the last slice began
-  std::vector<std::string> told_before_;  // those before the slice being gathered
-  std::vector<std::string> told_;         // of the slices taken, in order
   std::vector<std::string> spare_;
 };
 
@@ -572,9 +604,16 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   // a foreign one is left after its first line.
   enum class State { kFirstLine, kReading, kForeign } state = State::kFirstLine;
   bool accepted = false;
+  NumberContext& caller = Numbers();
+  // The other tables' messages wait here for the journal's that come before them.
+  std::optional<NumberContext> held;
+  if (opening.journal_figures && opening.threads > 1) held.emplace(caller.ForOtherThreads());
   std::optional<JournalInSlices> slices;
   auto fresh_slices = [&] {
-    if (opening.journal_figures && opening.threads > 1) slices.emplace(opening.threads, *opening.journal_figures);
+    if (!held) return;
+    held->TakeMessages();
+    held->SetBound({held->Bound().shown, 0, 0});
+    slices.emplace(opening.threads, *opening.journal_figures, caller, *held);
   };
   fresh_slices();
   std::optional<RowReader> reader;
@@ -623,9 +662,8 @@ bool OpenDocumentFile(std::string_view path, Document& document, const DocumentO
   };
   bool read;
   {
-    // The other tables' messages wait for the journal's that come before them.
-    std::optional<ScopedErrorDisplay> held;
-    if (slices) held.emplace([&slices](const std::string& message) { slices->Message(message); });
+    std::optional<UseNumbers> use_held;
+    if (held) use_held.emplace(*held);
     ReadOptions options;
     options.streams = opening.streams;
     read = ReadFilePieces(path, pieces, opening.error, opening.stamp, options);

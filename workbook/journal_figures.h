@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/slice_size.h"
+
 namespace osv {
 
 class JournalFigures {
@@ -66,7 +68,7 @@ class JournalFigures {
    private:
     friend class JournalFigures;
     static constexpr std::int32_t kDeferred = kOtherForm;  // the reference is read from deferred_
-    static constexpr int kBlockShift = 12;                 // rows of a block; blocks never move
+    static constexpr int kBlockShift = SliceSize(12, 4);   // rows of a block; blocks never move
     static constexpr int kBlockRows = 1 << kBlockShift;
 
     Row& NewRow();

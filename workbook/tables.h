@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,7 +23,8 @@
 
 namespace osv {
 
-// Told about every change of a table, so that a view can follow it.
+// Told about every change of a table, so that a view can follow it. A
+// table has any number of listeners, each told in the order it was added.
 class TableListener {
  public:
   virtual ~TableListener() = default;
@@ -166,7 +168,7 @@ class DocumentTable {
       }
       if (first != 0) {
         ++column_versions_[static_cast<std::size_t>(c)];
-        if (listener_) listener_->CellsChanged(c, first, last);
+        for (TableListener* const listener : listeners_) listener->CellsChanged(c, first, last);
       }
       ++k;
     }
@@ -221,8 +223,12 @@ class DocumentTable {
   void Clear();  // all data rows; headers stay
   void Reserve(int data_rows);
 
-  void SetListener(TableListener* listener) { listener_ = listener; }
-  // Installs the recorder of changes (nullptr: none); Clear is never recorded.
+  // Whoever keeps the table says who hears of its changes (Workbook::AddListener).
+  // A listener is removed before it goes; adding one twice tells it twice.
+  void AddListener(TableListener* listener) { listeners_.push_back(listener); }
+  void RemoveListener(TableListener* listener);
+  // Installs the recorder of changes (nullptr: none), the one whose edits
+  // these are; Clear is never recorded.
   void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
   TableRecorder* Recorder() const { return recorder_; }
 
@@ -268,7 +274,7 @@ class DocumentTable {
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
   // are made only now, so the untouched rest of a block costs no memory.
-  CellText* TakeRow() {
+  CellText* CarveRow() {
     CellText* const row = next_row_;
     std::uninitialized_default_construct_n(row, columns_);
     blocks_.back().get_deleter().made += static_cast<std::size_t>(columns_);
@@ -296,9 +302,20 @@ class DocumentTable {
   std::size_t last_text_size_ = 0;
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
-  TableListener* listener_ = nullptr;
+  std::vector<TableListener*> listeners_;
   TableRecorder* recorder_ = nullptr;
 };
+
+// The three tables of a document, in the order the file keeps them. What
+// the user reads numbers them 1 to 3 ("табл. 1"); the code names them.
+enum class Table { kBalance, kRemainders, kJournal };
+inline constexpr Table kTables[] = {Table::kBalance, Table::kRemainders, Table::kJournal};
+// The place of a table's entry in what is kept per table, in kTables' order.
+constexpr std::size_t TableIndex(Table table) { return static_cast<std::size_t>(table); }
+// The number the user reads for a table ("табл. 1"), and a report writes.
+constexpr int TableNumber(Table table) { return static_cast<int>(TableIndex(table)) + 1; }
+// After a switch that names every table: no other value is ever made.
+[[noreturn]] inline void NoSuchTable() { std::abort(); }
 
 namespace balance_col {
 inline constexpr int kSide = 0, kAccount = 1, kName = 2, kSum = 3;
@@ -322,6 +339,8 @@ struct Document {
   DocumentTable remainders = MakeRemaindersTable();  // table 2
   DocumentTable journal = MakeJournalTable();        // table 3
 
+  const DocumentTable& TableOf(Table table) const;
+  DocumentTable& TableOf(Table table);
   void Clear();
 };
 

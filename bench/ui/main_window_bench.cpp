@@ -35,8 +35,8 @@ struct Window {
     QApplication::processEvents();
   }
   ~Window() { SetPrompts(nullptr); }
-  void Select(int table, int row) {
-    Find<osv::ui::DocumentGrid>(table == 2 ? "StringGrid2" : "StringGrid3")->SetRow(row);
+  void Select(Table table, int row) {
+    Find<osv::ui::DocumentGrid>(table == Table::kRemainders ? "StringGrid2" : "StringGrid3")->SetRow(row);
     form.RowSelected(table);
   }
   // A control of the window, by its name.
@@ -57,7 +57,7 @@ struct Window {
 void BM_OpenLargeDocument(benchmark::State& state) {
   Window w;
   for (auto _ : state) w.Open();
-  state.counters["journal_rows"] = w.form.document().journal.DataRowCount();
+  state.counters["journal_rows"] = w.form.Document().journal.DataRowCount();
   // The process so far: the file's generation, then this window's openings.
   state.counters["peak_MiB"] = PeakMebibytes();
 }
@@ -84,7 +84,7 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Select(3, w.form.document().journal.DataRowCount());
+  w.Select(Table::kJournal, w.form.Document().journal.DataRowCount());
   w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
   for (auto _ : state) {
     w.Find<QPushButton>("Button8")->click();
@@ -98,7 +98,7 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Select(3, 1);
+    w.Select(Table::kJournal, 1);
     w.Find<QPushButton>("Button9")->click();
     QApplication::processEvents();
   }
@@ -110,7 +110,7 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Select(2, 1);
+    w.Select(Table::kRemainders, 1);
     w.Find<QPushButton>("Button6")->click();
     QApplication::processEvents();
   }

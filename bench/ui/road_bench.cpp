@@ -67,11 +67,11 @@ struct Road {
   bench::AnsweringPrompts prompts;
   Installed installed{&prompts};
   Application app;
-  MainWindow& main = app.mainWindow();
-  ObjectAccountsWindow& objects_window = app.objectsWindow();
-  ObjectSheetWindow& object_sheet = app.objectSheetWindow();
-  AccountsWindow& accounts_window = app.accountsWindow();
-  AccountSheetWindow& account_sheet = app.accountSheetWindow();
+  MainWindow& main = app.MainWindow();
+  ObjectAccountsWindow& objects_window = app.ObjectsWindow();
+  ObjectSheetWindow& object_sheet = app.ObjectSheetWindow();
+  AccountsWindow& accounts_window = app.AccountsWindow();
+  AccountSheetWindow& account_sheet = app.AccountSheetWindow();
 };
 
 // "Открыть счета" in the main window: the objects of the first account of
@@ -204,7 +204,7 @@ void BM_EditShowsInOpenWindows(benchmark::State& state) {
   TypePosting(road.main);
   for (auto _ : state) {
     road.main.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
-    road.app.analysis().WaitForComposition();
+    road.app.Analysis().WaitForComposition();
     Settle();
   }
 }
@@ -221,7 +221,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
   QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
   // The windows' first painting is the road's, not an edit's.
   add->click();
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   Settle();
   double slowest_edit = 0, slowest_hand_over = 0;
   int round = 0;
@@ -234,7 +234,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
     // Every other edit lets its composition finish and times its hand-over.
     if (++round % 2 == 0) {
       state.PauseTiming();
-      while (!road.app.analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!road.app.Analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const auto hand_over = std::chrono::steady_clock::now();
       Settle();
       // The windows paint the new figures on the next pass.
@@ -245,11 +245,26 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   state.counters["slowest_edit_ms"] = slowest_edit;
   state.counters["slowest_hand_over_ms"] = slowest_hand_over;
 }
 BENCHMARK(BM_EditHoldsTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Times "Добавить" in the journal until the new figures are shown and
+// painted, after a first one that is the road's, not an edit's.
+void TimeEditsUntilShown(benchmark::State& state, Road& road) {
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  add->click();
+  road.app.Analysis().WaitForComposition();
+  Settle();
+  for (auto _ : state) {
+    add->click();
+    road.app.Analysis().WaitForComposition();
+    Settle();
+  }
+}
 
 // "Добавить" in the journal with no window but the main one open, whose
 // rows show the marks of the diagnosis: until the marks of the new tables
@@ -257,16 +272,7 @@ BENCHMARK(BM_EditHoldsTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->I
 // beyond on the worker; 49 000 stays below for every iteration).
 void BM_EditMarksTheMainWindow(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
-  TypePosting(road.main);
-  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
-  add->click();
-  road.app.analysis().WaitForComposition();
-  Settle();
-  for (auto _ : state) {
-    add->click();
-    road.app.analysis().WaitForComposition();
-    Settle();
-  }
+  TimeEditsUntilShown(state, road);
 }
 BENCHMARK(BM_EditMarksTheMainWindow)
     ->Arg(10000)
@@ -280,19 +286,10 @@ BENCHMARK(BM_EditMarksTheMainWindow)
 // every edit compares its rows with the key's too.
 void BM_EditMarksTheMainWindowWithAKey(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
-  road.app.SetKey(std::make_shared<const DocumentRows>(RowsOfDocument(road.app.workbook().document())),
+  road.app.SetKey(std::make_shared<const DocumentRows>(RowsOfDocument(road.app.Workbook().Document())),
                   QStringLiteral("ключ.осв"));
-  road.app.analysis().WaitForComposition();
-  TypePosting(road.main);
-  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
-  add->click();
-  road.app.analysis().WaitForComposition();
-  Settle();
-  for (auto _ : state) {
-    add->click();
-    road.app.analysis().WaitForComposition();
-    Settle();
-  }
+  road.app.Analysis().WaitForComposition();
+  TimeEditsUntilShown(state, road);
 }
 BENCHMARK(BM_EditMarksTheMainWindowWithAKey)
     ->Arg(10000)
@@ -309,7 +306,7 @@ void BM_EditHoldsTheMainWindowAlone(benchmark::State& state) {
   TypePosting(road.main);
   QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
   add->click();
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   Settle();
   double slowest = 0;
   for (auto _ : state) {
@@ -319,7 +316,7 @@ void BM_EditHoldsTheMainWindowAlone(benchmark::State& state) {
     slowest =
         std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
-    road.app.analysis().WaitForComposition();
+    road.app.Analysis().WaitForComposition();
     Settle();
     state.ResumeTiming();
   }

@@ -21,7 +21,7 @@ MarkTone ToneOf(Severity severity) {
 
 class FindingRows final : public RowMarkSource {
  public:
-  FindingRows(std::shared_ptr<const Diagnosis> diagnosis, int table)
+  FindingRows(std::shared_ptr<const Diagnosis> diagnosis, Table table)
       : diagnosis_(std::move(diagnosis)), table_(table), rows_(diagnosis_->MarkedRows(table)) {}
 
   const std::vector<int>& Rows() const override { return rows_; }
@@ -50,14 +50,14 @@ class FindingRows final : public RowMarkSource {
 
  private:
   std::shared_ptr<const Diagnosis> diagnosis_;
-  int table_;
+  Table table_;
   std::vector<int> rows_;
 };
 
 class KeyRowsNotRight final : public RowMarkSource {
  public:
-  KeyRowsNotRight(std::shared_ptr<const KeyCheck> check, int table) : check_(std::move(check)), table_(table) {
-    const std::vector<RowMatch>& matches = check_->comparison.Table(table);
+  KeyRowsNotRight(std::shared_ptr<const KeyCheck> check, Table table) : check_(std::move(check)), table_(table) {
+    const std::vector<RowMatch>& matches = check_->comparison.Matches(table);
     for (std::size_t i = 0; i < matches.size(); ++i) {
       const RowMatch& m = matches[i];
       if (m.row != 0 && (m.verdict == RowVerdict::kWrong || m.verdict == RowVerdict::kExtra))
@@ -79,7 +79,7 @@ class KeyRowsNotRight final : public RowMarkSource {
     const auto it = std::lower_bound(rows_.begin(), rows_.end(), row);
     if (it == rows_.end() || *it != row) return marks;
     const RowMatch& match =
-        check_->comparison.Table(table_)[marked_[static_cast<std::size_t>(it - rows_.begin())].second];
+        check_->comparison.Matches(table_)[marked_[static_cast<std::size_t>(it - rows_.begin())].second];
     marks.push_back({MarkTone::kError, QString::fromStdString(MarkOf(*check_, table_, match).text)});
     return marks;
   }
@@ -88,7 +88,7 @@ class KeyRowsNotRight final : public RowMarkSource {
 
  private:
   std::shared_ptr<const KeyCheck> check_;
-  int table_;
+  Table table_;
   std::vector<std::pair<int, std::size_t>> marked_;  // the row, its match
   std::vector<int> rows_;
 };
@@ -100,12 +100,12 @@ QString FindingSentence(const Finding& finding) {
          QString::fromStdString(finding.text);
 }
 
-std::shared_ptr<const RowMarkSource> FindingMarks(std::shared_ptr<const Diagnosis> diagnosis, int table) {
+std::shared_ptr<const RowMarkSource> FindingMarks(std::shared_ptr<const Diagnosis> diagnosis, Table table) {
   if (!diagnosis || diagnosis->MarkedRows(table).empty()) return nullptr;
   return std::make_shared<const FindingRows>(std::move(diagnosis), table);
 }
 
-std::shared_ptr<const RowMarkSource> KeyMarks(std::shared_ptr<const KeyCheck> check, int table) {
+std::shared_ptr<const RowMarkSource> KeyMarks(std::shared_ptr<const KeyCheck> check, Table table) {
   if (!check) return nullptr;
   return std::make_shared<const KeyRowsNotRight>(std::move(check), table);
 }

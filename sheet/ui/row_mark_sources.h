@@ -12,13 +12,13 @@
 
 namespace osv::ui {
 
-// The rows of table `table` (1 to 3) the findings point at, each marked with
+// The rows of a table the findings point at, each marked with
 // its findings: "ошибка: В строке 5 журнала счет дебета 30 — ...".
-std::shared_ptr<const RowMarkSource> FindingMarks(std::shared_ptr<const Diagnosis> diagnosis, int table);
+std::shared_ptr<const RowMarkSource> FindingMarks(std::shared_ptr<const Diagnosis> diagnosis, Table table);
 
 // The student's rows of the table that the key check found wrong or extra:
 // "неверно: дебет 20, в ответе 26".
-std::shared_ptr<const RowMarkSource> KeyMarks(std::shared_ptr<const KeyCheck> check, int table);
+std::shared_ptr<const RowMarkSource> KeyMarks(std::shared_ptr<const KeyCheck> check, Table table);
 
 // A finding as a list or a mark says it, its severity first: "ошибка: ...".
 QString FindingSentence(const Finding& finding);

@@ -23,10 +23,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <functional>
 #include <vector>
@@ -58,7 +60,7 @@ class WhenModal {
     watchdog_.start(5000);
   }
 
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   void Poll() {

@@ -27,7 +27,7 @@ using ::testing::HasSubstr;
 
 // A cell of the example changed as a file may hold it.
 struct PlantedCell {
-  int table;  // 1 to 3
+  Table table;
   int row;
   int column;
   const char* text;
@@ -40,22 +40,24 @@ class Findings : public RoadTest {
     Document d;
     ASSERT_TRUE(OpenDocumentFile(S(ExamplePath()), d));
     for (const PlantedCell& c : cells) {
-      DocumentTable& t = c.table == 1 ? d.balance : c.table == 2 ? d.remainders : d.journal;
+      DocumentTable& t = c.table == Table::kBalance      ? d.balance
+                         : c.table == Table::kRemainders ? d.remainders
+                                                         : d.journal;
       t.SetCell(c.column, c.row, c.text);
     }
     const QString path = dir_.filePath(QStringLiteral("ученик.осв"));
     ASSERT_TRUE(SaveDocumentFile(S(path), d, {}));
     prompts.file_answers.push_back(path);
-    w().OpenDocument();
+    Window().OpenDocument();
     QApplication::processEvents();
   }
 
-  FindingsWindow& List() { return app().findingsWindow(); }
+  FindingsWindow& List() { return App().FindingsWindow(); }
   QAction* FindingsAction() { return Control<QAction>(QStringLiteral("FindingsAction")); }
 
   // The list's item of the first finding of `kind` that names the row, and
   // the row's table; any row when `row` is 0.
-  QTreeWidgetItem* ItemOf(FindingKind kind, int table, int row) {
+  QTreeWidgetItem* ItemOf(FindingKind kind, Table table, int row) {
     QTreeWidget* tree = List().List();
     for (int g = 0; g < tree->topLevelItemCount(); ++g)
       for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
@@ -71,13 +73,14 @@ class Findings : public RoadTest {
   }
 
   // What a screen reader reads for the cell.
-  QString Heard(int table, int row, int column) {
-    const QModelIndex cell = Grid(table)->model()->index(row - 1, column);
+  QString Heard(Table table, int row, int column) {
+    const QModelIndex cell = Grid(TableNumber(table))->model()->index(row - 1, column);
     return cell.data(Qt::AccessibleTextRole).toString();
   }
 
-  const DocumentTable& Table(int n) { return app().workbook().Table(n); }
-  std::string Cell(int table, int column, int row) { return std::string(Table(table).Cell(column, row)); }
+  std::string Cell(Table table, int column, int row) {
+    return std::string(App().Workbook().TableOf(table).Cell(column, row));
+  }
 
   QTemporaryDir dir_;
 };
@@ -103,7 +106,8 @@ struct MistakeCase {
   const char* name;
   PlantedCell cell;
   FindingKind kind;
-  int table, row;  // the row the finding names; 0 for a finding of the check, which names none
+  Table table;
+  int row;  // the row the finding names; 0 for a finding of the check, which names none
 };
 
 class PlantedMistake : public Findings, public ::testing::WithParamInterface<MistakeCase> {};
@@ -131,7 +135,7 @@ TEST_P(PlantedMistake, IsNamedMarkedOnItsRowAndLedTo) {
     return;
   }
   // The row the student changed carries the finding, seen and heard.
-  const DocumentTableModel* model = Grid(c.table)->Model();
+  const DocumentTableModel* model = Grid(TableNumber(c.table))->Model();
   const QModelIndex first = model->index(c.row - 1, 0);
   EXPECT_TRUE(first.data(kMarkToneRole).isValid());
   EXPECT_THAT(S(first.data(Qt::ToolTipRole).toString()), HasSubstr(S(item->text(0))));
@@ -147,55 +151,80 @@ TEST_P(PlantedMistake, IsNamedMarkedOnItsRowAndLedTo) {
   PressKey(List().List(), Qt::Key_Return);
   QApplication::processEvents();
   const FindingRow to = finding.rows.front();
-  EXPECT_EQ(w().CurrentRow(to.table), to.row);
+  EXPECT_EQ(Window().CurrentRow(to.table), to.row);
   const int fields[] = {1, 3, 7};  // a field of each table's input that shows the row's first shown cell
   const int cells[] = {balance_col::kAccount, remainders_col::kAccount, journal_col::kNumber};
-  EXPECT_EQ(S(Edit(fields[to.table - 1])->text()), Cell(to.table, cells[to.table - 1], to.row));
+  EXPECT_EQ(S(Edit(fields[TableIndex(to.table)])->text()), Cell(to.table, cells[TableIndex(to.table)], to.row));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlantedMistake,
-    ::testing::Values(
-        MistakeCase{"ACheckFailsByASumMistyped", {1, 1, balance_col::kSum, "351000,00"}, FindingKind::kCheck, 0, 0},
-        MistakeCase{"ABalanceOnTheWrongSide", {1, 7, balance_col::kSide, "Кредит"}, FindingKind::kBalanceTotals, 1, 7},
-        MistakeCase{"AnAccountTwiceInTable1", {1, 3, balance_col::kAccount, "50"}, FindingKind::kBalanceRepeated, 1, 3},
-        MistakeCase{"AnAccountTheChartHasNot", {3, 5, journal_col::kDebit, "30"}, FindingKind::kJournalRow, 3, 5},
-        MistakeCase{"AReferenceBeyondTable2", {3, 1, journal_col::kDebit, "60 7"}, FindingKind::kObjectReference, 3, 1},
-        MistakeCase{"AnEntrysRowsApart", {3, 12, journal_col::kNumber, "3"}, FindingKind::kEntryOrder, 3, 12},
-        MistakeCase{"ABalanceOnASideItNeverHas",
-                    {3, 14, journal_col::kAmount, "45000,00"},
-                    FindingKind::kUnexpectedSide,
-                    3,
-                    14},
-        MistakeCase{
-            "ASupplierPaidInAdvance", {3, 1, journal_col::kAmount, "25000,00"}, FindingKind::kObjectSide, 2, 1}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedMistake,
+                         ::testing::Values(MistakeCase{"ACheckFailsByASumMistyped",
+                                                       {Table::kBalance, 1, balance_col::kSum, "351000,00"},
+                                                       FindingKind::kCheck,
+                                                       Table::kBalance,
+                                                       0},
+                                           MistakeCase{"ABalanceOnTheWrongSide",
+                                                       {Table::kBalance, 7, balance_col::kSide, "Кредит"},
+                                                       FindingKind::kBalanceTotals,
+                                                       Table::kBalance,
+                                                       7},
+                                           MistakeCase{"AnAccountTwiceInTable1",
+                                                       {Table::kBalance, 3, balance_col::kAccount, "50"},
+                                                       FindingKind::kBalanceRepeated,
+                                                       Table::kBalance,
+                                                       3},
+                                           MistakeCase{"AnAccountTheChartHasNot",
+                                                       {Table::kJournal, 5, journal_col::kDebit, "30"},
+                                                       FindingKind::kJournalRow,
+                                                       Table::kJournal,
+                                                       5},
+                                           MistakeCase{"AReferenceBeyondTable2",
+                                                       {Table::kJournal, 1, journal_col::kDebit, "60 7"},
+                                                       FindingKind::kObjectReference,
+                                                       Table::kJournal,
+                                                       1},
+                                           MistakeCase{"AnEntrysRowsApart",
+                                                       {Table::kJournal, 12, journal_col::kNumber, "3"},
+                                                       FindingKind::kEntryOrder,
+                                                       Table::kJournal,
+                                                       12},
+                                           MistakeCase{"ABalanceOnASideItNeverHas",
+                                                       {Table::kJournal, 14, journal_col::kAmount, "45000,00"},
+                                                       FindingKind::kUnexpectedSide,
+                                                       Table::kJournal,
+                                                       14},
+                                           MistakeCase{"ASupplierPaidInAdvance",
+                                                       {Table::kJournal, 1, journal_col::kAmount, "25000,00"},
+                                                       FindingKind::kObjectSide,
+                                                       Table::kRemainders,
+                                                       1}),
+                         test_support::CaseName());
 
 // The list follows the document: a mistake mended goes, the one the
 // keyboard is on stays current while it is there.
 TEST_F(Findings, TheListFollowsEveryEdit) {
-  OpenPlanted({{3, 5, journal_col::kDebit, "30"}, {3, 12, journal_col::kNumber, "3"}});
+  OpenPlanted({{Table::kJournal, 5, journal_col::kDebit, "30"}, {Table::kJournal, 12, journal_col::kNumber, "3"}});
   FindingsAction()->trigger();
   QApplication::processEvents();
-  ASSERT_NE(ItemOf(FindingKind::kEntryOrder, 3, 12), nullptr);
+  ASSERT_NE(ItemOf(FindingKind::kEntryOrder, Table::kJournal, 12), nullptr);
   // Row 5's debit mended by hand.
   ClickRow(Grid(3), 5);
   Edit(10)->setText(QStringLiteral("20"));
   Button(8)->click();
   QApplication::processEvents();
-  EXPECT_EQ(ItemOf(FindingKind::kJournalRow, 3, 5), nullptr);
+  EXPECT_EQ(ItemOf(FindingKind::kJournalRow, Table::kJournal, 5), nullptr);
   ASSERT_NE(List().List()->currentItem(), nullptr);
   EXPECT_EQ(List().CurrentFinding()->kind, FindingKind::kEntryOrder);
   EXPECT_FALSE(Grid(3)->model()->index(4, 0).data(kMarkToneRole).isValid());
   EXPECT_TRUE(Grid(3)->model()->index(11, 0).data(kMarkToneRole).isValid());
   // And undone: the finding and its mark are back.
-  w().Undo();
+  Window().Undo();
   QApplication::processEvents();
-  EXPECT_NE(ItemOf(FindingKind::kJournalRow, 3, 5), nullptr);
+  EXPECT_NE(ItemOf(FindingKind::kJournalRow, Table::kJournal, 5), nullptr);
   EXPECT_TRUE(Grid(3)->model()->index(4, 0).data(kMarkToneRole).isValid());
   // Another document: none of them.
   prompts.dialog_answers.push_back(2);  // the changes not saved
-  w().CreateDocument();
+  Window().CreateDocument();
   QApplication::processEvents();
   EXPECT_EQ(List().VerdictLabel()->text(), QStringLiteral("Ведомость сходится"));
   ASSERT_EQ(List().List()->topLevelItemCount(), 1);
@@ -214,8 +243,8 @@ TEST_F(Findings, TheVerdictIsShownAndHeardAsItChanges) {
   Click(accounts_window->SheetButton());
   EXPECT_TRUE(QTest::qWaitFor([&] { return LastAnnouncement(account_sheet) == QStringLiteral("Ведомость сходится"); }));
   // The user is back in the main window, typing.
-  w().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+  Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
   const QColor balanced = account_sheet->VerdictLabel()->palette().color(QPalette::WindowText);
 
   // An opening balance typed once more: table 1 no longer balances.
@@ -227,14 +256,15 @@ TEST_F(Findings, TheVerdictIsShownAndHeardAsItChanges) {
   EXPECT_TRUE(account_sheet->FindingsButton()->isEnabled());
   // Heard where the user typed, after what the edit says of itself.
   EXPECT_TRUE(QTest::qWaitFor([&] {
-    return LastAnnouncement(&w()) == QStringLiteral("Строка 13 баланса добавлена ") + verdict;
-  })) << LastAnnouncement(&w()).toStdString();
+    return LastAnnouncement(&Window()) == QStringLiteral("Строка 13 баланса добавлена ") + verdict;
+  })) << LastAnnouncement(&Window()).toStdString();
 
   // An edit that leaves the verdict as it was says nothing of it again.
   AddJournal(QStringLiteral("19"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return LastAnnouncement(&w()) == QStringLiteral("Строка 24 журнала добавлена"); }))
-      << LastAnnouncement(&w()).toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return LastAnnouncement(&Window()) == QStringLiteral("Строка 24 журнала добавлена");
+  })) << LastAnnouncement(&Window()).toStdString();
 
   Click(account_sheet->FindingsButton());
   EXPECT_TRUE(List().isVisible());

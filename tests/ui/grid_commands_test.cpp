@@ -36,7 +36,7 @@ class GridCommandsTest : public MainWindowTest {
  protected:
   void SetUp() override {
     Start({kExample});
-    ASSERT_GT(doc().journal.DataRowCount(), 10);
+    ASSERT_GT(Doc().journal.DataRowCount(), 10);
   }
   static GridCommands& Commands(DocumentGrid* grid) {
     auto* commands = grid->findChild<GridCommands*>();
@@ -61,11 +61,11 @@ TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
 
 TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) {
   ClickRow(Grid(3), 3);
-  Rows expected = {TableRows(doc().journal).front(), DataRows(doc().journal)[2]};
+  Rows expected = {TableRows(Doc().journal).front(), DataRows(Doc().journal)[2]};
   EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), expected);
 
   Grid(3)->SetRow(0);
-  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(doc().journal));
+  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(Doc().journal));
 }
 
 // A grid shows no more of a long text than its column holds; a copy must
@@ -73,7 +73,7 @@ TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) 
 TEST_F(GridCommandsTest, CopyCarriesALongTextWholeThoughTheGridShowsItCut) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "оплата ";
-  doc().journal.SetCell(journal_col::kContent, 3, text);
+  Doc().journal.SetCell(journal_col::kContent, 3, text);
   ClickRow(Grid(3), 3);
   const Rows copied = Pasted(Commands(Grid(3)).CopyText());
   ASSERT_EQ(copied.size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(GridCommandsTest, CtrlCPutsTheRowWithItsHeadersOnTheClipboard) {
   Grid(1)->setFocus();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
   QApplication::sendEvent(Grid(1), &press);
-  const Rows expected = {TableRows(doc().balance).front(), DataRows(doc().balance)[1]};
+  const Rows expected = {TableRows(Doc().balance).front(), DataRows(Doc().balance)[1]};
   EXPECT_EQ(Pasted(QGuiApplication::clipboard()->text()), expected);
 }
 
@@ -98,7 +98,7 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   // With the byte-order mark by which a spreadsheet reads it as UTF-8.
-  EXPECT_EQ(saved.readAll().toStdString(), "\xEF\xBB\xBF" + FormatCsv(TableRows(doc().journal)));
+  EXPECT_EQ(saved.readAll().toStdString(), "\xEF\xBB\xBF" + FormatCsv(TableRows(Doc().journal)));
   ASSERT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
   // The dialog starts beside the document, on its name.
   EXPECT_EQ(prompts.log[0].suggested, QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-january.csv"));
@@ -130,7 +130,7 @@ TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
        {QStringLiteral("romashka-january.осв"), QStringLiteral("Журнал хозяйственных операций, табл. 3"),
         QStringLiteral("Страница 1 из")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
-  for (const auto& row : TableRows(doc().journal))
+  for (const auto& row : TableRows(Doc().journal))
     for (const std::string& cell : row) EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
 }
 

@@ -34,7 +34,7 @@ class KeyCheckTest : public RoadTest {
     student_ = dir_.filePath(QStringLiteral("ученик.осв"));
     ASSERT_TRUE(SaveDocumentFile(S(student_), d, {}));
     prompts.file_answers.push_back(student_);
-    w().OpenDocument();
+    Window().OpenDocument();
   }
 
   void OpenKey(const QString& path) {
@@ -42,10 +42,10 @@ class KeyCheckTest : public RoadTest {
     Control<QAction>(QStringLiteral("CheckKeyAction"))->trigger();
     QApplication::processEvents();
   }
-  QLabel* Score() { return w().KeyScoreLabel(); }
+  QLabel* Score() { return Window().KeyScoreLabel(); }
   // Whether the main window has said `text` last, once what is queued is said.
   bool Said(const QString& text) {
-    return QTest::qWaitFor([&] { return LastAnnouncement(&w()) == text; }, 3000);
+    return QTest::qWaitFor([&] { return LastAnnouncement(&Window()) == text; }, 3000);
   }
   QAction* DropAction() { return Control<QAction>(QStringLiteral("DropKeyAction")); }
   QString TipOf(int table, int row) { return Grid(table)->model()->index(row - 1, 0).data(Qt::ToolTipRole).toString(); }
@@ -53,7 +53,7 @@ class KeyCheckTest : public RoadTest {
   Rows Tables() {
     Rows all;
     for (int n = 1; n <= 3; ++n)
-      for (auto& row : DataRows(app().workbook().Table(n))) all.push_back(row);
+      for (auto& row : DataRows(App().Workbook().TableOf(TableOfGrid(n)))) all.push_back(row);
     return all;
   }
 
@@ -80,7 +80,7 @@ TEST_F(KeyCheckTest, MarksTheRowsThatDifferAndScoresTheJournal) {
   EXPECT_TRUE(Said(QStringLiteral("Сверка с ответом «romashka-january.осв»: Верно 20 из 23 операций")));
   // The key's figures stay out of the student's tables.
   EXPECT_EQ(Tables(), before);
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
 }
 
 TEST_F(KeyCheckTest, FollowsEveryEditUntilDroppedOrAnotherDocument) {
@@ -94,7 +94,7 @@ TEST_F(KeyCheckTest, FollowsEveryEditUntilDroppedOrAnotherDocument) {
   EXPECT_FALSE(Marked(3, 5));
   // Said after what the edit says of itself.
   EXPECT_TRUE(Said(QStringLiteral("Строка 5 журнала изменена Верно 21 из 23 операций")));
-  w().Undo();
+  Window().Undo();
   QApplication::processEvents();
   EXPECT_TRUE(Said(QStringLiteral("Отменено: изменение строки журнала Верно 20 из 23 операций")));
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 20 из 23 операций"));
@@ -112,12 +112,12 @@ TEST_F(KeyCheckTest, FollowsEveryEditUntilDroppedOrAnotherDocument) {
   OpenKey(ExamplePath());
   ASSERT_TRUE(Score()->isVisible());
   prompts.file_answers.push_back(student_);
-  w().OpenDocument();
+  Window().OpenDocument();
   QApplication::processEvents();
   EXPECT_FALSE(Score()->isVisible());
   EXPECT_FALSE(Marked(3, 5));
   OpenKey(ExamplePath());
-  w().CreateDocument();
+  Window().CreateDocument();
   QApplication::processEvents();
   EXPECT_FALSE(Score()->isVisible());
 }
@@ -141,14 +141,14 @@ TEST_F(KeyCheckTest, AFileThatIsNoDocumentIsRefused) {
 // A large document follows on the worker: the marks come with its
 // composition, never from the tables of before.
 TEST_F(KeyCheckTest, OnTheWorkerTheMarksComeWithTheComposition) {
-  app().analysis().SetWorkerThreshold(0);
+  App().Analysis().SetWorkerThreshold(0);
   OpenKey(ExamplePath());
-  app().analysis().WaitForComposition();
+  App().Analysis().WaitForComposition();
   EXPECT_TRUE(Marked(3, 5));
   ClickRow(Grid(3), 5);
   Edit(10)->setText(QStringLiteral("20"));
   Button(8)->click();
-  app().analysis().WaitForComposition();
+  App().Analysis().WaitForComposition();
   EXPECT_FALSE(Marked(3, 5));
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 21 из 23 операций"));
   EXPECT_THAT(S(TipOf(3, 10)), Not(HasSubstr("дебет")));
@@ -157,16 +157,16 @@ TEST_F(KeyCheckTest, OnTheWorkerTheMarksComeWithTheComposition) {
 // Comparing the rows with a key costs about as much again as the rest: a
 // document set against one is composed on the worker from fewer rows.
 TEST_F(KeyCheckTest, WithAKeyTheWorkerTakesOverSooner) {
-  app().analysis().SetWorkerThreshold(40);  // the student's 22 rows are below it, above its quarter
+  App().Analysis().SetWorkerThreshold(40);  // the student's 22 rows are below it, above its quarter
   AddJournal(QStringLiteral("19"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_FALSE(app().analysis().Composing());
+  EXPECT_FALSE(App().Analysis().Composing());
   OpenKey(ExamplePath());
-  app().analysis().WaitForComposition();
+  App().Analysis().WaitForComposition();
   AddJournal(QStringLiteral("20"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_TRUE(app().analysis().Composing());
-  app().analysis().WaitForComposition();
+  EXPECT_TRUE(App().Analysis().Composing());
+  App().Analysis().WaitForComposition();
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 20 из 25 операций"));
 }
 

@@ -59,11 +59,11 @@ TEST_P(PasteNotice, StandsInAFreePlaceIsSpokenAndGoesWithTheNextEdit) {
                            "Не вставлено: «é», «😀» — их нет в кодировке Windows-1251 файла документа.")
                            .arg(QString::fromUtf8(c.field));
   EXPECT_EQ(notice->text(), told);
-  EXPECT_EQ(Heard(&w()), told);
+  EXPECT_EQ(Heard(&Window()), told);
 
   // Whole, inside the window, over no control: every button, field and grid
   // under it stays the one a click reaches.
-  QWidget* client = w().centralWidget();
+  QWidget* client = Window().centralWidget();
   EXPECT_TRUE(client->rect().contains(notice->geometry()));
   EXPECT_LE(notice->heightForWidth(notice->width()), notice->height());
   for (QWidget* other : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, ALongPasteIsToldWholeInItsPlace) {
                                              "другие")))
       << notice->text().toStdString();
   EXPECT_LE(notice->heightForWidth(notice->width()), notice->height());
-  EXPECT_TRUE(w().centralWidget()->rect().contains(notice->geometry()));
+  EXPECT_TRUE(Window().centralWidget()->rect().contains(notice->geometry()));
   EXPECT_LT(notice->geometry().bottom(), Label(7)->geometry().top());
 }
 

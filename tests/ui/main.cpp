@@ -5,6 +5,13 @@
 
 #include "toolkit/ui/qt_own_files.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Qt is not built with the sanitizer, so a read of freed memory inside it
+// goes unseen while the memory still holds what it held. Freed memory is
+// overwritten instead, so that such a read comes out as a crash.
+extern "C" const char* __asan_default_options() { return "max_free_fill_size=4096:free_fill_byte=255"; }
+#endif
+
 int main(int argc, char** argv) {
   // The tests drive real windows; without a choice made by the caller they
   // stay off the developer's screen, and test discovery needs no display.

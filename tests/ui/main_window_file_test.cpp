@@ -92,13 +92,13 @@ class FileCommands : public MainWindowTest {
 
 TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   Open(WriteLesson());
-  EXPECT_THAT(DataRows(doc().balance),
+  EXPECT_THAT(DataRows(Doc().balance),
               ElementsAre(ElementsAre("Дебет", "01", "Основные средства", "50000,00"),
                           ElementsAre("Кредит", "80", "Уставный капитал", "50000,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "1200,00")));
-  EXPECT_THAT(DataRows(doc().journal),
+  EXPECT_THAT(DataRows(Doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
-  for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
+  for (const Table table : kTables) EXPECT_EQ(Window().CurrentRow(table), 1) << TableIndex(table);
   for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
@@ -108,8 +108,8 @@ TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
   EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
-  EXPECT_FALSE(w().Modified());
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_FALSE(Window().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
   EXPECT_EQ(prompts.log.front().filter, QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"));
 }
@@ -118,7 +118,7 @@ TEST_F(FileCommands, OpeningKeepsQtsModelRules) {
   const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
   Open(WriteLesson());
   Open(WriteLesson(QStringLiteral("второй.осв")));
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
 }
 
 TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
@@ -131,7 +131,7 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   WriteBytes(path, Cp1251Lines(lines));
   const std::string before = ReadBytes(path);
   Open(path);
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
   Menu(4)->trigger();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
@@ -140,8 +140,8 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
 TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   const QString actual = WriteLesson(QStringLiteral("Урок.ОСВ"));
   Open(PathOf(QStringLiteral("урок.осв")));
-  ASSERT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(w().DocumentFileName(), actual);
+  ASSERT_EQ(Doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Window().DocumentFileName(), actual);
   EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   Menu(4)->trigger();
@@ -159,8 +159,8 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   EXPECT_EQ(prompts.log.back().text,
             QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать "
                            "или записать данные"));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 
   const QString locked = WriteLesson(QStringLiteral("занят.осв"));
   const int fd = ::open(locked.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
@@ -169,8 +169,8 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   Open(locked);
   ::close(fd);
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
-  EXPECT_EQ(w().DocumentFileName(), locked);
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Window().DocumentFileName(), locked);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
 }
 
 // A pipe, a device or a socket given as a document is refused at once with
@@ -201,13 +201,13 @@ TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
         QStringLiteral("Не удалось прочитать файл «") + c.path + QStringLiteral("»: ") + QString::fromUtf8(c.what);
     Start({c.path});
     EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
-    EXPECT_TRUE(w().DocumentFileName().isEmpty());
+    EXPECT_TRUE(Window().DocumentFileName().isEmpty());
     prompts.log.clear();
     Open(WriteLesson());
     Open(c.path);
     EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
-    EXPECT_EQ(doc().balance.DataRowCount(), 3);
-    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
     prompts.log.clear();
   }
   ::close(listener);
@@ -251,8 +251,8 @@ TEST_F(FileCommands, InterruptedSaveIsOfferedForRestoringAtTheNextOpen) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(ReadBytes(other_name), Cp1251Lines(kLesson));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), path);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), path);
   // Restored, it is asked about no more.
   prompts.log.clear();
   Open(path);
@@ -276,8 +276,8 @@ TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.log.back().caption.isEmpty());
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 }
 
@@ -296,9 +296,9 @@ TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   // Undone back to where nothing is to be saved.
-  w().Undo();
+  Window().Undo();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
-  w().Redo();
+  Window().Redo();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
   Menu(4)->trigger();
@@ -316,7 +316,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
   Open(QString());
-  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 1);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
 }
 
@@ -325,7 +325,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   Menu(5)->trigger();
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
-  EXPECT_EQ(w().DocumentFileName(), saved);
+  EXPECT_EQ(Window().DocumentFileName(), saved);
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
@@ -333,7 +333,7 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   Menu(5)->trigger();
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
   EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
 }
 
 TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
@@ -341,7 +341,7 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
-  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_TRUE(Window().DocumentFileName().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 
@@ -350,7 +350,7 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
 TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   const QString path = WriteLesson();
   Start({path, QStringLiteral("ignored")});
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
@@ -383,14 +383,14 @@ TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
                                                          .arg(path, c.folder ? QStringLiteral("это папка, а не файл")
                                                                              : QStringLiteral("нет такого файла"))});
   if (c.on_command_line) {
-    EXPECT_EQ(doc().balance.DataRowCount(), 0);
+    EXPECT_EQ(Doc().balance.DataRowCount(), 0);
     EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
     prompts.file_answers = {QString()};
     Menu(4)->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   } else {
-    EXPECT_EQ(doc().balance.DataRowCount(), 3);
-    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   }
 }
 
@@ -407,8 +407,8 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 }
 
 struct ArgumentsCase {
@@ -453,8 +453,8 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   Open(path);
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages);
   EXPECT_EQ(prompts.Texts(Prompt::Info), *c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList{});
-  EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
-  EXPECT_EQ(w().DocumentFileName(), path);
+  EXPECT_EQ(Doc().balance.DataRowCount(), c.bad_lines + 1);
+  EXPECT_EQ(Window().DocumentFileName(), path);
 
   for (int i = 0; i < 2; ++i) {
     Edit(2)->setText(QStringLiteral("1e999"));
@@ -515,7 +515,7 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
       Menu(7)->trigger();
       break;
     case Command::CloseBox:
-      w().close();
+      Window().close();
       break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
@@ -526,8 +526,8 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_EQ(asked.dialog_kind, kQuestion);
   EXPECT_EQ(prompts.Count(Prompt::Save) + prompts.Count(Prompt::Open), c.asks_for_a_file ? 1 : 0);
   EXPECT_TRUE(prompts.file_answers.empty());
-  EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
-  EXPECT_EQ(w().isVisible(), c.window_open);
+  EXPECT_EQ(Doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
+  EXPECT_EQ(Window().isVisible(), c.window_open);
   if (!save_path.isEmpty()) {
     EXPECT_EQ(ReadBytes(save_path + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
@@ -561,7 +561,7 @@ TEST_F(FileCommands, NothingChangedAsksNothing) {
   Menu(4)->trigger();
   Menu(7)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
-  EXPECT_FALSE(w().isVisible());
+  EXPECT_FALSE(Window().isVisible());
 }
 
 // ---- a save that fails ----
@@ -576,9 +576,9 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   // One sentence that names the file once, not the file's own reason behind a second heading.
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
                                          .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
-  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_TRUE(Window().DocumentFileName().isEmpty());
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 }
 
 TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
@@ -595,8 +595,8 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   const QString notice = prompts.log.back().text;
   EXPECT_EQ(notice, QStringLiteral("Не удалось сохранить файл «%1»: на диске нет места").arg(path));
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
-  EXPECT_EQ(doc().balance.DataRowCount(), 4);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_EQ(Doc().balance.DataRowCount(), 4);
+  EXPECT_TRUE(Window().Modified());
 
   // A failed save offered by the question cancels the command.
   SetWriteFunctionForTesting([](int, const void*, std::size_t) -> ssize_t {
@@ -606,7 +606,7 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
   prompts.dialog_answers = {1};
   Menu(2)->trigger();
   SetWriteFunctionForTesting(previous);
-  EXPECT_EQ(doc().balance.DataRowCount(), 4);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 4);
 }
 
 // ---- another program's change ----
@@ -632,18 +632,18 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
   EXPECT_EQ(prompts.log.back().choices, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QString()}));
   EXPECT_EQ(prompts.Count(Prompt::Info), 0) << "a declined overwrite is no failure to report";
   EXPECT_EQ(ReadBytes(path), theirs);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 
   prompts.dialog_answers = {1};
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
   EXPECT_NE(ReadBytes(path), theirs);
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
   // Its own save is no other program's change.
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
   Menu(4)->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
 }
 
 // Two windows on one file: the second save asks instead of dropping the
@@ -653,7 +653,7 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
   Application other(QStringList{path});
-  MainWindow& window = other.mainWindow();
+  MainWindow& window = other.MainWindow();
   Open(path);
   window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
   window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
@@ -708,12 +708,12 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
     Menu(4)->trigger();
     EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
     EXPECT_EQ(prompts.Count(Prompt::Info), 0);
-    EXPECT_TRUE(w().Modified());
+    EXPECT_TRUE(Window().Modified());
     EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
 
     prompts.dialog_answers = {1};
     Menu(4)->trigger();
-    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(Window().Modified());
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
     EXPECT_EQ(ReadBytes(other), theirs);
@@ -722,7 +722,7 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
     prompts.log.clear();
     Menu(4)->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
-    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(Window().Modified());
   }
 }
 
@@ -744,7 +744,7 @@ TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
   ASSERT_NE(validator, nullptr);
-  EXPECT_EQ(validator->hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
+  EXPECT_EQ(validator->Hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -775,7 +775,7 @@ class PastedText : public MainWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(PastedText, KeepsOneLineForTheFile) {
   const PasteCase& c = GetParam();
-  auto* edit = w().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
+  auto* edit = Window().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
   ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("было "));
   edit->insert(QString::fromUtf8(c.pasted));
@@ -783,7 +783,7 @@ TEST_P(PastedText, KeepsOneLineForTheFile) {
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
   ASSERT_NE(validator, nullptr);
   if (c.refused) {
-    EXPECT_TRUE(validator->hint().contains(QStringLiteral("U+"))) << validator->hint().toStdString();
+    EXPECT_TRUE(validator->Hint().contains(QStringLiteral("U+"))) << validator->Hint().toStdString();
   }
 }
 
@@ -820,7 +820,7 @@ TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
 TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("5"), QStringLiteral("50"),
              QStringLiteral("51"));
-  doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
+  Doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
   const QString path = PathOf(QStringLiteral("разрыв"));
   prompts.file_answers = {path};
   Menu(5)->trigger();
@@ -830,7 +830,7 @@ TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
                            "нельзя сохранить: в ней стоит перевод строки (U+000A).")
                 .arg(path));
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".осв")));
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 }
 
 // ---- deleting a row of table 2 keeps the journal on its objects ----
@@ -852,8 +852,8 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   prompts.dialog_answers = {1};
   Button(6)->click();
   std::vector<std::string> debits;
-  for (int r = 1; r <= doc().journal.DataRowCount(); ++r)
-    debits.emplace_back(doc().journal.Cell(journal_col::kDebit, r));
+  for (int r = 1; r <= Doc().journal.DataRowCount(); ++r)
+    debits.emplace_back(Doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);
 }
 
@@ -880,9 +880,155 @@ TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
   Button(6)->click();
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
                                                     "операции журнала: 3."));
-  ASSERT_EQ(doc().remainders.DataRowCount(), 2);
-  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  ASSERT_EQ(Doc().remainders.DataRowCount(), 2);
+  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
+}
+
+// Every road that changes the edit history leaves "Отменить", "Повторить"
+// and the caption's mark as the history stands, each from a saved document
+// with a row in each table.
+class HistoryRoads;
+struct HistoryRoadCase {
+  const char* name;
+  void (*road)(HistoryRoads&);
+  const char* undo;  // the item's text after "Отменить "; empty: nothing to undo
+  const char* redo;
+  bool modified;
+};
+
+class HistoryRoads : public FileCommands, public ::testing::WithParamInterface<HistoryRoadCase> {
+ public:
+  using FileCommands::AddBalance, FileCommands::AddRemainder, FileCommands::AddJournal, FileCommands::Button,
+      FileCommands::Edit, FileCommands::Grid, FileCommands::Menu, FileCommands::Open, FileCommands::PathOf,
+      FileCommands::prompts, FileCommands::Window;
+
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("50"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("51"),
+               QStringLiteral("50"));
+    prompts.file_answers = {PathOf(QStringLiteral("история.осв"))};
+    Menu(5)->trigger();
+  }
+};
+
+TEST_P(HistoryRoads, LeaveTheMenuAndTheCaptionAsTheHistoryStands) {
+  const HistoryRoadCase& c = GetParam();
+  c.road(*this);
+  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
+  QAction* redo = Window().findChild<QAction*>(QStringLiteral("RedoAction"));
+  const QString undo_text = QString::fromUtf8(c.undo), redo_text = QString::fromUtf8(c.redo);
+  EXPECT_EQ(undo->text(), undo_text.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo_text);
+  EXPECT_EQ(undo->isEnabled(), !undo_text.isEmpty());
+  EXPECT_EQ(redo->text(),
+            redo_text.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo_text);
+  EXPECT_EQ(redo->isEnabled(), !redo_text.isEmpty());
+  EXPECT_EQ(Window().isWindowModified(), c.modified);
+  EXPECT_EQ(Caption().contains(QLatin1Char('*')), c.modified) << Caption().toStdString();
+}
+
+// A row's own fields changed and the table's "Изменить" pressed.
+void ChangeFirstRow(HistoryRoads& road, int grid, int edit, const char* text, int button) {
+  ClickRow(road.Grid(grid), 1);
+  road.Edit(edit)->setText(QString::fromUtf8(text));
+  road.Button(button)->click();
+}
+void DeleteFirstRow(HistoryRoads& road, int grid, int button) {
+  ClickRow(road.Grid(grid), 1);
+  road.prompts.dialog_answers = {1};
+  road.Button(button)->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryRoads,
+    ::testing::Values(
+        HistoryRoadCase{"Saved", [](HistoryRoads&) {}, "добавление строки журнала", "", false},
+        HistoryRoadCase{"AddBalance",
+                        [](HistoryRoads& road) { road.AddBalance(QStringLiteral("80"), 1, QStringLiteral("5")); },
+                        "добавление строки баланса", "", true},
+        HistoryRoadCase{"ChangeBalance", [](HistoryRoads& road) { ChangeFirstRow(road, 1, 2, "7", 2); },
+                        "изменение строки баланса", "", true},
+        HistoryRoadCase{"DeleteBalance", [](HistoryRoads& road) { DeleteFirstRow(road, 1, 3); },
+                        "удаление строки баланса", "", true},
+        HistoryRoadCase{"AddRemainder",
+                        [](HistoryRoads& road) {
+                          road.AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("5"), QString());
+                        },
+                        "добавление строки остатков", "", true},
+        HistoryRoadCase{"ChangeRemainder", [](HistoryRoads& road) { ChangeFirstRow(road, 2, 4, "В", 5); },
+                        "изменение строки остатков", "", true},
+        HistoryRoadCase{"DeleteRemainder", [](HistoryRoads& road) { DeleteFirstRow(road, 2, 6); },
+                        "удаление строки остатков", "", true},
+        HistoryRoadCase{"AddJournal",
+                        [](HistoryRoads& road) {
+                          road.AddJournal(QStringLiteral("2"), QStringLiteral("Возврат"), QStringLiteral("5"),
+                                          QStringLiteral("50"), QStringLiteral("51"));
+                        },
+                        "добавление строки журнала", "", true},
+        HistoryRoadCase{"ChangeJournal", [](HistoryRoads& road) { ChangeFirstRow(road, 3, 8, "Возврат", 8); },
+                        "изменение строки журнала", "", true},
+        HistoryRoadCase{"DeleteJournal", [](HistoryRoads& road) { DeleteFirstRow(road, 3, 9); },
+                        "удаление строки журнала", "", true},
+        HistoryRoadCase{"Undo",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 1, 3);
+                          road.Window().Undo();
+                        },
+                        "добавление строки журнала", "удаление строки баланса", false},
+        HistoryRoadCase{"UndoPastTheSave", [](HistoryRoads& road) { road.Window().Undo(); },
+                        "добавление строки остатков", "добавление строки журнала", true},
+        HistoryRoadCase{"Redo",
+                        [](HistoryRoads& road) {
+                          road.Window().Undo();
+                          road.Window().Redo();
+                        },
+                        "добавление строки журнала", "", false},
+        HistoryRoadCase{"Save",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.Menu(4)->trigger();
+                        },
+                        "удаление строки журнала", "", false},
+        HistoryRoadCase{"Open",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.prompts.dialog_answers = {2};  // not saved
+                          road.Open(road.PathOf(QStringLiteral("история.осв")));
+                        },
+                        "", "", false},
+        HistoryRoadCase{"Create",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, 3, 9);
+                          road.prompts.dialog_answers = {2};
+                          road.Menu(2)->trigger();
+                        },
+                        "", "", false}),
+    test_support::CaseName());
+
+// The menu and the mark follow the history itself, whoever edits: edits
+// made on the workbook behind the window's back are shown all the same.
+TEST_F(FileCommands, TheMenuFollowsEditsTheWindowDidNotMake) {
+  Workbook& workbook = App().Workbook();
+  QAction* undo = Window().findChild<QAction*>(QStringLiteral("UndoAction"));
+  QAction* redo = Window().findChild<QAction*>(QStringLiteral("RedoAction"));
+  EXPECT_FALSE(undo->isEnabled()) << "a new window's history is empty";
+  EXPECT_FALSE(redo->isEnabled());
+  workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить добавление строки журнала"));
+  EXPECT_TRUE(Window().isWindowModified());
+  workbook.Undo();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить добавление строки журнала"));
+  EXPECT_FALSE(Window().isWindowModified());
+  workbook.Redo();
+  workbook.MarkSaved();
+  EXPECT_FALSE(Window().isWindowModified());
+  workbook.Clear();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить"));
 }
 
 }  // namespace

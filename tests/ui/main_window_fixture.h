@@ -227,26 +227,28 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  Application& app() { return *app_; }
-  MainWindow& w() { return app_->mainWindow(); }
+  Application& App() { return *app_; }
+  MainWindow& Window() { return app_->MainWindow(); }
   // The tables, for a test that writes a cell no field could, as a file may hold it.
-  Document& doc() { return const_cast<Document&>(app_->workbook().document()); }
+  Document& Doc() { return const_cast<Document&>(app_->Workbook().Document()); }
 
   // The window's controls, found by the names the reactions know them by.
   template <typename T>
   T* Control(const QString& name) {
-    T* control = w().findChild<T*>(name);
+    T* control = Window().findChild<T*>(name);
     if (!control) ADD_FAILURE() << "no control " << name.toStdString();
     return control;
   }
   QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
   QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
   DocumentGrid* Grid(int n) { return Control<DocumentGrid>(QStringLiteral("StringGrid%1").arg(n)); }
+  // The table the grid of a designer number (StringGrid1 to 3) shows.
+  static Table TableOfGrid(int n) { return kTables[n - 1]; }
   QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
   QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
   QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
   // The caption as the window manager shows it, with Qt's "[*]" made a "*" or nothing.
-  QString Caption() { return w().windowHandle() ? w().windowHandle()->title() : QString(); }
+  QString Caption() { return Window().windowHandle() ? Window().windowHandle()->title() : QString(); }
   QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
   QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
   RadioGroup* RadioGroup1() { return Control<RadioGroup>(QStringLiteral("RadioGroup1")); }

@@ -24,19 +24,19 @@ namespace {
 using test_support::PrintTo;
 
 TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
-  EXPECT_EQ(w().centralWidget()->size(), QSize(823, 542));
-  EXPECT_EQ(w().minimumSize(), w().maximumSize());
-  EXPECT_FALSE(w().windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(w().windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(Window().centralWidget()->size(), QSize(823, 542));
+  EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+  EXPECT_FALSE(Window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(Window().windowFlags() & Qt::WindowMinimizeButtonHint);
   // The client area starts below the menu.
-  EXPECT_EQ(w().centralWidget()->y(), w().menuBar()->height());
+  EXPECT_EQ(Window().centralWidget()->y(), Window().menuBar()->height());
 }
 
 // The menu as the keyboard reaches it: a mnemonic in every text, and the
 // standard keys beside the items they press.
 TEST_F(MainWindowTest, MenuHasTheCommandsWithTheirMnemonicsAndKeys) {
   QStringList seen, keys;
-  for (QAction* top : w().menuBar()->actions()) {
+  for (QAction* top : Window().menuBar()->actions()) {
     seen << top->text();
     for (QAction* item : top->menu()->actions()) {
       seen << (item->isSeparator() ? QStringLiteral("-") : item->text());

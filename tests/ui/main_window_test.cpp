@@ -21,9 +21,9 @@ constexpr int kDebit = 0;
 constexpr int kCredit = 1;
 
 TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(doc().remainders.DataRowCount(), 0);
-  EXPECT_EQ(doc().journal.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(Doc().remainders.DataRowCount(), 0);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 0);
   for (QLineEdit* edit :
        {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8), Edit(9), Edit(10), Edit(11)})
     EXPECT_TRUE(edit->text().isEmpty());
@@ -153,7 +153,7 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   EXPECT_EQ(prompts.log.back().text, QString::fromUtf8(c.message));
-  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount() + Doc().remainders.DataRowCount() + Doc().journal.DataRowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
   AddBalance(QStringLiteral("1a2"), kDebit, QString());
-  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Дебет", "12", ChartName(12), "")));
+  EXPECT_THAT(DataRows(Doc().balance), ElementsAre(ElementsAre("Дебет", "12", ChartName(12), "")));
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
 }
 
@@ -182,8 +182,8 @@ TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
 
 TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
-  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_THAT(DataRows(Doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
   EXPECT_EQ(Grid(1)->Row(), 1);
 }
 
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
   Edit(10)->setText(QStringLiteral("50"));
   Edit(11)->setText(QStringLiteral("51"));
   Button(8)->click();
-  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount() + Doc().remainders.DataRowCount() + Doc().journal.DataRowCount(), 0);
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -206,15 +206,15 @@ TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
   EXPECT_EQ(Grid(1)->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(1), 3);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 3);
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("3,00"));
   Edit(2)->setText(QStringLiteral("30"));
   Button(2)->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "1,00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 3), "30,00");
 
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("1,00"));
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
@@ -238,7 +238,7 @@ TEST_P(GridKeys, MoveTheHighlightTheCurrentCellAndTheFieldsTogether) {
   constexpr int kRows = 30;  // more than a page of the grid
   for (int r = 1; r <= kRows; ++r) AddBalance(QString::number(r), r % 2 ? kDebit : kCredit, QString::number(r));
   ClickRow(Grid(1), c.from);
-  QApplication::setActiveWindow(&w());
+  QApplication::setActiveWindow(&Window());
   Grid(1)->setFocus();
   QTest::keyClick(Grid(1), c.key, c.modifiers);
   const int row = Grid(1)->Row();
@@ -247,13 +247,13 @@ TEST_P(GridKeys, MoveTheHighlightTheCurrentCellAndTheFieldsTogether) {
   else
     EXPECT_NE(row, c.from);
   EXPECT_EQ(Grid(1)->currentIndex().row() + 1, row);
-  EXPECT_EQ(w().CurrentRow(1), row);
-  EXPECT_EQ(Edit(1)->text(), Q(doc().balance.Cell(balance_col::kAccount, row)));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), row);
+  EXPECT_EQ(Edit(1)->text(), Q(Doc().balance.Cell(balance_col::kAccount, row)));
   EXPECT_EQ(RadioGroup1()->ItemIndex(), row % 2 ? kDebit : kCredit);
   Edit(2)->setText(QStringLiteral("777"));
   Button(2)->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, row), "777,00");
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, c.from), QString::number(c.from).toStdString() + ",00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, row), "777,00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, c.from), QString::number(c.from).toStdString() + ",00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GridKeys,
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, SelectingARowShowsTheSideItHolds) {
   EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
   Edit(2)->setText(QStringLiteral("6"));
   Button(2)->click();
-  EXPECT_EQ(DataRows(doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
+  EXPECT_EQ(DataRows(Doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
   ClickRow(Grid(1), 2);
   EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
   // Typing an account still selects its default side.
@@ -297,7 +297,9 @@ struct GridClickCase {
 
 class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<GridClickCase> {
  protected:
-  DocumentGrid* Grid() { return w().findChild<DocumentGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
+  DocumentGrid* Grid() {
+    return Window().findChild<DocumentGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid));
+  }
   void FillThreeRows() {
     for (const char* account : {"50", "51", "52"}) {
       switch (GetParam().grid) {
@@ -315,7 +317,7 @@ class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<G
   }
   QString AccountField() {
     const char* field[] = {"", "Edit1", "Edit3", "Edit10"};
-    return w().findChild<QLineEdit*>(QString::fromUtf8(field[GetParam().grid]))->text();
+    return Window().findChild<QLineEdit*>(QString::fromUtf8(field[GetParam().grid]))->text();
   }
 };
 
@@ -324,11 +326,11 @@ TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
   DocumentGrid* grid = Grid();
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 2);
-  ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
+  ASSERT_EQ(Window().CurrentRow(TableOfGrid(GetParam().grid)), 2);
   const QModelIndex last = grid->model()->index(2, 1);
   ClickAt(grid, grid->visualRect(last).center() + QPoint(0, 40));
   EXPECT_EQ(grid->Row(), 2);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 2);
+  EXPECT_EQ(Window().CurrentRow(TableOfGrid(GetParam().grid)), 2);
   EXPECT_EQ(AccountField(), QStringLiteral("51"));
 }
 
@@ -339,7 +341,7 @@ TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
   ClickRow(grid, 1);
   ClickRow(grid, 3, 1, Qt::RightButton);
   EXPECT_EQ(grid->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 3);
+  EXPECT_EQ(Window().CurrentRow(TableOfGrid(GetParam().grid)), 3);
   EXPECT_EQ(AccountField(), QStringLiteral("52"));
 }
 
@@ -351,15 +353,15 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridClicks,
 TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  DocumentGrid* grid = w().findChild<DocumentGrid*>(QStringLiteral("StringGrid1"));
+  DocumentGrid* grid = Window().findChild<DocumentGrid*>(QStringLiteral("StringGrid1"));
   ClickRow(grid, 2);
   ClickAt(grid, QPoint(10, grid->viewport()->height() - 5));
   prompts.dialog_answers = {1};
-  w().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+  Window().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
-  EXPECT_EQ(DataRows(doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
-  EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
+  EXPECT_EQ(DataRows(Doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
+  EXPECT_EQ(Window().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
 }
 
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
@@ -367,9 +369,9 @@ TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   ASSERT_EQ(Grid(1)->Row(), 2);
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
   ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
 }
 
 TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
@@ -377,7 +379,7 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   prompts.dialog_answers = {2, 3};
   Button(3)->click();
   Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 1);
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 2);
   const Prompt& asked = prompts.log.front();
   EXPECT_EQ(asked.text, QStringLiteral("Вы действительно хотите удалить счет 01 на сумму  руб.?"));
@@ -387,12 +389,12 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
 
   prompts.dialog_answers = {1};
   Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
   // Nothing is current any more: the buttons do nothing and ask nothing.
   Edit(1)->setText(QStringLiteral("50"));
   Button(2)->click();
   Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 3);
 }
 
@@ -411,9 +413,9 @@ TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
   ClickRow(Grid(1), c.selected);
   prompts.dialog_answers = {1};
   Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 2);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 2);
   EXPECT_EQ(Grid(1)->Row(), c.highlighted_after);
-  EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), c.highlighted_after);
   EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.shown_after));
 }
 
@@ -438,11 +440,11 @@ TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
 TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("10"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("объект А"), QString(), QStringLiteral("500"));
-  EXPECT_THAT(DataRows(doc().remainders), ElementsAre(ElementsAre("60", "объект А", "", "500,00")));
-  EXPECT_THAT(DataRows(doc().balance),
+  EXPECT_THAT(DataRows(Doc().remainders), ElementsAre(ElementsAre("60", "объект А", "", "500,00")));
+  EXPECT_THAT(DataRows(Doc().balance),
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
-  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 2);
   EXPECT_EQ(Grid(1)->Row(), 2);
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("60"));
   EXPECT_EQ(Edit(2)->text(), QStringLiteral("500,00"));
@@ -470,7 +472,7 @@ TEST_P(DerivedBalance, FollowsTableTwo) {
     Edit(3)->setText(QStringLiteral("62"));
     Button(5)->click();
   }
-  EXPECT_EQ(DataRows(doc().balance), c.balance_after);
+  EXPECT_EQ(DataRows(Doc().balance), c.balance_after);
 }
 
 const std::string k60 = "Расчеты с поставщиками и подрядчиками";
@@ -498,14 +500,14 @@ TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   Button(6)->click();
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить остаток \"ООО Ромашка\"?")});
-  EXPECT_EQ(doc().remainders.DataRowCount(), 1);
+  EXPECT_EQ(Doc().remainders.DataRowCount(), 1);
 }
 
 TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
   AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
   ClickRow(Grid(2), 2);
-  EXPECT_EQ(w().CurrentRow(2), 2);
+  EXPECT_EQ(Window().CurrentRow(Table::kRemainders), 2);
   EXPECT_EQ(Edit(3)->text(), QStringLiteral("07"));
   EXPECT_EQ(Edit(4)->text(), QStringLiteral("Б  с пробелами "));
   EXPECT_EQ(Edit(5)->text(), QStringLiteral("2,50"));
@@ -548,8 +550,8 @@ TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
   EXPECT_EQ(asked.caption, QStringLiteral("Выбор объекта!"));
   EXPECT_EQ(asked.text, QString::fromUtf8(c.prompt));
   EXPECT_EQ(asked.choices, c.entries);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), c.stored);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "51");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), c.stored);
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kCredit, 1), "51");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectChoice,
@@ -567,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectChoice,
 TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_THAT(DataRows(doc().journal), ElementsAre(ElementsAre("1", "Снято в кассу", "10,00", "10,00", "50", "51")));
+  EXPECT_THAT(DataRows(Doc().journal), ElementsAre(ElementsAre("1", "Снято в кассу", "10,00", "10,00", "50", "51")));
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -575,15 +577,15 @@ TEST_F(JournalTest, BothSidesAreAskedForInTurn) {
   prompts.list_answers = {QStringLiteral("1 - А"), QStringLiteral("2 - В")};
   AddJournal(QStringLiteral("1"), QStringLiteral("Зачет"), QStringLiteral("10"), QStringLiteral("60"),
              QStringLiteral("62"));
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 1");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "62 2");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), "60 1");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kCredit, 1), "62 2");
 }
 
 TEST_F(MainWindowTest, EntryNumbersAreNormalised) {
   for (const char* typed : {"01", "", "a5"}) AddJournal(QString::fromUtf8(typed), QString(), QString(), "50", "51");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 1), "1");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 2), "0");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 3), "5");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 1), "1");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 2), "0");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 3), "5");
 }
 
 TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
@@ -592,7 +594,7 @@ TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
   AddJournal(QStringLiteral("1"), QStringLiteral("в"), QStringLiteral("30"), "50", "51");
   auto totals = [this] {
     std::vector<std::string> t;
-    for (int r = 1; r <= doc().journal.DataRowCount(); ++r) t.emplace_back(doc().journal.Cell(journal_col::kTotal, r));
+    for (int r = 1; r <= Doc().journal.DataRowCount(); ++r) t.emplace_back(Doc().journal.Cell(journal_col::kTotal, r));
     return t;
   };
   EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));
@@ -624,15 +626,15 @@ TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
   Button(8)->click();
   ASSERT_EQ(prompts.Count(Prompt::List), 2);
   EXPECT_EQ(prompts.log.back().initial, 1);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 3");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kAmount, 1), "1200,00");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), "60 3");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kAmount, 1), "1200,00");
 }
 
 TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1e999"));
   ASSERT_EQ(prompts.Count(Prompt::Error), 1);
   EXPECT_TRUE(prompts.log.front().text.contains(QStringLiteral("is not a valid floating point value")));
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "");
 }
 
 // Two amounts of 1e308 under one entry overflow its total: the cell stays
@@ -644,27 +646,27 @@ TEST_F(MainWindowTest, TextLongerThanItsFieldIsWrittenBackWhole) {
   const std::string object(40000, 'o');
   const std::string content = std::string(50000, 'c') + "Ж";
   AddRemainder(QStringLiteral("60"), QString::fromStdString(object).left(10), QString(), QStringLiteral("1"));
-  doc().remainders.SetCell(remainders_col::kObject, 1, object);
+  Doc().remainders.SetCell(remainders_col::kObject, 1, object);
   AddJournal(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
-  doc().journal.SetCell(journal_col::kContent, 1, content);
+  Doc().journal.SetCell(journal_col::kContent, 1, content);
 
   ClickRow(Grid(2), 1);
   ASSERT_LT(Edit(4)->text().size(), static_cast<qsizetype>(object.size())) << "the field holds only the start";
   Button(5)->click();
-  EXPECT_EQ(doc().remainders.Cell(remainders_col::kObject, 1), object);
+  EXPECT_EQ(Doc().remainders.Cell(remainders_col::kObject, 1), object);
 
   ClickRow(Grid(3), 1);
   Button(8)->click();  // "Изменить"
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), content);
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 1), content);
   Button(7)->click();  // "Добавить" of the row shown
-  ASSERT_EQ(doc().journal.DataRowCount(), 2);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 2), content);
+  ASSERT_EQ(Doc().journal.DataRowCount(), 2);
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 2), content);
 
   ClickRow(Grid(3), 1);
   Edit(8)->selectAll();
   Edit(8)->insert(QStringLiteral("новый"));  // as typing does, which marks the field modified
   Button(8)->click();
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), "новый") << "what the user typed wins";
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 1), "новый") << "what the user typed wins";
 }
 
 TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
@@ -673,18 +675,18 @@ TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("1e308"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kTotal, 1), "");
   EXPECT_EQ(prompts.Texts(Prompt::Info),
             QStringList{QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой.")});
   AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
   EXPECT_EQ(prompts.Count(Prompt::Info), 2) << "the total of entry 1 is still too large";
-  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 3), "5,00");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kTotal, 3), "5,00");
 }
 
 TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1e308"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("1e308"));
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "");
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
 }
 
@@ -711,7 +713,7 @@ TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
     Button(8)->click();
     prompts.dialog_answers = {2};
     Menu(2)->trigger();  // "Создать" empties every table at once
-    EXPECT_EQ(doc().journal.DataRowCount(), 0);
+    EXPECT_EQ(Doc().journal.DataRowCount(), 0);
   }
 }
 

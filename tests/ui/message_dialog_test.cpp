@@ -31,7 +31,7 @@ TEST_P(ShowDialogAnswers, CountsTheButtonsShown) {
   });
   const int result = ShowDialog(QStringLiteral("Вопрос"), QStringLiteral("Текст"), QString::fromUtf8(c.captions[0]),
                                 QString::fromUtf8(c.captions[1]), QString::fromUtf8(c.captions[2]), kQuestion);
-  EXPECT_TRUE(answer.acted());
+  EXPECT_TRUE(answer.Acted());
   EXPECT_EQ(shown, c.shown);
   EXPECT_EQ(result, c.result);
 }
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowDialog, CloseBoxAnswersThree) {
   WhenModal close([](QWidget* dialog) { dialog->close(); });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 3);
-  EXPECT_TRUE(close.acted());
+  EXPECT_TRUE(close.Acted());
 }
 
 TEST(ShowDialog, EscIsIgnoredAndEnterPressesTheFirstButton) {
@@ -86,7 +86,7 @@ TEST_P(EnterOnFocusedButton, AnswersThatButton) {
   const int result =
       ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"), QString::fromUtf8(c.captions[0]),
                  QString::fromUtf8(c.captions[1]), QString::fromUtf8(c.captions[2]), kQuestion);
-  EXPECT_TRUE(keys.acted());
+  EXPECT_TRUE(keys.Acted());
   EXPECT_EQ(focused, QString::fromUtf8(c.focused));
   EXPECT_EQ(result, c.result);
 }
@@ -107,7 +107,7 @@ TEST(AskYesNo, TabThenEnterOnNoRefuses) {
     PressKey(dialog, Qt::Key_Return);
   });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 2);
-  EXPECT_TRUE(keys.acted());
+  EXPECT_TRUE(keys.Acted());
 }
 
 // The main window's own questions, through the real dialogs: Tab onto "Нет"
@@ -120,16 +120,16 @@ TEST(MainWindowQuestions, TabThenEnterRefuses) {
   form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
   form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
   form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  ASSERT_EQ(form.document().balance.DataRowCount(), 1);
+  ASSERT_EQ(form.Document().balance.DataRowCount(), 1);
   {
     WhenModal no([](QWidget* dialog) {
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Return);
     });
     form.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
-    EXPECT_TRUE(no.acted());
+    EXPECT_TRUE(no.Acted());
   }
-  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_EQ(form.Document().balance.DataRowCount(), 1);
   {
     WhenModal cancel([](QWidget* dialog) {
       PressKey(dialog, Qt::Key_Tab);
@@ -137,9 +137,9 @@ TEST(MainWindowQuestions, TabThenEnterRefuses) {
       PressKey(dialog, Qt::Key_Return);
     });
     form.findChild<QAction*>(QStringLiteral("N2"))->trigger();  // "Создать" asks about the changes
-    EXPECT_TRUE(cancel.acted());
+    EXPECT_TRUE(cancel.Acted());
   }
-  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_EQ(form.Document().balance.DataRowCount(), 1);
   EXPECT_TRUE(form.Modified());
 }
 
@@ -184,7 +184,7 @@ TEST(ShowDialog, ShortQuestionIsLaidOutAsTheSmallestDialog) {
     dialog->close();
   });
   AskYesNo(QString(), QStringLiteral("Удалить?"));
-  EXPECT_TRUE(check.acted());
+  EXPECT_TRUE(check.Acted());
 }
 
 struct GeometrySeen {
@@ -322,7 +322,7 @@ BoxSeen ShowAndLook(const std::function<void()>& show) {
     box->buttons().value(0)->click();
   });
   show();
-  EXPECT_TRUE(look.acted());
+  EXPECT_TRUE(look.Acted());
   return seen;
 }
 
@@ -341,7 +341,7 @@ TEST_P(DialogFonts, AreTheMainWindowsFont) {
     dialog->close();
   });
   GetParam().show();
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   const QFontInfo expected(WindowFont());
   const QFontInfo actual(seen);
   EXPECT_EQ(actual.family(), expected.family());
@@ -433,7 +433,7 @@ TEST_P(DialogParts, AreNamedAndNoneIsHidden) {
     dialog->close();
   });
   GetParam().show();
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   QStringList names;
   for (const Listed& part : parts) {
     names << part.name;
@@ -493,7 +493,7 @@ TEST_P(MessageHeard, OnceAsTheDialogOpens) {
     dialog->close();
   });
   AskYesNo(QString(), QString::fromUtf8(GetParam().text));
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   EXPECT_EQ(described, QString::fromUtf8(GetParam().described));
 }
 

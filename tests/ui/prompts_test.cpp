@@ -74,7 +74,7 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
     widget->close();
   });
   EXPECT_EQ(show(), QString());
-  EXPECT_TRUE(look.acted());
+  EXPECT_TRUE(look.Acted());
   return seen;
 }
 
@@ -162,7 +162,7 @@ TEST_F(DocumentFilter, OpenAndSaveListDocumentsInAnyLetterCaseThenEveryFile) {
     });
     const QString path = open ? CurrentPrompts().GetOpenFileName(nullptr, DocumentFileFilter())
                               : CurrentPrompts().GetSaveFileName(nullptr, DocumentFileFilter());
-    EXPECT_TRUE(look.acted());
+    EXPECT_TRUE(look.Acted());
     EXPECT_TRUE(path.isEmpty());
     EXPECT_EQ(shown, QStringLiteral("Оборотно-сальдовая ведомость (*.осв)"));
     EXPECT_EQ(documents, (QStringList{"ЗАДАЧА.ОСВ", "папка", "смесь.Осв", "урок.осв"}));
@@ -177,6 +177,42 @@ TEST_F(DocumentFilter, PatternsListedTogetherAllCount) {
   dialog.setDirectory(dir_.path());
   dialog.show();
   EXPECT_EQ(Listed(dialog), (QStringList{"заметки.txt", "копия.осв.bak", "папка"}));
+}
+
+// A screen reader reads the detail view's cells through Qt's accessible
+// tree, which takes them from the rows as the view last laid them out. When
+// the folder is sorted anew (as its files arrive, after each step back), the
+// filter's rows are made anew and the old ones freed: asked before the view
+// had laid itself out again, Qt followed the old rows into freed memory and
+// crashed now and then. Here every cell is asked at once after the rows are
+// made anew.
+TEST_F(DocumentFilter, TheDetailViewsCellsStandAsSoonAsItsRowsAreMadeAnew) {
+  QFileDialog dialog;
+  SetMatchingFilters(dialog, DocumentFileFilter());
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setDirectory(dir_.path());
+  dialog.show();
+  const QStringList listed = Listed(dialog);
+  ASSERT_EQ(listed.size(), 4);
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* rows = qobject_cast<QSortFilterProxyModel*>(dialog.proxyModel());
+  ASSERT_TRUE(details && rows);
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(details);
+  ASSERT_TRUE(tree && tree->tableInterface());
+  QAccessibleTableInterface* cells = tree->tableInterface();
+  for (int round = 0; round < 3; ++round) {
+    rows->invalidate();
+    QStringList names;
+    for (int row = 0; row < cells->rowCount(); ++row) {
+      for (int column = 0; column < cells->columnCount(); ++column) {
+        QAccessibleInterface* cell = cells->cellAt(row, column);
+        ASSERT_NE(cell, nullptr) << row << ", " << column;
+        if (column == 0) names << cell->text(QAccessible::Name);
+      }
+    }
+    names.sort();
+    EXPECT_EQ(names, listed);
+  }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   for (QLabel* figure : {account_sheet->CheckFigure(0), account_sheet->CheckFigure(1), account_sheet->CheckFigure(2)})
     EXPECT_EQ(figure->palette().color(QPalette::WindowText), QColor(Qt::blue));
   // Every window of the road stays open beside the main window.
-  for (QWidget* window : {static_cast<QWidget*>(&w()), static_cast<QWidget*>(objects_window),
+  for (QWidget* window : {static_cast<QWidget*>(&Window()), static_cast<QWidget*>(objects_window),
                           static_cast<QWidget*>(object_sheet), static_cast<QWidget*>(accounts_window)})
     EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Open);
@@ -184,7 +184,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
   std::ofstream(path.toStdString(), std::ios::binary) << bytes;
   const auto open_and_add_the_founder = [&] {
     prompts.file_answers.push_back(path);
-    w().OpenDocument();
+    Window().OpenDocument();
     AddRemainder(QStringLiteral("80"), QStringLiteral("Учредитель"), QString(), QStringLiteral("5"));
   };
   const auto account80 = [&] {
@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedAccount,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
-  const int row = doc().remainders.AppendRow();
-  doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
+  const int row = Doc().remainders.AppendRow();
+  Doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
   Click(Button(10));
   ASSERT_TRUE(objects_window->isVisible());
   EXPECT_EQ(objects_window->AccountChoice()->count(), 0);
@@ -437,7 +437,7 @@ TEST_F(TallAccountWindow, AnEditThatKeepsTheAccountsKeepsTheViewWhereItWas) {
 TEST_F(TallAccountWindow, ASmallerDocumentLeavesNoRoomOfTheLargerOne) {
   ASSERT_GT(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
   prompts.dialog_answers.push_back(2);  // not saved
-  w().CreateDocument();
+  Window().CreateDocument();
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
   QApplication::processEvents();
   EXPECT_EQ(bar->maximum(), 0);
@@ -451,14 +451,14 @@ TEST_F(TallAccountWindow, ASmallerDocumentLeavesNoRoomOfTheLargerOne) {
 // A large document is composed on a worker after an edit; the windows show
 // its figures once it is done, and an edit on the way calls it off.
 TEST_F(RoadTest, OnTheWorkerTheWindowsShowTheLastEditsFigures) {
-  app().analysis().SetWorkerThreshold(0);
+  App().Analysis().SetWorkerThreshold(0);
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
   Click(Button(10));
   Click(accounts_window->SheetButton());
   AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
   AddBalance(QStringLiteral("02"), 1, QStringLiteral("300"));
-  app().analysis().WaitForComposition();
-  EXPECT_FALSE(app().analysis().Composing());
+  App().Analysis().WaitForComposition();
+  EXPECT_FALSE(App().Analysis().Composing());
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
   EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 1800,00"));
   EXPECT_THAT(GridRows(*account_sheet)[3], ElementsAre("02", "", "300,00", "", "", "", "300,00"));

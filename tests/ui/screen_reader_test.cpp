@@ -79,7 +79,7 @@ TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
   }
-  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(Window().isVisible());
   // The objects window emptied its set on the way out, as the close box would.
   EXPECT_TRUE(Shown().Objects().ObjectAccounts.empty());
 }
@@ -310,9 +310,9 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   EXPECT_EQ(tip_at(0, 1), QString());
 
   // The main window's grids as well: table 2's sums stand in 40 pixels.
-  QTableView* remainders = w().findChild<QTableView*>(QStringLiteral("StringGrid2"));
+  QTableView* remainders = Window().findChild<QTableView*>(QStringLiteral("StringGrid2"));
   ASSERT_NE(remainders, nullptr);
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   grid = remainders;
   EXPECT_THAT(tip_at(0, 3).toStdString(), ::testing::StartsWith("1234567890123456"));
   EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
@@ -345,7 +345,7 @@ TEST(AboutKeys, EnterPressesTheFocusedButton) {
                      QTest::keyClick(ok, Qt::Key_Return);
                    });
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_TRUE(photo_opened);
   EXPECT_TRUE(about_open_after_photo);
 }
@@ -359,14 +359,14 @@ TEST(MyPhotoKeys, EscClosesThePhoto) {
                      EXPECT_FALSE(window->isVisible());
                    });
   ShowAuthorPhoto();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
 }
 
 // A control that only its caption names on screen is a blank to a screen
 // reader; the separators too are announced, so they must say what they are.
 TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
   QStringList unnamed;
-  for (QWidget* control : w().findChildren<QWidget*>()) {
+  for (QWidget* control : Window().findChildren<QWidget*>()) {
     if (!control->isVisible() || control->objectName().isEmpty()) continue;
     QAccessibleInterface* a = Accessible(control);
     if (a == nullptr) continue;
@@ -433,12 +433,12 @@ TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
 // "Добавить" alone was heard, by way of the table read as its row moved.
 TEST_F(ScreenReader, EachCommandOfTheRowsSaysWhatItDid) {
   OpenExample();
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   QString before;
   // The next thing said, once the commands' events are done.
   const auto heard = [&] {
-    if (!QTest::qWaitFor([&] { return LastAnnouncement(&w()) != before; }, 3000)) return std::string("(nothing)");
-    before = LastAnnouncement(&w());
+    if (!QTest::qWaitFor([&] { return LastAnnouncement(&Window()) != before; }, 3000)) return std::string("(nothing)");
+    before = LastAnnouncement(&Window());
     return before.toStdString();
   };
   Button(7)->setFocus();
@@ -455,9 +455,9 @@ TEST_F(ScreenReader, EachCommandOfTheRowsSaysWhatItDid) {
   prompts.dialog_answers = {1};
   Click(Button(9));
   EXPECT_EQ(heard(), "Строка 24 журнала удалена");
-  w().Undo();
+  Window().Undo();
   EXPECT_EQ(heard(), "Отменено: удаление строки журнала");
-  w().Redo();
+  Window().Redo();
   EXPECT_EQ(heard(), "Повторено: удаление строки журнала");
   ClickRow(Grid(1), 2);
   Edit(2)->setText(QStringLiteral("50000,01"));
@@ -478,11 +478,11 @@ class BalanceInputHeard : public ScreenReader, public ::testing::WithParamInterf
 // Typing an account fills its name and side where the eye sees them; the ear
 // hears them once the typing pauses, for the last key only.
 TEST_P(BalanceInputHeard, WhatTheAccountFilledIn) {
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   Edit(1)->setFocus();
   Type(Edit(1), QString::fromUtf8(GetParam().typed));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
-  EXPECT_EQ(LastAnnouncement(&w()).toStdString(), GetParam().said);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&Window()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&Window()).toStdString(), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
@@ -494,16 +494,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
                          test_support::CaseName());
 
 TEST_F(ScreenReader, AChosenNameSaysTheAccountAndSideItFilledIn) {
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   ComboBox1()->setEditText(QStringLiteral("Уставный капитал"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
-  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&Window()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&Window()), QStringLiteral("Счет 80, Кредит"));
   EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
   // A row shown in the fields fills them too, and is no typing to answer.
   OpenExample();
   ClickRow(Grid(1), 3);
   Pump(std::chrono::milliseconds(1000));
-  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
+  EXPECT_EQ(LastAnnouncement(&Window()), QStringLiteral("Счет 80, Кредит"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "workbook/ui/document_grid.h"
 #include "workbook/ui/row_marks.h"
 #include "workbook/ui/table_model.h"
+#include "workbook/workbook.h"
 
 namespace osv::ui::test {
 namespace {
@@ -45,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DocumentTableModelTest, HugeCellIsShownCutAndKeptWhole) {
-  DocumentTable table = MakeJournalTable();
-  const int row = table.AppendRow();
+  Workbook workbook;
   const std::string huge(10 << 20, 'x');
-  table.SetCell(journal_col::kContent, row, huge);
-  DocumentTableModel model(table);
+  const int row = workbook.AddJournalRow({"1", huge, "", "51", "50"});
+  const DocumentTable& table = workbook.TableOf(Table::kJournal);
+  DocumentTableModel model(workbook, Table::kJournal);
   model.SetColumnWidths(JournalColumnWidths());
   const QString shown = model.data(model.index(0, journal_col::kContent), Qt::DisplayRole).toString();
   EXPECT_EQ(shown.size(), JournalColumnWidths()[journal_col::kContent]);
@@ -88,12 +89,12 @@ class Marks final : public RowMarkSource {
 class MarkedRows : public ::testing::Test {
  protected:
   MarkedRows() {
-    for (int r = 1; r <= 4; ++r) table.SetCell(journal_col::kCredit, table.AppendRow(), r == 2 ? "51" : "");
+    for (int r = 1; r <= 4; ++r) workbook.AddJournalRow({"1", "Оплата", "10", "50", r == 2 ? "51" : ""});
   }
   QVariant At(int row, int column, int role) { return model.data(model.index(row - 1, column), role); }
 
-  DocumentTable table = MakeJournalTable();
-  DocumentTableModel model{table};
+  Workbook workbook;
+  DocumentTableModel model{workbook, Table::kJournal};
 };
 
 // Two sources mark a row: it shows the stronger tone, tells both in its
@@ -115,7 +116,7 @@ TEST_F(MarkedRows, EverySourceOfARowIsToldAndTheStrongestShown) {
             QStringLiteral("51. примечание: аванс. неверно: дебет 20, в ответе 26"));
   EXPECT_EQ(At(3, last, Qt::AccessibleTextRole).toString(),
             QStringLiteral("пусто. вероятная ошибка: сальдо. примечание: номер"));
-  EXPECT_EQ(At(2, 0, Qt::AccessibleTextRole).toString(), QStringLiteral("пусто"));
+  EXPECT_EQ(At(2, 0, Qt::AccessibleTextRole).toString(), QStringLiteral("1"));
   EXPECT_EQ(At(2, last, Qt::DisplayRole).toString(), QStringLiteral("51"));
 }
 
@@ -152,6 +153,32 @@ TEST(TipText, BreaksLongLinesBetweenWords) {
             QStringLiteral("ошибка: в\nстроке пять\nжурнала\nкороткая"));
   EXPECT_EQ(WrappedTip(QStringLiteral("Расчетысопоставщиками и"), 8), QStringLiteral("Расчетысопоставщиками\nи"));
   EXPECT_EQ(WrappedTip(QStringLiteral("верно")), QStringLiteral("верно"));
+}
+
+// Two views of one table each follow it: a second one, made, reset in bulk
+// and gone, takes nothing from the first.
+TEST(DocumentTableModelTest, EveryViewOfATableHearsItsChanges) {
+  Workbook workbook;
+  DocumentTableModel first(workbook, Table::kJournal);
+  QSignalSpy first_inserted(&first, &QAbstractItemModel::rowsInserted);
+  {
+    DocumentTableModel second(workbook, Table::kJournal);
+    QSignalSpy second_inserted(&second, &QAbstractItemModel::rowsInserted);
+    workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
+    EXPECT_EQ(first_inserted.count(), 1);
+    EXPECT_EQ(second_inserted.count(), 1);
+    { const DocumentTableModel::BulkChange bulk(second); }
+    workbook.AddJournalRow({"2", "Оплата", "10", "51", "50"});
+    EXPECT_EQ(first_inserted.count(), 2);
+    EXPECT_EQ(second_inserted.count(), 2);
+  }
+  QSignalSpy changed(&first, &QAbstractItemModel::dataChanged);
+  workbook.ChangeJournalRow(1, {"1", "Возврат", "10", "51", "50"});
+  EXPECT_EQ(changed.count(), 1);
+  workbook.AddJournalRow({"3", "Оплата", "10", "51", "50"});
+  EXPECT_EQ(first_inserted.count(), 3);
+  EXPECT_EQ(first.rowCount(), 3);
+  EXPECT_EQ(first.data(first.index(0, journal_col::kContent), Qt::DisplayRole).toString(), QStringLiteral("Возврат"));
 }
 
 TEST(DocumentGridTest, ColumnsHaveTheWidthsOfTheTablesLayout) {

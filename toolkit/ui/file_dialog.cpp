@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QTreeView>
 
 namespace osv::ui {
 namespace {
@@ -85,6 +86,14 @@ void SetMatchingFilters(QFileDialog& dialog, const QString& filter) {
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   auto* proxy = new FilterProxy(&dialog);
   dialog.setProxyModel(proxy);
+  // Qt's accessible tree reads the detail view's rows as the view last laid
+  // them out, and the view lays them out again only later. When the folder's
+  // files are sorted anew (as they arrive, and after each step back or up),
+  // the proxy rebuilds its rows and frees the old ones: a screen reader
+  // asking in between had Qt follow rows into freed memory and crash. The
+  // view is laid out again at once instead.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    QObject::connect(proxy, &QAbstractItemModel::layoutChanged, details, [details] { details->doItemsLayout(); });
   dialog.setNameFilters(for_qt);
   const auto use = [filters, proxy, for_qt](const QString& selected) {
     const qsizetype index = for_qt.indexOf(selected);

@@ -102,8 +102,8 @@ DocumentGrid::DocumentGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void DocumentGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
-  model_ = new DocumentTableModel(table, this);
+void DocumentGrid::SetTable(Workbook& workbook, Table table, const std::vector<int>& column_widths, int row_height) {
+  model_ = new DocumentTableModel(workbook, table, this);
   model_->SetColumnWidths(column_widths);
   setModel(model_);
 

@@ -24,12 +24,12 @@ QString DisplayText(std::string_view cell, int width) {
   return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
 }
 
-DocumentTableModel::DocumentTableModel(DocumentTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
-  table_.SetListener(this);
+DocumentTableModel::DocumentTableModel(Workbook& workbook, Table table, QObject* parent)
+    : QAbstractTableModel(parent), workbook_(workbook), which_(table), table_(workbook.TableOf(table)) {
+  workbook_.AddListener(which_, this);
 }
 
-DocumentTableModel::~DocumentTableModel() { table_.SetListener(nullptr); }
+DocumentTableModel::~DocumentTableModel() { workbook_.RemoveListener(which_, this); }
 
 int DocumentTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.DataRowCount();
@@ -129,13 +129,15 @@ Qt::ItemFlags DocumentTableModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+// Not heard at all rather than heard and passed over: a file of a million
+// rows writes five million cells.
 DocumentTableModel::BulkChange::BulkChange(DocumentTableModel& model) : model_(model) {
   model_.beginResetModel();
-  model_.table_.SetListener(nullptr);
+  model_.workbook_.RemoveListener(model_.which_, &model_);
 }
 
 DocumentTableModel::BulkChange::~BulkChange() {
-  model_.table_.SetListener(&model_);
+  model_.workbook_.AddListener(model_.which_, &model_);
   model_.endResetModel();
 }
 

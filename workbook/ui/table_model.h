@@ -14,6 +14,7 @@
 
 #include "workbook/tables.h"
 #include "workbook/ui/row_marks.h"
+#include "workbook/workbook.h"
 
 namespace osv::ui {
 
@@ -29,11 +30,11 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   Q_OBJECT
 
  public:
-  // Model row i is table row i + 1; the table's row 0 is the header.
-  explicit DocumentTableModel(DocumentTable& table, QObject* parent = nullptr);
+  // Model row i is table row i + 1; the table's row 0 is the header. The
+  // model listens to the table while it lives.
+  DocumentTableModel(Workbook& workbook, Table table, QObject* parent = nullptr);
   ~DocumentTableModel() override;
 
-  DocumentTable& table() { return table_; }
   // The widths of the grid's columns, in pixels, which bound what is shown.
   void SetColumnWidths(std::vector<int> widths) { widths_ = std::move(widths); }
   void SetColumnWidth(int column, int width) {
@@ -84,7 +85,9 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   // The texts of a row's marks from every source, in the order of the slots.
   QStringList MarkTexts(int row) const;
 
-  DocumentTable& table_;
+  Workbook& workbook_;
+  const Table which_;
+  const DocumentTable& table_;
   std::vector<int> widths_;
   std::array<std::shared_ptr<const RowMarkSource>, kMarkSlotCount> marks_;
 };
