@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "accounts/ui/accounts_window.h"
 #include "accounts/ui/object_accounts_window.h"
@@ -10,6 +11,7 @@
 #include "sheet/ui/findings_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "toolkit/hooks.h"
+#include "toolkit/ui/announcement.h"
 
 namespace osv::ui {
 
@@ -76,6 +78,11 @@ Application::Application(const QStringList& arguments) {
           &Application::OpenAccountsWindow);
   connect(accounts_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenAccountSheet);
   connect(account_sheet_window_.get(), &ui::AccountSheetWindow::findingsRequested, this, &Application::OpenFindings);
+  // The tables change in the main window: the verdict is heard there, after
+  // what the edit says of itself.
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::verdictChanged, this, [this](const QString& verdict) {
+    QTimer::singleShot(0, main_window_.get(), [this, verdict] { Announce(main_window_.get(), verdict); });
+  });
   connect(main_window_.get(), &ui::MainWindow::findingsRequested, this, &Application::OpenFindings);
   connect(main_window_.get(), &ui::MainWindow::keyOpened, this, &Application::SetKey);
   connect(main_window_.get(), &ui::MainWindow::keyDropped, this, &Application::DropKey);

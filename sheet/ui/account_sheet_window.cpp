@@ -3,12 +3,10 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/accessible_window.h"
@@ -103,12 +101,7 @@ void AccountSheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet, std::shar
   diagnosis_ = diagnosis ? std::move(diagnosis) : std::make_shared<const Diagnosis>();
   const QString before = verdict_->text();
   ShowVerdict();
-  // Heard where the user is, after what their edit says of itself.
-  if (isVisible() && verdict_->text() != before)
-    QTimer::singleShot(0, this, [this] {
-      QWidget* active = QApplication::activeWindow();
-      Announce(active ? active : this, verdict_->text());
-    });
+  if (isVisible() && verdict_->text() != before) emit verdictChanged(verdict_->text());
 }
 
 void AccountSheetWindow::ShowVerdict() {

@@ -20,8 +20,7 @@ class AccountSheetWindow final : public SheetWindow {
   explicit AccountSheetWindow(QWidget* parent = nullptr);
 
   // Shows the sheet, the check figures and the verdict, each held while
-  // shown. A verdict that changes while the window is open is told to a
-  // screen reader, as it is when the window opens.
+  // shown. The verdict is told to a screen reader when the window opens.
   void ShowSheet(std::shared_ptr<const Sheet> sheet, std::shared_ptr<const SheetCheck> check,
                  std::shared_ptr<const Diagnosis> diagnosis = nullptr);
 
@@ -38,6 +37,9 @@ class AccountSheetWindow final : public SheetWindow {
  signals:
   void closed();
   void findingsRequested();
+  // The verdict changed while the window is open; whoever made the change
+  // is to hear it.
+  void verdictChanged(const QString& verdict);
 
  protected:
   const SheetCheck* ShownCheck() const override { return check_.get(); }

@@ -242,9 +242,9 @@ TEST_F(Findings, TheVerdictIsShownAndHeardAsItChanges) {
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
   EXPECT_TRUE(QTest::qWaitFor([&] { return LastAnnouncement(account_sheet) == QStringLiteral("Ведомость сходится"); }));
-  // The user is back in the main window, typing.
-  Window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  // The sheet stays the active window (a dialog closing leaves none active
+  // for a moment): the verdict is said where the tables were changed all the same.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(account_sheet));
   const QColor balanced = account_sheet->VerdictLabel()->palette().color(QPalette::WindowText);
 
   // An opening balance typed once more: table 1 no longer balances.
@@ -254,7 +254,7 @@ TEST_F(Findings, TheVerdictIsShownAndHeardAsItChanges) {
   EXPECT_THAT(S(verdict), HasSubstr("Ведомость не сходится: "));
   EXPECT_NE(account_sheet->VerdictLabel()->palette().color(QPalette::WindowText), balanced);
   EXPECT_TRUE(account_sheet->FindingsButton()->isEnabled());
-  // Heard where the user typed, after what the edit says of itself.
+  // Heard in the main window, after what the edit says of itself.
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return LastAnnouncement(&Window()) == QStringLiteral("Строка 13 баланса добавлена ") + verdict;
   })) << LastAnnouncement(&Window()).toStdString();
