@@ -2,13 +2,16 @@
 #include "app/application.h"
 
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "accounts/ui/accounts_window.h"
 #include "accounts/ui/object_accounts_window.h"
 #include "app/main_window.h"
 #include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/findings_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "toolkit/hooks.h"
+#include "toolkit/ui/announcement.h"
 
 namespace osv::ui {
 
@@ -36,9 +39,18 @@ Application::Application(const QStringList& arguments) {
                         if (workbook_.Generation() != generation_) {
                           generation_ = workbook_.Generation();
                           messages_told_.clear();
+                          // Another document: the key was not its key.
+                          if (key_) {
+                            key_.reset();
+                            key_path_.clear();
+                            analysis_->SetRequest(RequestNow());
+                          }
                         }
                         analysis_->Changed();
                       }});
+  // The main window's marks are always shown: the diagnosis is composed
+  // from the first document on.
+  analysis_->SetRequest(RequestNow());
   connect(analysis_.get(), &LiveAnalysis::composed, this, [this] {
     TellWhatCompositionMet();
     ShowAnalysis();
@@ -49,6 +61,7 @@ Application::Application(const QStringList& arguments) {
   object_sheet_window_ = std::make_unique<ui::ObjectSheetWindow>();
   accounts_window_ = std::make_unique<ui::AccountsWindow>();
   account_sheet_window_ = std::make_unique<ui::AccountSheetWindow>();
+  findings_window_ = std::make_unique<ui::FindingsWindow>();
 
   // The windows that print name the document the workbook read or saved last.
   const auto document_path = [this] { return QString::fromStdString(workbook_.FilePath()); };
@@ -64,6 +77,22 @@ Application::Application(const QStringList& arguments) {
   connect(object_sheet_window_.get(), &ui::ObjectSheetWindow::accountsRequested, this,
           &Application::OpenAccountsWindow);
   connect(accounts_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::findingsRequested, this, &Application::OpenFindings);
+  // The tables change in the main window: the verdict is heard there, after
+  // what the edit says of itself.
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::verdictChanged, this, [this](const QString& verdict) {
+    QTimer::singleShot(0, main_window_.get(), [this, verdict] { Announce(main_window_.get(), verdict); });
+  });
+  connect(main_window_.get(), &ui::MainWindow::findingsRequested, this, &Application::OpenFindings);
+  connect(main_window_.get(), &ui::MainWindow::keyOpened, this, &Application::SetKey);
+  connect(main_window_.get(), &ui::MainWindow::keyDropped, this, &Application::DropKey);
+  connect(findings_window_.get(), &ui::FindingsWindow::rowsRequested, main_window_.get(),
+          &ui::MainWindow::ShowFindingRows);
+  connect(findings_window_.get(), &ui::FindingsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(findings_window_.get(), &ui::FindingsWindow::closed, this, [this] { findings_open_ = false; });
+  // What a document named on the command line met was composed before the
+  // main window stood.
+  ShowAnalysis();
   // A window closed needs nothing composed for it any more.
   auto closed = [this](bool& open) {
     return [this, &open] {
@@ -79,6 +108,7 @@ Application::Application(const QStringList& arguments) {
 
 // The windows go before the workbook whose tables they show.
 Application::~Application() {
+  findings_window_.reset();
   account_sheet_window_.reset();
   accounts_window_.reset();
   object_sheet_window_.reset();
@@ -98,6 +128,11 @@ AnalysisRequest Application::RequestNow() const {
   request.corrected = request.accounts && objects_open_;
   request.objects = objects_open_ || object_sheet_open_;
   if (request.objects) request.object_choice = IndexOf(analysis_->Current()->ObjectChoices(), chosen_account_);
+  // Only the T-accounts show postings; the marks of the diagnosis alone
+  // need the sides' turnovers.
+  request.postings = request.accounts || request.objects;
+  request.diagnosis = true;
+  request.key = key_;
   return request;
 }
 
@@ -143,6 +178,24 @@ void Application::OpenAccountSheet() {
     Compose();
   }
   account_sheet_window_->Open();
+}
+
+void Application::OpenFindings() {
+  findings_open_ = true;
+  findings_window_->ShowFindings(PartOf(analysis_->Current(), analysis_->Current()->Findings()));
+  findings_window_->Open();
+}
+
+void Application::SetKey(std::shared_ptr<const DocumentRows> key, const QString& path) {
+  key_ = std::move(key);
+  key_path_ = path;
+  analysis_->ComposeSoon(RequestNow());
+}
+
+void Application::DropKey() {
+  key_.reset();
+  key_path_.clear();
+  analysis_->ComposeSoon(RequestNow());
 }
 
 void Application::ChooseObjectAccount(int index) {
@@ -195,7 +248,14 @@ void Application::ShowAnalysis() {
     object_sheet_window_->ShowSheet(PartOf(a, a->ObjectSheet()));
   }
   if (accounts_open_) accounts_window_->ShowAccounts(PartOf(a, a->Accounts()));
-  if (account_sheet_open_) account_sheet_window_->ShowSheet(PartOf(a, a->AccountSheet()), PartOf(a, a->Check()));
+  if (account_sheet_open_)
+    account_sheet_window_->ShowSheet(PartOf(a, a->AccountSheet()), PartOf(a, a->Check()), PartOf(a, a->Findings()));
+  if (findings_open_) findings_window_->ShowFindings(PartOf(a, a->Findings()));
+  // The main window is made after the first composition.
+  if (main_window_) {
+    main_window_->ShowFindings(PartOf(a, a->Findings()));
+    main_window_->ShowKeyCheck(a->KeyRows() ? PartOf(a, *a->KeyRows()) : nullptr, key_path_);
+  }
 }
 
 }  // namespace osv::ui

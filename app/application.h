@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include "app/live_analysis.h"
@@ -21,6 +22,7 @@ namespace osv::ui {
 
 class AccountSheetWindow;
 class AccountsWindow;
+class FindingsWindow;
 class MainWindow;
 class ObjectAccountsWindow;
 class ObjectSheetWindow;
@@ -45,6 +47,7 @@ class Application final : public QObject {
   ui::ObjectSheetWindow& ObjectSheetWindow() { return *object_sheet_window_; }
   ui::AccountsWindow& AccountsWindow() { return *accounts_window_; }
   ui::AccountSheetWindow& AccountSheetWindow() { return *account_sheet_window_; }
+  ui::FindingsWindow& FindingsWindow() { return *findings_window_; }
 
   // The road of the windows, as their buttons walk it.
   void OpenAccounts();
@@ -52,6 +55,13 @@ class Application final : public QObject {
   void OpenObjectSheet();
   void OpenAccountsWindow();
   void OpenAccountSheet();
+  // "Почему не сходится?".
+  void OpenFindings();
+
+  // The answer key the document is set against until it is dropped or
+  // another document is made or read; `path` names its file.
+  void SetKey(std::shared_ptr<const DocumentRows> key, const QString& path);
+  void DropKey();
 
  private:
   void ChooseObjectAccount(int index);
@@ -69,10 +79,13 @@ class Application final : public QObject {
   std::unique_ptr<ui::ObjectSheetWindow> object_sheet_window_;
   std::unique_ptr<ui::AccountsWindow> accounts_window_;
   std::unique_ptr<ui::AccountSheetWindow> account_sheet_window_;
+  std::unique_ptr<ui::FindingsWindow> findings_window_;
 
   // What is open, and what the user chose.
   bool objects_open_ = false, object_sheet_open_ = false;
-  bool accounts_open_ = false, account_sheet_open_ = false;
+  bool accounts_open_ = false, account_sheet_open_ = false, findings_open_ = false;
+  std::shared_ptr<const DocumentRows> key_;
+  QString key_path_;
   // The account of table 2 chosen in the objects window; none after a typed
   // text that names no account.
   std::optional<std::string> chosen_account_;

@@ -25,6 +25,11 @@ void LiveAnalysis::Compose(const AnalysisRequest& request) {
   ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
 }
 
+void LiveAnalysis::ComposeSoon(const AnalysisRequest& request) {
+  request_ = request;
+  Changed();
+}
+
 void LiveAnalysis::BeforeChange() {
   StopWorker();
   // A result already on its way answers tables that are about to go.
@@ -34,8 +39,11 @@ void LiveAnalysis::BeforeChange() {
 void LiveAnalysis::Changed() {
   StopWorker();
   const std::uint64_t generation = ++generation_;
-  // Nothing asked for is composed at once, however large the tables.
-  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < worker_threshold_) {
+  // Nothing asked for is composed at once, however large the tables. A key
+  // to compare the rows with costs about twice the rest a row: its
+  // documents go to the worker from a quarter of the rows.
+  const int threshold = request_.key ? worker_threshold_ / 4 : worker_threshold_;
+  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < threshold) {
     ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), generation);
     return;
   }

@@ -188,6 +188,10 @@ void MainWindow::BuildMenu() {
   save_action_->setShortcut(QKeySequence::Save);
   save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить &как..."));
   save_as_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  key_separator_ = file_menu_->addSeparator();
+  check_key_action_ = file_menu_->addAction(QStringLiteral("Све&рить с ответом..."));
+  drop_key_action_ = file_menu_->addAction(QStringLiteral("Снять св&ерку"));
+  drop_key_action_->setEnabled(false);
   exit_separator_ = file_menu_->addSeparator();
   exit_action_ = file_menu_->addAction(QStringLiteral("В&ыход"));
   exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -198,10 +202,13 @@ void MainWindow::BuildMenu() {
   redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   undo_action_->setEnabled(false);
   redo_action_->setEnabled(false);
+  check_menu_ = menuBar()->addMenu(QStringLiteral("Про&верка"));
+  findings_action_ = check_menu_->addAction(QStringLiteral("&Почему не сходится?"));
+  findings_action_->setEnabled(false);
   help_menu_ = menuBar()->addMenu(QStringLiteral("&Справка"));
   about_action_ = help_menu_->addAction(QStringLiteral("&О программе..."));
   // Menus open in windows of their own, which do not take the window's font.
-  for (QMenu* menu : {file_menu_, edit_menu_, help_menu_}) menu->setFont(WindowFont());
+  for (QMenu* menu : {file_menu_, edit_menu_, check_menu_, help_menu_}) menu->setFont(WindowFont());
   // F10 opens the menu bar, as on every desktop.
   auto* menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(menu_key, &QShortcut::activated, this, [this] {
@@ -216,6 +223,9 @@ void MainWindow::BuildMenu() {
   connect(save_as_action_, &QAction::triggered, this, &MainWindow::SaveDocumentAs);
   connect(exit_action_, &QAction::triggered, this, &MainWindow::Exit);
   connect(about_action_, &QAction::triggered, this, &MainWindow::AboutProgram);
+  connect(check_key_action_, &QAction::triggered, this, &MainWindow::CheckAgainstKey);
+  connect(drop_key_action_, &QAction::triggered, this, &MainWindow::DropKey);
+  connect(findings_action_, &QAction::triggered, this, &MainWindow::ExplainFindings);
 }
 
 void MainWindow::BuildTables(QWidget* client) {
@@ -228,6 +238,11 @@ void MainWindow::BuildTables(QWidget* client) {
                {8, 8, 811, 16}, title);
   correspondence_label_ = AddLabel(client, QStringLiteral("Сумма") + Blanks(17) + QStringLiteral("Корреспонденция"),
                                    {624, 32, 176, 13}, font);
+  // Left of the columns' caption, above the journal, while a key is set.
+  key_score_label_ = new QLabel(client);
+  key_score_label_->setTextFormat(Qt::PlainText);
+  key_score_label_->setGeometry(344, 30, 276, 16);
+  key_score_label_->hide();
   name_label_ = AddLabel(client, QStringLiteral("Наименование статьи:"), {8, 224, 116, 13}, font);
   balance_fields_label_ =
       AddLabel(client, QStringLiteral("Счет:") + Blanks(31) + QStringLiteral("Сумма, руб.:"), {8, 264, 182, 13}, font);
@@ -333,6 +348,12 @@ void MainWindow::NameControls() {
       {help_menu_, "N8", nullptr},
       {about_action_, "N9", nullptr},
       {edit_menu_, "EditMenu", nullptr},
+      {key_separator_, "KeySeparator", nullptr},
+      {check_key_action_, "CheckKeyAction", nullptr},
+      {drop_key_action_, "DropKeyAction", nullptr},
+      {check_menu_, "CheckMenu", nullptr},
+      {findings_action_, "FindingsAction", nullptr},
+      {key_score_label_, "KeyScoreLabel", nullptr},
       {undo_action_, "UndoAction", nullptr},
       {redo_action_, "RedoAction", nullptr},
       {titles_label_, "Label1", nullptr},

@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
 #include "app/input_panels.h"
+#include "sheet/diagnosis.h"
+#include "sheet/key_rows.h"
 #include "workbook/workbook.h"
 
 class QAction;
@@ -71,11 +75,35 @@ class MainWindow final : public QMainWindow {
   // "Открыть счета".
   void OpenAccounts();
 
+  // "Сверить с ответом...": a key chosen and read as "Открыть..." reads a
+  // document; "Снять сверку".
+  void CheckAgainstKey();
+  void DropKey();
+  // "Почему не сходится?".
+  void ExplainFindings();
+
+  // What the checks found of the tables' rows, marked on them: the
+  // diagnosis' findings, and while the document is set against a key, the
+  // rows it found not right with the score above the journal (none: no
+  // key; `key_path` names its file). Each is held while shown.
+  void ShowFindings(std::shared_ptr<const Diagnosis> diagnosis);
+  void ShowKeyCheck(std::shared_ptr<const KeyCheck> check, const QString& key_path = {});
+  // Brings the window forward with the rows a finding points at highlighted
+  // and in the fields, as selecting them by hand does (the first it names of
+  // each table), the keyboard on the table it names first.
+  void ShowFindingRows(const std::vector<FindingRow>& rows);
+  // The line above the journal: "Верно 14 из 17 операций", hidden without a key.
+  QLabel* KeyScoreLabel() const { return key_score_label_; }
+
   bool CheckAccountText(const QString& text, const QString& what);
   bool CheckAccountNumber(std::int64_t n, const QString& what);
 
  signals:
   void openAccountsRequested();
+  // The key the document is to be set against, read; its file's path.
+  void keyOpened(std::shared_ptr<const DocumentRows> key, const QString& path);
+  void keyDropped();
+  void findingsRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,9 +162,10 @@ class MainWindow final : public QMainWindow {
   void ShowCaption();
 
   Workbook& workbook_;
-  QMenu *file_menu_, *edit_menu_, *help_menu_;
-  QAction *create_action_, *open_action_, *save_action_, *save_as_action_, *exit_separator_, *exit_action_,
-      *about_action_, *undo_action_, *redo_action_;
+  QMenu *file_menu_, *edit_menu_, *check_menu_, *help_menu_;
+  QAction *create_action_, *open_action_, *save_action_, *save_as_action_, *key_separator_, *check_key_action_,
+      *drop_key_action_, *exit_separator_, *exit_action_, *about_action_, *undo_action_, *redo_action_,
+      *findings_action_;
   QLabel *titles_label_, *correspondence_label_, *name_label_, *balance_fields_label_, *journal_fields_label_,
       *remainders_title_, *remainders_fields_label_;
   QLabel *horizontal_rule_, *tables_rule_, *accounts_rule_;
@@ -146,6 +175,9 @@ class MainWindow final : public QMainWindow {
   JournalPanel journal_;
   QPushButton* open_accounts_button_;
   LeftOutNotice* left_out_notice_;
+  QLabel* key_score_label_;
+  // What the score line said last, so a change is told once.
+  QString told_score_;
 
   // The whole texts of the cells the object and content fields show (see
   // FieldOrShownCell).

@@ -212,16 +212,17 @@ std::size_t DocumentRows::RowCount(Table table) const {
   NoSuchTable();
 }
 
-DocumentRows RowsOfDocument(const Document& d) {
+DocumentRows RowsOfDocument(const Document& d, const Cancellation* cancel, bool operation_texts) {
   const QuietNumbers quietly;  // the cells were told of when the document was read
   DocumentRows rows;
   ReadTables12(d, rows);
   rows.journal.reserve(static_cast<std::size_t>(d.journal.DataRowCount()));
   for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+    CheckCancelledEvery(cancel, r);
     OperationEntry e;
     e.number = TextToInt(d.journal.Cell(journal_col::kNumber, r));
     e.amount = TextToFloat(d.journal.Cell(journal_col::kAmount, r));
-    e.content = d.journal.Cell(journal_col::kContent, r).str();
+    if (operation_texts) e.content = d.journal.Cell(journal_col::kContent, r).str();
     const int columns[2] = {journal_col::kDebit, journal_col::kCredit};
     for (int side = 0; side < 2; ++side) {
       const std::string_view cell = d.journal.Cell(columns[side], r);

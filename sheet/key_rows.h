@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
@@ -48,8 +49,11 @@ struct DocumentRows {
 };
 
 // Reads the three tables; the journal from its cells, or from its figures
-// when a report read it so. Nothing read here is told again.
-DocumentRows RowsOfDocument(const Document& document);
+// when a report read it so. Nothing read here is told again. `cancel` may
+// stop the reading part way (Cancelled is thrown); the operations' texts,
+// which only a gradebook shows, are left out without `operation_texts`.
+DocumentRows RowsOfDocument(const Document& document, const Cancellation* cancel = nullptr,
+                            bool operation_texts = true);
 DocumentRows RowsOfDocument(const Document& document, const JournalFigures& journal);
 
 enum class RowVerdict { kRight, kWrong, kMissing, kExtra };
@@ -149,6 +153,8 @@ struct RowMark {
 };
 // Per row of the student's table, index 0 for row 1.
 std::vector<RowMark> RowMarks(const KeyCheck& check, Table table);
+// The mark of the student's row a match of the table holds.
+RowMark MarkOf(const KeyCheck& check, Table table, const RowMatch& match);
 // The key's rows the student lacks, each as a sentence: "нет проводки: операция 7, дебет 26, кредит 02, 5000,00".
 std::vector<std::string> MissingRowTexts(const KeyCheck& check, Table table);
 

@@ -294,20 +294,22 @@ std::vector<std::string> SlipLines(const KeyCheck& check) {
   return lines;
 }
 
+RowMark MarkOf(const KeyCheck& check, Table table, const RowMatch& match) {
+  RowMark mark{match.verdict, "верно"};
+  if (match.verdict == RowVerdict::kWrong) {
+    mark.text = "неверно: ";
+    Writer w(mark.text);
+    WriteParts(w, check, table, match, true);
+  } else if (match.verdict == RowVerdict::kExtra) {
+    mark.text = table == Table::kJournal ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
+  }
+  return mark;
+}
+
 std::vector<RowMark> RowMarks(const KeyCheck& check, Table table) {
   std::vector<RowMark> marks(check.document.RowCount(table), RowMark{RowVerdict::kRight, "верно"});
-  for (const RowMatch& m : check.comparison.Matches(table)) {
-    if (m.row == 0) continue;
-    RowMark& mark = marks[static_cast<std::size_t>(m.row - 1)];
-    mark.verdict = m.verdict;
-    if (m.verdict == RowVerdict::kWrong) {
-      mark.text = "неверно: ";
-      Writer w(mark.text);
-      WriteParts(w, check, table, m, true);
-    } else if (m.verdict == RowVerdict::kExtra) {
-      mark.text = table == Table::kJournal ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
-    }
-  }
+  for (const RowMatch& m : check.comparison.Matches(table))
+    if (m.row != 0) marks[static_cast<std::size_t>(m.row - 1)] = MarkOf(check, table, m);
   return marks;
 }
 

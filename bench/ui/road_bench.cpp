@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
+#include "sheet/key_rows.h"
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "tests/ui/main_window_controls.h"
@@ -252,6 +253,79 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
   state.counters["slowest_hand_over_ms"] = slowest_hand_over;
 }
 BENCHMARK(BM_EditHoldsTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Times "Добавить" in the journal until the new figures are shown and
+// painted, after a first one that is the road's, not an edit's.
+void TimeEditsUntilShown(benchmark::State& state, Road& road) {
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  add->click();
+  road.app.Analysis().WaitForComposition();
+  Settle();
+  for (auto _ : state) {
+    add->click();
+    road.app.Analysis().WaitForComposition();
+    Settle();
+  }
+}
+
+// "Добавить" in the journal with no window but the main one open, whose
+// rows show the marks of the diagnosis: until the marks of the new tables
+// are shown and painted (below 50 000 rows the edit composes them itself,
+// beyond on the worker; 49 000 stays below for every iteration).
+void BM_EditMarksTheMainWindow(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  TimeEditsUntilShown(state, road);
+}
+BENCHMARK(BM_EditMarksTheMainWindow)
+    ->Arg(10000)
+    ->Arg(49000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same with the document set against a key (the document as opened):
+// every edit compares its rows with the key's too.
+void BM_EditMarksTheMainWindowWithAKey(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  road.app.SetKey(std::make_shared<const DocumentRows>(RowsOfDocument(road.app.Workbook().Document())),
+                  QStringLiteral("ключ.осв"));
+  road.app.Analysis().WaitForComposition();
+  TimeEditsUntilShown(state, road);
+}
+BENCHMARK(BM_EditMarksTheMainWindowWithAKey)
+    ->Arg(10000)
+    ->Arg(12000)
+    ->Arg(49000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same at a million rows: how long the edit holds the main window, the
+// composition of its marks left to the worker.
+void BM_EditHoldsTheMainWindowAlone(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  add->click();
+  road.app.Analysis().WaitForComposition();
+  Settle();
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    add->click();
+    Settle();
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    road.app.Analysis().WaitForComposition();
+    Settle();
+    state.ResumeTiming();
+  }
+  state.counters["slowest_edit_ms"] = slowest;
+}
+BENCHMARK(BM_EditHoldsTheMainWindowAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double PeakMiB() {
   rusage usage{};

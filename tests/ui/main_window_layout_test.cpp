@@ -46,10 +46,11 @@ TEST_F(MainWindowTest, MenuHasTheCommandsWithTheirMnemonicsAndKeys) {
       }
     }
   }
-  EXPECT_EQ(seen, (QStringList{"&Файл", "&Создать", "&Открыть...", "С&охранить", "Сохранить &как...", "-", "В&ыход",
-                               "&Правка", "&Отменить", "&Повторить", "&Справка", "&О программе..."}));
-  EXPECT_EQ(keys,
-            (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z", "Ctrl+Y Ctrl+Shift+Z", ""}));
+  EXPECT_EQ(seen, (QStringList{"&Файл", "&Создать", "&Открыть...", "С&охранить", "Сохранить &как...", "-",
+                               "Све&рить с ответом...", "Снять св&ерку", "-", "В&ыход", "&Правка", "&Отменить",
+                               "&Повторить", "Про&верка", "&Почему не сходится?", "&Справка", "&О программе..."}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "", "", "Ctrl+Q", "Ctrl+Z",
+                               "Ctrl+Y Ctrl+Shift+Z", "", ""}));
 }
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {

@@ -376,7 +376,8 @@ TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(window->Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
   }
-  EXPECT_EQ(account_sheet->size(), QSize(497, 451));
+  // Taller than the original's 451 by the verdict's line.
+  EXPECT_EQ(account_sheet->size(), QSize(497, 485));
   EXPECT_EQ(object_sheet->size(), QSize(599, 409));
 }
 

@@ -396,13 +396,15 @@ TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
   ASSERT_TRUE(Activate(account_sheet));
   account_sheet->Grid()->setFocus();
   QStringList heard;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     heard << Accessible(QApplication::focusWidget())->text(QAccessible::Name);
   }
+  // The verdict last; its button waits for findings to show.
   EXPECT_EQ(heard, (QStringList{QStringLiteral("Общая сумма баланса (табл. 1): СБ     = 1300000,00"),
                                 QStringLiteral("Итоговая сумма сальдо начальное (табл. ОСВ): СБ/2 = 650000,00"),
                                 QStringLiteral("Общая сумма хозяйственных операций (табл. 3): 652000,00"),
+                                QStringLiteral("Ведомость сходится"),
                                 QStringLiteral("Оборотно-сальдовая ведомость по счетам")}));
   // A caption is said with its figure, not again on its own.
   for (int i = 0; i < 3; ++i) {
