@@ -80,7 +80,7 @@ TEST_F(Palettes, CheckFiguresAndRulesStayReadableWhenTheDesktopTurnsDarkAndBack)
 TEST_F(Palettes, TheVerdictAndTheMarkedRowsReadOnEitherDesktop) {
   OpenExample();
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());

@@ -53,7 +53,6 @@ class Findings : public RoadTest {
   }
 
   FindingsWindow& List() { return App().FindingsWindow(); }
-  QAction* FindingsAction() { return Control<QAction>(QStringLiteral("FindingsAction")); }
 
   // The list's item of the first finding of `kind` that names the row, and
   // the row's table; any row when `row` is 0.
@@ -74,7 +73,7 @@ class Findings : public RoadTest {
 
   // What a screen reader reads for the cell.
   QString Heard(Table table, int row, int column) {
-    const QModelIndex cell = Grid(TableNumber(table))->model()->index(row - 1, column);
+    const QModelIndex cell = Grid(table)->model()->index(row - 1, column);
     return cell.data(Qt::AccessibleTextRole).toString();
   }
 
@@ -88,10 +87,11 @@ class Findings : public RoadTest {
 TEST_F(Findings, TheExampleHasNoneAndNothingIsMarked) {
   OpenExample();
   EXPECT_FALSE(FindingsAction()->isEnabled());
-  for (int table = 1; table <= 3; ++table)
+  for (const Table table : kTables)
     for (int row = 1; row <= Grid(table)->model()->rowCount(); ++row)
-      EXPECT_FALSE(Grid(table)->model()->index(row - 1, 0).data(kMarkToneRole).isValid()) << table << ":" << row;
-  Click(Button(10));
+      EXPECT_FALSE(Grid(table)->model()->index(row - 1, 0).data(kMarkToneRole).isValid())
+          << TableNumber(table) << ":" << row;
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -135,7 +135,7 @@ TEST_P(PlantedMistake, IsNamedMarkedOnItsRowAndLedTo) {
     return;
   }
   // The row the student changed carries the finding, seen and heard.
-  const DocumentTableModel* model = Grid(TableNumber(c.table))->Model();
+  const DocumentTableModel* model = Grid(c.table)->Model();
   const QModelIndex first = model->index(c.row - 1, 0);
   EXPECT_TRUE(first.data(kMarkToneRole).isValid());
   EXPECT_THAT(S(first.data(Qt::ToolTipRole).toString()), HasSubstr(S(item->text(0))));
@@ -146,13 +146,14 @@ TEST_P(PlantedMistake, IsNamedMarkedOnItsRowAndLedTo) {
   EXPECT_EQ(S(Heard(c.table, c.row, last).section(QStringLiteral(". "), 0, 0)), shown.empty() ? "пусто" : shown);
 
   // Enter leads to the first row it names in each table, as chosen by hand.
-  Grid(1)->SetRow(2);
-  Grid(3)->SetRow(2);
+  Grid(Table::kBalance)->SetRow(2);
+  Grid(Table::kJournal)->SetRow(2);
   PressKey(List().List(), Qt::Key_Return);
   QApplication::processEvents();
   const FindingRow to = finding.rows.front();
   EXPECT_EQ(Window().CurrentRow(to.table), to.row);
-  const int fields[] = {1, 3, 7};  // a field of each table's input that shows the row's first shown cell
+  // A field of each table's input that shows the row's first shown cell.
+  const Control fields[] = {Control::kBalanceAccountEdit, Control::kRemaindersAccountEdit, Control::kJournalNumberEdit};
   const int cells[] = {balance_col::kAccount, remainders_col::kAccount, journal_col::kNumber};
   EXPECT_EQ(S(Edit(fields[TableIndex(to.table)])->text()), Cell(to.table, cells[TableIndex(to.table)], to.row));
 }
@@ -208,20 +209,20 @@ TEST_F(Findings, TheListFollowsEveryEdit) {
   QApplication::processEvents();
   ASSERT_NE(ItemOf(FindingKind::kEntryOrder, Table::kJournal, 12), nullptr);
   // Row 5's debit mended by hand.
-  ClickRow(Grid(3), 5);
-  Edit(10)->setText(QStringLiteral("20"));
-  Button(8)->click();
+  ClickRow(Grid(Table::kJournal), 5);
+  JournalDebitEdit()->setText(QStringLiteral("20"));
+  ChangeButton(Table::kJournal)->click();
   QApplication::processEvents();
   EXPECT_EQ(ItemOf(FindingKind::kJournalRow, Table::kJournal, 5), nullptr);
   ASSERT_NE(List().List()->currentItem(), nullptr);
   EXPECT_EQ(List().CurrentFinding()->kind, FindingKind::kEntryOrder);
-  EXPECT_FALSE(Grid(3)->model()->index(4, 0).data(kMarkToneRole).isValid());
-  EXPECT_TRUE(Grid(3)->model()->index(11, 0).data(kMarkToneRole).isValid());
+  EXPECT_FALSE(Grid(Table::kJournal)->model()->index(4, 0).data(kMarkToneRole).isValid());
+  EXPECT_TRUE(Grid(Table::kJournal)->model()->index(11, 0).data(kMarkToneRole).isValid());
   // And undone: the finding and its mark are back.
   Window().Undo();
   QApplication::processEvents();
   EXPECT_NE(ItemOf(FindingKind::kJournalRow, Table::kJournal, 5), nullptr);
-  EXPECT_TRUE(Grid(3)->model()->index(4, 0).data(kMarkToneRole).isValid());
+  EXPECT_TRUE(Grid(Table::kJournal)->model()->index(4, 0).data(kMarkToneRole).isValid());
   // Another document: none of them.
   prompts.dialog_answers.push_back(2);  // the changes not saved
   Window().CreateDocument();
@@ -237,7 +238,7 @@ TEST_F(Findings, TheListFollowsEveryEdit) {
 // reader hears it when the sheet opens and whenever it changes.
 TEST_F(Findings, TheVerdictIsShownAndHeardAsItChanges) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());

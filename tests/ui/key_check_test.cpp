@@ -39,7 +39,7 @@ class KeyCheckTest : public RoadTest {
 
   void OpenKey(const QString& path) {
     prompts.file_answers.push_back(path);
-    Control<QAction>(QStringLiteral("CheckKeyAction"))->trigger();
+    CheckKeyAction()->trigger();
     QApplication::processEvents();
   }
   QLabel* Score() { return Window().KeyScoreLabel(); }
@@ -47,13 +47,14 @@ class KeyCheckTest : public RoadTest {
   bool Said(const QString& text) {
     return QTest::qWaitFor([&] { return LastAnnouncement(&Window()) == text; }, 3000);
   }
-  QAction* DropAction() { return Control<QAction>(QStringLiteral("DropKeyAction")); }
-  QString TipOf(int table, int row) { return Grid(table)->model()->index(row - 1, 0).data(Qt::ToolTipRole).toString(); }
-  bool Marked(int table, int row) { return Grid(table)->model()->index(row - 1, 0).data(kMarkToneRole).isValid(); }
+  QString TipOf(Table table, int row) {
+    return Grid(table)->model()->index(row - 1, 0).data(Qt::ToolTipRole).toString();
+  }
+  bool Marked(Table table, int row) { return Grid(table)->model()->index(row - 1, 0).data(kMarkToneRole).isValid(); }
   Rows Tables() {
     Rows all;
-    for (int n = 1; n <= 3; ++n)
-      for (auto& row : DataRows(App().Workbook().TableOf(TableOfGrid(n)))) all.push_back(row);
+    for (const Table table : kTables)
+      for (auto& row : DataRows(App().Workbook().TableOf(table))) all.push_back(row);
     return all;
   }
 
@@ -67,12 +68,12 @@ TEST_F(KeyCheckTest, MarksTheRowsThatDifferAndScoresTheJournal) {
   OpenKey(ExamplePath());
   ASSERT_TRUE(Score()->isVisible());
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 20 из 23 операций"));
-  EXPECT_EQ(TipOf(3, 5), QStringLiteral("неверно: дебет 26, в ответе 20"));
-  EXPECT_THAT(S(Grid(3)->model()->index(4, 5).data(Qt::AccessibleTextRole).toString()),
+  EXPECT_EQ(TipOf(Table::kJournal, 5), QStringLiteral("неверно: дебет 26, в ответе 20"));
+  EXPECT_THAT(S(Grid(Table::kJournal)->model()->index(4, 5).data(Qt::AccessibleTextRole).toString()),
               HasSubstr("10. неверно: дебет 26, в ответе 20"));
-  EXPECT_EQ(TipOf(3, 10), QStringLiteral("неверно: кредит 01, в ответе 02"));
-  EXPECT_FALSE(Marked(3, 1));
-  EXPECT_FALSE(Marked(1, 1));
+  EXPECT_EQ(TipOf(Table::kJournal, 10), QStringLiteral("неверно: кредит 01, в ответе 02"));
+  EXPECT_FALSE(Marked(Table::kJournal, 1));
+  EXPECT_FALSE(Marked(Table::kBalance, 1));
   // The row left out has no row of the student's to mark: the score's
   // details tell it.
   EXPECT_THAT(S(Score()->toolTip()), HasSubstr("нет проводки: операция 18"));
@@ -86,26 +87,26 @@ TEST_F(KeyCheckTest, MarksTheRowsThatDifferAndScoresTheJournal) {
 TEST_F(KeyCheckTest, FollowsEveryEditUntilDroppedOrAnotherDocument) {
   OpenKey(ExamplePath());
   ASSERT_TRUE(Said(QStringLiteral("Сверка с ответом «romashka-january.осв»: Верно 20 из 23 операций")));
-  ClickRow(Grid(3), 5);
-  Edit(10)->setText(QStringLiteral("20"));
-  Button(8)->click();
+  ClickRow(Grid(Table::kJournal), 5);
+  JournalDebitEdit()->setText(QStringLiteral("20"));
+  ChangeButton(Table::kJournal)->click();
   QApplication::processEvents();
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 21 из 23 операций"));
-  EXPECT_FALSE(Marked(3, 5));
+  EXPECT_FALSE(Marked(Table::kJournal, 5));
   // Said after what the edit says of itself.
   EXPECT_TRUE(Said(QStringLiteral("Строка 5 журнала изменена Верно 21 из 23 операций")));
   Window().Undo();
   QApplication::processEvents();
   EXPECT_TRUE(Said(QStringLiteral("Отменено: изменение строки журнала Верно 20 из 23 операций")));
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 20 из 23 операций"));
-  EXPECT_TRUE(Marked(3, 5));
+  EXPECT_TRUE(Marked(Table::kJournal, 5));
 
-  ASSERT_TRUE(DropAction()->isEnabled());
-  DropAction()->trigger();
+  ASSERT_TRUE(DropKeyAction()->isEnabled());
+  DropKeyAction()->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(Score()->isVisible());
-  EXPECT_FALSE(Marked(3, 5));
-  EXPECT_FALSE(DropAction()->isEnabled());
+  EXPECT_FALSE(Marked(Table::kJournal, 5));
+  EXPECT_FALSE(DropKeyAction()->isEnabled());
   EXPECT_TRUE(Said(QStringLiteral("Сверка с ответом снята")));
 
   // Another document is not the one the key answers.
@@ -115,7 +116,7 @@ TEST_F(KeyCheckTest, FollowsEveryEditUntilDroppedOrAnotherDocument) {
   Window().OpenDocument();
   QApplication::processEvents();
   EXPECT_FALSE(Score()->isVisible());
-  EXPECT_FALSE(Marked(3, 5));
+  EXPECT_FALSE(Marked(Table::kJournal, 5));
   OpenKey(ExamplePath());
   Window().CreateDocument();
   QApplication::processEvents();
@@ -144,14 +145,14 @@ TEST_F(KeyCheckTest, OnTheWorkerTheMarksComeWithTheComposition) {
   App().Analysis().SetWorkerThreshold(0);
   OpenKey(ExamplePath());
   App().Analysis().WaitForComposition();
-  EXPECT_TRUE(Marked(3, 5));
-  ClickRow(Grid(3), 5);
-  Edit(10)->setText(QStringLiteral("20"));
-  Button(8)->click();
+  EXPECT_TRUE(Marked(Table::kJournal, 5));
+  ClickRow(Grid(Table::kJournal), 5);
+  JournalDebitEdit()->setText(QStringLiteral("20"));
+  ChangeButton(Table::kJournal)->click();
   App().Analysis().WaitForComposition();
-  EXPECT_FALSE(Marked(3, 5));
+  EXPECT_FALSE(Marked(Table::kJournal, 5));
   EXPECT_EQ(Score()->text(), QStringLiteral("Верно 21 из 23 операций"));
-  EXPECT_THAT(S(TipOf(3, 10)), Not(HasSubstr("дебет")));
+  EXPECT_THAT(S(TipOf(Table::kJournal, 10)), Not(HasSubstr("дебет")));
 }
 
 // Comparing the rows with a key costs about as much again as the rest: a

@@ -32,6 +32,9 @@ enum class Control {
   kEditMenu,
   kUndoAction,
   kRedoAction,
+  kFindingsAction,
+  kCheckKeyAction,
+  kDropKeyAction,
   kTitlesLabel,
   kCorrespondenceLabel,
   kNameLabel,
@@ -88,6 +91,9 @@ inline constexpr ObjectName kObjectNames[] = {
     {Control::kEditMenu, "EditMenu"},
     {Control::kUndoAction, "UndoAction"},
     {Control::kRedoAction, "RedoAction"},
+    {Control::kFindingsAction, "FindingsAction"},
+    {Control::kCheckKeyAction, "CheckKeyAction"},
+    {Control::kDropKeyAction, "DropKeyAction"},
     {Control::kTitlesLabel, "Label1"},
     {Control::kCorrespondenceLabel, "Label2"},
     {Control::kNameLabel, "Label3"},
@@ -183,6 +189,9 @@ class MainWindowControls {
   QMenu* EditMenu() const { return Find<QMenu>(Control::kEditMenu); }
   QAction* UndoAction() const { return Find<QAction>(Control::kUndoAction); }
   QAction* RedoAction() const { return Find<QAction>(Control::kRedoAction); }
+  QAction* FindingsAction() const { return Find<QAction>(Control::kFindingsAction); }
+  QAction* CheckKeyAction() const { return Find<QAction>(Control::kCheckKeyAction); }
+  QAction* DropKeyAction() const { return Find<QAction>(Control::kDropKeyAction); }
 
   QLabel* TitlesLabel() const { return Find<QLabel>(Control::kTitlesLabel); }
   QLabel* CorrespondenceLabel() const { return Find<QLabel>(Control::kCorrespondenceLabel); }
