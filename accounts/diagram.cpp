@@ -41,7 +41,7 @@ class Band {
       Text(x, kFirstPostingTop + kLineStep * k, PostingText(postings[static_cast<std::size_t>(k)]));
   }
 
-  std::vector<DiagramItem> Take() { return std::move(items_); }
+  std::vector<DiagramItem> HandOverItems() { return std::move(items_); }
 
  private:
   int top_, bottom_, text_height_;
@@ -80,7 +80,7 @@ std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, con
   band.Text(kCreditLeft, h - 32, "Ок = " + FormatSumFull(credit.Turnover));
   if (debit.Closing > 0) band.Text(0, h - 16, "Ск = " + FormatSum(debit.Closing));
   if (credit.Closing > 0) band.Text(kCreditLeft, h - 16, "Ск = " + FormatSum(credit.Closing));
-  return band.Take();
+  return band.HandOverItems();
 }
 
 std::vector<DiagramItem> DrawTAccount(std::string_view header, int header_x, const AccountSide& debit,

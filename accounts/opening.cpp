@@ -256,4 +256,24 @@ void OpenAccountsAndObjects(const Document& d, const JournalSource& source, cons
       opened);
 }
 
+void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts, const Cancellation* cancel) {
+  OpeningRequest request;
+  request.accounts = true;
+  request.corrected_by = &objects;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
+  accounts = std::move(opened.accounts);
+}
+
+std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects, const Cancellation* cancel) {
+  OpeningRequest request;
+  request.objects = true;
+  request.cancel = cancel;
+  OpenedSets opened;
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
+  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
+  return std::move(opened.choices);
+}
+
 }  // namespace osv

@@ -40,6 +40,15 @@ struct OpenedSets {
   double journal_total = 0;
 };
 
+// Rebuilds the account set; the object set corrects the accounts it holds.
+// `cancel`, when given, may stop the work part way (Cancelled is thrown).
+void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
+                  const Cancellation* cancel = nullptr);
+
+// Rebuilds the object set; returns the account choice list.
+std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
+                                            const Cancellation* cancel = nullptr);
+
 // The journal is read from `journal`: the document's cells, or its figures.
 void OpenAccountsAndObjects(const Document& document, const JournalSource& journal, const OpeningRequest& request,
                             OpenedSets& opened);

@@ -153,7 +153,7 @@ class SharedReading {
       const int state = slice.state.load(std::memory_order_acquire);
       if (state == kAbandoned) break;
       if (state == kRead) {
-        Guarded([&] { Take(mine, t, total); });
+        Guarded([&] { AddSlicePostings(mine, t, total); });
         ++mine;
         continue;
       }
@@ -203,7 +203,7 @@ class SharedReading {
     slice.state.notify_all();
   }
 
-  void Take(std::size_t s, unsigned t, double& total) {
+  void AddSlicePostings(std::size_t s, unsigned t, double& total) {
     SliceState& slice = *slices_[s];
     Sides& mine = *read_.owners[t];
     for (const Pair& pair : slice.out.to[t])

@@ -3,25 +3,9 @@
 
 #include <unordered_map>
 
-#include "accounts/opening.h"
 #include "toolkit/numbers.h"
 
 namespace osv {
-namespace {
-
-double TurnoverOf(const std::vector<Posting>& postings) {
-  double t = 0;
-  for (const auto& p : postings) t += p.Sum;
-  return t;
-}
-
-using Reference = JournalFigures::Reference;
-
-Reference ReadReference(std::string_view cell) {
-  return {TextToInt(FieldView(cell, 1, ' ')), TextToInt(FieldView(cell, 2, ' '))};
-}
-
-}  // namespace
 
 std::vector<Posting> MergePostings(const PostingPairs& pairs) {
   // Each pair's group (one per number, in order of first occurrence); then
@@ -78,54 +62,6 @@ std::vector<Posting> MergePostings(const PostingPairs& pairs) {
   return result;
 }
 
-AccountSide CollectAccountSide(const Document& d, std::string_view account, std::string_view side) {
-  const std::int64_t n = TextToInt(account);
-  AccountSide dk;
-  for (int r = 1; r <= d.balance.DataRowCount(); ++r)
-    if (TextToInt(d.balance.Cell(balance_col::kAccount, r)) == n && d.balance.Cell(balance_col::kSide, r) == side)
-      dk.Opening += TextToFloat(d.balance.Cell(balance_col::kSum, r));
-  const int c = side == kCreditText ? journal_col::kCredit : journal_col::kDebit;
-  PostingPairs pairs;
-  for (int r = 1; r <= d.journal.DataRowCount(); ++r)
-    if (TextToInt(FieldView(d.journal.Cell(c, r), 1, ' ')) == n)
-      pairs.emplace_back(Low32(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
-                         TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
-  dk.Postings = MergePostings(pairs);
-  dk.Turnover = TurnoverOf(dk.Postings);
-  return dk;
-}
-
-AccountSide CollectObjectSide(const Document& d, std::int64_t n, std::string_view m, std::string_view side) {
-  const bool credit = side == kCreditText;
-  AccountSide dk;
-  for (int r = 1; r <= d.remainders.DataRowCount(); ++r)
-    if (TextToInt(d.remainders.Cell(remainders_col::kAccount, r)) == n &&
-        d.remainders.Cell(remainders_col::kObject, r) == m)
-      dk.Opening += TextToFloat(d.remainders.Cell(credit ? remainders_col::kCredit : remainders_col::kDebit, r));
-  const int c = credit ? journal_col::kCredit : journal_col::kDebit;
-  PostingPairs pairs;
-  for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
-    const Reference ref = ReadReference(d.journal.Cell(c, r));
-    if (ref.row > 0 && ref.account == n && ref.row <= d.remainders.DataRowCount() &&
-        d.remainders.Cell(remainders_col::kObject, static_cast<int>(ref.row)) == m)
-      pairs.emplace_back(Low32(TextToInt(d.journal.Cell(journal_col::kNumber, r))),
-                         TextToFloat(d.journal.Cell(journal_col::kAmount, r)));
-  }
-  dk.Postings = MergePostings(pairs);
-  dk.Turnover = TurnoverOf(dk.Postings);
-  return dk;
-}
-
-void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accounts, const Cancellation* cancel) {
-  OpeningRequest request;
-  request.accounts = true;
-  request.corrected_by = &objects;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
-  accounts = std::move(opened.accounts);
-}
-
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects) {
   const std::int64_t n = TextToInt(account);
   const ObjectAccount* match = nullptr;
@@ -147,21 +83,10 @@ void ApplyObjectTotals(AccountFigures& s, const ObjectAccount& entry) {
   s.Credit.Closing = sums[3];
 }
 
-std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& objects, const Cancellation* cancel) {
-  OpeningRequest request;
-  request.objects = true;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
-  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
-  return std::move(opened.choices);
-}
-
-void ChooseObjectAccount(ObjectSet& objects, int index) {
-  objects.CurrentAccount = index;
-  objects.ObjectCount = (index >= 0 && static_cast<std::size_t>(index) < objects.ObjectAccounts.size())
-                            ? static_cast<int>(objects.ObjectAccounts[static_cast<std::size_t>(index)].Objects.size())
-                            : 0;
+const std::vector<ObjectFigures>& ObjectsOfChoice(const ObjectSet& objects, int choice) {
+  static const std::vector<ObjectFigures> kNone;
+  if (choice < 0 || static_cast<std::size_t>(choice) >= objects.ObjectAccounts.size()) return kNone;
+  return objects.ObjectAccounts[static_cast<std::size_t>(choice)].Objects;
 }
 
 }  // namespace osv

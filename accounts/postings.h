@@ -52,11 +52,15 @@ struct AccountSet {
   std::vector<AccountFigures> Figures;
 };
 
+// The accounts of table 2 with their objects. Which of them is chosen is
+// the analysis' to say (AnalysisRequest::object_choice), not the set's.
 struct ObjectSet {
   std::vector<ObjectAccount> ObjectAccounts;
-  int CurrentAccount = 0;
-  int ObjectCount = 0;
 };
+
+// The objects of the account at `choice` of the set; none for a choice
+// beyond it.
+const std::vector<ObjectFigures>& ObjectsOfChoice(const ObjectSet& objects, int choice);
 
 using PostingPairs = std::vector<std::pair<std::int32_t, double>>;
 
@@ -64,26 +68,10 @@ using PostingPairs = std::vector<std::pair<std::int32_t, double>>;
 // pairs of a number are added from the last one back.
 std::vector<Posting> MergePostings(const PostingPairs& pairs);
 
-// The side of one account, read from the tables (Closing stays 0).
-AccountSide CollectAccountSide(const Document& document, std::string_view account, std::string_view side);
-// The side of one object of account n (Closing stays 0).
-AccountSide CollectObjectSide(const Document& document, std::int64_t account, std::string_view object,
-                              std::string_view side);
-
-// Rebuilds the account set; the object set corrects the accounts it holds.
-// `cancel`, when given, may stop the work part way (Cancelled is thrown).
-void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
-                  const Cancellation* cancel = nullptr);
 // Replaces openings and closings of account i by the sums over its objects.
 void ApplyObjectBalances(AccountSet& accounts, std::size_t i, std::string_view account, const ObjectSet& objects);
 
 // Openings and closings of an account as the sums over the objects of `entry`.
 void ApplyObjectTotals(AccountFigures& account, const ObjectAccount& entry);
-
-// Rebuilds the object set; returns the account choice list.
-std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
-                                            const Cancellation* cancel = nullptr);
-// Makes entry `index` the current account and counts its objects.
-void ChooseObjectAccount(ObjectSet& objects, int index);
 
 }  // namespace osv

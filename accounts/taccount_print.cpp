@@ -160,13 +160,9 @@ std::vector<TAccountPicture> AccountPictures(const AccountSet& accounts) {
   return pictures;
 }
 
-std::vector<TAccountPicture> ObjectPictures(const ObjectSet& objects) {
+std::vector<TAccountPicture> ObjectPictures(const std::vector<ObjectFigures>& objects) {
   std::vector<TAccountPicture> pictures;
-  if (objects.CurrentAccount < 0 || static_cast<std::size_t>(objects.CurrentAccount) >= objects.ObjectAccounts.size())
-    return pictures;
-  const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
-  const std::size_t n = std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0)));
-  for (std::size_t i = 0; i < n; ++i) pictures.push_back({list[i].Name, 40, list[i].Debit, list[i].Credit});
+  for (const ObjectFigures& o : objects) pictures.push_back({o.Name, 40, o.Debit, o.Credit});
   return pictures;
 }
 

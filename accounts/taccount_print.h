@@ -21,8 +21,8 @@ struct TAccountPicture {
 
 // The pictures of the account window for all accounts, in its order.
 std::vector<TAccountPicture> AccountPictures(const AccountSet& accounts);
-// The pictures of the objects of the chosen account.
-std::vector<TAccountPicture> ObjectPictures(const ObjectSet& objects);
+// The pictures of these objects: those of the chosen account (ObjectsOfChoice).
+std::vector<TAccountPicture> ObjectPictures(const std::vector<ObjectFigures>& objects);
 
 PrintLayout LayoutTAccountsPrint(const std::vector<TAccountPicture>& pictures, const PrintHeading& heading,
                                  const PageSetup& page, const TextMeasure& measure);

@@ -2,13 +2,16 @@
 #include "app/application.h"
 
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "accounts/ui/accounts_window.h"
 #include "accounts/ui/object_accounts_window.h"
 #include "app/main_window.h"
 #include "sheet/ui/account_sheet_window.h"
+#include "sheet/ui/findings_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "toolkit/hooks.h"
+#include "toolkit/ui/announcement.h"
 
 namespace osv::ui {
 
@@ -16,7 +19,7 @@ namespace {
 
 // A part of the analysis, held by the whole of it.
 template <class Part>
-std::shared_ptr<const Part> Held(const std::shared_ptr<const Analysis>& analysis, const Part& part) {
+std::shared_ptr<const Part> PartOf(const std::shared_ptr<const Analysis>& analysis, const Part& part) {
   return std::shared_ptr<const Part>(analysis, &part);
 }
 
@@ -30,25 +33,35 @@ int IndexOf(const std::vector<std::string>& choices, const std::optional<std::st
 }  // namespace
 
 Application::Application(const QStringList& arguments) {
-  analysis_ = std::make_unique<LiveAnalysis>(workbook_.document());
+  analysis_ = std::make_unique<LiveAnalysis>(workbook_.Document());
   workbook_.SetHooks({[this] { analysis_->BeforeChange(); },
                       [this] {
                         if (workbook_.Generation() != generation_) {
                           generation_ = workbook_.Generation();
-                          told_.clear();
+                          messages_told_.clear();
+                          // Another document: the key was not its key.
+                          if (key_) {
+                            key_.reset();
+                            key_path_.clear();
+                            analysis_->SetRequest(RequestNow());
+                          }
                         }
                         analysis_->Changed();
                       }});
+  // The main window's marks are always shown: the diagnosis is composed
+  // from the first document on.
+  analysis_->SetRequest(RequestNow());
   connect(analysis_.get(), &LiveAnalysis::composed, this, [this] {
     TellWhatCompositionMet();
     ShowAnalysis();
   });
 
-  main_window_ = std::make_unique<MainWindow>(workbook_, arguments);
+  main_window_ = std::make_unique<ui::MainWindow>(workbook_, arguments);
   objects_window_ = std::make_unique<ObjectAccountsWindow>();
-  object_sheet_window_ = std::make_unique<ObjectSheetWindow>();
-  accounts_window_ = std::make_unique<AccountsWindow>();
-  account_sheet_window_ = std::make_unique<AccountSheetWindow>();
+  object_sheet_window_ = std::make_unique<ui::ObjectSheetWindow>();
+  accounts_window_ = std::make_unique<ui::AccountsWindow>();
+  account_sheet_window_ = std::make_unique<ui::AccountSheetWindow>();
+  findings_window_ = std::make_unique<ui::FindingsWindow>();
 
   // The windows that print name the document the workbook read or saved last.
   const auto document_path = [this] { return QString::fromStdString(workbook_.FilePath()); };
@@ -58,11 +71,28 @@ Application::Application(const QStringList& arguments) {
   object_sheet_window_->SetDocumentPath(document_path);
   account_sheet_window_->SetDocumentPath(document_path);
 
-  connect(main_window_.get(), &MainWindow::openAccountsRequested, this, &Application::OpenAccounts);
+  connect(main_window_.get(), &ui::MainWindow::openAccountsRequested, this, &Application::OpenAccounts);
   connect(objects_window_.get(), &ObjectAccountsWindow::accountChosen, this, &Application::ChooseObjectAccount);
   connect(objects_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenObjectSheet);
-  connect(object_sheet_window_.get(), &ObjectSheetWindow::accountsRequested, this, &Application::OpenAccountsWindow);
+  connect(object_sheet_window_.get(), &ui::ObjectSheetWindow::accountsRequested, this,
+          &Application::OpenAccountsWindow);
   connect(accounts_window_.get(), &DiagramsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::findingsRequested, this, &Application::OpenFindings);
+  // The tables change in the main window: the verdict is heard there, after
+  // what the edit says of itself.
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::verdictChanged, this, [this](const QString& verdict) {
+    QTimer::singleShot(0, main_window_.get(), [this, verdict] { Announce(main_window_.get(), verdict); });
+  });
+  connect(main_window_.get(), &ui::MainWindow::findingsRequested, this, &Application::OpenFindings);
+  connect(main_window_.get(), &ui::MainWindow::keyOpened, this, &Application::SetKey);
+  connect(main_window_.get(), &ui::MainWindow::keyDropped, this, &Application::DropKey);
+  connect(findings_window_.get(), &ui::FindingsWindow::rowsRequested, main_window_.get(),
+          &ui::MainWindow::ShowFindingRows);
+  connect(findings_window_.get(), &ui::FindingsWindow::sheetRequested, this, &Application::OpenAccountSheet);
+  connect(findings_window_.get(), &ui::FindingsWindow::closed, this, [this] { findings_open_ = false; });
+  // What a document named on the command line met was composed before the
+  // main window stood.
+  ShowAnalysis();
   // A window closed needs nothing composed for it any more.
   auto closed = [this](bool& open) {
     return [this, &open] {
@@ -71,13 +101,14 @@ Application::Application(const QStringList& arguments) {
     };
   };
   connect(objects_window_.get(), &DiagramsWindow::closed, this, closed(objects_open_));
-  connect(object_sheet_window_.get(), &ObjectSheetWindow::closed, this, closed(object_sheet_open_));
+  connect(object_sheet_window_.get(), &ui::ObjectSheetWindow::closed, this, closed(object_sheet_open_));
   connect(accounts_window_.get(), &DiagramsWindow::closed, this, closed(accounts_open_));
-  connect(account_sheet_window_.get(), &AccountSheetWindow::closed, this, closed(account_sheet_open_));
+  connect(account_sheet_window_.get(), &ui::AccountSheetWindow::closed, this, closed(account_sheet_open_));
 }
 
 // The windows go before the workbook whose tables they show.
 Application::~Application() {
+  findings_window_.reset();
   account_sheet_window_.reset();
   accounts_window_.reset();
   object_sheet_window_.reset();
@@ -97,13 +128,18 @@ AnalysisRequest Application::RequestNow() const {
   request.corrected = request.accounts && objects_open_;
   request.objects = objects_open_ || object_sheet_open_;
   if (request.objects) request.object_choice = IndexOf(analysis_->Current()->ObjectChoices(), chosen_account_);
+  // Only the T-accounts show postings; the marks of the diagnosis alone
+  // need the sides' turnovers.
+  request.postings = request.accounts || request.objects;
+  request.diagnosis = true;
+  request.key = key_;
   return request;
 }
 
 void Application::Compose() { analysis_->Compose(RequestNow()); }
 
 void Application::OpenAccounts() {
-  if (workbook_.document().remainders.DataRowCount() > 0)
+  if (workbook_.Document().remainders.DataRowCount() > 0)
     OpenObjectsWindow();
   else
     OpenAccountsWindow();
@@ -144,6 +180,24 @@ void Application::OpenAccountSheet() {
   account_sheet_window_->Open();
 }
 
+void Application::OpenFindings() {
+  findings_open_ = true;
+  findings_window_->ShowFindings(PartOf(analysis_->Current(), analysis_->Current()->Findings()));
+  findings_window_->Open();
+}
+
+void Application::SetKey(std::shared_ptr<const DocumentRows> key, const QString& path) {
+  key_ = std::move(key);
+  key_path_ = path;
+  analysis_->ComposeSoon(RequestNow());
+}
+
+void Application::DropKey() {
+  key_.reset();
+  key_path_.clear();
+  analysis_->ComposeSoon(RequestNow());
+}
+
 void Application::ChooseObjectAccount(int index) {
   const std::vector<std::string>& choices = analysis_->Current()->ObjectChoices();
   if (index >= 0 && static_cast<std::size_t>(index) < choices.size())
@@ -157,17 +211,17 @@ void Application::ChooseObjectAccount(int index) {
 
 void Application::TellWhatCompositionMet() {
   for (const std::string& message : analysis_->Current()->Messages())
-    if (told_.insert(message).second) ShowConversionError(message);
+    if (messages_told_.insert(message).second) ShowConversionError(message);
 }
 
 void Application::ShowAnalysis() {
   if (showing_) return;
   const QScopedValueRollback guard(showing_, true);
-  std::shared_ptr<const Analysis> a = analysis_->Current();
+  std::shared_ptr<const osv::Analysis> a = analysis_->Current();
   const bool objects_shown = objects_open_ || object_sheet_open_;
   if (objects_shown) {
     const std::vector<std::string>& choices = a->ObjectChoices();
-    if (workbook_.document().remainders.DataRowCount() == 0) {
+    if (workbook_.Document().remainders.DataRowCount() == 0) {
       // Table 2 has no rows left: the objects have nothing to show.
       if (objects_window_->isVisible()) objects_window_->close();
       if (object_sheet_window_->isVisible()) object_sheet_window_->close();
@@ -184,17 +238,24 @@ void Application::ShowAnalysis() {
       }
     }
   }
-  if (objects_open_) objects_window_->ShowObjects(a->ObjectChoices(), a->ObjectChoice(), Held(a, a->ChosenObjects()));
+  if (objects_open_) objects_window_->ShowObjects(a->ObjectChoices(), a->ObjectChoice(), PartOf(a, a->ChosenObjects()));
   if (object_sheet_open_) {
     const std::vector<std::string>& choices = a->ObjectChoices();
     const int chosen = a->ObjectChoice();
     object_sheet_window_->ShowAccount(chosen >= 0 && static_cast<std::size_t>(chosen) < choices.size()
                                           ? QString::fromStdString(choices[static_cast<std::size_t>(chosen)])
                                           : QString());
-    object_sheet_window_->ShowSheet(Held(a, a->ObjectSheet()));
+    object_sheet_window_->ShowSheet(PartOf(a, a->ObjectSheet()));
   }
-  if (accounts_open_) accounts_window_->ShowAccounts(Held(a, a->Accounts()));
-  if (account_sheet_open_) account_sheet_window_->ShowSheet(Held(a, a->AccountSheet()), Held(a, a->Check()));
+  if (accounts_open_) accounts_window_->ShowAccounts(PartOf(a, a->Accounts()));
+  if (account_sheet_open_)
+    account_sheet_window_->ShowSheet(PartOf(a, a->AccountSheet()), PartOf(a, a->Check()), PartOf(a, a->Findings()));
+  if (findings_open_) findings_window_->ShowFindings(PartOf(a, a->Findings()));
+  // The main window is made after the first composition.
+  if (main_window_) {
+    main_window_->ShowFindings(PartOf(a, a->Findings()));
+    main_window_->ShowKeyCheck(a->KeyRows() ? PartOf(a, *a->KeyRows()) : nullptr, key_path_);
+  }
 }
 
 }  // namespace osv::ui

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include "app/live_analysis.h"
@@ -21,6 +22,7 @@ namespace osv::ui {
 
 class AccountSheetWindow;
 class AccountsWindow;
+class FindingsWindow;
 class MainWindow;
 class ObjectAccountsWindow;
 class ObjectSheetWindow;
@@ -37,13 +39,15 @@ class Application final : public QObject {
 
   void Show();
 
-  Workbook& workbook() { return workbook_; }
-  LiveAnalysis& analysis() { return *analysis_; }
-  MainWindow& mainWindow() { return *main_window_; }
-  ObjectAccountsWindow& objectsWindow() { return *objects_window_; }
-  ObjectSheetWindow& objectSheetWindow() { return *object_sheet_window_; }
-  AccountsWindow& accountsWindow() { return *accounts_window_; }
-  AccountSheetWindow& accountSheetWindow() { return *account_sheet_window_; }
+  // Named as their types are, these make the class say ui::MainWindow for the type.
+  osv::Workbook& Workbook() { return workbook_; }
+  LiveAnalysis& Analysis() { return *analysis_; }
+  ui::MainWindow& MainWindow() { return *main_window_; }
+  ObjectAccountsWindow& ObjectsWindow() { return *objects_window_; }
+  ui::ObjectSheetWindow& ObjectSheetWindow() { return *object_sheet_window_; }
+  ui::AccountsWindow& AccountsWindow() { return *accounts_window_; }
+  ui::AccountSheetWindow& AccountSheetWindow() { return *account_sheet_window_; }
+  ui::FindingsWindow& FindingsWindow() { return *findings_window_; }
 
   // The road of the windows, as their buttons walk it.
   void OpenAccounts();
@@ -51,6 +55,13 @@ class Application final : public QObject {
   void OpenObjectSheet();
   void OpenAccountsWindow();
   void OpenAccountSheet();
+  // "Почему не сходится?".
+  void OpenFindings();
+
+  // The answer key the document is set against until it is dropped or
+  // another document is made or read; `path` names its file.
+  void SetKey(std::shared_ptr<const DocumentRows> key, const QString& path);
+  void DropKey();
 
  private:
   void ChooseObjectAccount(int index);
@@ -61,17 +72,20 @@ class Application final : public QObject {
   void TellWhatCompositionMet();
   AnalysisRequest RequestNow() const;
 
-  Workbook workbook_;
+  osv::Workbook workbook_;
   std::unique_ptr<LiveAnalysis> analysis_;
-  std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<ui::MainWindow> main_window_;
   std::unique_ptr<ObjectAccountsWindow> objects_window_;
-  std::unique_ptr<ObjectSheetWindow> object_sheet_window_;
-  std::unique_ptr<AccountsWindow> accounts_window_;
-  std::unique_ptr<AccountSheetWindow> account_sheet_window_;
+  std::unique_ptr<ui::ObjectSheetWindow> object_sheet_window_;
+  std::unique_ptr<ui::AccountsWindow> accounts_window_;
+  std::unique_ptr<ui::AccountSheetWindow> account_sheet_window_;
+  std::unique_ptr<ui::FindingsWindow> findings_window_;
 
   // What is open, and what the user chose.
   bool objects_open_ = false, object_sheet_open_ = false;
-  bool accounts_open_ = false, account_sheet_open_ = false;
+  bool accounts_open_ = false, account_sheet_open_ = false, findings_open_ = false;
+  std::shared_ptr<const DocumentRows> key_;
+  QString key_path_;
   // The account of table 2 chosen in the objects window; none after a typed
   // text that names no account.
   std::optional<std::string> chosen_account_;
@@ -79,7 +93,7 @@ class Application final : public QObject {
   bool showing_ = false;
   // What the user was told of since the document was made or opened, so an
   // edit does not repeat it.
-  std::set<std::string> told_;
+  std::set<std::string> messages_told_;
   std::uint64_t generation_ = 0;
 };
 

@@ -22,7 +22,12 @@ void LiveAnalysis::StopWorker() {
 void LiveAnalysis::Compose(const AnalysisRequest& request) {
   StopWorker();
   request_ = request;
-  Take(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
+  ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), ++generation_);
+}
+
+void LiveAnalysis::ComposeSoon(const AnalysisRequest& request) {
+  request_ = request;
+  Changed();
 }
 
 void LiveAnalysis::BeforeChange() {
@@ -34,9 +39,12 @@ void LiveAnalysis::BeforeChange() {
 void LiveAnalysis::Changed() {
   StopWorker();
   const std::uint64_t generation = ++generation_;
-  // Nothing asked for is composed at once, however large the tables.
-  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < worker_threshold_) {
-    Take(ComposeAnalysis(document_, request_, current_.get()), generation);
+  // Nothing asked for is composed at once, however large the tables. A key
+  // to compare the rows with costs about twice the rest a row: its
+  // documents go to the worker from a quarter of the rows.
+  const int threshold = request_.key ? worker_threshold_ / 4 : worker_threshold_;
+  if (request_ == AnalysisRequest{} || document_.journal.DataRowCount() < threshold) {
+    ShowIfLatest(ComposeAnalysis(document_, request_, current_.get()), generation);
     return;
   }
   cancel_ = std::make_shared<Cancellation>();
@@ -58,11 +66,11 @@ void LiveAnalysis::Changed() {
         }
         done_ = true;
         QMetaObject::invokeMethod(
-            this, [this, analysis, generation] { Take(analysis, generation); }, Qt::QueuedConnection);
+            this, [this, analysis, generation] { ShowIfLatest(analysis, generation); }, Qt::QueuedConnection);
       });
 }
 
-void LiveAnalysis::Take(std::shared_ptr<const Analysis> analysis, std::uint64_t generation) {
+void LiveAnalysis::ShowIfLatest(std::shared_ptr<const Analysis> analysis, std::uint64_t generation) {
   if (generation != generation_) return;
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
   current_ = std::move(analysis);

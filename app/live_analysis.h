@@ -25,7 +25,8 @@ class LiveAnalysis final : public QObject {
   ~LiveAnalysis() override;
 
   // From how many journal rows a composition after a change runs on the
-  // worker; below it the change shows before the edit returns.
+  // worker (a quarter of them with a key set); below it the change shows
+  // before the edit returns.
   void SetWorkerThreshold(int journal_rows) { worker_threshold_ = journal_rows; }
 
   // Composes what `request` asks of the tables as they are, at once: the
@@ -34,6 +35,13 @@ class LiveAnalysis final : public QObject {
   const AnalysisRequest& Request() const { return request_; }
   // The composition shown; never null.
   const std::shared_ptr<const Analysis>& Current() const { return current_; }
+
+  // Composes `request` as after a change of the tables: on the worker for a
+  // large journal (a key set or dropped).
+  void ComposeSoon(const AnalysisRequest& request);
+  // What the next change composes, composing nothing now (another document
+  // is being read).
+  void SetRequest(const AnalysisRequest& request) { request_ = request; }
 
   // The tables are about to change: a composition under way reads them, so
   // it is called off and waited for.
@@ -54,7 +62,7 @@ class LiveAnalysis final : public QObject {
   void composed();
 
  private:
-  void Take(std::shared_ptr<const Analysis> analysis, std::uint64_t generation);
+  void ShowIfLatest(std::shared_ptr<const Analysis> analysis, std::uint64_t generation);
   void StopWorker();
 
   const Document& document_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
+#include "app/edit_history_signals.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -116,6 +118,10 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
   open_accounts_button_->setFont(TitleFont());
   NameControls();
   ConnectControls();
+  // The menu and the caption's mark follow the history. They start as an
+  // empty one shows them, which ResetDocument below leaves in any case (a
+  // history it empties tells of it).
+  connect(new EditHistorySignals(workbook_, this), &EditHistorySignals::changed, this, &MainWindow::ShowEditState);
   // Enter presses the focused button, as Space does.
   PressFocusedButtonOnEnter(this);
   // The keyboard comes back from the menu bar to where it was.
@@ -145,10 +151,30 @@ MainWindow::MainWindow(Workbook& workbook, const QStringList& arguments, QWidget
 MainWindow::~MainWindow() { delete centralWidget(); }
 
 // The row the commands act on is the one highlighted, always.
-int MainWindow::CurrentRow(int table) const { return table >= 1 && table <= 3 ? Grid(table)->Row() : 0; }
+int MainWindow::CurrentRow(Table table) const { return Grid(table)->Row(); }
 
-DocumentGrid* MainWindow::Grid(int table) const {
-  return table == 1 ? balance_grid_ : table == 2 ? remainders_grid_ : journal_grid_;
+DocumentGrid* MainWindow::Grid(Table table) const {
+  switch (table) {
+    case Table::kBalance:
+      return balance_grid_;
+    case Table::kRemainders:
+      return remainders_grid_;
+    case Table::kJournal:
+      return journal_grid_;
+  }
+  NoSuchTable();
+}
+
+const RowButtons& MainWindow::Buttons(Table table) const {
+  switch (table) {
+    case Table::kBalance:
+      return balance_.buttons;
+    case Table::kRemainders:
+      return remainders_.buttons;
+    case Table::kJournal:
+      return journal_.buttons;
+  }
+  NoSuchTable();
 }
 
 void MainWindow::BuildMenu() {
@@ -162,6 +188,10 @@ void MainWindow::BuildMenu() {
   save_action_->setShortcut(QKeySequence::Save);
   save_as_action_ = file_menu_->addAction(QStringLiteral("Сохранить &как..."));
   save_as_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  key_separator_ = file_menu_->addSeparator();
+  check_key_action_ = file_menu_->addAction(QStringLiteral("Све&рить с ответом..."));
+  drop_key_action_ = file_menu_->addAction(QStringLiteral("Снять св&ерку"));
+  drop_key_action_->setEnabled(false);
   exit_separator_ = file_menu_->addSeparator();
   exit_action_ = file_menu_->addAction(QStringLiteral("В&ыход"));
   exit_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -170,10 +200,15 @@ void MainWindow::BuildMenu() {
   undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   redo_action_ = edit_menu_->addAction(QStringLiteral("&Повторить"));
   redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  undo_action_->setEnabled(false);
+  redo_action_->setEnabled(false);
+  check_menu_ = menuBar()->addMenu(QStringLiteral("Про&верка"));
+  findings_action_ = check_menu_->addAction(QStringLiteral("&Почему не сходится?"));
+  findings_action_->setEnabled(false);
   help_menu_ = menuBar()->addMenu(QStringLiteral("&Справка"));
   about_action_ = help_menu_->addAction(QStringLiteral("&О программе..."));
   // Menus open in windows of their own, which do not take the window's font.
-  for (QMenu* menu : {file_menu_, edit_menu_, help_menu_}) menu->setFont(WindowFont());
+  for (QMenu* menu : {file_menu_, edit_menu_, check_menu_, help_menu_}) menu->setFont(WindowFont());
   // F10 opens the menu bar, as on every desktop.
   auto* menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(menu_key, &QShortcut::activated, this, [this] {
@@ -188,6 +223,9 @@ void MainWindow::BuildMenu() {
   connect(save_as_action_, &QAction::triggered, this, &MainWindow::SaveDocumentAs);
   connect(exit_action_, &QAction::triggered, this, &MainWindow::Exit);
   connect(about_action_, &QAction::triggered, this, &MainWindow::AboutProgram);
+  connect(check_key_action_, &QAction::triggered, this, &MainWindow::CheckAgainstKey);
+  connect(drop_key_action_, &QAction::triggered, this, &MainWindow::DropKey);
+  connect(findings_action_, &QAction::triggered, this, &MainWindow::ExplainFindings);
 }
 
 void MainWindow::BuildTables(QWidget* client) {
@@ -200,6 +238,11 @@ void MainWindow::BuildTables(QWidget* client) {
                {8, 8, 811, 16}, title);
   correspondence_label_ = AddLabel(client, QStringLiteral("Сумма") + Blanks(17) + QStringLiteral("Корреспонденция"),
                                    {624, 32, 176, 13}, font);
+  // Left of the columns' caption, above the journal, while a key is set.
+  key_score_label_ = new QLabel(client);
+  key_score_label_->setTextFormat(Qt::PlainText);
+  key_score_label_->setGeometry(344, 30, 276, 16);
+  key_score_label_->hide();
   name_label_ = AddLabel(client, QStringLiteral("Наименование статьи:"), {8, 224, 116, 13}, font);
   balance_fields_label_ =
       AddLabel(client, QStringLiteral("Счет:") + Blanks(31) + QStringLiteral("Сумма, руб.:"), {8, 264, 182, 13}, font);
@@ -220,17 +263,23 @@ void MainWindow::BuildTables(QWidget* client) {
   tables_rule_ = AddSeparator(client, {339, 8, 2, 345});
   accounts_rule_ = AddSeparator(client, {680, 352, 2, 185});
 
-  const QRect places[] = {{8, 32, 329, 185}, {8, 400, 329, 137}, {344, 48, 473, 217}};
-  const std::vector<int>* widths[] = {&BalanceColumnWidths(), &RemaindersColumnWidths(), &JournalColumnWidths()};
-  DocumentGrid** grids[] = {&balance_grid_, &remainders_grid_, &journal_grid_};
-  for (int n = 1; n <= 3; ++n) {
-    DocumentGrid* grid = *grids[n - 1] = new DocumentGrid(client);
-    grid->setGeometry(places[n - 1]);
-    DocumentTable& table = workbook_.Table(n);
-    grid->SetTable(table, *widths[n - 1], kGridRowHeight);
-    new GridCommands(grid, {[this, &table, n] {
+  struct Place {
+    DocumentGrid*& grid;
+    QRect rect;
+    const std::vector<int>& widths;
+  };
+  const Place places[] = {{balance_grid_, {8, 32, 329, 185}, BalanceColumnWidths()},
+                          {remainders_grid_, {8, 400, 329, 137}, RemaindersColumnWidths()},
+                          {journal_grid_, {344, 48, 473, 217}, JournalColumnWidths()}};
+  for (const Table t : kTables) {
+    const Place& place = places[TableIndex(t)];
+    DocumentGrid* grid = place.grid = new DocumentGrid(client);
+    grid->setGeometry(place.rect);
+    const DocumentTable& table = workbook_.TableOf(t);
+    grid->SetTable(workbook_, t, place.widths, kGridRowHeight);
+    new GridCommands(grid, {[this, &table, t] {
                               return DocumentTablePrintTable(
-                                  table, n, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(n))));
+                                  table, t, PrintHeadingFor(document_file_name_, Q(DocumentTableTitle(t))));
                             },
                             [&table] { return FormatCsv(TableRows(table)); }, [this] { return document_file_name_; }});
   }
@@ -270,12 +319,11 @@ void MainWindow::ConnectControls() {
   connect(balance_.name_selector, &QComboBox::editTextChanged, this, &MainWindow::BalanceNameChanged);
   connect(balance_.name_selector, &QComboBox::activated, this, &MainWindow::BalanceNameChanged);
   connect(balance_.account_edit, &QLineEdit::textChanged, this, &MainWindow::BalanceAccountChanged);
-  const RowButtons* buttons[] = {&balance_.buttons, &remainders_.buttons, &journal_.buttons};
-  for (int n = 1; n <= 3; ++n) {
-    connect(buttons[n - 1]->add, &QPushButton::clicked, this, [this, n] { AddRow(n); });
-    connect(buttons[n - 1]->change, &QPushButton::clicked, this, [this, n] { ChangeRow(n); });
-    connect(buttons[n - 1]->remove, &QPushButton::clicked, this, [this, n] { DeleteRow(n); });
-    connect(Grid(n), &DocumentGrid::Click, this, [this, n] { RowSelected(n); });
+  for (const Table t : kTables) {
+    connect(Buttons(t).add, &QPushButton::clicked, this, [this, t] { AddRow(t); });
+    connect(Buttons(t).change, &QPushButton::clicked, this, [this, t] { ChangeRow(t); });
+    connect(Buttons(t).remove, &QPushButton::clicked, this, [this, t] { DeleteRow(t); });
+    connect(Grid(t), &DocumentGrid::Click, this, [this, t] { RowSelected(t); });
   }
   connect(open_accounts_button_, &QPushButton::clicked, this, &MainWindow::OpenAccounts);
 }
@@ -300,6 +348,12 @@ void MainWindow::NameControls() {
       {help_menu_, "N8", nullptr},
       {about_action_, "N9", nullptr},
       {edit_menu_, "EditMenu", nullptr},
+      {key_separator_, "KeySeparator", nullptr},
+      {check_key_action_, "CheckKeyAction", nullptr},
+      {drop_key_action_, "DropKeyAction", nullptr},
+      {check_menu_, "CheckMenu", nullptr},
+      {findings_action_, "FindingsAction", nullptr},
+      {key_score_label_, "KeyScoreLabel", nullptr},
       {undo_action_, "UndoAction", nullptr},
       {redo_action_, "RedoAction", nullptr},
       {titles_label_, "Label1", nullptr},
@@ -364,7 +418,6 @@ void MainWindow::NoticeUnwritableSums(std::size_t count_before) {
 
 void MainWindow::ResetDocument() {
   workbook_.Clear();
-  ShowEditState();
   balance_.name_selector->setEditText(QString());
   for (QLineEdit* edit : {balance_.account_edit, balance_.sum_edit, remainders_.account_edit, remainders_.object_edit,
                           remainders_.debit_edit, remainders_.credit_edit, journal_.number_edit, journal_.content_edit,
@@ -381,8 +434,8 @@ void MainWindow::ShowCaption() {
   // and a "*" (Qt's "[*]") while it has changes to save.
   const QString name =
       document_file_name_.isEmpty() ? QStringLiteral("Без имени") : Q(FileNameOf(S(document_file_name_)));
+  // The mark itself follows the edit history (ShowEditState).
   setWindowTitle(name + QStringLiteral("[*] - ") + Title());
-  setWindowModified(Modified());
 }
 
 bool MainWindow::SaveChangesFirst() {
@@ -437,7 +490,7 @@ void MainWindow::ReadDocumentFile(const QString& path) {
     // saving replaces it instead of making a second one beside it.
     const std::string found = ExistingFilePath(S(path));
     document_file_name_ = found.empty() ? path : Q(found);
-    for (int n = 1; n <= 3; ++n) bulk[n - 1].emplace(*Grid(n)->Model());
+    for (const Table t : kTables) bulk[TableIndex(t)].emplace(*Grid(t)->Model());
     limit.emplace(kConversionErrorsShownPerFile);
   };
   const bool opened = workbook_.Open(S(path), opening);
@@ -452,13 +505,12 @@ void MainWindow::ReadDocumentFile(const QString& path) {
   }
   if (unread > 0) CurrentPrompts().ShowInfo(QString(), Q(WithheldErrorsNotice(unread)));
   NoticeUnwritableSums(unwritable);
-  for (int n = 1; n <= 3; ++n) {
-    if (workbook_.Table(n).DataRowCount() == 0) continue;
-    Grid(n)->SetRow(1);
-    RowSelected(n);
+  for (const Table t : kTables) {
+    if (workbook_.TableOf(t).DataRowCount() == 0) continue;
+    Grid(t)->SetRow(1);
+    RowSelected(t);
   }
   ShowCaption();
-  ShowEditState();
 }
 
 // Only a single local file is offered to the window: the rest is no document.

@@ -40,13 +40,13 @@ QString FieldText(const QLineEdit* edit, std::string_view cell) {
   return Q(CharPrefix(cell, static_cast<std::size_t>(edit->maxLength())));
 }
 
-QString DeletionQuestion(int table, const Document& document, int row) {
-  const DocumentTable& t = table == 1 ? document.balance : table == 2 ? document.remainders : document.journal;
+QString DeletionQuestion(Table table, const Document& document, int row) {
+  const DocumentTable& t = document.TableOf(table);
   switch (table) {
-    case 1:
+    case Table::kBalance:
       return QStringLiteral("Вы действительно хотите удалить счет %1 на сумму %2 руб.?")
           .arg(Q(t.Cell(balance_col::kAccount, row)), Q(t.Cell(balance_col::kSum, row)));
-    case 2: {
+    case Table::kRemainders: {
       QString question = QStringLiteral("Вы действительно хотите удалить остаток \"%1\"?")
                              .arg(Q(t.Cell(remainders_col::kObject, row)));
       // Their references then change to another row of the object, or to its account alone.
@@ -54,15 +54,24 @@ QString DeletionQuestion(int table, const Document& document, int row) {
         question += QStringLiteral(" На него ссылаются операции журнала: %1.").arg(references);
       return question;
     }
-    default:
+    case Table::kJournal:
       return QStringLiteral("Вы действительно хотите удалить операцию \"%1\" на сумму %2 руб.?")
           .arg(Q(t.Cell(journal_col::kContent, row)), Q(t.Cell(journal_col::kAmount, row)));
   }
+  NoSuchTable();
 }
 
 // Whose row it is, as a confirmation says it: "Строка 5 журнала изменена".
-QString RowsOf(int table) {
-  return table == 1 ? QStringLiteral("баланса") : table == 2 ? QStringLiteral("остатков") : QStringLiteral("журнала");
+QString RowsOf(Table table) {
+  switch (table) {
+    case Table::kBalance:
+      return QStringLiteral("баланса");
+    case Table::kRemainders:
+      return QStringLiteral("остатков");
+    case Table::kJournal:
+      return QStringLiteral("журнала");
+  }
+  NoSuchTable();
 }
 
 std::vector<std::string> RowCells(const DocumentTable& t, int row) {
@@ -162,7 +171,7 @@ std::optional<JournalRowInput> MainWindow::JournalInput(int row) {
   // The object of each side is asked for in this order, debit first. A row
   // being changed starts each choice on the object it names, and a choice
   // called off leaves the row as it was.
-  const DocumentTable& t = workbook_.Table(3);
+  const DocumentTable& t = workbook_.TableOf(Table::kJournal);
   const bool changing = row >= 1 && row <= t.DataRowCount();
   std::optional<std::string> debit = ChooseAccountObject(
       journal_.debit_edit->text(), changing ? std::string(t.Cell(journal_col::kDebit, row)) : std::string());
@@ -176,7 +185,7 @@ std::optional<JournalRowInput> MainWindow::JournalInput(int row) {
 }
 
 std::optional<std::string> MainWindow::ChooseAccountObject(const QString& t, const std::string& current) {
-  const auto objects = AccountObjects(document().remainders, S(t));
+  const auto objects = AccountObjects(Document().remainders, S(t));
   if (objects.empty()) return AccountReference(S(t), 0);
   QStringList list;
   int initial = -1;
@@ -193,42 +202,43 @@ std::optional<std::string> MainWindow::ChooseAccountObject(const QString& t, con
   return TextToZeroPadded(S(t), 2) + ' ' + FieldOf(S(choice), 1, ' ');
 }
 
-void MainWindow::ShowRow(int table, int row) {
-  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
+void MainWindow::ShowRow(Table table, int row) {
+  if (row < 1 || row > workbook_.TableOf(table).DataRowCount()) return;
   DocumentGrid* grid = Grid(table);
   grid->SetRow(row);
   grid->scrollTo(grid->model()->index(row - 1, 0));
   RowSelected(table);
 }
 
-void MainWindow::TakeDerivedBalanceRow(const Workbook::Result& edit) {
-  if (edit.balance_row) ShowRow(1, *edit.balance_row);
+void MainWindow::ShowDerivedBalanceRow(const Workbook::Result& edit) {
+  if (edit.balance_row) ShowRow(Table::kBalance, *edit.balance_row);
 }
 
-bool MainWindow::AccountsTyped(int table) {
+bool MainWindow::AccountsTyped(Table table) {
   switch (table) {
-    case 1:
+    case Table::kBalance:
       return CheckAccountText(balance_.account_edit->text(), QString());
-    case 2:
+    case Table::kRemainders:
       return CheckAccountText(remainders_.account_edit->text(), QString());
-    default:
+    case Table::kJournal:
       return CheckAccountText(journal_.debit_edit->text(), QStringLiteral("дебет")) &&
              CheckAccountText(journal_.credit_edit->text(), QStringLiteral("кредит"));
   }
+  NoSuchTable();
 }
 
 // "Добавить" and "Изменить": the fields as a row of the table; none when the
 // user called off the choice of an object.
-std::optional<TableEdit> MainWindow::EditFromFields(int table, TableEdit::Kind kind, int row) {
+std::optional<TableEdit> MainWindow::EditFromFields(Table table, TableEdit::Kind kind, int row) {
   TableEdit edit{kind, table, row, {}, {}, {}};
   switch (table) {
-    case 1:
+    case Table::kBalance:
       edit.balance = BalanceInput();
       break;
-    case 2:
+    case Table::kRemainders:
       edit.remainder = RemainderInput();
       break;
-    default: {
+    case Table::kJournal: {
       std::optional<JournalRowInput> input = JournalInput(kind == TableEdit::kChange ? row : 0);
       if (!input) return std::nullopt;
       edit.journal = std::move(*input);
@@ -238,7 +248,7 @@ std::optional<TableEdit> MainWindow::EditFromFields(int table, TableEdit::Kind k
   return edit;
 }
 
-void MainWindow::AddRow(int table) {
+void MainWindow::AddRow(Table table) {
   if (!AccountsTyped(table)) return;
   const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kAdd, 0);
   if (!edit) return;
@@ -247,54 +257,51 @@ void MainWindow::AddRow(int table) {
   NoticeUnwritableSums(unwritable);
   // The row added is seen where it stands, its cells in the fields.
   ShowRow(table, result.row);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
+  ShowDerivedBalanceRow(result);
   Confirm(QStringLiteral("Строка %1 %2 добавлена").arg(result.row).arg(RowsOf(table)));
 }
 
-void MainWindow::ChangeRow(int table) {
+void MainWindow::ChangeRow(Table table) {
   if (!AccountsTyped(table)) return;
   const int row = CurrentRow(table);
-  if (row < 1 || row > workbook_.Table(table).DataRowCount()) return;
+  if (row < 1 || row > workbook_.TableOf(table).DataRowCount()) return;
   const std::optional<TableEdit> edit = EditFromFields(table, TableEdit::kChange, row);
   if (!edit) return;
   const std::size_t unwritable = UnwritableSumCount();
-  const std::vector<std::string> before = RowCells(workbook_.Table(table), row);
+  const std::vector<std::string> before = RowCells(workbook_.TableOf(table), row);
   const Workbook::Result result = workbook_.Apply(*edit);
   NoticeUnwritableSums(unwritable);
   ShowRow(table, row);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
-  const bool changed = RowCells(workbook_.Table(table), row) != before;
+  ShowDerivedBalanceRow(result);
+  const bool changed = RowCells(workbook_.TableOf(table), row) != before;
   Confirm((changed ? QStringLiteral("Строка %1 %2 изменена") : QStringLiteral("Строка %1 %2 не изменилась"))
               .arg(row)
               .arg(RowsOf(table)));
 }
 
-void MainWindow::DeleteRow(int table) {
-  const DocumentTable& t = workbook_.Table(table);
+void MainWindow::DeleteRow(Table table) {
+  const DocumentTable& t = workbook_.TableOf(table);
   const int row = CurrentRow(table);
   if (row < 1 || row > t.DataRowCount()) return;
-  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, document(), row)) != 1) return;
+  if (CurrentPrompts().AskYesNo(QString(), DeletionQuestion(table, Document(), row)) != 1) return;
   const std::size_t unwritable = UnwritableSumCount();
   const Workbook::Result result = workbook_.Apply({TableEdit::kDelete, table, row, {}, {}, {}});
   NoticeUnwritableSums(unwritable);
   if (t.DataRowCount() > 0) RowSelected(table);
-  TakeDerivedBalanceRow(result);
-  ShowEditState();
+  ShowDerivedBalanceRow(result);
   Confirm(QStringLiteral("Строка %1 %2 удалена").arg(row).arg(RowsOf(table)));
 }
 
 void MainWindow::Undo() {
-  if (!workbook_.CanUndo()) return;
-  const QString name = Q(workbook_.UndoName());
+  if (!workbook_.History().CanUndo()) return;
+  const QString name = Q(workbook_.History().UndoText());
   ShowPlace(workbook_.Undo());
   Confirm(QStringLiteral("Отменено: ") + name);
 }
 
 void MainWindow::Redo() {
-  if (!workbook_.CanRedo()) return;
-  const QString name = Q(workbook_.RedoName());
+  if (!workbook_.History().CanRedo()) return;
+  const QString name = Q(workbook_.History().RedoText());
   ShowPlace(workbook_.Redo());
   Confirm(QStringLiteral("Повторено: ") + name);
 }
@@ -306,31 +313,31 @@ void MainWindow::Confirm(const QString& what) {
   Announce(this, what);
 }
 
-void MainWindow::ShowPlace(const Workbook::Place& place) {
-  if (place.table >= 1 && place.table <= 3) {
-    if (place.row > 0)
-      ShowRow(place.table, place.row);
+void MainWindow::ShowPlace(const std::optional<Workbook::Place>& place) {
+  if (place) {
+    if (place->row > 0)
+      ShowRow(place->table, place->row);
     else
-      Grid(place.table)->SetRow(0);
+      Grid(place->table)->SetRow(0);
   }
-  ShowEditState();
 }
 
 void MainWindow::ShowEditState() {
-  ShowCaption();
-  undo_action_->setEnabled(workbook_.CanUndo());
-  redo_action_->setEnabled(workbook_.CanRedo());
-  const QString undo = Q(workbook_.UndoName()), redo = Q(workbook_.RedoName());
+  const EditHistory& history = workbook_.History();
+  setWindowModified(!history.IsClean());
+  undo_action_->setEnabled(history.CanUndo());
+  redo_action_->setEnabled(history.CanRedo());
+  const QString undo = Q(history.UndoText()), redo = Q(history.RedoText());
   undo_action_->setText(undo.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo);
   redo_action_->setText(redo.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo);
 }
 
-void MainWindow::RowSelected(int table) {
+void MainWindow::RowSelected(Table table) {
   const int row = Grid(table)->Row();
   if (row == 0) return;
-  const DocumentTable& t = workbook_.Table(table);
+  const DocumentTable& t = workbook_.TableOf(table);
   switch (table) {
-    case 1:
+    case Table::kBalance:
       // The account shown first: its change reaction selects the account's
       // default side, and the row's own side must have the last word, or
       // changing only the sum would flip it.
@@ -338,7 +345,7 @@ void MainWindow::RowSelected(int table) {
       balance_.side_group->SetItemIndex(t.Cell(balance_col::kSide, row) == kDebitText ? 0 : 1);
       balance_.sum_edit->setText(Q(t.Cell(balance_col::kSum, row)));
       break;
-    case 2:
+    case Table::kRemainders:
       left_out_notice_->Forget(remainders_.object_edit);
       remainders_.account_edit->setText(Q(t.Cell(remainders_col::kAccount, row)));
       shown_object_ = std::string(t.Cell(remainders_col::kObject, row));
@@ -346,7 +353,7 @@ void MainWindow::RowSelected(int table) {
       remainders_.debit_edit->setText(Q(t.Cell(remainders_col::kDebit, row)));
       remainders_.credit_edit->setText(Q(t.Cell(remainders_col::kCredit, row)));
       break;
-    default:
+    case Table::kJournal:
       left_out_notice_->Forget(journal_.content_edit);
       journal_.number_edit->setText(Q(t.Cell(journal_col::kNumber, row)));
       shown_content_ = std::string(t.Cell(journal_col::kContent, row));

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "bench/broken_journal.h"
 #include "bench/generated_document.h"
@@ -160,7 +161,6 @@ void BM_OpenAccountsWithObjects(benchmark::State& state) {
   for (auto _ : state) {
     ObjectSet objects;
     const auto choices = OpenObjectAccounts(d, objects);
-    ChooseObjectAccount(objects, 0);
     AccountSet accounts;
     OpenAccounts(d, objects, accounts);
     benchmark::DoNotOptimize(accounts.Figures.data());
@@ -193,7 +193,6 @@ const Opening& OpenedAccounts(int rows) {
     o = std::make_unique<Opening>();
     const Document& d = Opened(rows);
     o->choices = OpenObjectAccounts(d, o->objects);
-    ChooseObjectAccount(o->objects, 0);
     OpenAccounts(d, o->objects, o->accounts);
   }
   return *o;
@@ -216,7 +215,7 @@ void BM_ComposeSheet(benchmark::State& state) {
 void BM_ComposeObjectSheet(benchmark::State& state) {
   const Opening& o = OpenedAccounts(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    Sheet sheet = ComposeObjectSheet(o.objects);
+    Sheet sheet = ComposeObjectSheet(ObjectsOfChoice(o.objects, 0));
     benchmark::DoNotOptimize(sheet.data());
   }
   Rows(state);

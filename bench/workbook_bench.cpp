@@ -32,13 +32,13 @@ Workbook& Large() {
 TableEdit EditOf(int which) {
   switch (which) {
     case 0:  // "Добавить" in the journal, to an existing entry number
-      return {TableEdit::kAdd, 3, 0, {}, {}, {"17", "Оплата", "125,50", "50", "51"}};
+      return {TableEdit::kAdd, Table::kJournal, 0, {}, {}, {"17", "Оплата", "125,50", "50", "51"}};
     case 1:  // "Удалить" of the first journal row: every later row moves up
-      return {TableEdit::kDelete, 3, 1, {}, {}, {}};
+      return {TableEdit::kDelete, Table::kJournal, 1, {}, {}, {}};
     case 2:  // "Удалить" of the first row of table 2: the journal is re-pointed
-      return {TableEdit::kDelete, 2, 1, {}, {}, {}};
+      return {TableEdit::kDelete, Table::kRemainders, 1, {}, {}, {}};
     default:  // "Изменить" of a row of table 2: the balance rows derived again
-      return {TableEdit::kChange, 2, 2, {}, {"60", "ООО \"Новый\"", "", "1000"}, {}};
+      return {TableEdit::kChange, Table::kRemainders, 2, {}, {"60", "ООО \"Новый\"", "", "1000"}, {}};
   }
 }
 
@@ -61,7 +61,7 @@ void BM_Edit(benchmark::State& state, int which, int timed) {
     w.Undo();
     state.ResumeTiming();
   }
-  state.counters["journal_rows"] = w.document().journal.DataRowCount();
+  state.counters["journal_rows"] = w.Document().journal.DataRowCount();
 }
 
 void Register() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "sheet/analysis.h"
 #include "sheet/class_run.h"
@@ -62,11 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   osv::ObjectSet objects;
   const auto choices = osv::OpenObjectAccounts(document, objects);
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    osv::ChooseObjectAccount(objects, static_cast<int>(i));
-    (void)osv::ComposeObjectSheet(objects);
-  }
-  osv::ChooseObjectAccount(objects, 0);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    (void)osv::ComposeObjectSheet(osv::ObjectsOfChoice(objects, static_cast<int>(i)));
   osv::AccountSet accounts;
   osv::OpenAccounts(document, objects, accounts);
   const osv::Sheet sheet = osv::ComposeAccountSheet(accounts);
@@ -120,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // those computed afresh, and re-pointing must survive any reference.
   {
     osv::JournalTotals totals;
-    totals.Adopt(document.journal);
+    totals.ReadRows(document.journal);
     if (document.journal.DataRowCount() > 0) {
       totals.Follow(document.journal);
       document.journal.DeleteRow(1);

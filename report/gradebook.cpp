@@ -179,8 +179,8 @@ std::string CheckVerdict(const ClassFileOutcome& f) {
 
 int RowsNotRight(const KeyCheck& check) {
   int n = 0;
-  for (const int table : kCompareTables)
-    for (const RowMatch& m : check.comparison.Table(table)) n += m.verdict != RowVerdict::kRight;
+  for (const Table table : kCompareTables)
+    for (const RowMatch& m : check.comparison.Matches(table)) n += m.verdict != RowVerdict::kRight;
   return n;
 }
 
@@ -221,8 +221,8 @@ void OperationsBeside(Book& book, lxw_worksheet* s, const KeyCheck& check, int r
   int c = 0;
   for (const char* h : {"№", "Содержание", "Сумма", "Дебет", "Кредит", "№", "Сумма", "Дебет", "Кредит", "Отметка"})
     book.Text(s, row, c++, h, book.bold());
-  const std::vector<RowMark> marks = RowMarks(check, 3);
-  for (const RowMatch& m : check.comparison.Table(3)) {
+  const std::vector<RowMark> marks = RowMarks(check, Table::kJournal);
+  for (const RowMatch& m : check.comparison.Matches(Table::kJournal)) {
     ++row;
     if (m.key_row) {
       const OperationEntry& k = check.key->journal[static_cast<std::size_t>(m.key_row - 1)];
@@ -260,11 +260,11 @@ void FileSheet(Book& book, const ClassFileOutcome& f, std::size_t number) {
   book.Text(s, row, 0, "Оценка", book.bold());
   book.Text(s, row++, 1, ScoreLineText(f.rows->comparison));
   OperationsBeside(book, s, *f.rows, row + 1);
-  row += 3 + static_cast<int>(f.rows->comparison.Table(3).size()) + 1;
+  row += 3 + static_cast<int>(f.rows->comparison.Matches(Table::kJournal).size()) + 1;
   book.Text(s, row++, 0, "Баланс и остатки", book.bold());
   bool any = false;
-  for (const int table : {1, 2})
-    for (const RowMatch& m : f.rows->comparison.Table(table))
+  for (const Table table : {Table::kBalance, Table::kRemainders})
+    for (const RowMatch& m : f.rows->comparison.Matches(table))
       if (m.verdict != RowVerdict::kRight) {
         book.Text(s, row++, 1, RowMatchLine(*f.rows, table, m), book.marked());
         any = true;

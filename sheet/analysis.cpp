@@ -108,11 +108,6 @@ class ScanRun {
   std::exception_ptr error_;
 };
 
-const std::vector<ObjectFigures>& NoObjects() {
-  static const std::vector<ObjectFigures> none;
-  return none;
-}
-
 }  // namespace
 
 struct Analysis::ObjectsPart {
@@ -145,6 +140,11 @@ struct Analysis::DiagnosisPart {
   Diagnosis diagnosis;
 };
 
+struct Analysis::KeyPart {
+  TableStamp balance, remainders, journal;  // what the rows were read from
+  KeyCheck check;
+};
+
 const std::vector<std::string>& Analysis::ObjectChoices() const {
   static const std::vector<std::string> none;
   return objects_ ? objects_->choices : none;
@@ -155,18 +155,11 @@ const ObjectSet& Analysis::Objects() const {
   return objects_ ? objects_->objects : none;
 }
 
-const std::vector<ObjectFigures>& Analysis::ChosenObjects() const {
-  if (!objects_ || object_choice_ < 0) return NoObjects();
-  return objects_->objects.ObjectAccounts[static_cast<std::size_t>(object_choice_)].Objects;
-}
+const std::vector<ObjectFigures>& Analysis::ChosenObjects() const { return ObjectsOfChoice(Objects(), object_choice_); }
 
 const Sheet& Analysis::ObjectSheet() const { return object_sheet_; }
 
-Sheet Analysis::ObjectSheetOf(int choice) const {
-  if (!objects_ || choice < 0 || static_cast<std::size_t>(choice) >= objects_->objects.ObjectAccounts.size())
-    return ComposeObjectSheet(NoObjects());
-  return ComposeObjectSheet(objects_->objects.ObjectAccounts[static_cast<std::size_t>(choice)].Objects);
-}
+Sheet Analysis::ObjectSheetOf(int choice) const { return ComposeObjectSheet(ObjectsOfChoice(Objects(), choice)); }
 
 const AccountSet& Analysis::Accounts() const {
   static const AccountSet none;
@@ -188,6 +181,8 @@ const Diagnosis& Analysis::Findings() const {
   return diagnosis_ ? diagnosis_->diagnosis : none;
 }
 
+const KeyCheck* Analysis::KeyRows() const { return key_ ? &key_->check : nullptr; }
+
 // Composes one analysis; the journal comes from its cells or from figures.
 class AnalysisComposer {
  public:
@@ -205,6 +200,7 @@ class AnalysisComposer {
     NumberContext numbers(Numbers().Separator());
     const UseNumbers use(numbers);
     SetsAndCheck(request, a);
+    if (request.key) a.key_ = KeyChecked(request.key);
     const std::size_t choices = a.objects_ ? a.objects_->choices.size() : 0;
     a.object_choice_ =
         request.objects && request.object_choice >= 0 && static_cast<std::size_t>(request.object_choice) < choices
@@ -239,10 +235,7 @@ class AnalysisComposer {
     if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_, threads_);
     std::optional<double> journal_total;
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
-    if (objects) {
-      ChooseObjectAccount(objects->objects, -1);
-      a.objects_ = objects;
-    }
+    if (objects) a.objects_ = objects;
     if (accounts) {
       accounts->corrected_by = by;
       accounts->sheet = ComposeAccountSheet(accounts->accounts);
@@ -273,6 +266,23 @@ class AnalysisComposer {
     part->check = a.check_;
     part->diagnosis = diagnosis::Diagnose(d_, *scan, a.Accounts(), a.AccountSheet(), a.Check());
     part->scan = std::move(scan);
+    return part;
+  }
+
+  // The key check reads every cell a row of the key is compared by; the
+  // operations' texts it leaves to a gradebook.
+  std::shared_ptr<const Analysis::KeyPart> KeyChecked(const std::shared_ptr<const DocumentRows>& key) const {
+    const TableStamp journal = JournalStamp(d_);
+    const auto* before = previous_ ? previous_->key_.get() : nullptr;
+    if (before && before->check.key == key && before->balance == BalanceStamp(d_) &&
+        before->remainders == RemaindersStamp(d_) && before->journal == journal)
+      return previous_->key_;
+    auto part = std::make_shared<Analysis::KeyPart>();
+    part->balance = BalanceStamp(d_);
+    part->remainders = RemaindersStamp(d_);
+    part->journal = journal;
+    part->check = CheckAgainstKey(figures_ ? RowsOfDocument(d_, *figures_) : RowsOfDocument(d_, cancel_, false), key);
+    if (cancel_) cancel_->ThrowIfRequested();
     return part;
   }
 

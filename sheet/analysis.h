@@ -12,6 +12,7 @@
 
 #include "accounts/postings.h"
 #include "sheet/diagnosis.h"
+#include "sheet/key_rows.h"
 #include "sheet/sheet.h"
 #include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
@@ -37,6 +38,8 @@ struct AnalysisRequest {
   // is wrong in the tables. It reads the account set and the check, which
   // are composed for it whether asked for or not.
   bool diagnosis = false;
+  // The answer key the document is set against row by row; none for no check.
+  std::shared_ptr<const DocumentRows> key = nullptr;
 
   bool operator==(const AnalysisRequest&) const = default;
 };
@@ -50,7 +53,7 @@ class Analysis {
   // The accounts of table 2 in the order of the account choice; empty when
   // the object set was not asked for.
   const std::vector<std::string>& ObjectChoices() const;
-  // Their objects. The chosen account is ObjectChoice(), not the set's own.
+  // Their objects; which account is chosen is ObjectChoice().
   const ObjectSet& Objects() const;
   // The chosen account's index, -1 when none (or no such account).
   int ObjectChoice() const { return object_choice_; }
@@ -66,6 +69,8 @@ class Analysis {
   const SheetCheck& Check() const;
   // The diagnosis; no finding, and balanced, when it was not asked for.
   const Diagnosis& Findings() const;
+  // The document's rows against the key's; null when no key was asked for.
+  const KeyCheck* KeyRows() const;
 
   // What composing this analysis met in the cells it read, beyond the parts
   // it took over from the one before: each explained conversion message, in
@@ -77,6 +82,7 @@ class Analysis {
   struct AccountsPart;
   struct CheckPart;
   struct DiagnosisPart;
+  struct KeyPart;
 
  private:
   friend class AnalysisComposer;
@@ -85,6 +91,7 @@ class Analysis {
   std::shared_ptr<const AccountsPart> accounts_;
   std::shared_ptr<const CheckPart> check_;
   std::shared_ptr<const DiagnosisPart> diagnosis_;
+  std::shared_ptr<const KeyPart> key_;
   int object_choice_ = -1;
   Sheet object_sheet_;
   std::vector<std::string> messages_;

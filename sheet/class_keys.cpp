@@ -22,7 +22,17 @@ std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-const char* TableKey(int table) { return table == 1 ? "balance" : table == 2 ? "remainders" : "journal"; }
+const char* TableKey(Table table) {
+  switch (table) {
+    case Table::kBalance:
+      return "balance";
+    case Table::kRemainders:
+      return "remainders";
+    case Table::kJournal:
+      return "journal";
+  }
+  NoSuchTable();
+}
 
 const char* VerdictKey(RowVerdict verdict) {
   switch (verdict) {
@@ -38,7 +48,7 @@ const char* VerdictKey(RowVerdict verdict) {
   return "right";
 }
 
-std::string SlipsJson(int table, unsigned slips) {
+std::string SlipsJson(Table table, unsigned slips) {
   struct Named {
     unsigned slip;
     const char* name;
@@ -61,7 +71,7 @@ std::string SlipsJson(int table, unsigned slips) {
     if (!(slips & n.slip)) continue;
     if (out.size() > 1) out += ',';
     out += '"';
-    out += n.name ? n.name : table == 1 ? "sum" : "debit";
+    out += n.name ? n.name : table == Table::kBalance ? "sum" : "debit";
     out += '"';
   }
   return out + "]";
@@ -102,19 +112,22 @@ std::string ScoreLineText(const KeyComparison& comparison) {
   const Score total = comparison.Total();
   std::string line = "верно " + ScoreText(total) + " (" + SharePercentText(total.Share()) + ")";
   if (comparison.AllRight()) return line;
-  return line + ": журнал " + ScoreText(comparison.ScoreOf(3)) + ", баланс " + ScoreText(comparison.ScoreOf(1)) +
-         ", остатки " + ScoreText(comparison.ScoreOf(2));
+  return line + ": журнал " + ScoreText(comparison.ScoreOf(Table::kJournal)) + ", баланс " +
+         ScoreText(comparison.ScoreOf(Table::kBalance)) + ", остатки " +
+         ScoreText(comparison.ScoreOf(Table::kRemainders));
 }
 
 std::string AnswerRowsJson(const KeyCheck& check, const std::string& variant) {
   const KeyComparison& c = check.comparison;
   std::string out;
   if (!variant.empty()) out += "\"variant\":" + Quoted(variant) + ",";
-  out += "\"score\":{\"journal\":" + ScoreJson(c.ScoreOf(3)) + ",\"balance\":" + ScoreJson(c.ScoreOf(1)) +
-         ",\"remainders\":" + ScoreJson(c.ScoreOf(2)) + ",\"total\":" + ScoreJson(c.Total()) + "},\"rows\":[";
+  out += "\"score\":{\"journal\":" + ScoreJson(c.ScoreOf(Table::kJournal)) +
+         ",\"balance\":" + ScoreJson(c.ScoreOf(Table::kBalance)) +
+         ",\"remainders\":" + ScoreJson(c.ScoreOf(Table::kRemainders)) + ",\"total\":" + ScoreJson(c.Total()) +
+         "},\"rows\":[";
   bool first = true;
-  for (const int table : kCompareTables) {
-    for (const RowMatch& m : c.Table(table)) {
+  for (const Table table : kCompareTables) {
+    for (const RowMatch& m : c.Matches(table)) {
       if (m.verdict == RowVerdict::kRight) continue;
       if (!first) out += ',';
       first = false;
@@ -122,7 +135,7 @@ std::string AnswerRowsJson(const KeyCheck& check, const std::string& variant) {
              "\",\"slips\":" + SlipsJson(table, m.slips) +
              ",\"key_row\":" + (m.key_row ? std::to_string(m.key_row) : "null") +
              ",\"row\":" + (m.row ? std::to_string(m.row) : "null");
-      if (table == 3) {
+      if (table == Table::kJournal) {
         const bool extra = m.verdict == RowVerdict::kExtra;
         const DocumentRows& rows = extra ? check.document : *check.key;
         const auto i = static_cast<std::size_t>((extra ? m.row : m.key_row) - 1);

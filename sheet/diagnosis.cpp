@@ -15,7 +15,7 @@ Diagnosis::Diagnosis(std::vector<Finding> findings, bool balanced)
     : findings_(std::move(findings)), balanced_(balanced) {
   for (std::size_t i = 0; i < findings_.size(); ++i)
     for (const FindingRow& at : findings_[i].rows)
-      if (at.table >= 1 && at.table <= 3) marks_[at.table - 1].emplace_back(at.row, static_cast<std::uint32_t>(i));
+      marks_[TableIndex(at.table)].emplace_back(at.row, static_cast<std::uint32_t>(i));
   for (auto& marks : marks_) {
     std::sort(marks.begin(), marks.end());
     marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
@@ -29,20 +29,18 @@ std::string Diagnosis::VerdictLine() const {
   return Verdict() + (balanced_ ? ", но есть " : ": ") + FindingCountText(findings_.size());
 }
 
-std::vector<std::size_t> Diagnosis::At(int table, int row) const {
+std::vector<std::size_t> Diagnosis::At(Table table, int row) const {
   std::vector<std::size_t> found;
-  if (table < 1 || table > 3) return found;
-  const auto& marks = marks_[table - 1];
+  const auto& marks = marks_[TableIndex(table)];
   for (auto it = std::lower_bound(marks.begin(), marks.end(), std::pair<int, std::uint32_t>(row, 0));
        it != marks.end() && it->first == row; ++it)
     found.push_back(it->second);
   return found;
 }
 
-std::vector<int> Diagnosis::MarkedRows(int table) const {
+std::vector<int> Diagnosis::MarkedRows(Table table) const {
   std::vector<int> rows;
-  if (table < 1 || table > 3) return rows;
-  for (const auto& [row, finding] : marks_[table - 1])
+  for (const auto& [row, finding] : marks_[TableIndex(table)])
     if (rows.empty() || rows.back() != row) rows.push_back(row);
   return rows;
 }

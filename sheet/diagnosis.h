@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,13 +35,10 @@ inline constexpr int kFindingKindCount = 8;
 
 enum class Severity : std::uint8_t { kError, kLikelyMistake, kNote };
 
-// The tables a finding points into, numbered as the main window titles them.
-inline constexpr int kBalanceTableNumber = 1, kRemaindersTableNumber = 2, kJournalTableNumber = 3;
-
 // A row a finding points at: its table, its row (from 1) and the column
 // concerned (the table's own column number), -1 for the row as a whole.
 struct FindingRow {
-  int table = 0;
+  Table table = Table::kBalance;
   int row = 0;
   int column = -1;
   bool operator==(const FindingRow&) const = default;
@@ -82,15 +80,15 @@ class Diagnosis {
 
   // The findings that point at a row of a table, as indexes into All(), in
   // order; none for a row no finding names.
-  std::vector<std::size_t> At(int table, int row) const;
+  std::vector<std::size_t> At(Table table, int row) const;
   // The rows of a table that findings point at, each once, in order.
-  std::vector<int> MarkedRows(int table) const;
+  std::vector<int> MarkedRows(Table table) const;
 
  private:
   std::vector<Finding> findings_;
   bool balanced_ = true;
   // Per table: (row, finding) in order of rows.
-  std::vector<std::pair<int, std::uint32_t>> marks_[3];
+  std::vector<std::pair<int, std::uint32_t>> marks_[std::size(kTables)];
 };
 
 // The heading of a kind's group in a list: "Проверка ведомости", ...

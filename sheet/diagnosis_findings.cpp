@@ -16,7 +16,6 @@
 namespace osv::diagnosis {
 namespace {
 
-constexpr int kTable1 = kBalanceTableNumber, kTable2 = kRemaindersTableNumber, kTable3 = kJournalTableNumber;
 // Rows a sentence names before it says how many more there are.
 constexpr std::size_t kNamedRows = 10;
 // Notes of one sort told one by one; more are told as one.
@@ -38,17 +37,25 @@ std::string RowNumbers(const std::vector<int>& rows) {
   return text;
 }
 
-const char* TableGenitive(int table) {
-  return table == kTable1 ? "таблицы 1" : table == kTable2 ? "таблицы 2" : "журнала";
+const char* TableGenitive(Table table) {
+  switch (table) {
+    case Table::kBalance:
+      return "таблицы 1";
+    case Table::kRemainders:
+      return "таблицы 2";
+    case Table::kJournal:
+      return "журнала";
+  }
+  NoSuchTable();
 }
 
 // "В строке 5 журнала", "В строках 5 и 9 журнала".
-std::string InRows(const std::vector<int>& rows, int table) {
+std::string InRows(const std::vector<int>& rows, Table table) {
   return (rows.size() == 1 ? "В строке " : "В строках ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
 // "строка 5 таблицы 2", "строки 5 и 9 таблицы 2".
-std::string NamedRows(const std::vector<int>& rows, int table) {
+std::string NamedRows(const std::vector<int>& rows, Table table) {
   return (rows.size() == 1 ? "строка " : "строки ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
@@ -89,14 +96,14 @@ class Findings {
   // over.
   void Balances(const AccountSet& accounts);
 
-  std::vector<Finding> Take() { return std::move(findings_); }
+  std::vector<Finding> HandOverFindings() { return std::move(findings_); }
 
  private:
   Finding& Add(FindingKind kind, Severity severity, std::string text, std::int64_t account = -1) {
     findings_.push_back({kind, severity, std::move(text), account >= 0 ? AccountNumber(account) : "", {}, {}});
     return findings_.back();
   }
-  static void Point(Finding& f, int table, const std::vector<int>& rows, int column = -1) {
+  static void Point(Finding& f, Table table, const std::vector<int>& rows, int column = -1) {
     for (const int r : rows) f.rows.push_back({table, r, column});
   }
   void CheckGroup(const std::string& heading, const std::string& debit, const std::string& credit,
@@ -191,8 +198,8 @@ void Findings::BalanceTotals() {
             " не на ту сторону.";
   Finding& f = Add(FindingKind::kBalanceTotals, Severity::kError, text);
   f.figures = {{"debit", sums[0]}, {"credit", sums[1]}, {"difference", difference}};
-  Point(f, kTable1, equal, balance_col::kSum);
-  Point(f, kTable1, half, balance_col::kSide);
+  Point(f, Table::kBalance, equal, balance_col::kSum);
+  Point(f, Table::kBalance, half, balance_col::kSide);
 }
 
 // ---- 3. An account's rows in table 1 ---------------------------------------
@@ -232,7 +239,7 @@ void Findings::AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], co
                      "Счет " + account + " записан в таблице 1 несколько раз: строки " + RowNumbers(all) +
                          ". У счета одно начальное сальдо — оставьте одну строку с общей суммой.",
                      n);
-    Point(f, kTable1, all);
+    Point(f, Table::kBalance, all);
     return;
   }
   for (int k = 0; k < 2; ++k) {
@@ -242,11 +249,11 @@ void Findings::AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], co
       if (side.empty()) continue;
       Finding& f = Add(FindingKind::kBalanceRepeated, Severity::kError,
                        "Счет " + account + " записан в таблице 1 по " + (k == 0 ? "дебету" : "кредиту") + " (" +
-                           NamedRows(side, kTable1) + "), хотя у его объектов в таблице 2 остатков по " +
+                           NamedRows(side, Table::kBalance) + "), хотя у его объектов в таблице 2 остатков по " +
                            (k == 0 ? "дебету" : "кредиту") +
                            " нет. Начальное сальдо счета с объектами складывается из таблицы 2.",
                        n);
-      Point(f, kTable1, side);
+      Point(f, Table::kBalance, side);
       continue;
     }
     const double typed = side.empty() ? 0 : TextToFloat(d_.balance.Cell(balance_col::kSum, side[0]));
@@ -260,18 +267,19 @@ void Findings::AccountRows(std::int64_t n, const std::vector<int> (&rows)[2], co
                            " дают " + FindingSum(table2[k]) + ", а " + in_table1 + ".",
                        n);
       f.figures = {{"amount", typed}, {"table2", table2[k]}, {"difference", std::fabs(typed - table2[k])}};
-      Point(f, kTable1, std::vector<int>(side.begin(), side.begin() + (side.empty() ? 0 : 1)), balance_col::kSum);
-      Point(f, kTable2, from_table2);
+      Point(f, Table::kBalance, std::vector<int>(side.begin(), side.begin() + (side.empty() ? 0 : 1)),
+            balance_col::kSum);
+      Point(f, Table::kRemainders, from_table2);
     }
     if (side.size() < 2) continue;
     const std::vector<int> extra(side.begin() + 1, side.end());
     Finding& f = Add(FindingKind::kBalanceRepeated, Severity::kError,
                      "Счет " + account + " записан в таблице 1 по " + (k == 0 ? "дебету" : "кредиту") +
                          " еще раз: строка " + std::to_string(side[0]) + " составлена по остаткам таблицы 2, а " +
-                         NamedRows(extra, kTable1) + " " + (extra.size() == 1 ? "набрана" : "набраны") +
+                         NamedRows(extra, Table::kBalance) + " " + (extra.size() == 1 ? "набрана" : "набраны") +
                          " вручную. Лишнее удалите: начальное сальдо счета с объектами берется из таблицы 2.",
                      n);
-    Point(f, kTable1, side);
+    Point(f, Table::kBalance, side);
   }
 }
 
@@ -305,7 +313,7 @@ void Findings::BalanceAccounts() {
 // ---- 4. A journal row by itself ---------------------------------------------
 
 void Findings::JournalGroup(const RowGroup& g) {
-  const std::string in = InRows(g.rows, kTable3);
+  const std::string in = InRows(g.rows, Table::kJournal);
   const int k = g.side;
   std::string text;
   int column = k == 0 ? journal_col::kDebit : journal_col::kCredit;
@@ -348,7 +356,7 @@ void Findings::JournalGroup(const RowGroup& g) {
   Finding& f = Add(FindingKind::kJournalRow, Severity::kError, text, accounted ? g.account : -1);
   if (accounted && g.sort != RowSort::kAccountEmpty && g.sort != RowSort::kAccountNotNumber)
     f.figures = {{"amount", g.sum}};
-  Point(f, kTable3, g.rows, column);
+  Point(f, Table::kJournal, g.rows, column);
 }
 
 void Findings::JournalRows() {
@@ -358,7 +366,7 @@ void Findings::JournalRows() {
 // ---- 5. References to table 2 ------------------------------------------------
 
 void Findings::ReferenceGroup(const RowGroup& g) {
-  const std::string in = InRows(g.rows, kTable3);
+  const std::string in = InRows(g.rows, Table::kJournal);
   const bool one = g.rows.size() == 1;
   const std::string account = AccountNumber(g.account);
   const std::string side = std::string("счет ") + SideGenitive(g.side) + " " + account;
@@ -411,8 +419,8 @@ void Findings::ReferenceGroup(const RowGroup& g) {
   }
   Finding& f = Add(FindingKind::kObjectReference, Severity::kError, text, g.account);
   if (g.sort != RowSort::kObjectNotNumber) f.figures = {{"amount", g.sum}};
-  Point(f, kTable3, g.rows, g.side == 0 ? journal_col::kDebit : journal_col::kCredit);
-  Point(f, kTable2, table2_rows);
+  Point(f, Table::kJournal, g.rows, g.side == 0 ? journal_col::kDebit : journal_col::kCredit);
+  Point(f, Table::kRemainders, table2_rows);
 }
 
 void Findings::References() {
@@ -435,16 +443,17 @@ void Findings::EntryNumbers() {
             "Строки " + std::to_string(order.apart.size()) +
                 " операций стоят врозь: между строками одной операции записаны другие (номера " + RowNumbers(numbers) +
                 "). Возможно, журнал записан не по порядку или номера набраны с ошибкой.");
-    Point(f, kTable3, rows, journal_col::kNumber);
+    Point(f, Table::kJournal, rows, journal_col::kNumber);
   } else {
     for (const EntryOrder::Apart& a : order.apart) {
       const std::vector<int> later(a.rows.begin() + 1, a.rows.end());
-      Finding& f = Add(FindingKind::kEntryOrder, Severity::kNote,
-                       "Строки операции " + std::to_string(a.number) + " стоят врозь: " + NamedRows(a.rows, kTable3) +
-                           ", а между ними записаны другие операции. Возможно, номер " +
-                           (later.size() == 1 ? "в строке " : "в строках ") + RowNumbers(later) + " набран с ошибкой.");
+      Finding& f =
+          Add(FindingKind::kEntryOrder, Severity::kNote,
+              "Строки операции " + std::to_string(a.number) + " стоят врозь: " + NamedRows(a.rows, Table::kJournal) +
+                  ", а между ними записаны другие операции. Возможно, номер " +
+                  (later.size() == 1 ? "в строке " : "в строках ") + RowNumbers(later) + " набран с ошибкой.");
       f.figures = {{"number", static_cast<double>(a.number), false}};
-      Point(f, kTable3, a.rows, journal_col::kNumber);
+      Point(f, Table::kJournal, a.rows, journal_col::kNumber);
     }
   }
   if (order.backwards.size() > kSeparateNotes) {
@@ -452,8 +461,8 @@ void Findings::EntryNumbers() {
     for (const EntryOrder::Backwards& b : order.backwards) rows.push_back(b.row);
     Finding& f = Add(FindingKind::kEntryOrder, Severity::kNote,
                      "Номера операций идут назад в " + std::to_string(rows.size()) +
-                         " местах: " + NamedRows(rows, kTable3) + ". Возможно, журнал записан не по порядку.");
-    Point(f, kTable3, rows, journal_col::kNumber);
+                         " местах: " + NamedRows(rows, Table::kJournal) + ". Возможно, журнал записан не по порядку.");
+    Point(f, Table::kJournal, rows, journal_col::kNumber);
     return;
   }
   for (const EntryOrder::Backwards& b : order.backwards) {
@@ -463,7 +472,7 @@ void Findings::EntryNumbers() {
                          std::to_string(b.previous) + "): номера идут назад. Возможно, один из них набран с ошибкой.");
     f.figures = {{"number", static_cast<double>(b.number), false},
                  {"previous", static_cast<double>(b.previous), false}};
-    Point(f, kTable3, {b.row - 1, b.row}, journal_col::kNumber);
+    Point(f, Table::kJournal, {b.row - 1, b.row}, journal_col::kNumber);
   }
 }
 
@@ -479,7 +488,7 @@ void Findings::Negatives() {
                          "): статья баланса не бывает меньше нуля — запишите сумму без минуса на другую сторону.",
                      TextToInt(t1.Cell(balance_col::kAccount, r)));
     f.figures = {{"amount", sum}};
-    Point(f, kTable1, {r}, balance_col::kSum);
+    Point(f, Table::kBalance, {r}, balance_col::kSum);
   }
   const DocumentTable& t2 = d_.remainders;
   for (int r = 1; r <= t2.DataRowCount(); ++r)
@@ -493,18 +502,18 @@ void Findings::Negatives() {
                            "): остаток объекта записывают без минуса, в графу другой стороны.",
                        TextToInt(t2.Cell(remainders_col::kAccount, r)));
       f.figures = {{"amount", sum}};
-      Point(f, kTable2, {r}, column);
+      Point(f, Table::kRemainders, {r}, column);
     }
   for (const RowGroup& g : scan_.groups) {
     if (g.sort != RowSort::kNegativeAmount) continue;
     const bool one = g.rows.size() == 1;
     Finding& f = Add(FindingKind::kUnexpectedSide, Severity::kLikelyMistake,
-                     InRows(g.rows, kTable3) + (one ? " сумма отрицательная (" : " суммы отрицательные (всего ") +
-                         FindingSum(g.sum) +
+                     InRows(g.rows, Table::kJournal) +
+                         (one ? " сумма отрицательная (" : " суммы отрицательные (всего ") + FindingSum(g.sum) +
                          "). Отрицательная сумма бывает только при исправлении способом «красное сторно»; если это "
                          "не сторно, уберите минус.");
     f.figures = {{"amount", g.sum}};
-    Point(f, kTable3, g.rows, journal_col::kAmount);
+    Point(f, Table::kJournal, g.rows, journal_col::kAmount);
   }
 }
 
@@ -558,15 +567,15 @@ void Findings::Closings(const std::vector<Closing>& closings, const std::vector<
     std::string text = "Счет " + AccountTitled(c.account) + " закрылся с " + SideAdjective(c.k) + " сальдо " +
                        FindingSum(c.closing) + ", а сальдо этого счета бывает только " + SideAdjective(1 - c.k) + ".";
     if (!c.opening.empty())
-      text += " Такое сальдо стоит у него уже в начале периода (" + NamedRows(c.opening, kTable1) + ").";
+      text += " Такое сальдо стоит у него уже в начале периода (" + NamedRows(c.opening, Table::kBalance) + ").";
     else if (row > 0)
       text += std::string(" В ") + SideName(c.k) + " оно ушло в строке " + std::to_string(row) +
               " журнала: проверьте в ней сумму и счета.";
     Finding& f = Add(FindingKind::kUnexpectedSide, Severity::kLikelyMistake, text, c.account);
     f.account = c.text;
     f.figures = {{"closing", c.closing}};
-    Point(f, kTable1, c.opening, balance_col::kSide);
-    if (row > 0) Point(f, kTable3, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
+    Point(f, Table::kBalance, c.opening, balance_col::kSide);
+    if (row > 0) Point(f, Table::kJournal, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
   }
 }
 
@@ -581,7 +590,7 @@ void Findings::AccountAdvances(const std::vector<Closing>& sides, const std::vec
     Finding& f = Add(FindingKind::kObjectSide, Severity::kNote, text, c.account);
     f.account = c.text;
     f.figures = {{"closing", c.closing}};
-    if (row > 0) Point(f, kTable3, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
+    if (row > 0) Point(f, Table::kJournal, {row}, c.k == 0 ? journal_col::kDebit : journal_col::kCredit);
   }
 }
 
@@ -603,7 +612,7 @@ Diagnosis Diagnose(const Document& document, const JournalScan& scan, const Acco
   findings.Balances(accounts);
   bool balanced = true;
   for (const CheckResult& result : CheckAccountSheet(account_sheet, check)) balanced = balanced && result.holds;
-  return Diagnosis(findings.Take(), balanced);
+  return Diagnosis(findings.HandOverFindings(), balanced);
 }
 
 std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {
@@ -630,14 +639,14 @@ std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {
                     : k == 0                                ? crossing->second.to_debit
                                                             : crossing->second.to_credit;
     std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + object.name.name + "» (счет " +
-                       AccountNumber(n) + ", " + NamedRows(object.rows, kTable2) + ") закончил период с " +
+                       AccountNumber(n) + ", " + NamedRows(object.rows, Table::kRemainders) + ") закончил период с " +
                        SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
                        (supplier ? "выданный поставщику." : "полученный от покупателя.");
     text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
                     : std::string(" Аванс был уже в начале периода.");
     Finding f{FindingKind::kObjectSide, Severity::kNote, std::move(text), AccountNumber(n), {{"closing", closing}}, {}};
-    for (const int r : object.rows) f.rows.push_back({kTable2, r, -1});
-    if (row > 0) f.rows.push_back({kTable3, row, k == 0 ? journal_col::kDebit : journal_col::kCredit});
+    for (const int r : object.rows) f.rows.push_back({Table::kRemainders, r, -1});
+    if (row > 0) f.rows.push_back({Table::kJournal, row, k == 0 ? journal_col::kDebit : journal_col::kCredit});
     notes.push_back(std::move(f));
   }
   return notes;

@@ -120,11 +120,11 @@ ReferenceRead ReadReference(std::string_view s) {
 class Silence {
  public:
   explicit Silence(const std::string& separator)
-      : numbers_(separator, [this](const std::string&) { ++told_; }), use_(numbers_) {}
-  std::size_t Told() const { return told_; }
+      : numbers_(separator, [this](const std::string&) { ++messages_; }), use_(numbers_) {}
+  std::size_t MessageCount() const { return messages_; }
 
  private:
-  std::size_t told_ = 0;
+  std::size_t messages_ = 0;
   NumberContext numbers_;
   UseNumbers use_;
 };
@@ -156,9 +156,9 @@ class CellRows {
     if (t.empty()) {
       a.state = AmountRead::kEmpty;
     } else if (!MoneyValue(t, a.value)) {
-      const std::size_t before = silence_.Told();
+      const std::size_t before = silence_.MessageCount();
       a.value = TextToFloat(t);
-      if (silence_.Told() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
+      if (silence_.MessageCount() != before || !IsNumberText(t)) a.state = AmountRead::kNotNumber;
     }
     if (a.state == AmountRead::kValue && a.value == 0) a.state = AmountRead::kEmpty;
   }
@@ -274,7 +274,7 @@ class SliceScanner {
     }
     return true;
   }
-  SliceScan Take() { return std::move(out_); }
+  SliceScan HandOverScan() { return std::move(out_); }
 
  private:
   void Row(int row) {
@@ -611,7 +611,7 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
         ForRows(journal, silence, bounds[s].first, bounds[s].last,
                 [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });
     if (!whole) stopped = true;
-    slices[s] = scanner.Take();
+    slices[s] = scanner.HandOverScan();
   });
   if (stopped) return {};
   Join(slices, scan);

@@ -200,16 +200,29 @@ const std::string* DocumentRows::ObjectAt(std::int64_t row) const {
   return &remainders[static_cast<std::size_t>(row - 1)].object;
 }
 
-DocumentRows RowsOfDocument(const Document& d) {
+std::size_t DocumentRows::RowCount(Table table) const {
+  switch (table) {
+    case Table::kBalance:
+      return balance.size();
+    case Table::kRemainders:
+      return remainders.size();
+    case Table::kJournal:
+      return journal.size();
+  }
+  NoSuchTable();
+}
+
+DocumentRows RowsOfDocument(const Document& d, const Cancellation* cancel, bool operation_texts) {
   const QuietNumbers quietly;  // the cells were told of when the document was read
   DocumentRows rows;
   ReadTables12(d, rows);
   rows.journal.reserve(static_cast<std::size_t>(d.journal.DataRowCount()));
   for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
+    CheckCancelledEvery(cancel, r);
     OperationEntry e;
     e.number = TextToInt(d.journal.Cell(journal_col::kNumber, r));
     e.amount = TextToFloat(d.journal.Cell(journal_col::kAmount, r));
-    e.content = d.journal.Cell(journal_col::kContent, r).str();
+    if (operation_texts) e.content = d.journal.Cell(journal_col::kContent, r).str();
     const int columns[2] = {journal_col::kDebit, journal_col::kCredit};
     for (int side = 0; side < 2; ++side) {
       const std::string_view cell = d.journal.Cell(columns[side], r);
@@ -251,10 +264,11 @@ DocumentRows RowsOfDocument(const Document& d, const JournalFigures& journal) {
 
 KeyComparison CompareRowsWithKey(const DocumentRows& document, const DocumentRows& key) {
   KeyComparison out;
-  out.tables[0] = CompareBalance(document.balance, key.balance);
+  out.tables[TableIndex(Table::kBalance)] = CompareBalance(document.balance, key.balance);
   Names names;
   std::vector<int> key_row_of;  // per row of the document's table 2, the key's it met
-  out.tables[1] = CompareRemainders(document.remainders, key.remainders, names, key_row_of);
+  out.tables[TableIndex(Table::kRemainders)] =
+      CompareRemainders(document.remainders, key.remainders, names, key_row_of);
   auto postings = [&names](const DocumentRows& rows, const std::vector<int>* met, const DocumentRows& named_by) {
     std::vector<Posting6> out6;
     out6.reserve(rows.journal.size());
@@ -272,13 +286,13 @@ KeyComparison CompareRowsWithKey(const DocumentRows& document, const DocumentRow
     return out6;
   };
   const std::vector<Posting6> key_postings = postings(key, nullptr, key);
-  out.tables[2] = CompareJournal(postings(document, &key_row_of, key), key_postings);
+  out.tables[TableIndex(Table::kJournal)] = CompareJournal(postings(document, &key_row_of, key), key_postings);
   return out;
 }
 
-Score KeyComparison::ScoreOf(int table) const {
+Score KeyComparison::ScoreOf(Table table) const {
   Score score;
-  for (const RowMatch& m : Table(table)) {
+  for (const RowMatch& m : Matches(table)) {
     if (m.verdict == RowVerdict::kRight) ++score.right;
     ++score.of;
   }
@@ -287,7 +301,7 @@ Score KeyComparison::ScoreOf(int table) const {
 
 Score KeyComparison::Total() const {
   Score score;
-  for (const int table : kCompareTables) score += ScoreOf(table);
+  for (const Table table : kCompareTables) score += ScoreOf(table);
   return score;
 }
 
@@ -304,7 +318,7 @@ KeyCheck CheckAgainstKey(DocumentRows document, std::shared_ptr<const DocumentRo
 
 std::vector<std::int64_t> EntriesWithSlips(const KeyCheck& check) {
   std::vector<std::int64_t> out;
-  for (const RowMatch& m : check.comparison.Table(3)) {
+  for (const RowMatch& m : check.comparison.Matches(Table::kJournal)) {
     if (m.verdict == RowVerdict::kRight) continue;
     const bool extra = m.verdict == RowVerdict::kExtra;
     const DocumentRows& rows = extra ? check.document : *check.key;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "toolkit/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 
@@ -43,11 +45,15 @@ struct DocumentRows {
   // The name of the object a reference's row names; empty for none or a row
   // beyond table 2.
   const std::string* ObjectAt(std::int64_t row) const;
+  std::size_t RowCount(Table table) const;
 };
 
 // Reads the three tables; the journal from its cells, or from its figures
-// when a report read it so. Nothing read here is told again.
-DocumentRows RowsOfDocument(const Document& document);
+// when a report read it so. Nothing read here is told again. `cancel` may
+// stop the reading part way (Cancelled is thrown); the operations' texts,
+// which only a gradebook shows, are left out without `operation_texts`.
+DocumentRows RowsOfDocument(const Document& document, const Cancellation* cancel = nullptr,
+                            bool operation_texts = true);
 DocumentRows RowsOfDocument(const Document& document, const JournalFigures& journal);
 
 enum class RowVerdict { kRight, kWrong, kMissing, kExtra };
@@ -87,13 +93,15 @@ struct Score {
   }
 };
 
-inline constexpr int kCompareTables[] = {3, 1, 2};  // the journal first, as a teacher reads the result
+// The journal first, as a teacher reads the result.
+inline constexpr Table kCompareTables[] = {Table::kJournal, Table::kBalance, Table::kRemainders};
 
 struct KeyComparison {
-  // Per table (1 to 3): the key's rows in the key's order, then the extra rows in the student's.
-  std::vector<RowMatch> tables[3];
-  const std::vector<RowMatch>& Table(int table) const { return tables[table - 1]; }
-  Score ScoreOf(int table) const;
+  // Per table, in kTables' order: the key's rows in the key's order, then
+  // the extra rows in the student's.
+  std::vector<RowMatch> tables[std::size(kTables)];
+  const std::vector<RowMatch>& Matches(Table table) const { return tables[TableIndex(table)]; }
+  Score ScoreOf(Table table) const;
   Score Total() const;
   bool AllRight() const;
 };
@@ -132,7 +140,7 @@ std::string AccountNumberText(std::int64_t account);
 // One line of a wrong, missing or extra row, as a teacher reads it:
 // "операция 5, строка 2: дебет 20 вместо 26" (the row's place within the
 // entry only when the key's entry has several).
-std::string RowMatchLine(const KeyCheck& check, int table, const RowMatch& match);
+std::string RowMatchLine(const KeyCheck& check, Table table, const RowMatch& match);
 // Every row not right, one line each: the journal, then tables 1 and 2.
 std::vector<std::string> SlipLines(const KeyCheck& check);
 // The same lines appended to `out`, each after `indent` and ended by a line feed.
@@ -143,10 +151,12 @@ struct RowMark {
   RowVerdict verdict = RowVerdict::kRight;
   std::string text;  // "верно", "неверно: дебет 20, в ответе 26", "лишняя строка: в ответе ее нет"
 };
-// Per row of the student's table (1 to 3), index 0 for row 1.
-std::vector<RowMark> RowMarks(const KeyCheck& check, int table);
+// Per row of the student's table, index 0 for row 1.
+std::vector<RowMark> RowMarks(const KeyCheck& check, Table table);
+// The mark of the student's row a match of the table holds.
+RowMark MarkOf(const KeyCheck& check, Table table, const RowMatch& match);
 // The key's rows the student lacks, each as a sentence: "нет проводки: операция 7, дебет 26, кредит 02, 5000,00".
-std::vector<std::string> MissingRowTexts(const KeyCheck& check, int table);
+std::vector<std::string> MissingRowTexts(const KeyCheck& check, Table table);
 
 // The entry numbers of the key in which the student slipped: a row of it
 // wrong or missing, or an extra row of theirs under that number. Rising, each once.

@@ -151,14 +151,16 @@ void RemainderParts(const KeyCheck& check, const RowMatch& m, Parts& parts) {
   if (m.slips & kSlipCreditSum) parts.Add("кредит", MoneyOf(s.credit), MoneyOf(k.credit));
 }
 
-void WriteParts(Writer& w, const KeyCheck& check, int table, const RowMatch& m, bool window) {
+void WriteParts(Writer& w, const KeyCheck& check, Table table, const RowMatch& m, bool window) {
   Parts parts(w, window);
-  if (table == 1)
-    BalanceParts(check, m, parts);
-  else if (table == 2)
-    RemainderParts(check, m, parts);
-  else
-    JournalParts(check, m, parts);
+  switch (table) {
+    case Table::kBalance:
+      return BalanceParts(check, m, parts);
+    case Table::kRemainders:
+      return RemainderParts(check, m, parts);
+    case Table::kJournal:
+      return JournalParts(check, m, parts);
+  }
 }
 
 // "операция 5, строка 2": the row's entry and, when the entry has several
@@ -172,45 +174,61 @@ void EntryPlace(Writer& w, const DocumentRows& rows, int row) {
 
 // The row's name in a line of the report, from the key's row or, for an
 // extra one, the student's.
-void LinePrefix(Writer& w, const KeyCheck& check, int table, const RowMatch& m) {
+void LinePrefix(Writer& w, const KeyCheck& check, Table table, const RowMatch& m) {
   const bool extra = m.verdict == RowVerdict::kExtra;
-  if (table == 3) return EntryPlace(w, extra ? check.document : *check.key, extra ? m.row : m.key_row);
-  if (extra || m.verdict == RowVerdict::kMissing) {
-    w << (table == 1 ? "баланс" : "остатки");
-  } else if (table == 1) {
-    const BalanceEntry& k = check.key->balance[static_cast<std::size_t>(m.key_row - 1)];
-    (w << "баланс, " << SideWord(k.credit) << " ").Account(k.account);
-  } else {
-    const RemainderEntry& k = check.key->remainders[static_cast<std::size_t>(m.key_row - 1)];
-    (w << "остатки, счет ").Account(k.account) << ", ";
-    w.Quoted(k.object);
+  const bool key_row = !extra && m.verdict != RowVerdict::kMissing;
+  switch (table) {
+    case Table::kJournal:
+      return EntryPlace(w, extra ? check.document : *check.key, extra ? m.row : m.key_row);
+    case Table::kBalance:
+      w << "баланс";
+      if (key_row) {
+        const BalanceEntry& k = check.key->balance[static_cast<std::size_t>(m.key_row - 1)];
+        (w << ", " << SideWord(k.credit) << " ").Account(k.account);
+      }
+      return;
+    case Table::kRemainders:
+      w << "остатки";
+      if (key_row) {
+        const RemainderEntry& k = check.key->remainders[static_cast<std::size_t>(m.key_row - 1)];
+        (w << ", счет ").Account(k.account) << ", ";
+        w.Quoted(k.object);
+      }
+      return;
   }
 }
 
 // A row in full: "дебет 26, кредит 02, 5000,00", "кредит 80, 9000,00",
 // "счет 60, «ООО "Лесторг"», кредит 22000,00".
-void RowText(Writer& w, const DocumentRows& rows, int table, int row) {
+void RowText(Writer& w, const DocumentRows& rows, Table table, int row) {
   const auto i = static_cast<std::size_t>(row - 1);
-  if (table == 1) {
-    const BalanceEntry& e = rows.balance[i];
-    (w << SideWord(e.credit) << " ").Account(e.account) << ", ";
-    w.Money(e.sum);
-  } else if (table == 2) {
-    const RemainderEntry& e = rows.remainders[i];
-    (w << "счет ").Account(e.account) << ", ";
-    w.Quoted(e.object);
-    if (e.debit != 0) (w << ", дебет ").Money(e.debit);
-    if (e.credit != 0) (w << ", кредит ").Money(e.credit);
-    if (e.debit == 0 && e.credit == 0) w << ", без остатка";
-  } else {
-    const OperationEntry& e = rows.journal[i];
-    (w << "дебет ").Reference(rows, e, 0) << ", кредит ";
-    w.Reference(rows, e, 1) << ", ";
-    w.Money(e.amount);
+  switch (table) {
+    case Table::kBalance: {
+      const BalanceEntry& e = rows.balance[i];
+      (w << SideWord(e.credit) << " ").Account(e.account) << ", ";
+      w.Money(e.sum);
+      return;
+    }
+    case Table::kRemainders: {
+      const RemainderEntry& e = rows.remainders[i];
+      (w << "счет ").Account(e.account) << ", ";
+      w.Quoted(e.object);
+      if (e.debit != 0) (w << ", дебет ").Money(e.debit);
+      if (e.credit != 0) (w << ", кредит ").Money(e.credit);
+      if (e.debit == 0 && e.credit == 0) w << ", без остатка";
+      return;
+    }
+    case Table::kJournal: {
+      const OperationEntry& e = rows.journal[i];
+      (w << "дебет ").Reference(rows, e, 0) << ", кредит ";
+      w.Reference(rows, e, 1) << ", ";
+      w.Money(e.amount);
+      return;
+    }
   }
 }
 
-void AppendLine(std::string& out, const KeyCheck& check, int table, const RowMatch& m) {
+void AppendLine(std::string& out, const KeyCheck& check, Table table, const RowMatch& m) {
   Writer w(out);
   LinePrefix(w, check, table, m);
   w << ": ";
@@ -222,11 +240,11 @@ void AppendLine(std::string& out, const KeyCheck& check, int table, const RowMat
       WriteParts(w, check, table, m, false);
       break;
     case RowVerdict::kMissing:
-      w << (table == 3 ? "нет проводки: " : "нет строки: ");
+      w << (table == Table::kJournal ? "нет проводки: " : "нет строки: ");
       RowText(w, *check.key, table, m.key_row);
       break;
     case RowVerdict::kExtra:
-      w << (table == 3 ? "лишняя проводка: " : "лишняя строка: ");
+      w << (table == Table::kJournal ? "лишняя проводка: " : "лишняя строка: ");
       RowText(w, check.document, table, m.row);
       break;
   }
@@ -252,15 +270,15 @@ int SharePercent(double share) { return static_cast<int>(std::floor(share * 100 
 
 std::string SharePercentText(double share) { return std::to_string(SharePercent(share)) + " %"; }
 
-std::string RowMatchLine(const KeyCheck& check, int table, const RowMatch& m) {
+std::string RowMatchLine(const KeyCheck& check, Table table, const RowMatch& m) {
   std::string line;
   AppendLine(line, check, table, m);
   return line;
 }
 
 void AppendSlipLines(std::string& out, const KeyCheck& check, std::string_view indent) {
-  for (const int table : kCompareTables)
-    for (const RowMatch& m : check.comparison.Table(table)) {
+  for (const Table table : kCompareTables)
+    for (const RowMatch& m : check.comparison.Matches(table)) {
       if (m.verdict == RowVerdict::kRight) continue;
       out += indent;
       AppendLine(out, check, table, m);
@@ -270,39 +288,38 @@ void AppendSlipLines(std::string& out, const KeyCheck& check, std::string_view i
 
 std::vector<std::string> SlipLines(const KeyCheck& check) {
   std::vector<std::string> lines;
-  for (const int table : kCompareTables)
-    for (const RowMatch& m : check.comparison.Table(table))
+  for (const Table table : kCompareTables)
+    for (const RowMatch& m : check.comparison.Matches(table))
       if (m.verdict != RowVerdict::kRight) lines.push_back(RowMatchLine(check, table, m));
   return lines;
 }
 
-std::vector<RowMark> RowMarks(const KeyCheck& check, int table) {
-  const std::size_t rows = table == 1   ? check.document.balance.size()
-                           : table == 2 ? check.document.remainders.size()
-                                        : check.document.journal.size();
-  std::vector<RowMark> marks(rows, RowMark{RowVerdict::kRight, "верно"});
-  for (const RowMatch& m : check.comparison.Table(table)) {
-    if (m.row == 0) continue;
-    RowMark& mark = marks[static_cast<std::size_t>(m.row - 1)];
-    mark.verdict = m.verdict;
-    if (m.verdict == RowVerdict::kWrong) {
-      mark.text = "неверно: ";
-      Writer w(mark.text);
-      WriteParts(w, check, table, m, true);
-    } else if (m.verdict == RowVerdict::kExtra) {
-      mark.text = table == 3 ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
-    }
+RowMark MarkOf(const KeyCheck& check, Table table, const RowMatch& match) {
+  RowMark mark{match.verdict, "верно"};
+  if (match.verdict == RowVerdict::kWrong) {
+    mark.text = "неверно: ";
+    Writer w(mark.text);
+    WriteParts(w, check, table, match, true);
+  } else if (match.verdict == RowVerdict::kExtra) {
+    mark.text = table == Table::kJournal ? "лишняя проводка: в ответе ее нет" : "лишняя строка: в ответе ее нет";
   }
+  return mark;
+}
+
+std::vector<RowMark> RowMarks(const KeyCheck& check, Table table) {
+  std::vector<RowMark> marks(check.document.RowCount(table), RowMark{RowVerdict::kRight, "верно"});
+  for (const RowMatch& m : check.comparison.Matches(table))
+    if (m.row != 0) marks[static_cast<std::size_t>(m.row - 1)] = MarkOf(check, table, m);
   return marks;
 }
 
-std::vector<std::string> MissingRowTexts(const KeyCheck& check, int table) {
+std::vector<std::string> MissingRowTexts(const KeyCheck& check, Table table) {
   std::vector<std::string> out;
-  for (const RowMatch& m : check.comparison.Table(table)) {
+  for (const RowMatch& m : check.comparison.Matches(table)) {
     if (m.verdict != RowVerdict::kMissing) continue;
-    std::string text = table == 3 ? "нет проводки: " : "нет строки: ";
+    std::string text = table == Table::kJournal ? "нет проводки: " : "нет строки: ";
     Writer w(text);
-    if (table == 3) EntryPlace(w, *check.key, m.key_row), w << ", ";
+    if (table == Table::kJournal) EntryPlace(w, *check.key, m.key_row), w << ", ";
     RowText(w, *check.key, table, m.key_row);
     out.push_back(std::move(text));
   }

@@ -246,15 +246,21 @@ void WriteCheck(JsonWriter& out, const Sheet& account_sheet, const SheetCheck& c
 }
 
 // The columns of each table by name, as the findings point at them.
-const char* ColumnKey(int table, int column) {
+const char* ColumnKey(Table table, int column) {
   static const char* const kBalance[] = {"side", "account", "name", "sum"};
   static const char* const kRemainders[] = {"account", "object", "debit", "credit"};
   static const char* const kJournal[] = {"number", "content", "amount", "total", "debit", "credit"};
   if (column < 0) return nullptr;
   const auto c = static_cast<std::size_t>(column);
-  if (table == kBalanceTableNumber) return c < std::size(kBalance) ? kBalance[c] : nullptr;
-  if (table == kRemaindersTableNumber) return c < std::size(kRemainders) ? kRemainders[c] : nullptr;
-  return c < std::size(kJournal) ? kJournal[c] : nullptr;
+  switch (table) {
+    case Table::kBalance:
+      return c < std::size(kBalance) ? kBalance[c] : nullptr;
+    case Table::kRemainders:
+      return c < std::size(kRemainders) ? kRemainders[c] : nullptr;
+    case Table::kJournal:
+      return c < std::size(kJournal) ? kJournal[c] : nullptr;
+  }
+  NoSuchTable();
 }
 
 void WriteFindings(JsonWriter& out, const Diagnosis& diagnosis) {
@@ -285,7 +291,7 @@ void WriteFindings(JsonWriter& out, const Diagnosis& diagnosis) {
     out.Text("},\"rows\":[");
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
       out.Text(i ? ",{\"table\":" : "{\"table\":");
-      out.Number(f.rows[i].table);
+      out.Number(TableNumber(f.rows[i].table));
       out.Text(",\"row\":");
       out.Number(f.rows[i].row);
       if (const char* column = ColumnKey(f.rows[i].table, f.rows[i].column)) {
@@ -429,7 +435,7 @@ struct Piece {
 // the process's already.
 class SpareTexts {
  public:
-  std::string Take() {
+  std::string Buffer() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) return {};
     std::string text = std::move(spare_.back());
@@ -485,7 +491,7 @@ void WriteReportJson(const Analysis& report, int object_choice, const TextSink& 
   ForEachInOrder(
       items.size(), threads,
       [&](std::size_t i) {
-        std::string text = spare.Take();
+        std::string text = spare.Buffer();
         const TextSink into = [&text](std::string_view part) { text += part; };
         JsonWriter out(into);
         for (std::size_t k = items[i].first; k < items[i].second; ++k) {

@@ -59,13 +59,6 @@ Sheet ObjectRows(const ObjectFigures* list, std::size_t n) {
 }
 }  // namespace
 
-Sheet ComposeObjectSheet(const ObjectSet& objects) {
-  if (objects.CurrentAccount < 0 || static_cast<std::size_t>(objects.CurrentAccount) >= objects.ObjectAccounts.size())
-    return ObjectRows(nullptr, 0);
-  const auto& list = objects.ObjectAccounts[static_cast<std::size_t>(objects.CurrentAccount)].Objects;
-  return ObjectRows(list.data(), std::min(list.size(), static_cast<std::size_t>(std::max(objects.ObjectCount, 0))));
-}
-
 Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects) {
   return ObjectRows(objects.data(), objects.size());
 }

@@ -25,8 +25,8 @@ const std::vector<std::string>& ObjectSheetHeaders();
 const std::vector<std::string>& SheetGroupHeadings();
 
 Sheet ComposeAccountSheet(const AccountSet& accounts);
-Sheet ComposeObjectSheet(const ObjectSet& objects);
-// The sheet of these objects, one row each.
+// The sheet of these objects, one row each: those of the chosen account
+// (ObjectsOfChoice).
 Sheet ComposeObjectSheet(const std::vector<ObjectFigures>& objects);
 // Fills the last row from the texts of the rows above it.
 void AddTotalsRow(Sheet& sheet);

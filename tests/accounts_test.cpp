@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "engine_fixture.h"
 #include "toolkit/numbers.h"
@@ -377,12 +378,10 @@ TEST_F(Accounts, ObjectChoicesAndNames) {
   EXPECT_EQ(objects.ObjectAccounts[2].Objects[0].Name, "Альфа");
   EXPECT_EQ(objects.ObjectAccounts[2].Objects[0].Debit.Opening, 123);
 
-  ChooseObjectAccount(objects, 0);
-  EXPECT_EQ(objects.CurrentAccount, 0);
-  EXPECT_EQ(objects.ObjectCount, 2);
-  ChooseObjectAccount(objects, 1);
-  EXPECT_EQ(objects.CurrentAccount, 1);
-  EXPECT_EQ(objects.ObjectCount, 1);
+  EXPECT_EQ(ObjectsOfChoice(objects, 0).size(), 2u);
+  EXPECT_EQ(ObjectsOfChoice(objects, 1).size(), 1u);
+  EXPECT_TRUE(ObjectsOfChoice(objects, 3).empty());
+  EXPECT_TRUE(ObjectsOfChoice(objects, -1).empty());
 }
 
 TEST_F(Accounts, JournalPointsAtObjectsThroughRowsOfTableTwo) {
@@ -469,14 +468,16 @@ TEST_F(Accounts, ApplyObjectBalancesMatchesByNumber) {
   EXPECT_EQ(accounts.Figures[1].Credit.Closing, -10);
 }
 
-TEST_F(Accounts, CollectObjectSide) {
+// The reference's own sides against figures worked out by hand, so that
+// the comparisons below stand on something.
+TEST_F(Accounts, ReferenceObjectSide) {
   Remainder("62", "Альфа", "100", "5");
   Remainder("062", "Альфа", "20", "");
   Remainder("62", "Бета", "7", "");
   Journal("3", "1", "62 1", "62 2");
   Journal("1", "2", "62 2", "51");
   Journal("3", "4", "62 1", "51");
-  const AccountSide debit = CollectObjectSide(doc, 62, "Альфа", "Дебет");
+  const AccountSide debit = reference::ObjectSide(doc, 62, "Альфа", "Дебет");
   EXPECT_EQ(debit.Opening, 120);
   ASSERT_EQ(debit.Postings.size(), 2u);
   EXPECT_EQ(debit.Postings[0].Number, 3);
@@ -484,10 +485,10 @@ TEST_F(Accounts, CollectObjectSide) {
   EXPECT_EQ(debit.Postings[1].Number, 1);
   EXPECT_EQ(debit.Turnover, 7);
   EXPECT_EQ(debit.Closing, 0);
-  const AccountSide credit = CollectObjectSide(doc, 62, "Альфа", "Кредит");
+  const AccountSide credit = reference::ObjectSide(doc, 62, "Альфа", "Кредит");
   EXPECT_EQ(credit.Opening, 5);
   EXPECT_EQ(credit.Turnover, 1) << "row 2 of table 2 is Альфа too";
-  EXPECT_EQ(CollectObjectSide(doc, 60, "Альфа", "Дебет").Turnover, 0);
+  EXPECT_EQ(reference::ObjectSide(doc, 60, "Альфа", "Дебет").Turnover, 0);
 }
 
 // -------------------------------------------------- against the reference
@@ -580,11 +581,6 @@ TEST_F(Accounts, RandomDocumentsMatchTheReferenceBitForBit) {
         SCOPED_TRACE("account " + expected.OpenedAccounts[i]);
         EXPECT_SAME_SIDE(actual.Figures[i].Debit, expected.Figures[i].Debit);
         EXPECT_SAME_SIDE(actual.Figures[i].Credit, expected.Figures[i].Credit);
-      }
-      for (const std::string& a : expected.OpenedAccounts) {
-        SCOPED_TRACE("side of " + a);
-        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Дебет"), reference::CollectedSide(d, a, "Дебет"));
-        EXPECT_SAME_SIDE(CollectAccountSide(d, a, "Кредит"), reference::CollectedSide(d, a, "Кредит"));
       }
     }
     if (HasFailure()) break;

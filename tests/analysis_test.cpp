@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/opening.h"
 #include "bench/generated_document.h"
 #include "sheet/analysis.h"
 #include "sheet/report.h"
@@ -31,6 +32,10 @@ std::string Whole(const Analysis& a) {
   std::string text = test_support::ExactFigures(a);
   text += FormatCsv(a.ObjectSheet());
   text += std::to_string(a.ObjectChoice());
+  if (const KeyCheck* key = a.KeyRows()) {
+    text += ScoreText(key->comparison.Total()) + "\n";
+    for (const std::string& line : SlipLines(*key)) text += line + "\n";
+  }
   return text;
 }
 
@@ -50,11 +55,8 @@ std::string ByHand(const Document& d, const AnalysisRequest& request) {
   }
   int choice = request.object_choice;
   if (!request.objects || choice < 0 || choice >= static_cast<int>(choices.size())) choice = -1;
-  ChooseObjectAccount(objects, choice);
-  ObjectSet shown = objects;
-  ChooseObjectAccount(objects, -1);
   std::string text = test_support::ExactFigures(accounts, objects, choices, sheet, check);
-  text += FormatCsv(ComposeObjectSheet(shown));
+  text += FormatCsv(ComposeObjectSheet(ObjectsOfChoice(objects, choice)));
   text += std::to_string(choice);
   return text;
 }
@@ -125,6 +127,20 @@ const Edit kEdits[] = {
     {"Cleared", [](Document& d) { d.Clear(); }},
 };
 
+// Set against a key (the document as it was), the rows compared after an
+// edit are those a fresh comparison finds.
+TEST_P(AfterAnEdit, TheKeyCheckIsWhatAFreshOneIs) {
+  Generated(2000);
+  AnalysisRequest request = Road(1);
+  request.key = std::make_shared<const DocumentRows>(RowsOfDocument(doc));
+  const auto before = ComposeAnalysis(doc, request);
+  ASSERT_NE(before->KeyRows(), nullptr);
+  EXPECT_TRUE(before->KeyRows()->comparison.AllRight());
+  GetParam().apply(doc);
+  const auto after = ComposeAnalysis(doc, request, before.get());
+  EXPECT_EQ(Whole(*after), Whole(*ComposeAnalysis(doc, request)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, AfterAnEdit, ::testing::ValuesIn(kEdits),
                          [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
@@ -159,6 +175,29 @@ TEST_F(AnalysisTest, TakesOverOnlyThePartsWhoseCellsStandAsTheyWere) {
   ReadDocument(bench::GenerateDocumentLines(500, 2), other);
   const auto elsewhere = ComposeAnalysis(other, Road(1), balance_edited.get());
   EXPECT_EQ(Whole(*elsewhere), Whole(*ComposeAnalysis(other, Road(1))));
+}
+
+// The key check reads every cell a row is compared by and nothing else:
+// another key is another check.
+TEST_F(AnalysisTest, TheKeyCheckIsTakenOverWhileItsCellsAndKeyStand) {
+  Generated(300);
+  AnalysisRequest request = Road(1);
+  EXPECT_EQ(ComposeAnalysis(doc, request)->KeyRows(), nullptr);
+  request.key = std::make_shared<const DocumentRows>(RowsOfDocument(doc));
+  const auto first = ComposeAnalysis(doc, request);
+  const auto again = ComposeAnalysis(doc, request, first.get());
+  EXPECT_EQ(again->KeyRows(), first->KeyRows());
+  doc.journal.SetCell(journal_col::kContent, 1, "Другой текст");
+  const auto text_edited = ComposeAnalysis(doc, request, again.get());
+  EXPECT_EQ(text_edited->KeyRows(), again->KeyRows());
+  doc.journal.SetCell(journal_col::kNumber, 1, "77");
+  const auto number_edited = ComposeAnalysis(doc, request, text_edited.get());
+  EXPECT_NE(number_edited->KeyRows(), text_edited->KeyRows());
+  AnalysisRequest other = request;
+  other.key = std::make_shared<const DocumentRows>(*request.key);
+  EXPECT_NE(ComposeAnalysis(doc, other, number_edited.get())->KeyRows(), number_edited->KeyRows());
+  // Dropped: none, though the cells stand.
+  EXPECT_EQ(ComposeAnalysis(doc, Road(1), number_edited.get())->KeyRows(), nullptr);
 }
 
 TEST_F(AnalysisTest, MessagesAreThoseOfTheCellsReadThisTimeOnly) {
@@ -236,6 +275,10 @@ TEST_F(AnalysisTest, WorkCalledOffHandsNothingOver) {
   doc.journal.SetCell(journal_col::kAmount, 3, "5,00");
   EXPECT_THROW(ComposeAnalysis(doc, Road(0), before.get(), &cancel), Cancelled);
   EXPECT_EQ(Whole(*ComposeAnalysis(doc, Road(0), before.get())), ByHand(doc, Road(0)));
+  // The rows read for a key, too long to wait for.
+  AnalysisRequest keyed;
+  keyed.key = std::make_shared<const DocumentRows>(RowsOfDocument(doc));
+  EXPECT_THROW(ComposeAnalysis(doc, keyed, nullptr, &cancel), Cancelled);
 }
 
 TEST_F(AnalysisTest, AChoiceOfNoAccountShowsNoObjects) {

@@ -50,7 +50,7 @@ std::string Described(const Diagnosis& diagnosis) {
   for (const Finding& f : diagnosis.All()) {
     text += std::string(FindingKindKey(f.kind)) + " " + SeverityKey(f.severity) + " [" + f.account + "] " + f.text;
     for (const FindingRow& r : f.rows)
-      text += " " + std::to_string(r.table) + ":" + std::to_string(r.row) + ":" + std::to_string(r.column);
+      text += " " + std::to_string(TableNumber(r.table)) + ":" + std::to_string(r.row) + ":" + std::to_string(r.column);
     text += "\n";
   }
   return text;
@@ -100,7 +100,7 @@ std::string Scanned(const diagnosis::JournalScan& scan) {
 }
 
 // The finding of a kind that names a row, if any.
-const Finding* Naming(const Diagnosis& diagnosis, FindingKind kind, int table, int row) {
+const Finding* Naming(const Diagnosis& diagnosis, FindingKind kind, Table table, int row) {
   for (const std::size_t i : diagnosis.At(table, row))
     if (diagnosis.All()[i].kind == kind) return &diagnosis.All()[i];
   return nullptr;
@@ -171,7 +171,7 @@ const KindCase kKindCases[] = {
      K::kBalanceTotals,
      Severity::kError,
      {K::kCheck, K::kBalanceTotals},
-     {{1, 3, kSide}},
+     {{Table::kBalance, 3, kSide}},
      "не на ту сторону"},
     {"BalanceRowOneTooMany",
      [](D& d) {
@@ -181,7 +181,7 @@ const KindCase kKindCases[] = {
      K::kBalanceTotals,
      Severity::kError,
      {K::kCheck, K::kBalanceTotals},
-     {{1, 3, kSum}},
+     {{Table::kBalance, 3, kSum}},
      "равна разнице"},
     {"AccountTypedTwice",
      [](D& d) {
@@ -192,7 +192,7 @@ const KindCase kKindCases[] = {
      K::kBalanceRepeated,
      Severity::kError,
      {K::kBalanceRepeated},
-     {{1, 1, -1}, {1, 3, -1}},
+     {{Table::kBalance, 1, -1}, {Table::kBalance, 3, -1}},
      "записан в таблице 1 несколько раз: строки 1 и 3"},
     {"AccountTypedBesideTable2",
      [](D& d) {
@@ -203,7 +203,7 @@ const KindCase kKindCases[] = {
      K::kBalanceRepeated,
      Severity::kError,
      {K::kCheck, K::kBalanceRepeated},
-     {{1, 4, -1}},
+     {{Table::kBalance, 4, -1}},
      "хотя у его объектов в таблице 2 остатков по дебету нет"},
     {"AccountTypedOverTable2",
      [](D& d) {
@@ -215,7 +215,7 @@ const KindCase kKindCases[] = {
      K::kBalanceRepeated,
      Severity::kError,
      {K::kCheck, K::kBalanceRepeated},
-     {{1, 2, kSum}, {2, 1, -1}},
+     {{Table::kBalance, 2, kSum}, {Table::kRemainders, 1, -1}},
      "дают 300,00, а в строке 2 таблицы 1 — 400,00 (разница 100,00)"},
     {"UntitledAccount",
      [](D& d) {
@@ -225,7 +225,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kDebit}},
+     {{Table::kJournal, 1, kDebit}},
      "счет дебета 12 — такого счета в плане счетов нет"},
     {"AccountOutsideTheChart",
      [](D& d) {
@@ -235,7 +235,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kCredit}},
+     {{Table::kJournal, 1, kCredit}},
      "счет кредита 00 — такого номера"},
     {"AccountNotANumber",
      [](D& d) {
@@ -245,7 +245,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kDebit}},
+     {{Table::kJournal, 1, kDebit}},
      "не номером: «1O»; программа читает его как 01"},
     {"AccountEmpty",
      [](D& d) {
@@ -255,7 +255,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kCredit}},
+     {{Table::kJournal, 1, kCredit}},
      "не указан счет кредита"},
     {"SameAccountOnBothSides",
      [](D& d) {
@@ -265,7 +265,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, -1}},
+     {{Table::kJournal, 1, -1}},
      "стоит и в дебете, и в кредите"},
     {"AmountEmpty",
      [](D& d) {
@@ -275,7 +275,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kAmount}},
+     {{Table::kJournal, 1, kAmount}},
      "не указана сумма"},
     {"AmountNotANumber",
      [](D& d) {
@@ -285,7 +285,7 @@ const KindCase kKindCases[] = {
      K::kJournalRow,
      Severity::kError,
      {K::kJournalRow},
-     {{3, 1, kAmount}},
+     {{Table::kJournal, 1, kAmount}},
      "сумма «1O0,00» — не число; программа читает ее как 10,00",
      false},
     {"ObjectRowMissing",
@@ -296,7 +296,7 @@ const KindCase kKindCases[] = {
      K::kObjectReference,
      Severity::kError,
      {K::kCheck, K::kObjectReference},
-     {{3, 1, kDebit}},
+     {{Table::kJournal, 1, kDebit}},
      "ссылается на строку 5 таблицы 2, а в таблице 2 всего 1 строка"},
     {"ObjectRowOfAnotherAccount",
      [](D& d) {
@@ -309,7 +309,7 @@ const KindCase kKindCases[] = {
      K::kObjectReference,
      Severity::kError,
      {K::kCheck, K::kObjectReference},
-     {{3, 1, kCredit}, {2, 1, -1}},
+     {{Table::kJournal, 1, kCredit}, {Table::kRemainders, 1, -1}},
      "а это объект «А» счета 60"},
     {"ObjectNotNamed",
      [](D& d) {
@@ -319,7 +319,7 @@ const KindCase kKindCases[] = {
      K::kObjectReference,
      Severity::kError,
      {K::kCheck, K::kObjectReference},
-     {{3, 1, kDebit}},
+     {{Table::kJournal, 1, kDebit}},
      "обороты объектов счета 60 по дебету меньше оборота самого счета на 100,00"},
     {"EntryRowsApart",
      [](D& d) {
@@ -331,7 +331,7 @@ const KindCase kKindCases[] = {
      K::kEntryOrder,
      Severity::kNote,
      {K::kEntryOrder},
-     {{3, 1, kNumber}, {3, 3, kNumber}},
+     {{Table::kJournal, 1, kNumber}, {Table::kJournal, 3, kNumber}},
      "Строки операции 1 стоят врозь: строки 1 и 3 журнала"},
     {"EntryNumbersGoBack",
      [](D& d) {
@@ -343,7 +343,7 @@ const KindCase kKindCases[] = {
      K::kEntryOrder,
      Severity::kNote,
      {K::kEntryOrder},
-     {{3, 2, kNumber}, {3, 3, kNumber}},
+     {{Table::kJournal, 2, kNumber}, {Table::kJournal, 3, kNumber}},
      "В строке 3 журнала номер операции 2 меньше, чем в строке 2 над ней (3)"},
     {"CashOnTheCreditSide",
      [](D& d) {
@@ -355,7 +355,7 @@ const KindCase kKindCases[] = {
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
      {K::kUnexpectedSide},
-     {{3, 2, kCredit}},
+     {{Table::kJournal, 2, kCredit}},
      "Счет 50 «Касса» закрылся с кредитовым сальдо 50,00, а сальдо этого счета бывает только дебетовым"},
     {"NegativeBalanceSum",
      [](D& d) {
@@ -366,7 +366,7 @@ const KindCase kKindCases[] = {
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
      {K::kCheck, K::kBalanceTotals, K::kUnexpectedSide},
-     {{1, 3, kSum}},
+     {{Table::kBalance, 3, kSum}},
      "сумма отрицательная (-100,00)"},
     {"NegativeJournalAmount",
      [](D& d) {
@@ -376,7 +376,7 @@ const KindCase kKindCases[] = {
      K::kUnexpectedSide,
      Severity::kLikelyMistake,
      {K::kUnexpectedSide},
-     {{3, 1, kAmount}},
+     {{Table::kJournal, 1, kAmount}},
      "«красное сторно»"},
     {"SupplierAdvance",
      [](D& d) {
@@ -386,7 +386,7 @@ const KindCase kKindCases[] = {
      K::kObjectSide,
      Severity::kNote,
      {K::kObjectSide},
-     {{2, 1, -1}, {3, 1, kDebit}},
+     {{Table::kRemainders, 1, -1}, {Table::kJournal, 1, kDebit}},
      "Поставщик «А» (счет 60, строка 1 таблицы 2) закончил период с дебетовым сальдо 200,00: это аванс, выданный "
      "поставщику. Если аванса не было, проверьте сумму в строке 1 журнала."},
     {"CustomerAdvanceWithoutObjects",
@@ -397,7 +397,7 @@ const KindCase kKindCases[] = {
      K::kObjectSide,
      Severity::kNote,
      {K::kObjectSide},
-     {{3, 1, kCredit}},
+     {{Table::kJournal, 1, kCredit}},
      "авансы, полученные от покупателей"},
 };
 
@@ -448,7 +448,7 @@ TEST_F(DiagnosisTest, TheExampleBalancesWithoutAFinding) {
 // window makes it: the cell written, the derived cells derived again.
 struct Planted {
   const char* name;
-  int table;  // the table changed
+  Table table;  // the table changed
   int row;
   int column;
   const char* text;
@@ -457,14 +457,32 @@ struct Planted {
 };
 
 const Planted kPlanted[] = {
-    {"AStrayBalanceRow", 1, 13, -1, "Дебет|51|1000,00", K::kBalanceTotals, {K::kCheck, K::kBalanceRepeated}},
-    {"BalanceRowOnTheWrongSide", 1, 5, kSide, "Кредит", K::kBalanceTotals, {K::kCheck, K::kUnexpectedSide}},
-    {"SupplierTypedOverTable2", 1, 8, kSum, "48000,00", K::kBalanceRepeated, {K::kCheck, K::kBalanceTotals}},
-    {"UntitledAccount", 3, 4, kDebit, "12", K::kJournalRow, {}},
-    {"ObjectRowMissing", 3, 1, kDebit, "60 7", K::kObjectReference, {K::kCheck}},
-    {"EntryNumberMistyped", 3, 6, kNumber, "50", K::kEntryOrder, {}},
-    {"CashOverdrawn", 3, 12, kAmount, "44000,00", K::kUnexpectedSide, {}},
-    {"SupplierOverpaid", 3, 1, kAmount, "25000,00", K::kObjectSide, {}},
+    {"AStrayBalanceRow",
+     Table::kBalance,
+     13,
+     -1,
+     "Дебет|51|1000,00",
+     K::kBalanceTotals,
+     {K::kCheck, K::kBalanceRepeated}},
+    {"BalanceRowOnTheWrongSide",
+     Table::kBalance,
+     5,
+     kSide,
+     "Кредит",
+     K::kBalanceTotals,
+     {K::kCheck, K::kUnexpectedSide}},
+    {"SupplierTypedOverTable2",
+     Table::kBalance,
+     8,
+     kSum,
+     "48000,00",
+     K::kBalanceRepeated,
+     {K::kCheck, K::kBalanceTotals}},
+    {"UntitledAccount", Table::kJournal, 4, kDebit, "12", K::kJournalRow, {}},
+    {"ObjectRowMissing", Table::kJournal, 1, kDebit, "60 7", K::kObjectReference, {K::kCheck}},
+    {"EntryNumberMistyped", Table::kJournal, 6, kNumber, "50", K::kEntryOrder, {}},
+    {"CashOverdrawn", Table::kJournal, 12, kAmount, "44000,00", K::kUnexpectedSide, {}},
+    {"SupplierOverpaid", Table::kJournal, 1, kAmount, "25000,00", K::kObjectSide, {}},
 };
 
 class DiagnosisPlanted : public DiagnosisTest, public ::testing::WithParamInterface<Planted> {};
@@ -472,7 +490,7 @@ class DiagnosisPlanted : public DiagnosisTest, public ::testing::WithParamInterf
 TEST_P(DiagnosisPlanted, TheFindingNamesTheRowChanged) {
   const Planted& p = GetParam();
   OpenExample();
-  DocumentTable& table = p.table == 1 ? doc.balance : p.table == 2 ? doc.remainders : doc.journal;
+  DocumentTable& table = doc.TableOf(p.table);
   if (p.column < 0) {
     const int r = table.AppendRow();
     ASSERT_EQ(r, p.row);
@@ -527,7 +545,7 @@ TEST_F(DiagnosisTest, FollowsEveryEditAndKeepsWhatStandsAsItWas) {
   EXPECT_EQ(&same->Findings(), &first->Findings());
   doc.journal.SetCell(journal_col::kDebit, 4, "12");
   const auto changed = ComposeAnalysis(doc, request, same.get());
-  EXPECT_NE(Naming(changed->Findings(), K::kJournalRow, 3, 4), nullptr);
+  EXPECT_NE(Naming(changed->Findings(), K::kJournalRow, Table::kJournal, 4), nullptr);
   doc.journal.SetCell(journal_col::kDebit, 4, "68");
   const auto undone = ComposeAnalysis(doc, request, changed.get());
   EXPECT_THAT(undone->Findings().All(), IsEmpty());
@@ -547,9 +565,9 @@ TEST_F(DiagnosisTest, ALongJournalFindsWhatAShortReadingFinds) {
   doc.journal.SetCell(journal_col::kCredit, 36000, "60 99999");
   const auto analysis = ComposeAnalysis(doc, Diagnosed(doc));
   const Diagnosis& cells = analysis->Findings();
-  EXPECT_NE(Naming(cells, K::kEntryOrder, 3, 30000), nullptr);
-  EXPECT_NE(Naming(cells, K::kJournalRow, 3, 35000), nullptr);
-  EXPECT_NE(Naming(cells, K::kObjectReference, 3, 36000), nullptr);
+  EXPECT_NE(Naming(cells, K::kEntryOrder, Table::kJournal, 30000), nullptr);
+  EXPECT_NE(Naming(cells, K::kJournalRow, Table::kJournal, 35000), nullptr);
+  EXPECT_NE(Naming(cells, K::kObjectReference, Table::kJournal, 36000), nullptr);
   const JournalFigures figures = FiguresOf(doc.journal);
   EXPECT_EQ(Described(ComposeAnalysis(doc, figures, Diagnosed(doc), 4)->Findings()), Described(cells));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounts/diagram.h"
+#include "accounts/opening.h"
 #include "sheet/layout.h"
 #include "tests/account_side.h"
 #include "tests/case_name.h"

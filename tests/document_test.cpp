@@ -189,7 +189,7 @@ TEST_F(DocumentFile, WriteTakesCellsAsTheyStand) {
 // rows; the writer refuses the whole document and names the cell.
 struct UnwritableCellCase {
   const char* name;
-  int table;  // 1 to 3
+  Table table;
   int column;
   const char* text;
   const char* problem;
@@ -199,7 +199,7 @@ class UnwritableCell : public DocumentFile, public ::testing::WithParamInterface
 
 TEST_P(UnwritableCell, RefusesTheDocumentAndNamesTheCell) {
   const UnwritableCellCase& c = GetParam();
-  DocumentTable& table = c.table == 1 ? doc.balance : c.table == 2 ? doc.remainders : doc.journal;
+  DocumentTable& table = doc.TableOf(c.table);
   table.AppendRow();
   const int row = table.AppendRow();
   table.SetCell(c.column, row, c.text);
@@ -212,17 +212,17 @@ TEST_P(UnwritableCell, RefusesTheDocumentAndNamesTheCell) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableCell,
     ::testing::Values(
-        UnwritableCellCase{"LineFeedInOperation", 3, journal_col::kContent, "Строка1\nСтрока2",
+        UnwritableCellCase{"LineFeedInOperation", Table::kJournal, journal_col::kContent, "Строка1\nСтрока2",
                            "Ячейку «Содержание операции» строки 2 таблицы 3 нельзя сохранить: в ней стоит перевод "
                            "строки (U+000A)."},
-        UnwritableCellCase{"CarriageReturnInObject", 2, remainders_col::kObject, "ООО\rРомашка",
+        UnwritableCellCase{"CarriageReturnInObject", Table::kRemainders, remainders_col::kObject, "ООО\rРомашка",
                            "Ячейку «Наименование объектов» строки 2 таблицы 2 нельзя сохранить: в ней стоит возврат "
                            "каретки (U+000D)."},
-        UnwritableCellCase{"BarInObject", 2, remainders_col::kObject, "a|b",
+        UnwritableCellCase{"BarInObject", Table::kRemainders, remainders_col::kObject, "a|b",
                            "Ячейку «Наименование объектов» строки 2 таблицы 2 нельзя сохранить: в ней стоит знак «|»."},
-        UnwritableCellCase{"BarInBalanceSum", 1, balance_col::kSum, "1|2",
+        UnwritableCellCase{"BarInBalanceSum", Table::kBalance, balance_col::kSum, "1|2",
                            "Ячейку «Сумма, руб.» строки 2 таблицы 1 нельзя сохранить: в ней стоит знак «|»."},
-        UnwritableCellCase{"LineFeedInReference", 3, journal_col::kCredit, "60\n1",
+        UnwritableCellCase{"LineFeedInReference", Table::kJournal, journal_col::kCredit, "60\n1",
                            "Ячейку «кредит» строки 2 таблицы 3 нельзя сохранить: в ней стоит перевод строки "
                            "(U+000A)."}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

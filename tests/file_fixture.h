@@ -95,8 +95,8 @@ class CountedPauses {
           if (on_pause) on_pause(count_);
         })) {}
   ~CountedPauses() { SetPauseFunctionForTesting(std::move(previous_)); }
-  int count() const { return count_; }
-  int out_of_range() const { return out_of_range_; }
+  int Count() const { return count_; }
+  int OutOfRange() const { return out_of_range_; }
 
  private:
   int count_ = 0;

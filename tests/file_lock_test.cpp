@@ -110,7 +110,7 @@ TEST_F(FilesLock, NoLockEverHoldsAReaderUp) {
     EXPECT_TRUE(LoadListFromFile(list, In("doc.txt"), &error));
     EXPECT_THAT(list, ElementsAre("old"));
     EXPECT_EQ(error.kind, ReadError::Kind::kNone);
-    EXPECT_EQ(pauses.count(), 0);
+    EXPECT_EQ(pauses.Count(), 0);
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(FilesLock, AReadersSharedLockDoesNotHoldASaveUp) {
   CountedPauses pauses;
   SaveError error;
   EXPECT_TRUE(SaveListToFile({"new"}, In("doc.txt"), &error)) << error.reason;
-  EXPECT_EQ(pauses.count(), 0);
+  EXPECT_EQ(pauses.Count(), 0);
   EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
 }
 
@@ -140,8 +140,8 @@ TEST_F(FilesLock, AnotherWriterMakesTheSaveWaitAndGiveUpAfterTheRetries) {
       SaveError error;
       EXPECT_FALSE(SaveListToFile({"new"}, In("doc.txt"), &error));
       EXPECT_THAT(error.reason, HasSubstr("занят другой программой"));
-      EXPECT_EQ(pauses.count(), 300);
-      EXPECT_EQ(pauses.out_of_range(), 0);
+      EXPECT_EQ(pauses.Count(), 300);
+      EXPECT_EQ(pauses.OutOfRange(), 0);
       EXPECT_EQ(ReadFile(In("doc.txt")), "old\r\n");
       EXPECT_THAT(Entries(folder_), ElementsAre("doc.txt"));
     }
@@ -151,7 +151,7 @@ TEST_F(FilesLock, AnotherWriterMakesTheSaveWaitAndGiveUpAfterTheRetries) {
         if (count == 5) held.reset();
       });
       ASSERT_TRUE(SaveListToFile({"new"}, In("doc.txt")));
-      EXPECT_EQ(pauses.count(), 5);
+      EXPECT_EQ(pauses.Count(), 5);
       EXPECT_EQ(ReadFile(In("doc.txt")), "new\r\n");
     }
     WriteFile(In("doc.txt"), "old\r\n");
@@ -169,7 +169,7 @@ TEST_F(FilesLock, LeaseHeldThroughTheRetriesFailsTheReadWithAReason) {
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
     EXPECT_THAT(error.reason, HasSubstr("занят"));
-    EXPECT_EQ(pauses.count(), 300);
+    EXPECT_EQ(pauses.Count(), 300);
   }
   {
     HeldLease lease(In("doc.txt"));
@@ -180,7 +180,7 @@ TEST_F(FilesLock, LeaseHeldThroughTheRetriesFailsTheReadWithAReason) {
     StringList list;
     ASSERT_TRUE(LoadListFromFile(list, In("doc.txt")));
     EXPECT_THAT(list, ElementsAre("old"));
-    EXPECT_EQ(pauses.count(), 299);
+    EXPECT_EQ(pauses.Count(), 299);
   }
 }
 
@@ -266,7 +266,7 @@ TEST_F(FilesLock, SaveInPlaceHoldsReadersOffUntilTheFileIsWhole) {
     EXPECT_FALSE(LoadListFromFile(list, In("doc.txt"), &error));
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.reason, "файл занят другой программой");
-    EXPECT_EQ(pauses.count(), 300);
+    EXPECT_EQ(pauses.Count(), 300);
   }
   {
     auto save = std::make_unique<HeldSaveLock>(In("doc.txt"), true);
@@ -279,7 +279,7 @@ TEST_F(FilesLock, SaveInPlaceHoldsReadersOffUntilTheFileIsWhole) {
     StringList list;
     ASSERT_TRUE(LoadListFromFile(list, In("doc.txt")));
     EXPECT_THAT(list, ElementsAre("new"));
-    EXPECT_EQ(pauses.count(), 3);
+    EXPECT_EQ(pauses.Count(), 3);
   }
 }
 
@@ -298,7 +298,7 @@ TEST_F(FilesLock, ReaderInTheMiddleHoldsASaveInPlaceOff) {
         if (offset == 0) {
           CountedPauses pauses;
           saved = SaveListToFile({"new"}, In("second name"), &error);
-          pauses_seen = pauses.count();
+          pauses_seen = pauses.Count();
         }
         return n;
       });

@@ -58,7 +58,7 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
       if (ReadFile(In("ro/doc.txt")) != "new\r\n") problems += "ro/doc.txt holds " + ReadFile(In("ro/doc.txt")) + "; ";
       if (InodeOf(In("ro/doc.txt")) != inode) problems += "ro/doc.txt replaced, not written in place; ";
       if (ModeOf(In("ro/doc.txt")) != 0640) problems += "ro/doc.txt mode changed; ";
-      if (pauses.count() != 0) problems += "ro/doc.txt retried; ";
+      if (pauses.Count() != 0) problems += "ro/doc.txt retried; ";
     }
     for (const std::string& path : {In("ro/new.txt"), In("rofile.txt")}) {
       CountedPauses pauses;
@@ -66,7 +66,7 @@ TEST_F(FilesPermissions, ReadOnlyFolderWritesAWritableFileInPlace) {
       if (SaveListToFile({"new"}, path, &error)) problems += path + " saved; ";
       if (error.reason.find(SystemErrorText(EACCES)) == std::string::npos)
         problems += path + " reason: " + error.reason + "; ";
-      if (pauses.count() != 0) problems += path + " retried; ";
+      if (pauses.Count() != 0) problems += path + " retried; ";
     }
     if (ReadFile(In("rofile.txt")) != "old\r\n") problems += "rofile.txt changed; ";
     if (Entries(In("ro")) != std::set<std::string>{"doc.txt"}) problems += "ro has new entries; ";
@@ -125,7 +125,7 @@ TEST_F(FilesPermissions, UnreadableFileOrFolderFailsTheLoadAtOnce) {
       ReadError error;
       if (LoadListFromFile(list, path, &error)) problems += path + " loaded; ";
       if (!list.empty()) problems += path + " list kept; ";
-      if (pauses.count() != 0) problems += path + " retried; ";
+      if (pauses.Count() != 0) problems += path + " retried; ";
       if (error.kind != ReadError::Kind::kUnreadable || error.reason != SystemErrorText(EACCES))
         problems += path + " reason: " + error.reason + "; ";
     }

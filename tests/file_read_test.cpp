@@ -137,7 +137,7 @@ TEST_F(FilesLoad, NothingToOpenFailsAtOnceAndEmptiesTheList) {
     ReadError error;
     EXPECT_FALSE(LoadListFromFile(list, path, &error)) << path;
     EXPECT_THAT(list, IsEmpty()) << path;
-    EXPECT_EQ(pauses.count(), 0) << path;
+    EXPECT_EQ(pauses.Count(), 0) << path;
     EXPECT_EQ(error.kind, ReadError::Kind::kMissing) << path;
   }
 }
@@ -177,7 +177,7 @@ TEST_F(FilesLoad, UnreadableFileGivesTheReason) {
     EXPECT_THAT(list, IsEmpty());
     EXPECT_EQ(error.kind, ReadError::Kind::kUnreadable);
     EXPECT_EQ(error.reason, c.reason);
-    EXPECT_EQ(pauses.count(), 0);
+    EXPECT_EQ(pauses.Count(), 0);
   }
   ::close(listener);
   // Asked for, a stream is read as it comes.

@@ -110,7 +110,7 @@ TEST_F(FilesSave, ImpossibleTargetsFailAtOnceWithTheSystemReason) {
     EXPECT_FALSE(SaveListToFile({"x"}, c.path, &error)) << c.path;
     EXPECT_FALSE(error.reason.empty()) << c.path;
     EXPECT_THAT(error.reason, HasSubstr(c.reason)) << c.path;
-    EXPECT_EQ(pauses.count(), 0) << c.path;
+    EXPECT_EQ(pauses.Count(), 0) << c.path;
   }
   EXPECT_TRUE(fs::is_directory(In("sub")));
   EXPECT_THAT(Entries(In("sub")), IsEmpty());

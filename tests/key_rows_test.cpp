@@ -74,10 +74,10 @@ TEST_F(KeyRows, EqualToTheKeyAllIsRight) {
   const KeyCheck check = Check(kKey);
   EXPECT_TRUE(check.comparison.AllRight());
   EXPECT_EQ(ScoreText(check.comparison.Total()), "15 из 15");
-  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(3)), "7 из 7");
+  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(Table::kJournal)), "7 из 7");
   EXPECT_EQ(SharePercentText(check.comparison.Total().Share()), "100 %");
   EXPECT_TRUE(SlipLines(check).empty());
-  for (const RowMark& mark : RowMarks(check, 3)) EXPECT_EQ(mark.text, "верно");
+  for (const RowMark& mark : RowMarks(check, Table::kJournal)) EXPECT_EQ(mark.text, "верно");
 }
 
 TEST_F(KeyRows, RowsInAnotherOrderAreStillRight) {
@@ -200,7 +200,7 @@ TEST_F(KeyRows, EachKindOfSlipIsNamedOnceWithWhatWasWrong) {
     EXPECT_EQ(SlipLines(check), c.lines);
     EXPECT_EQ(ScoreText(check.comparison.Total()), c.score);
     if (c.mark) {
-      const std::vector<RowMark> marks = RowMarks(check, 3);
+      const std::vector<RowMark> marks = RowMarks(check, Table::kJournal);
       ASSERT_GE(marks.size(), static_cast<std::size_t>(c.mark_row));
       EXPECT_EQ(marks[static_cast<std::size_t>(c.mark_row - 1)].text, c.mark);
     }
@@ -210,15 +210,15 @@ TEST_F(KeyRows, EachKindOfSlipIsNamedOnceWithWhatWasWrong) {
 TEST_F(KeyRows, ScoresPerTableAndTheEntriesWithSlips) {
   const KeyCheck check =
       Check(Edited({{2, "Дебет|51|900,00"}, {14, ""}, {15, "4|e|300,00|23|70"}, {99, "9|x|1,00|50|51"}}));
-  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(3)), "5 из 8");  // two wrong of seven, one extra
-  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(1)), "4 из 5");
-  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(2)), "3 из 3");
+  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(Table::kJournal)), "5 из 8");  // two wrong of seven, one extra
+  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(Table::kBalance)), "4 из 5");
+  EXPECT_EQ(ScoreText(check.comparison.ScoreOf(Table::kRemainders)), "3 из 3");
   EXPECT_EQ(ScoreText(check.comparison.Total()), "12 из 16");
   EXPECT_EQ(SharePercentText(check.comparison.Total().Share()), "75 %");
   EXPECT_EQ(EntriesWithSlips(check), (std::vector<std::int64_t>{3, 4, 9}));
-  EXPECT_EQ(MissingRowTexts(check, 3),
+  EXPECT_EQ(MissingRowTexts(check, Table::kJournal),
             (std::vector<std::string>{"нет проводки: операция 3, строка 2, дебет 19, кредит 60 «Бумпром», 80,00"}));
-  const std::vector<RowMark> marks = RowMarks(check, 1);
+  const std::vector<RowMark> marks = RowMarks(check, Table::kBalance);
   ASSERT_EQ(marks.size(), 5u);
   EXPECT_EQ(marks[1].verdict, RowVerdict::kWrong);
   EXPECT_EQ(marks[1].text, "неверно: сумма 900,00, в ответе 9000,00");

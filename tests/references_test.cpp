@@ -113,17 +113,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemaindersRowDeletion,
 
 TEST_F(RemaindersRowDeletion, AViewHearsOneSpanPerColumnAndNothingForUntouchedCells) {
   Notices notices;
-  doc.journal.SetListener(&notices);
+  doc.journal.AddListener(&notices);
   DeleteRemaindersRow(doc, 2);
-  doc.journal.SetListener(nullptr);
+  doc.journal.RemoveListener(&notices);
   EXPECT_THAT(notices.single, ::testing::IsEmpty());
   EXPECT_THAT(notices.spans, ::testing::ElementsAre(Notices::Span{journal_col::kDebit, 2, 4},
                                                     Notices::Span{journal_col::kCredit, 2, 4}));
 
   Notices none;
-  doc.journal.SetListener(&none);
+  doc.journal.AddListener(&none);
   DeleteRemaindersRow(doc, 3);  // the second "А": its one reference moves to the first
-  doc.journal.SetListener(nullptr);
+  doc.journal.RemoveListener(&none);
   EXPECT_THAT(none.spans, ::testing::ElementsAre(Notices::Span{journal_col::kDebit, 4, 4}));
 }
 

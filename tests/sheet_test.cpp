@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "engine_fixture.h"
 #include "sheet/class_run.h"
@@ -114,13 +115,13 @@ TEST_F(SheetTest, AddTotalsRowReadsTheTexts) {
   EXPECT_EQ(sheet[3], (Row{"Итог", "3,01", "", "", "1,50", "-2,00", "1000,00"}));
 }
 
-TEST_F(SheetTest, ObjectSheetShowsTheFirstObjectsOfTheCurrentAccount) {
+TEST_F(SheetTest, ObjectSheetShowsTheObjectsOfTheChosenAccount) {
   ObjectSet objects;
   objects.ObjectAccounts.resize(2);
   objects.ObjectAccounts[0].Account = 60;
   objects.ObjectAccounts[0].Objects.push_back({"не этот", {}, {}});
   objects.ObjectAccounts[1].Account = 62;
-  for (const char* name : {"Альфа", "", "Гамма", "Дельта"}) {
+  for (const char* name : {"Альфа", "", "Гамма"}) {
     ObjectFigures o;
     o.Name = name;
     o.Debit.Opening = 100;
@@ -128,9 +129,7 @@ TEST_F(SheetTest, ObjectSheetShowsTheFirstObjectsOfTheCurrentAccount) {
     o.Credit.Closing = -100;
     objects.ObjectAccounts[1].Objects.push_back(o);
   }
-  objects.CurrentAccount = 1;
-  objects.ObjectCount = 3;
-  const Sheet sheet = ComposeObjectSheet(objects);
+  const Sheet sheet = ComposeObjectSheet(ObjectsOfChoice(objects, 1));
   ASSERT_EQ(sheet.size(), 5u);
   EXPECT_EQ(sheet[0], ObjectSheetHeaders());
   EXPECT_EQ(sheet[1], (Row{"Альфа", "100,00", "", "", "", "100,00", ""}));
@@ -140,10 +139,8 @@ TEST_F(SheetTest, ObjectSheetShowsTheFirstObjectsOfTheCurrentAccount) {
 }
 
 TEST_F(SheetTest, ObjectSheetOfNothing) {
-  ObjectSet objects;
-  ChooseObjectAccount(objects, 0);
-  EXPECT_EQ(objects.ObjectCount, 0);
-  const Sheet sheet = ComposeObjectSheet(objects);
+  const ObjectSet objects;
+  const Sheet sheet = ComposeObjectSheet(ObjectsOfChoice(objects, 0));
   ASSERT_EQ(sheet.size(), 2u);
   EXPECT_EQ(sheet[0], ObjectSheetHeaders());
   EXPECT_EQ(sheet[1], kEmptyTotals);
@@ -210,7 +207,6 @@ TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
   Journal("3", "2000,00", "10", "60 2");
   ObjectSet objects;
   OpenObjectAccounts(doc, objects);
-  ChooseObjectAccount(objects, 0);
   AccountSet accounts;
   OpenAccounts(doc, objects, accounts);
 
@@ -227,7 +223,7 @@ TEST_F(SheetCheckTest, TotalsAgreeWithTheCheckFigures) {
   EXPECT_EQ(totals[4], "7000,00");
   EXPECT_EQ(totals[5], totals[6]);
 
-  const Sheet object_sheet = ComposeObjectSheet(objects);
+  const Sheet object_sheet = ComposeObjectSheet(ObjectsOfChoice(objects, 0));
   ASSERT_EQ(object_sheet.size(), 4u);
   EXPECT_EQ(object_sheet[1], (Row{"Поставщик А", "", "1500,00", "1500,00", "", "", ""}));
   EXPECT_EQ(object_sheet[2], (Row{"Поставщик Б", "", "500,00", "", "2000,00", "", "2500,00"}));

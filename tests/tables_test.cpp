@@ -291,7 +291,7 @@ TEST_F(Tables, RowsArePositions) {
 
 TEST_F(Tables, ListenerHearsEveryChange) {
   RecordingListener listener;
-  doc.balance.SetListener(&listener);
+  doc.balance.AddListener(&listener);
   AddRow(doc.balance, {"Дебет", "01"});
   doc.balance.SetCell(1, 1, "01");  // the same text: nothing to tell
   doc.balance.AppendRows(2);
@@ -305,17 +305,17 @@ TEST_F(Tables, ListenerHearsEveryChange) {
   AddRow(doc.remainders, {"60", "A", "", "100,00"});
   DeriveBalanceRows(doc);
   EXPECT_EQ(listener.events, (V{"append? 1..1", "appended", "cell 0,1", "cell 1,1", "cell 2,1", "cell 3,1"}));
-  doc.balance.SetListener(nullptr);
+  doc.balance.RemoveListener(&listener);
 }
 
 TEST_F(Tables, ListenerHearsJournalTotals) {
   RecordingListener listener;
   AddRow(doc.journal, {"1", "", "100"});
   AddRow(doc.journal, {"1", "", "50"});
-  doc.journal.SetListener(&listener);
+  doc.journal.AddListener(&listener);
   ComputeJournalTotals(doc.journal);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"cell 3,1"}));
-  doc.journal.SetListener(nullptr);
+  doc.journal.RemoveListener(&listener);
 }
 
 // Counting the rows of a long table reads it in slices: each row is counted
@@ -353,7 +353,7 @@ TEST_F(Tables, RewritingALongTableSeesEveryCellOnceAndTellsOneSpanPerColumn) {
     table.SetCell(1, r, "x");
   }
   Spans listener;
-  table.SetListener(&listener);
+  table.AddListener(&listener);
   const std::uint64_t untouched = table.ColumnVersion(2);
   std::atomic<int> seen = 0;
   table.RewriteColumns({0, 2}, [&seen](CellText& cell) {
@@ -382,7 +382,7 @@ TEST_F(Tables, RewritingALongTableSeesEveryCellOnceAndTellsOneSpanPerColumn) {
                                     }),
                std::runtime_error);
   EXPECT_TRUE(listener.spans.empty());
-  table.SetListener(nullptr);
+  table.RemoveListener(&listener);
 }
 
 // Rows live in blocks and are reused after a deletion; whatever the order of

@@ -182,14 +182,11 @@ TEST_F(TAccountPrint, PicturesFollowTheAccountAndObjectSets) {
   objects.ObjectAccounts.resize(2);
   objects.ObjectAccounts[1].Objects.resize(3);
   objects.ObjectAccounts[1].Objects[0].Name = "ООО \"Лесторг\"";
-  objects.CurrentAccount = 1;
-  objects.ObjectCount = 3;
-  const auto object_pictures = ObjectPictures(objects);
+  const auto object_pictures = ObjectPictures(ObjectsOfChoice(objects, 1));
   ASSERT_EQ(object_pictures.size(), 3u);
   EXPECT_EQ(object_pictures[0].header, "ООО \"Лесторг\"");
   EXPECT_EQ(object_pictures[0].header_x, 40);
-  objects.CurrentAccount = 5;
-  EXPECT_TRUE(ObjectPictures(objects).empty());
+  EXPECT_TRUE(ObjectPictures(ObjectsOfChoice(objects, 5)).empty());
 }
 
 }  // namespace

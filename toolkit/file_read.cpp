@@ -188,7 +188,7 @@ Opened OpenForReading(const std::string& path, const ReadOptions& options, file_
   if (const char* why = NotOwnFileReason(st, options)) return Refused(error, why);
   if (options.size_limit > 0 && st.st_size > options.size_limit)
     return Refused(error, TooLargeReason(options.size_limit));
-  switch (file_io::LockRange(file.get(), F_RDLCK, file_io::kInPlaceByte, 1, err)) {
+  switch (file_io::LockRange(file.Descriptor(), F_RDLCK, file_io::kInPlaceByte, 1, err)) {
     case file_io::LockResult::kLocked:
       break;
     case file_io::LockResult::kBusy:
@@ -197,7 +197,7 @@ Opened OpenForReading(const std::string& path, const ReadOptions& options, file_
       return Refused(error, SystemErrorText(err));
   }
   // The state as the save that was let finish left it.
-  if (::fstat(file.get(), &st) != 0) return Refused(error, SystemErrorText(errno));
+  if (::fstat(file.Descriptor(), &st) != 0) return Refused(error, SystemErrorText(errno));
   if (options.size_limit > 0 && st.st_size > options.size_limit)
     return Refused(error, TooLargeReason(options.size_limit));
   return Opened::kYes;
@@ -212,11 +212,11 @@ constexpr std::uint64_t kStreamLimit = std::uint64_t{1} << 30;
 // than any document is cut off with a reason.
 bool ReadStreamPieces(const std::string& path, const PieceReader& reader, ReadError* error) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return errno == ENOENT ? Missing(error) : Unreadable(error, SystemErrorText(errno));
+  if (file.Descriptor() < 0) return errno == ENOENT ? Missing(error) : Unreadable(error, SystemErrorText(errno));
   const std::unique_ptr<char[]> buffer(new char[kChunkSize]);
   std::uint64_t total = 0;
   for (;;) {
-    const ssize_t n = ::read(file.get(), buffer.get(), kChunkSize);
+    const ssize_t n = ::read(file.Descriptor(), buffer.get(), kChunkSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Unreadable(error, SystemErrorText(errno));
     if (n == 0) return true;
@@ -266,11 +266,11 @@ bool ReadFilePieces(std::string_view path, const PieceReader& reader, ReadError*
       if (rereads > 0 && reader.restart) reader.restart();
       // The system's own files (/proc) claim no size: their first piece is read.
       const off_t size = before.st_size > 0 ? before.st_size : static_cast<off_t>(kChunkSize);
-      const Reading reading = ReadToSize(file.get(), before, size, read, buffer.get(), reader);
+      const Reading reading = ReadToSize(file.Descriptor(), before, size, read, buffer.get(), reader);
       // Half a document read is no document: the user hears why instead.
       if (reading.error != 0) return Unreadable(error, SystemErrorText(reading.error));
       struct stat after {};
-      const bool looked = ::fstat(file.get(), &after) == 0;
+      const bool looked = ::fstat(file.Descriptor(), &after) == 0;
       if (reading.stopped || (!reading.changed && looked && Unchanged(before, after))) {
         if (stamp) *stamp = StampOf(before, IsLink(actual));
         return true;

@@ -46,7 +46,7 @@ WriteFunction CurrentWrite() {
 
 // Takes one step of a save: the injected failure, or the system's.
 template <typename Call>
-int Take(SaveStep step, Call call) {
+int RunStep(SaveStep step, Call call) {
   if (const int injected = save_parts::InjectedFailure(step)) return injected;
   return call() == 0 ? 0 : errno;
 }
@@ -203,9 +203,9 @@ bool Saving::ReplaceWithNewFile() {
   const mode_t mode = target_.existed ? (target_.old.st_mode & 0777) : 0666;
   int err = 0;
   temp_.Reset(CreateUnnamed(target_.path, mode, err));
-  const bool unnamed = temp_.get() >= 0;
+  const bool unnamed = temp_.Descriptor() >= 0;
   if (!unnamed) temp_.Reset(CreateNamed(target_.path, mode, temp_path_, err));
-  if (temp_.get() < 0) {
+  if (temp_.Descriptor() < 0) {
     // The last resort when the folder refuses new files.
     if (target_.existed && (err == EACCES || err == EPERM)) return WriteInPlace();
     return Fail(SystemErrorText(err));
@@ -235,29 +235,29 @@ bool Saving::Produce(SaveSink& sink) {
 }
 
 bool Saving::WriteNewFile() {
-  SaveSink sink(DrainTo(temp_.get()));
+  SaveSink sink(DrainTo(temp_.Descriptor()));
   if (!Produce(sink)) return false;
   if (target_.existed) {
     // Owner first: changing it clears the set-id bits the mode then restores.
-    save_parts::KeepOwnerAndGroup(temp_.get(), target_.old);
+    save_parts::KeepOwnerAndGroup(temp_.Descriptor(), target_.old);
     struct stat now {};
-    if (::fstat(temp_.get(), &now) == 0 && save_parts::OwnerLosesAccess(target_.old, now))
+    if (::fstat(temp_.Descriptor(), &now) == 0 && save_parts::OwnerLosesAccess(target_.old, now))
       return Fail(save_parts::kLockOutReason);
     // Not every file system keeps modes; the creation mode is the safe fallback.
-    ::fchmod(temp_.get(), target_.old.st_mode & 07777);
+    ::fchmod(temp_.Descriptor(), target_.old.st_mode & 07777);
   }
-  if (const int err = Take(SaveStep::kSync, [&] { return ::fsync(temp_.get()); }); err != 0)
+  if (const int err = RunStep(SaveStep::kSync, [&] { return ::fsync(temp_.Descriptor()); }); err != 0)
     return Fail(SystemErrorText(err));
   struct stat written {};
-  if (::fstat(temp_.get(), &written) == 0) stamp_ = StampOf(written);
+  if (::fstat(temp_.Descriptor(), &written) == 0) stamp_ = StampOf(written);
   return true;
 }
 
 bool Saving::NameUnnamedFile() {
-  const std::string self = "/proc/self/fd/" + std::to_string(temp_.get());
+  const std::string self = "/proc/self/fd/" + std::to_string(temp_.Descriptor());
   auto link_as = [&](const std::string& name) {
-    return Take(SaveStep::kLink,
-                [&] { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW); });
+    return RunStep(SaveStep::kLink,
+                   [&] { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW); });
   };
   // A new file takes its name at once; an old one is replaced by a rename,
   // which needs a name of its own for the new file first.
@@ -282,7 +282,7 @@ bool Saving::NameUnnamedFile() {
 
 bool Saving::RenameOverTarget() {
   const bool keep_what_appeared = options_.own_file_only && !target_.existed;
-  const int err = Take(SaveStep::kRename, [&] {
+  const int err = RunStep(SaveStep::kRename, [&] {
     return keep_what_appeared
                ? ::renameat2(AT_FDCWD, temp_path_.c_str(), AT_FDCWD, target_.path.c_str(), RENAME_NOREPLACE)
                : ::rename(temp_path_.c_str(), target_.path.c_str());
@@ -307,11 +307,11 @@ bool Saving::RenameOverTarget() {
 // write that fails puts the old text back; a save ended part way leaves the
 // backup, which the next open offers to restore.
 bool Saving::WriteInPlace() {
-  const int fd = target_.old_file.get();
+  const int fd = target_.old_file.Descriptor();
   {
     SaveSink measure([](std::string_view) { return 0; });
     if (!Produce(measure)) return false;
-    const auto size = static_cast<off_t>(measure.size());
+    const auto size = static_cast<off_t>(measure.Size());
     if (!HoldOffReaders(fd)) return false;
     if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
       return Fail(SystemErrorText(errno));
@@ -347,9 +347,9 @@ std::string Saving::RewriteInPlace(int fd) {
   int err = sink.Finish();
   if (err != 0) return SystemErrorText(err);
   if (!made) return problem;
-  const auto size = static_cast<off_t>(sink.size());
-  err = Take(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
-  if (err == 0) err = Take(SaveStep::kSync, [&] { return ::fsync(fd); });
+  const auto size = static_cast<off_t>(sink.Size());
+  err = RunStep(SaveStep::kTruncate, [&] { return ::ftruncate(fd, size); });
+  if (err == 0) err = RunStep(SaveStep::kSync, [&] { return ::fsync(fd); });
   return err == 0 ? std::string() : SystemErrorText(err);
 }
 
@@ -360,9 +360,9 @@ std::string Saving::KeptAt(const save_parts::Backup& backup) {
 // After a failed rewrite: the old text from the backup over whatever the
 // rewrite left, and the backup removed once it is synced.
 bool Saving::PutBack(save_parts::Backup& backup, const std::string& failure) {
-  const int fd = target_.old_file.get();
+  const int fd = target_.old_file.Descriptor();
   const WriteFunction write = CurrentWrite();
-  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  int err = save_parts::CopyText(backup.file.Descriptor(), fd, backup.size, &write);
   if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (err != 0) return Fail(failure + KeptAt(backup));
@@ -382,12 +382,12 @@ bool Saving::Restore() {
   if (backup.path.empty()) return Succeed();
   backup.file.Reset(::open(backup.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
   struct stat st {};
-  if (backup.file.get() < 0 || ::fstat(backup.file.get(), &st) != 0) return Fail(SystemErrorText(errno));
+  if (backup.file.Descriptor() < 0 || ::fstat(backup.file.Descriptor(), &st) != 0) return Fail(SystemErrorText(errno));
   backup.size = st.st_size;
-  const int fd = target_.old_file.get();
+  const int fd = target_.old_file.Descriptor();
   if (!HoldOffReaders(fd)) return false;
   const WriteFunction write = CurrentWrite();
-  int err = save_parts::CopyText(backup.file.get(), fd, backup.size, &write);
+  int err = save_parts::CopyText(backup.file.Descriptor(), fd, backup.size, &write);
   if (err == 0 && ::ftruncate(fd, backup.size) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (err != 0) return Fail(SystemErrorText(err));
@@ -427,7 +427,7 @@ bool Saving::Succeed() {
 // The list's text form in the file's code page, cut at the first NUL.
 bool ProduceListText(const StringList& list, SaveSink& out, std::string& problem) {
   std::string piece;
-  for (std::size_t i = 0; i < list.size() && out.error() == 0; ++i) {
+  for (std::size_t i = 0; i < list.size() && out.Error() == 0; ++i) {
     std::string_view line = list[i];
     const std::size_t nul = line.find('\0');
     if (nul != std::string_view::npos) line = line.substr(0, nul);

@@ -78,9 +78,9 @@ class SaveSink {
   void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Sends what is left; the errno of the first failed write, or 0.
   int Finish();
-  int error() const { return error_; }
+  int Error() const { return error_; }
   // Bytes appended so far.
-  std::uint64_t size() const { return drained_ + used_; }
+  std::uint64_t Size() const { return drained_ + used_; }
 
  private:
   void Spill(std::string_view bytes);

@@ -23,19 +23,19 @@ class CellText {
   CellText(const char* text) : CellText(std::string_view(text)) {}
   CellText(const std::string& text) : CellText(std::string_view(text)) {}
   CellText(const CellText& other) { Assign(other.view()); }
-  CellText(CellText&& other) noexcept { Take(other); }
+  CellText(CellText&& other) noexcept { MoveFrom(other); }
   CellText& operator=(const CellText& other) {
     if (this != &other) {
       CellText copy(other);
       Release();
-      Take(copy);
+      MoveFrom(copy);
     }
     return *this;
   }
   CellText& operator=(CellText&& other) noexcept {
     if (this != &other) {
       Release();
-      Take(other);
+      MoveFrom(other);
     }
     return *this;
   }
@@ -146,7 +146,7 @@ class CellText {
     }
     std::memcpy(bytes_ + 4, &block, sizeof block);
   }
-  void Take(CellText& other) noexcept {
+  void MoveFrom(CellText& other) noexcept {
     size_ = other.size_;
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.size_ = 0;

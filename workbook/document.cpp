@@ -39,9 +39,9 @@ std::string ReferenceText(std::string_view field) {
 }
 
 // Why a cell cannot be saved: `what` stands in it.
-std::string CellProblem(const DocumentTable& table, int column, int row, int table_number, std::string_view what) {
+std::string CellProblem(const DocumentTable& table, int column, int row, Table which, std::string_view what) {
   return "Ячейку «" + table.Cell(column, 0).str() + "» строки " + std::to_string(row) + " таблицы " +
-         std::to_string(table_number) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
+         std::to_string(TableNumber(which)) + " нельзя сохранить: в ней стоит " + std::string(what) + ".";
 }
 
 // A character that would split the cell's line in the file and bring it
@@ -55,7 +55,7 @@ const char* SplittingCharacter(std::string_view cell) {
 struct FileSection {
   std::string_view heading;
   const DocumentTable& table;
-  int table_number;
+  Table which;
   const int* columns;
   std::size_t column_count;
 };
@@ -69,9 +69,10 @@ bool ForEachDocumentLine(const Document& d, Write&& write) {
                                         remainders_col::kCredit};
   static constexpr int kJournal[] = {journal_col::kNumber, journal_col::kContent, journal_col::kAmount,
                                      journal_col::kDebit, journal_col::kCredit};
-  const FileSection sections[] = {{kBalanceHeading, d.balance, 1, kBalance, std::size(kBalance)},
-                                  {kRemaindersHeading, d.remainders, 2, kRemainders, std::size(kRemainders)},
-                                  {kJournalHeading, d.journal, 3, kJournal, std::size(kJournal)}};
+  const FileSection sections[] = {
+      {kBalanceHeading, d.balance, Table::kBalance, kBalance, std::size(kBalance)},
+      {kRemaindersHeading, d.remainders, Table::kRemainders, kRemainders, std::size(kRemainders)},
+      {kJournalHeading, d.journal, Table::kJournal, kJournal, std::size(kJournal)}};
   for (const FileSection& section : sections) {
     if (!write(section, 0)) return false;
     for (int r = 1; r <= section.table.DataRowCount(); ++r)
@@ -115,7 +116,7 @@ class FileTextWriter {
   FileTextWriter(SaveSink& out, std::string& problem) : out_(out), problem_(problem) {}
 
   bool operator()(const FileSection& section, int row) {
-    if (out_.error() != 0) return false;
+    if (out_.Error() != 0) return false;
     if (row == 0) {
       EncodeCp1251(section.heading, scratch_);
       out_.Append(scratch_);
@@ -138,7 +139,7 @@ class FileTextWriter {
       return true;
     }
     if (needs & kSplits) {
-      problem_ = CellProblem(section.table, column, row, section.table_number, SplittingCharacter(cell));
+      problem_ = CellProblem(section.table, column, row, section.which, SplittingCharacter(cell));
       return false;
     }
     EncodeError failure;
@@ -152,7 +153,7 @@ class FileTextWriter {
       out_.Append(scratch_);
       return true;
     }
-    problem_ = CellProblem(section.table, column, row, section.table_number,
+    problem_ = CellProblem(section.table, column, row, section.which,
                            DescribeCharacter(failure) + ", которого нет в кодировке Windows-1251");
     return false;
   }
@@ -178,7 +179,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
       const int column = section.columns[i];
       const std::string_view cell = section.table.Cell(column, row);
       if (const char* what = SplittingCharacter(cell)) {
-        if (problem) *problem = CellProblem(section.table, column, row, section.table_number, what);
+        if (problem) *problem = CellProblem(section.table, column, row, section.which, what);
         return false;
       }
       if (i > 0) line += '|';
@@ -194,7 +195,7 @@ std::optional<StringList> WriteDocument(const Document& d, std::string* problem)
 bool SaveDocumentFile(std::string_view path, const Document& document, const DocumentSaving& saving, SaveError* error) {
   const TextProducer produce = [&document](SaveSink& out, std::string& problem) {
     // A sink that failed ends the writing too; the save tells why.
-    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.error() != 0;
+    return ForEachDocumentLine(document, FileTextWriter(out, problem)) || out.Error() != 0;
   };
   SaveOptions options;
   options.expected = saving.expected;
@@ -329,7 +330,7 @@ class JournalInSlices {
       // Headings one after another open no slices.
       if (heading == 0 || bytes.empty()) return bytes;
       open_ = true;
-      if (lines_.capacity() < kSliceBytes) lines_ = TakeBuffer();
+      if (lines_.capacity() < kSliceBytes) lines_ = SpareBuffer();
     }
     lines_.append(bytes.substr(0, heading));
     if (lines_.size() >= kSliceBytes) Cut();
@@ -354,7 +355,7 @@ class JournalInSlices {
 
   void Finish() {
     Close();
-    work_.Finish([this](Read& r) { Take(r); });
+    work_.Finish([this](Read& r) { JoinSlice(r); });
     into_.Join(std::exchange(here_figures_, {}));
     caller_.Absorb(held_);
   }
@@ -396,7 +397,7 @@ class JournalInSlices {
       scanned_ = lines_.size();
       return;
     }
-    std::string next = TakeBuffer();
+    std::string next = SpareBuffer();
     next.assign(lines_, end);
     lines_.resize(end);
     Give(std::move(lines_));
@@ -424,9 +425,9 @@ class JournalInSlices {
           ReadLines(r.lines, reader);
           return r;
         },
-        [this](Read& r) { Take(r); });
+        [this](Read& r) { JoinSlice(r); });
   }
-  void Take(Read& r) {
+  void JoinSlice(Read& r) {
     into_.Join(std::move(r.before));
     into_.Join(std::move(r.figures));
     for (const std::string& message : r.messages) caller_.Tell(message);
@@ -434,7 +435,7 @@ class JournalInSlices {
     spare_.push_back(std::move(r.lines));
   }
   // A buffer of a slice already read: its pages are the process's already.
-  std::string TakeBuffer() {
+  std::string SpareBuffer() {
     if (spare_.empty()) {
       std::string fresh;
       fresh.reserve(kSliceBytes + kSliceBytes / 4);

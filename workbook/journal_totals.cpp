@@ -11,12 +11,12 @@
 namespace osv {
 
 void JournalTotals::Rebuild(DocumentTable& journal) {
-  Adopt(journal);
+  ReadRows(journal);
   ComputeJournalTotals(journal);
   Remember(journal);
 }
 
-void JournalTotals::Adopt(const DocumentTable& journal) {
+void JournalTotals::ReadRows(const DocumentTable& journal) {
   const int n = journal.DataRowCount();
   numbers_.assign(static_cast<std::size_t>(n) + 1, 0);
   for (int r = 1; r <= n; ++r) {

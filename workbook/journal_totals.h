@@ -22,8 +22,9 @@ class JournalTotals {
  public:
   // Computes every total as ComputeJournalTotals does and remembers the rows.
   void Rebuild(DocumentTable& journal);
-  // Remembers the rows of a journal whose totals were just computed.
-  void Adopt(const DocumentTable& journal);
+  // Reads the entry number of each row of a journal whose totals were just
+  // computed, and remembers them.
+  void ReadRows(const DocumentTable& journal);
   // Before an edit: catches up (by a rebuild) when the journal's numbers or
   // amounts changed behind its back since it last saw them.
   void Follow(DocumentTable& journal);

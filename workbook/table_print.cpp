@@ -12,20 +12,19 @@ std::vector<std::vector<std::string>> TableRows(const DocumentTable& table) {
   return rows;
 }
 
-std::string DocumentTableTitle(int table_number) {
-  switch (table_number) {
-    case 1:
+std::string DocumentTableTitle(Table table) {
+  switch (table) {
+    case Table::kBalance:
       return "Баланс (выписка остатков), табл. 1";
-    case 2:
+    case Table::kRemainders:
       return "Выписка остатков по незаконченным операциям, табл. 2";
-    case 3:
+    case Table::kJournal:
       return "Журнал хозяйственных операций, табл. 3";
-    default:
-      return {};
   }
+  NoSuchTable();
 }
 
-PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number, PrintHeading heading) {
+PrintTable DocumentTablePrintTable(const DocumentTable& table, Table which, PrintHeading heading) {
   PrintTable print;
   print.heading = std::move(heading);
   for (int c = 0; c < table.ColumnCount(); ++c) print.headers.emplace_back(table.Cell(c, 0).view());
@@ -35,17 +34,15 @@ PrintTable DocumentTablePrintTable(const DocumentTable& table, int table_number,
   };
   print.right_aligned.assign(static_cast<std::size_t>(table.ColumnCount()), false);
   auto money = [&print](int column) { print.right_aligned[static_cast<std::size_t>(column)] = true; };
-  switch (table_number) {
-    case 1:
+  switch (which) {
+    case Table::kBalance:
       money(balance_col::kSum);
       break;
-    case 2:
+    case Table::kRemainders:
       money(remainders_col::kDebit), money(remainders_col::kCredit);
       break;
-    case 3:
+    case Table::kJournal:
       money(journal_col::kAmount), money(journal_col::kTotal);
-      break;
-    default:
       break;
   }
   return print;

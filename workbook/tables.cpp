@@ -28,7 +28,7 @@ namespace osv {
 DocumentTable::DocumentTable(std::vector<std::string> headers)
     : columns_(static_cast<int>(headers.size())), column_versions_(headers.size(), 0) {
   MakeRoom(1);
-  CellText* const row = TakeRow();
+  CellText* const row = CarveRow();
   std::copy(headers.begin(), headers.end(), row);
   rows_.push_back(row);
 }
@@ -39,7 +39,7 @@ DocumentTable::DocumentTable(const DocumentTable& other)
   rows_.reserve(other.rows_.size());
   // Every row of the copy gets cells of its own.
   for (const RowPointer from : other.rows_) {
-    CellText* const row = TakeRow();
+    CellText* const row = CarveRow();
     std::copy(Untagged(from), Untagged(from) + columns_, row);
     rows_.push_back(row);
   }
@@ -47,11 +47,11 @@ DocumentTable::DocumentTable(const DocumentTable& other)
 
 DocumentTable& DocumentTable::operator=(const DocumentTable& other) {
   if (this != &other) {
-    TableListener* const listener = listener_;
+    std::vector<TableListener*> listeners = std::move(listeners_);
     // Other rows now: whoever followed this table must notice.
     const std::uint64_t rows_version = std::max(rows_version_, other.rows_version_) + 1;
     *this = DocumentTable(other);
-    listener_ = listener;
+    listeners_ = std::move(listeners);
     rows_version_ = rows_version;
   }
   return *this;
@@ -132,7 +132,7 @@ void DocumentTable::TellRewritten(std::initializer_list<int> columns, const std:
     }
     if (first != 0) {
       ++column_versions_[static_cast<std::size_t>(c)];
-      if (listener_) listener_->CellsChanged(c, first, last);
+      for (TableListener* const listener : listeners_) listener->CellsChanged(c, first, last);
     }
     ++k;
   }
@@ -159,7 +159,7 @@ CellText* DocumentTable::FreshRow() {
     return row;
   }
   MakeRoom(1);
-  return TakeRow();
+  return CarveRow();
 }
 
 CellText* DocumentTable::OwnCells(int row) {
@@ -216,13 +216,18 @@ void DocumentTable::ShareIfRepeated(int row, RecentRows& recent) {
   slot = row;
 }
 
+void DocumentTable::RemoveListener(TableListener* listener) {
+  const auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
 void DocumentTable::SetCell(int column, int row, std::string text) {
   if (Cells(row)[column] == text) return;
   CellText& cell = OwnCells(row)[column];
   if (recorder_) recorder_->CellReplaced(column, row, std::move(cell));
   cell = std::string_view(text);
   ++column_versions_[static_cast<std::size_t>(column)];
-  if (listener_) listener_->CellChanged(column, row);
+  for (TableListener* const listener : listeners_) listener->CellChanged(column, row);
 }
 
 void DocumentTable::SetCellText(int column, int row, std::string_view text) {
@@ -253,7 +258,7 @@ void DocumentTable::SetCellText(int column, int row, std::string_view text) {
     texts_left_ -= text.size();
   }
   ++column_versions_[static_cast<std::size_t>(column)];
-  if (listener_) listener_->CellChanged(column, row);
+  for (TableListener* const listener : listeners_) listener->CellChanged(column, row);
 }
 
 int DocumentTable::AppendRow() { return AppendRows(1); }
@@ -262,7 +267,7 @@ int DocumentTable::AppendRows(int count) {
   const int first = RowCount();
   if (count <= 0) return first;
   ++rows_version_;
-  if (listener_) listener_->RowsAboutToBeAppended(first, first + count - 1);
+  for (TableListener* const listener : listeners_) listener->RowsAboutToBeAppended(first, first + count - 1);
   auto wanted = static_cast<std::size_t>(count);
   // Grown by halves at least: "Добавить" one row at a time must not copy
   // the list of a million rows each time.
@@ -274,9 +279,9 @@ int DocumentTable::AppendRows(int count) {
   }
   if (wanted > 0) {
     MakeRoom(wanted);
-    for (; wanted > 0; --wanted) rows_.push_back(TakeRow());
+    for (; wanted > 0; --wanted) rows_.push_back(CarveRow());
   }
-  if (listener_) listener_->RowsAppended();
+  for (TableListener* const listener : listeners_) listener->RowsAppended();
   if (recorder_) recorder_->RowsAppended(first, count);
   return first;
 }
@@ -284,7 +289,7 @@ int DocumentTable::AppendRows(int count) {
 void DocumentTable::DeleteRow(int row) {
   if (row < 1 || row > DataRowCount()) return;
   ++rows_version_;
-  if (listener_) listener_->RowAboutToBeDeleted(row);
+  for (TableListener* const listener : listeners_) listener->RowAboutToBeDeleted(row);
   const auto at = rows_.begin() + row;
   CellText* const cells = Untagged(*at);
   bool last = true;  // of the rows pointing at these cells
@@ -307,19 +312,19 @@ void DocumentTable::DeleteRow(int row) {
     free_rows_.push_back(cells);
   }
   rows_.erase(at);
-  if (listener_) listener_->RowDeleted();
+  for (TableListener* const listener : listeners_) listener->RowDeleted();
 }
 
 void DocumentTable::InsertRow(int row, std::vector<CellText> cells) {
   if (row < 1 || row > RowCount()) return;
   ++rows_version_;
-  if (listener_) listener_->RowAboutToBeInserted(row);
+  for (TableListener* const listener : listeners_) listener->RowAboutToBeInserted(row);
   CellText* const fresh = FreshRow();
   for (int c = 0; c < columns_ && c < static_cast<int>(cells.size()); ++c)
     fresh[c] = std::move(cells[static_cast<std::size_t>(c)]);
   rows_.insert(rows_.begin() + row, fresh);
   for (int c = 0; c < columns_; ++c) ++column_versions_[static_cast<std::size_t>(c)];
-  if (listener_) listener_->RowInserted();
+  for (TableListener* const listener : listeners_) listener->RowInserted();
   if (recorder_) recorder_->RowInserted(row);
 }
 
@@ -338,23 +343,23 @@ void DocumentTable::RestoreCells(int column, std::vector<std::pair<int, CellText
   }
   if (first == 0) return;
   ++column_versions_[static_cast<std::size_t>(column)];
-  if (listener_) listener_->CellsChanged(column, first, last);
+  for (TableListener* const listener : listeners_) listener->CellsChanged(column, first, last);
   if (recorder_) recorder_->CellsReplaced(column, std::move(replaced));
 }
 
 void DocumentTable::Clear() {
   if (DataRowCount() == 0) return;
-  if (listener_) listener_->AboutToClear();
+  for (TableListener* const listener : listeners_) listener->AboutToClear();
   // The headers move to a block of their own; every other block goes.
   std::vector<std::string> headers(Cells(0), Cells(0) + columns_);
-  TableListener* const listener = listener_;
+  std::vector<TableListener*> listeners = std::move(listeners_);
   const std::uint64_t rows_version = rows_version_ + 1;
   std::vector<std::uint64_t> column_versions = std::move(column_versions_);
   *this = DocumentTable(std::move(headers));
-  listener_ = listener;
+  listeners_ = std::move(listeners);
   rows_version_ = rows_version;
   column_versions_ = std::move(column_versions);
-  if (listener_) listener_->Cleared();
+  for (TableListener* const listener : listeners_) listener->Cleared();
 }
 
 void DocumentTable::Reserve(int data_rows) {
@@ -368,6 +373,22 @@ DocumentTable MakeBalanceTable() { return DocumentTable({"Операция", "С
 DocumentTable MakeRemaindersTable() { return DocumentTable({"Счет", "Наименование объектов", "Дебет", "Кредит"}); }
 DocumentTable MakeJournalTable() {
   return DocumentTable({"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"});
+}
+
+const DocumentTable& Document::TableOf(Table table) const {
+  switch (table) {
+    case Table::kBalance:
+      return balance;
+    case Table::kRemainders:
+      return remainders;
+    case Table::kJournal:
+      return journal;
+  }
+  NoSuchTable();
+}
+
+DocumentTable& Document::TableOf(Table table) {
+  return const_cast<DocumentTable&>(static_cast<const Document&>(*this).TableOf(table));
 }
 
 void Document::Clear() {

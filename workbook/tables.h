@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,7 +23,8 @@
 
 namespace osv {
 
-// Told about every change of a table, so that a view can follow it.
+// Told about every change of a table, so that a view can follow it. A
+// table has any number of listeners, each told in the order it was added.
 class TableListener {
  public:
   virtual ~TableListener() = default;
@@ -97,7 +99,7 @@ class TableRecorder {
 // or the counters. Everything else happens on the calling thread once all
 // slices have ended: shared rows get cells of their own and their new
 // texts, the recorder hears of the replaced texts column by column in row
-// order, each column changed is counted once and the listener told once of
+// order, each column changed is counted once and every listener told once of
 // its span, and the conversion messages of the slices are told in row
 // order. `rewrite` and `counted` must be safe to call at once on different
 // rows. A slice's exception reaches the caller after every slice has
@@ -241,8 +243,12 @@ class DocumentTable {
   void Clear();  // all data rows; headers stay
   void Reserve(int data_rows);
 
-  void SetListener(TableListener* listener) { listener_ = listener; }
-  // Installs the recorder of changes (nullptr: none); Clear is never recorded.
+  // Whoever keeps the table says who hears of its changes (Workbook::AddListener).
+  // A listener is removed before it goes; adding one twice tells it twice.
+  void AddListener(TableListener* listener) { listeners_.push_back(listener); }
+  void RemoveListener(TableListener* listener);
+  // Installs the recorder of changes (nullptr: none), the one whose edits
+  // these are; Clear is never recorded.
   void SetRecorder(TableRecorder* recorder) { recorder_ = recorder; }
   TableRecorder* Recorder() const { return recorder_; }
 
@@ -300,7 +306,7 @@ class DocumentTable {
   void MakeRoom(std::size_t count);
   // A fresh row from the last block; MakeRoom made room for it. Its cells
   // are made only now, so the untouched rest of a block costs no memory.
-  CellText* TakeRow() {
+  CellText* CarveRow() {
     CellText* const row = next_row_;
     std::uninitialized_default_construct_n(row, columns_);
     blocks_.back().get_deleter().made += static_cast<std::size_t>(columns_);
@@ -328,9 +334,20 @@ class DocumentTable {
   std::size_t last_text_size_ = 0;
   std::uint64_t rows_version_ = 0;
   std::vector<std::uint64_t> column_versions_;
-  TableListener* listener_ = nullptr;
+  std::vector<TableListener*> listeners_;
   TableRecorder* recorder_ = nullptr;
 };
+
+// The three tables of a document, in the order the file keeps them. What
+// the user reads numbers them 1 to 3 ("табл. 1"); the code names them.
+enum class Table { kBalance, kRemainders, kJournal };
+inline constexpr Table kTables[] = {Table::kBalance, Table::kRemainders, Table::kJournal};
+// The place of a table's entry in what is kept per table, in kTables' order.
+constexpr std::size_t TableIndex(Table table) { return static_cast<std::size_t>(table); }
+// The number the user reads for a table ("табл. 1"), and a report writes.
+constexpr int TableNumber(Table table) { return static_cast<int>(TableIndex(table)) + 1; }
+// After a switch that names every table: no other value is ever made.
+[[noreturn]] inline void NoSuchTable() { std::abort(); }
 
 namespace balance_col {
 inline constexpr int kSide = 0, kAccount = 1, kName = 2, kSum = 3;
@@ -354,6 +371,8 @@ struct Document {
   DocumentTable remainders = MakeRemaindersTable();  // table 2
   DocumentTable journal = MakeJournalTable();        // table 3
 
+  const DocumentTable& TableOf(Table table) const;
+  DocumentTable& TableOf(Table table);
   void Clear();
 };
 

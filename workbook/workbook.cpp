@@ -44,10 +44,25 @@ std::string AccountReference(std::string_view account, int row) {
   return reference;
 }
 
+namespace {
+
+const char* RowsName(Table table) {
+  switch (table) {
+    case Table::kBalance:
+      return "строки баланса";
+    case Table::kRemainders:
+      return "строки остатков";
+    case Table::kJournal:
+      return "строки журнала";
+  }
+  NoSuchTable();
+}
+
+}  // namespace
+
 std::string EditName(const TableEdit& edit, int references) {
   static const char* const kinds[] = {"добавление", "изменение", "удаление"};
-  static const char* const rows[] = {"строки баланса", "строки остатков", "строки журнала"};
-  std::string name = std::string(kinds[edit.kind]) + ' ' + rows[std::clamp(edit.table, 1, 3) - 1];
+  std::string name = std::string(kinds[edit.kind]) + ' ' + RowsName(edit.table);
   if (references > 0) name += " (на нее ссылались операции журнала: " + std::to_string(references) + ")";
   return name;
 }
@@ -59,7 +74,7 @@ class Workbook::Log {
   struct Step {
     enum Kind { kCells, kAppended, kDeleted, kInserted, kRepointed };
     Kind kind;
-    int table;
+    Table table;
     int row = 0;                                  // kDeleted, kInserted; the first row of kAppended
     int column = 0;                               // kCells
     int count = 0;                                // kAppended
@@ -71,7 +86,7 @@ class Workbook::Log {
   // Hears one table.
   class Recorder final : public TableRecorder {
    public:
-    Recorder(Log& log, int table) : log_(log), table_(table) {}
+    Recorder(Log& log, Table table) : log_(log), table_(table) {}
     void CellReplaced(int column, int row, CellText before) override {
       std::vector<std::pair<int, CellText>> cells;
       cells.emplace_back(row, std::move(before));
@@ -90,17 +105,18 @@ class Workbook::Log {
 
    private:
     Log& log_;
-    int table_;
+    Table table_;
   };
 
   // Listens to the three tables while it lives.
   class Recording {
    public:
-    Recording(Log& log, Workbook& w) : w_(w), recorders_{{log, 1}, {log, 2}, {log, 3}} {
-      for (int t = 1; t <= 3; ++t) w_.Table(t).SetRecorder(&recorders_[t - 1]);
+    Recording(Log& log, Workbook& w)
+        : w_(w), recorders_{{log, Table::kBalance}, {log, Table::kRemainders}, {log, Table::kJournal}} {
+      for (const Table t : kTables) w_.document_.TableOf(t).SetRecorder(&recorders_[TableIndex(t)]);
     }
     ~Recording() {
-      for (int t = 1; t <= 3; ++t) w_.Table(t).SetRecorder(nullptr);
+      for (const Table t : kTables) w_.document_.TableOf(t).SetRecorder(nullptr);
     }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
@@ -113,7 +129,7 @@ class Workbook::Log {
   // Puts the tables back as they were before the steps.
   void Undo(Workbook& w) {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-      DocumentTable& table = w.Table(step->table);
+      DocumentTable& table = w.document_.TableOf(step->table);
       switch (step->kind) {
         case Step::kCells:
           table.RestoreCells(step->column, std::move(step->cells));
@@ -138,11 +154,55 @@ class Workbook::Log {
   std::vector<Step> steps;
 };
 
-struct Workbook::Kept {
-  TableEdit edit;
-  Log log;
-  std::uint64_t id;
-  int references = 0;  // the journal rows a deleted row of table 2 was named by
+// An edit as the history keeps it, with every text it replaced; taking it
+// back and making it again also say where the edit is seen.
+class Workbook::RecordedEdit final : public EditCommand {
+ public:
+  RecordedEdit(Workbook& workbook, const TableEdit& edit) : w_(workbook), edit_(edit) {}
+
+  void Undo() override {
+    log_.Undo(w_);
+    DocumentTable& table = w_.document_.TableOf(edit_.table);
+    // The totals were put back with the cells; the journal's memory of its
+    // entry numbers follows the row that came back or went.
+    if (edit_.table == Table::kJournal) {
+      if (edit_.kind == TableEdit::kAdd)
+        w_.journal_totals_.RowDeleted(table, table.DataRowCount() + 1);
+      else if (edit_.kind == TableEdit::kChange)
+        w_.journal_totals_.RowWritten(table, edit_.row);
+      else
+        w_.journal_totals_.RowInserted(table, edit_.row);
+    }
+    shown_ = {edit_.table, edit_.kind == TableEdit::kAdd ? table.DataRowCount() : edit_.row};
+  }
+  void Redo() override { shown_ = {edit_.table, MakeAgain()}; }
+  std::string Text() const override { return EditName(edit_, references_); }
+
+  // Makes the edit for the first time; false when it changed no cell.
+  bool MakeFirstTime(Result& result) {
+    const bool deleting_object = edit_.table == Table::kRemainders && edit_.kind == TableEdit::kDelete;
+    const std::int64_t object_account =
+        deleting_object ? TextToInt(w_.document_.remainders.Cell(remainders_col::kAccount, edit_.row)) : 0;
+    result = w_.Make(edit_, log_);
+    if (deleting_object)
+      for (const Log::Step& step : log_.steps)
+        if (step.kind == Log::Step::kRepointed) references_ = RowsThatNamedObject(step.repointing, object_account);
+    return !log_.steps.empty();
+  }
+  // Where the last Undo or Redo is seen.
+  const Place& Shown() const { return shown_; }
+
+ private:
+  int MakeAgain() {
+    const Result result = w_.Make(edit_, log_);
+    return edit_.kind == TableEdit::kDelete ? std::min(edit_.row, w_.TableOf(edit_.table).DataRowCount()) : result.row;
+  }
+
+  Workbook& w_;
+  const TableEdit edit_;
+  Log log_;
+  int references_ = 0;  // the journal rows a deleted row of table 2 was named by
+  Place shown_;
 };
 
 Workbook::Workbook() = default;
@@ -155,17 +215,6 @@ Workbook::Change::Change(Workbook& workbook) : w_(workbook) {
 
 Workbook::Change::~Change() {
   if (--w_.change_depth_ == 0 && w_.hooks_.changed) w_.hooks_.changed();
-}
-
-DocumentTable& Workbook::Table(int number) {
-  switch (number) {
-    case 1:
-      return document_.balance;
-    case 2:
-      return document_.remainders;
-    default:
-      return document_.journal;
-  }
 }
 
 void Workbook::WriteRow(DocumentTable& table, int row, const std::vector<std::string>& cells) {
@@ -208,7 +257,7 @@ Workbook::Result Workbook::MakeRemainder(const TableEdit& edit, Log* log) {
       // as every one of a million cells they changed.
       TableRecorder* const journal = document_.journal.Recorder();
       document_.journal.SetRecorder(nullptr);
-      Log::Step step{Log::Step::kRepointed, 3, row, 0, 0, {}, {}, {}};
+      Log::Step step{Log::Step::kRepointed, Table::kJournal, row, 0, 0, {}, {}, {}};
       DeleteRemaindersRow(document_, row, &step.repointing);
       document_.journal.SetRecorder(journal);
       if (log) log->steps.push_back(std::move(step));
@@ -244,108 +293,69 @@ Workbook::Result Workbook::MakeJournal(const TableEdit& edit) {
 Workbook::Result Workbook::Make(const TableEdit& edit, Log& log) {
   const Log::Recording recording(log, *this);
   switch (edit.table) {
-    case 1:
+    case Table::kBalance:
       return MakeBalance(edit);
-    case 2:
+    case Table::kRemainders:
       return MakeRemainder(edit, &log);
-    default:
+    case Table::kJournal:
       return MakeJournal(edit);
   }
+  NoSuchTable();
 }
 
 Workbook::Result Workbook::Apply(const TableEdit& edit) {
-  if (edit.kind != TableEdit::kAdd && !IsDataRow(edit.row, Table(edit.table))) return {};
+  if (edit.kind != TableEdit::kAdd && !IsDataRow(edit.row, TableOf(edit.table))) return {};
   const Change change(*this);
-  Kept kept{edit, {}, next_id_++};
-  const bool deleting_object = edit.table == 2 && edit.kind == TableEdit::kDelete;
-  const std::int64_t object_account =
-      deleting_object ? TextToInt(document_.remainders.Cell(remainders_col::kAccount, edit.row)) : 0;
-  const Result result = Make(edit, kept.log);
-  if (deleting_object)
-    for (const Log::Step& step : kept.log.steps)
-      if (step.kind == Log::Step::kRepointed) kept.references = RowsThatNamedObject(step.repointing, object_account);
-  if (kept.log.steps.empty()) return result;
-  undo_.push_back(std::move(kept));
-  redo_.clear();
+  auto recorded = std::make_unique<RecordedEdit>(*this, edit);
+  Result result;
+  if (recorded->MakeFirstTime(result)) history_.Push(std::move(recorded));
   return result;
 }
 
-std::string Workbook::UndoName() const {
-  return undo_.empty() ? std::string() : EditName(undo_.back().edit, undo_.back().references);
-}
-std::string Workbook::RedoName() const {
-  return redo_.empty() ? std::string() : EditName(redo_.back().edit, redo_.back().references);
-}
-
-Workbook::Place Workbook::Undo() {
-  if (undo_.empty()) return {};
+// Every command of the history is one of the workbook's own edits.
+std::optional<Workbook::Place> Workbook::Undo() {
+  if (!history_.CanUndo()) return {};
   const Change change(*this);
-  Kept kept = std::move(undo_.back());
-  undo_.pop_back();
-  kept.log.Undo(*this);
-  const TableEdit& e = kept.edit;
-  DocumentTable& table = Table(e.table);
-  // The totals were put back with the cells; the journal's memory of its
-  // entry numbers follows the row that came back or went.
-  if (e.table == 3) {
-    if (e.kind == TableEdit::kAdd)
-      journal_totals_.RowDeleted(table, table.DataRowCount() + 1);
-    else if (e.kind == TableEdit::kChange)
-      journal_totals_.RowWritten(table, e.row);
-    else
-      journal_totals_.RowInserted(table, e.row);
-  }
-  const int shown = e.kind == TableEdit::kAdd ? table.DataRowCount() : e.row;
-  redo_.push_back(std::move(kept));
-  return {e.table, shown};
+  history_.Undo();
+  return static_cast<const RecordedEdit&>(history_.Command(history_.Index())).Shown();
 }
 
-Workbook::Place Workbook::Redo() {
-  if (redo_.empty()) return {};
+std::optional<Workbook::Place> Workbook::Redo() {
+  if (!history_.CanRedo()) return {};
   const Change change(*this);
-  Kept kept = std::move(redo_.back());
-  redo_.pop_back();
-  const Result result = Make(kept.edit, kept.log);
-  const TableEdit& e = kept.edit;
-  const int shown = e.kind == TableEdit::kDelete ? std::min(e.row, Table(e.table).DataRowCount()) : result.row;
-  const Place place{e.table, shown};
-  undo_.push_back(std::move(kept));
-  return place;
+  history_.Redo();
+  return static_cast<const RecordedEdit&>(history_.Command(history_.Index() - 1)).Shown();
 }
 
-bool Workbook::Modified() const { return (undo_.empty() ? 0 : undo_.back().id) != saved_id_; }
-
-void Workbook::MarkSaved() { saved_id_ = undo_.empty() ? 0 : undo_.back().id; }
-
-void Workbook::Forget() {
-  undo_.clear();
-  redo_.clear();
-  saved_id_ = 0;
+int Workbook::AddBalanceRow(const BalanceRowInput& input) {
+  return Apply({TableEdit::kAdd, Table::kBalance, 0, input, {}, {}}).row;
 }
-
-int Workbook::AddBalanceRow(const BalanceRowInput& input) { return Apply({TableEdit::kAdd, 1, 0, input, {}, {}}).row; }
 void Workbook::ChangeBalanceRow(int row, const BalanceRowInput& input) {
-  Apply({TableEdit::kChange, 1, row, input, {}, {}});
+  Apply({TableEdit::kChange, Table::kBalance, row, input, {}, {}});
 }
-void Workbook::DeleteBalanceRow(int row) { Apply({TableEdit::kDelete, 1, row, {}, {}, {}}); }
+void Workbook::DeleteBalanceRow(int row) { Apply({TableEdit::kDelete, Table::kBalance, row, {}, {}, {}}); }
 Workbook::Result Workbook::AddRemainderRow(const RemainderRowInput& input) {
-  return Apply({TableEdit::kAdd, 2, 0, {}, input, {}});
+  return Apply({TableEdit::kAdd, Table::kRemainders, 0, {}, input, {}});
 }
 Workbook::Result Workbook::ChangeRemainderRow(int row, const RemainderRowInput& input) {
-  return Apply({TableEdit::kChange, 2, row, {}, input, {}});
+  return Apply({TableEdit::kChange, Table::kRemainders, row, {}, input, {}});
 }
-Workbook::Result Workbook::DeleteRemainderRow(int row) { return Apply({TableEdit::kDelete, 2, row, {}, {}, {}}); }
-int Workbook::AddJournalRow(const JournalRowInput& input) { return Apply({TableEdit::kAdd, 3, 0, {}, {}, input}).row; }
+Workbook::Result Workbook::DeleteRemainderRow(int row) {
+  return Apply({TableEdit::kDelete, Table::kRemainders, row, {}, {}, {}});
+}
+int Workbook::AddJournalRow(const JournalRowInput& input) {
+  return Apply({TableEdit::kAdd, Table::kJournal, 0, {}, {}, input}).row;
+}
 void Workbook::ChangeJournalRow(int row, const JournalRowInput& input) {
-  Apply({TableEdit::kChange, 3, row, {}, {}, input});
+  Apply({TableEdit::kChange, Table::kJournal, row, {}, {}, input});
 }
-void Workbook::DeleteJournalRow(int row) { Apply({TableEdit::kDelete, 3, row, {}, {}, {}}); }
+void Workbook::DeleteJournalRow(int row) { Apply({TableEdit::kDelete, Table::kJournal, row, {}, {}, {}}); }
 
 void Workbook::Clear() {
   const Change change(*this);
   document_.Clear();
   ++generation_;
-  Forget();
+  history_.Clear();
   file_path_.clear();
   file_stamp_.reset();
 }
@@ -355,7 +365,7 @@ bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
   DocumentOpening told = opening;
   told.accepted = [&] {
     ++generation_;
-    Forget();
+    history_.Clear();
     if (opening.accepted) opening.accepted();
   };
   FileStamp stamp;
@@ -363,7 +373,7 @@ bool Workbook::Open(std::string_view path, const DocumentOpening& opening) {
   const bool opened = OpenDocumentFile(path, document_, told);
   if (opened) {
     // Read here once, so that no edit has to read the whole journal again.
-    journal_totals_.Adopt(document_.journal);
+    journal_totals_.ReadRows(document_.journal);
     if (opening.stamp) *opening.stamp = stamp;
     // The name as the file was found, in its own letter case.
     const std::string found = ExistingFilePath(path);

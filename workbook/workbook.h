@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "workbook/document.h"
+#include "workbook/edit_history.h"
 #include "workbook/journal_totals.h"
 #include "workbook/tables.h"
 
@@ -63,8 +64,8 @@ std::string AccountReference(std::string_view account, int row);
 struct TableEdit {
   enum Kind { kAdd, kChange, kDelete };
   Kind kind = kAdd;
-  int table = 1;  // 1 to 3
-  int row = 0;    // the row changed or deleted
+  Table table = Table::kBalance;
+  int row = 0;  // the row changed or deleted
   BalanceRowInput balance;
   RemainderRowInput remainder;
   JournalRowInput journal;
@@ -82,9 +83,13 @@ class Workbook {
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
 
-  const Document& document() const { return document_; }
-  // The tables for a view that listens to them; changes go through the edits.
-  DocumentTable& Table(int number);
+  const osv::Document& Document() const { return document_; }
+  // The tables to read; only the workbook's own edits write them.
+  const DocumentTable& TableOf(Table table) const { return document_.TableOf(table); }
+  // A view of a table hears of every change of it, beside any other view;
+  // it is removed before it goes.
+  void AddListener(Table table, TableListener* listener) { document_.TableOf(table).AddListener(listener); }
+  void RemoveListener(Table table, TableListener* listener) { document_.TableOf(table).RemoveListener(listener); }
 
   // Told before the tables change and after they did.
   struct Hooks {
@@ -118,16 +123,18 @@ class Workbook {
   // Where an undone or redone edit is seen: its table and the row to show
   // (0 when none of the table's rows is left to show).
   struct Place {
-    int table = 0;
+    Table table = Table::kBalance;
     int row = 0;
   };
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
-  // The name of the edit Undo and Redo would take back or make again.
-  std::string UndoName() const;
-  std::string RedoName() const;
-  Place Undo();
-  Place Redo();
+  // The edits kept: what Undo and Redo would take back or make again and
+  // their names, and whether the tables stand where they were emptied,
+  // read or saved. Its listeners hear whenever any of that changes.
+  const EditHistory& History() const { return history_; }
+  void AddListener(EditHistoryListener* listener) { history_.AddListener(listener); }
+  void RemoveListener(EditHistoryListener* listener) { history_.RemoveListener(listener); }
+  // None when there was nothing to take back or make again.
+  std::optional<Place> Undo();
+  std::optional<Place> Redo();
 
   // Empty tables, for "Создать"; the edits before are forgotten.
   void Clear();
@@ -148,12 +155,12 @@ class Workbook {
 
   // Whether the tables differ from what they were when emptied, read or
   // saved: undoing back to that point leaves nothing to save.
-  bool Modified() const;
-  void MarkSaved();
+  bool Modified() const { return !history_.IsClean(); }
+  void MarkSaved() { history_.SetClean(); }
 
  private:
   class Log;
-  struct Kept;
+  class RecordedEdit;
 
   // Brackets a change of the tables.
   class Change {
@@ -174,14 +181,11 @@ class Workbook {
   Result MakeBalance(const TableEdit& edit);
   Result MakeRemainder(const TableEdit& edit, Log* log);
   Result MakeJournal(const TableEdit& edit);
-  void Forget();
 
-  Document document_;
+  osv::Document document_;
   JournalTotals journal_totals_;
   Hooks hooks_;
-  std::vector<Kept> undo_, redo_;
-  std::uint64_t next_id_ = 1;
-  std::uint64_t saved_id_ = 0;  // the edit on top when the tables were saved, 0 for none
+  EditHistory history_;
   int change_depth_ = 0;
   std::uint64_t generation_ = 0;
   // The file the tables were read from or saved to last, and its state then.

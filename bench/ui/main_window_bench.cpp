@@ -11,6 +11,7 @@
 #include "bench/long_value.h"
 #include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
+#include "tests/ui/main_window_controls.h"
 #include "toolkit/hooks.h"
 #include "toolkit/ui/prompts.h"
 #include "toolkit/ui/qt_own_files.h"
@@ -35,14 +36,9 @@ struct Window {
     QApplication::processEvents();
   }
   ~Window() { SetPrompts(nullptr); }
-  void Select(int table, int row) {
-    Find<osv::ui::DocumentGrid>(table == 2 ? "StringGrid2" : "StringGrid3")->SetRow(row);
+  void Select(Table table, int row) {
+    controls.Grid(table)->SetRow(row);
     form.RowSelected(table);
-  }
-  // A control of the window, by its name.
-  template <typename T>
-  T* Find(const char* name) {
-    return form.findChild<T*>(QString::fromLatin1(name));
   }
   void Open() {
     form.OpenDocument();
@@ -51,13 +47,14 @@ struct Window {
   bench::AnsweringPrompts prompts{1, true};  // "Да", and the first object
   Workbook workbook;
   MainWindow form{workbook};
+  test::MainWindowControls controls{&form};
 };
 
 // "Открыть..." of the large file, until the window has painted it.
 void BM_OpenLargeDocument(benchmark::State& state) {
   Window w;
   for (auto _ : state) w.Open();
-  state.counters["journal_rows"] = w.form.document().journal.DataRowCount();
+  state.counters["journal_rows"] = w.form.Document().journal.DataRowCount();
   // The process so far: the file's generation, then this window's openings.
   state.counters["peak_MiB"] = PeakMebibytes();
 }
@@ -68,13 +65,13 @@ BENCHMARK(BM_OpenLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_AddJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Find<QLineEdit>("Edit7")->setText(QStringLiteral("17"));
-  w.Find<QLineEdit>("Edit8")->setText(QStringLiteral("Оплата"));
-  w.Find<QLineEdit>("Edit9")->setText(QStringLiteral("125,50"));
-  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("50"));
-  w.Find<QLineEdit>("Edit11")->setText(QStringLiteral("51"));
+  w.controls.JournalNumberEdit()->setText(QStringLiteral("17"));
+  w.controls.JournalContentEdit()->setText(QStringLiteral("Оплата"));
+  w.controls.JournalAmountEdit()->setText(QStringLiteral("125,50"));
+  w.controls.JournalDebitEdit()->setText(QStringLiteral("50"));
+  w.controls.JournalCreditEdit()->setText(QStringLiteral("51"));
   for (auto _ : state) {
-    w.Find<QPushButton>("Button7")->click();
+    w.controls.AddButton(Table::kJournal)->click();
     QApplication::processEvents();
   }
 }
@@ -84,10 +81,10 @@ BENCHMARK(BM_AddJournalRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_ChangeJournalRowWithObject(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Select(3, w.form.document().journal.DataRowCount());
-  w.Find<QLineEdit>("Edit10")->setText(QStringLiteral("60"));
+  w.Select(Table::kJournal, w.form.Document().journal.DataRowCount());
+  w.controls.JournalDebitEdit()->setText(QStringLiteral("60"));
   for (auto _ : state) {
-    w.Find<QPushButton>("Button8")->click();
+    w.controls.ChangeButton(Table::kJournal)->click();
     QApplication::processEvents();
   }
 }
@@ -98,8 +95,8 @@ void BM_DeleteFirstJournalRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Select(3, 1);
-    w.Find<QPushButton>("Button9")->click();
+    w.Select(Table::kJournal, 1);
+    w.controls.RemoveButton(Table::kJournal)->click();
     QApplication::processEvents();
   }
 }
@@ -110,8 +107,8 @@ void BM_DeleteFirstRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
   for (auto _ : state) {
-    w.Select(2, 1);
-    w.Find<QPushButton>("Button6")->click();
+    w.Select(Table::kRemainders, 1);
+    w.controls.RemoveButton(Table::kRemainders)->click();
     QApplication::processEvents();
   }
 }
@@ -121,10 +118,10 @@ BENCHMARK(BM_DeleteFirstRemaindersRow)->Unit(benchmark::kMillisecond)->Iteration
 void BM_AddBalanceRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Find<QLineEdit>("Edit1")->setText(QStringLiteral("50"));
-  w.Find<QLineEdit>("Edit2")->setText(QStringLiteral("100,00"));
+  w.controls.BalanceAccountEdit()->setText(QStringLiteral("50"));
+  w.controls.BalanceSumEdit()->setText(QStringLiteral("100,00"));
   for (auto _ : state) {
-    w.Find<QPushButton>("Button1")->click();
+    w.controls.AddButton(Table::kBalance)->click();
     QApplication::processEvents();
   }
 }
@@ -134,11 +131,11 @@ BENCHMARK(BM_AddBalanceRow)->Unit(benchmark::kMillisecond)->Iterations(50);
 void BM_AddRemaindersRow(benchmark::State& state) {
   Window w;
   w.Open();
-  w.Find<QLineEdit>("Edit3")->setText(QStringLiteral("60"));
-  w.Find<QLineEdit>("Edit4")->setText(QStringLiteral("Поставщик"));
-  w.Find<QLineEdit>("Edit6")->setText(QStringLiteral("10,00"));
+  w.controls.RemaindersAccountEdit()->setText(QStringLiteral("60"));
+  w.controls.RemaindersObjectEdit()->setText(QStringLiteral("Поставщик"));
+  w.controls.RemaindersCreditEdit()->setText(QStringLiteral("10,00"));
   for (auto _ : state) {
-    w.Find<QPushButton>("Button4")->click();
+    w.controls.AddButton(Table::kRemainders)->click();
     QApplication::processEvents();
   }
 }

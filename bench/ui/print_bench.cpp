@@ -24,6 +24,7 @@
 #include "bench/ui/large_document.h"
 #include "sheet/sheet.h"
 #include "sheet/ui/print/sheet_pdf.h"
+#include "tests/ui/main_window_controls.h"
 #include "toolkit/ui/grid_commands.h"
 #include "toolkit/ui/print/page_painter.h"
 #include "toolkit/ui/prompts.h"
@@ -45,7 +46,8 @@ void BM_LayoutJournalPrint(benchmark::State& state) {
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
   UseDefaultPage(writer);
-  const PrintTable table = DocumentTablePrintTable(document.journal, 3, {"урок.осв", "Журнал", "23.12.2026"});
+  const PrintTable table =
+      DocumentTablePrintTable(document.journal, Table::kJournal, {"урок.осв", "Журнал", "23.12.2026"});
   std::size_t pages = 0;
   for (auto _ : state) {
     const PrintLayout layout = LayoutPrintTable(table, PageSetupOf(writer), MeasureOn(writer));
@@ -67,8 +69,9 @@ void BM_FirstJournalPage(benchmark::State& state) {
   UseDefaultPage(writer);
   std::size_t pages = 0;
   for (auto _ : state) {
-    const auto paged = PageTable(DocumentTablePrintTable(document.journal, 3, {"урок.осв", "Журнал", "23.12.2026"}),
-                                 PageSetupOf(writer), MeasureOn(writer));
+    const auto paged =
+        PageTable(DocumentTablePrintTable(document.journal, Table::kJournal, {"урок.осв", "Журнал", "23.12.2026"}),
+                  PageSetupOf(writer), MeasureOn(writer));
     const PrintPage first = paged->Page(0);
     pages = paged->Count();
     benchmark::DoNotOptimize(first.texts.data());
@@ -135,12 +138,12 @@ void BM_PreviewJournal(benchmark::State& state) {
   prompts.file = bench::LargeDocument();
   {
     Application app;
-    MainWindow& form = app.mainWindow();
+    MainWindow& form = app.MainWindow();
     app.Show();
     QApplication::processEvents();
     form.OpenDocument();
     QApplication::processEvents();
-    auto* journal = form.findChild<QTableView*>(QStringLiteral("StringGrid3"));
+    auto* journal = test::MainWindowControls(&form).Grid(Table::kJournal);
     auto* commands = journal ? journal->findChild<GridCommands*>() : nullptr;
     if (!commands) {
       state.SkipWithError("no journal grid");

@@ -22,8 +22,10 @@
 #include "app/main_window.h"
 #include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
+#include "sheet/key_rows.h"
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/object_sheet_window.h"
+#include "tests/ui/main_window_controls.h"
 #include "toolkit/ui/prompts.h"
 
 namespace osv::ui {
@@ -53,7 +55,7 @@ struct Road {
   }
   // Walks the road to the final sheet: every window open.
   void OpenEveryWindow() {
-    main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    controls.OpenAccountsButton()->click();
     objects_window.SheetButton()->click();
     object_sheet.AccountsButton()->click();
     accounts_window.SheetButton()->click();
@@ -66,11 +68,12 @@ struct Road {
   bench::AnsweringPrompts prompts;
   Installed installed{&prompts};
   Application app;
-  MainWindow& main = app.mainWindow();
-  ObjectAccountsWindow& objects_window = app.objectsWindow();
-  ObjectSheetWindow& object_sheet = app.objectSheetWindow();
-  AccountsWindow& accounts_window = app.accountsWindow();
-  AccountSheetWindow& account_sheet = app.accountSheetWindow();
+  MainWindow& main = app.MainWindow();
+  test::MainWindowControls controls{&main};
+  ObjectAccountsWindow& objects_window = app.ObjectsWindow();
+  ObjectSheetWindow& object_sheet = app.ObjectSheetWindow();
+  AccountsWindow& accounts_window = app.AccountsWindow();
+  AccountSheetWindow& account_sheet = app.AccountSheetWindow();
 };
 
 // "Открыть счета" in the main window: the objects of the first account of
@@ -78,13 +81,13 @@ struct Road {
 void BM_OpenObjectsWindow(benchmark::State& state) {
   Road road;
   for (auto _ : state) {
-    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.controls.OpenAccountsButton()->click();
     Settle();
     state.PauseTiming();
     Road::Close(road.objects_window);
     state.ResumeTiming();
   }
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   state.counters["diagrams"] = static_cast<double>(road.objects_window.Diagrams().size());
 }
 BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -92,7 +95,7 @@ BENCHMARK(BM_OpenObjectsWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Another account chosen in the objects window (the 400 customers of 62).
 void BM_ChooseAnotherAccount(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   int index = 0;
   for (auto _ : state) {
@@ -107,7 +110,7 @@ BENCHMARK(BM_ChooseAnotherAccount)->Unit(benchmark::kMillisecond)->Iterations(6)
 // "Составить таблицу ОСВ" of the objects window: the sheet of objects.
 void BM_OpenObjectSheet(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   for (auto _ : state) {
     road.objects_window.SheetButton()->click();
@@ -123,7 +126,7 @@ BENCHMARK(BM_OpenObjectSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // window open, until painted.
 void BM_OpenAccountWindow(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   road.objects_window.SheetButton()->click();
   Settle();
@@ -140,7 +143,7 @@ BENCHMARK(BM_OpenAccountWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 // "Составить таблицу ОСВ" of the account window: the final sheet and its check.
 void BM_OpenFinalSheet(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   Settle();
   road.objects_window.SheetButton()->click();
   road.object_sheet.AccountsButton()->click();
@@ -159,7 +162,7 @@ BENCHMARK(BM_OpenFinalSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 // pixels (three wheel steps) a frame; each timing is one frame until painted.
 void BM_ScrollTallestDiagram(benchmark::State& state) {
   Road road;
-  road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+  road.controls.OpenAccountsButton()->click();
   road.objects_window.SheetButton()->click();
   road.object_sheet.AccountsButton()->click();
   Settle();
@@ -188,11 +191,12 @@ void BM_ScrollTallestDiagram(benchmark::State& state) {
 BENCHMARK(BM_ScrollTallestDiagram)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 // Types a posting into the journal input; "Добавить" then appends it.
-void TypePosting(MainWindow& main) {
-  const char* const fields[][2] = {
-      {"Edit7", "17"}, {"Edit8", "Оплата"}, {"Edit9", "125,50"}, {"Edit10", "50"}, {"Edit11", "51"}};
-  for (const auto& [name, text] : fields)
-    main.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+void TypePosting(const test::MainWindowControls& controls) {
+  controls.JournalNumberEdit()->setText(QStringLiteral("17"));
+  controls.JournalContentEdit()->setText(QStringLiteral("Оплата"));
+  controls.JournalAmountEdit()->setText(QStringLiteral("125,50"));
+  controls.JournalDebitEdit()->setText(QStringLiteral("50"));
+  controls.JournalCreditEdit()->setText(QStringLiteral("51"));
 }
 
 // "Добавить" in the journal with the whole road open, until every open
@@ -200,10 +204,10 @@ void TypePosting(MainWindow& main) {
 void BM_EditShowsInOpenWindows(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
   road.OpenEveryWindow();
-  TypePosting(road.main);
+  TypePosting(road.controls);
   for (auto _ : state) {
-    road.main.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
-    road.app.analysis().WaitForComposition();
+    road.controls.AddButton(Table::kJournal)->click();
+    road.app.Analysis().WaitForComposition();
     Settle();
   }
 }
@@ -216,11 +220,11 @@ BENCHMARK(BM_EditShowsInOpenWindows)->Arg(100000)->Unit(benchmark::kMillisecond)
 void BM_EditHoldsTheWindow(benchmark::State& state) {
   Road road(static_cast<int>(state.range(0)));
   road.OpenEveryWindow();
-  TypePosting(road.main);
-  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  TypePosting(road.controls);
+  QPushButton* add = road.controls.AddButton(Table::kJournal);
   // The windows' first painting is the road's, not an edit's.
   add->click();
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   Settle();
   double slowest_edit = 0, slowest_hand_over = 0;
   int round = 0;
@@ -233,7 +237,7 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
     // Every other edit lets its composition finish and times its hand-over.
     if (++round % 2 == 0) {
       state.PauseTiming();
-      while (!road.app.analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!road.app.Analysis().Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const auto hand_over = std::chrono::steady_clock::now();
       Settle();
       // The windows paint the new figures on the next pass.
@@ -244,11 +248,84 @@ void BM_EditHoldsTheWindow(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  road.app.analysis().WaitForComposition();
+  road.app.Analysis().WaitForComposition();
   state.counters["slowest_edit_ms"] = slowest_edit;
   state.counters["slowest_hand_over_ms"] = slowest_hand_over;
 }
 BENCHMARK(BM_EditHoldsTheWindow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Times "Добавить" in the journal until the new figures are shown and
+// painted, after a first one that is the road's, not an edit's.
+void TimeEditsUntilShown(benchmark::State& state, Road& road) {
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  add->click();
+  road.app.Analysis().WaitForComposition();
+  Settle();
+  for (auto _ : state) {
+    add->click();
+    road.app.Analysis().WaitForComposition();
+    Settle();
+  }
+}
+
+// "Добавить" in the journal with no window but the main one open, whose
+// rows show the marks of the diagnosis: until the marks of the new tables
+// are shown and painted (below 50 000 rows the edit composes them itself,
+// beyond on the worker; 49 000 stays below for every iteration).
+void BM_EditMarksTheMainWindow(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  TimeEditsUntilShown(state, road);
+}
+BENCHMARK(BM_EditMarksTheMainWindow)
+    ->Arg(10000)
+    ->Arg(49000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same with the document set against a key (the document as opened):
+// every edit compares its rows with the key's too.
+void BM_EditMarksTheMainWindowWithAKey(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  road.app.SetKey(std::make_shared<const DocumentRows>(RowsOfDocument(road.app.Workbook().Document())),
+                  QStringLiteral("ключ.осв"));
+  road.app.Analysis().WaitForComposition();
+  TimeEditsUntilShown(state, road);
+}
+BENCHMARK(BM_EditMarksTheMainWindowWithAKey)
+    ->Arg(10000)
+    ->Arg(12000)
+    ->Arg(49000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same at a million rows: how long the edit holds the main window, the
+// composition of its marks left to the worker.
+void BM_EditHoldsTheMainWindowAlone(benchmark::State& state) {
+  Road road(static_cast<int>(state.range(0)));
+  TypePosting(road.main);
+  QPushButton* add = road.main.findChild<QPushButton*>(QStringLiteral("Button7"));
+  add->click();
+  road.app.Analysis().WaitForComposition();
+  Settle();
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    add->click();
+    Settle();
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    road.app.Analysis().WaitForComposition();
+    Settle();
+    state.ResumeTiming();
+  }
+  state.counters["slowest_edit_ms"] = slowest;
+}
+BENCHMARK(BM_EditHoldsTheMainWindowAlone)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double PeakMiB() {
   rusage usage{};
@@ -273,7 +350,7 @@ void BM_PeakMemoryRoad(benchmark::State& state) {
   LargeDocument();
   for (auto _ : state) {
     Road road;
-    road.main.findChild<QPushButton*>(QStringLiteral("Button10"))->click();
+    road.controls.OpenAccountsButton()->click();
     road.objects_window.SheetButton()->click();
     road.object_sheet.AccountsButton()->click();
     road.accounts_window.SheetButton()->click();

@@ -5,9 +5,12 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
 
 #include "toolkit/settings.h"
 #include "toolkit/ui/accessible_window.h"
+#include "toolkit/ui/announcement.h"
 #include "toolkit/ui/readable_colour.h"
 #include "workbook/ui/window_layout.h"
 
@@ -44,7 +47,7 @@ void SetFigure(QLabel* figure, const QLabel* caption, const QString& text) {
 }  // namespace
 
 AccountSheetWindow::AccountSheetWindow(QWidget* parent)
-    : SheetWindow(QSize(497, 451), GroupHeadingsText({24, 25}), QRect(8, 24, 481, 345), {30, 70, 70, 70, 70, 70, 70},
+    : SheetWindow(QSize(497, 485), GroupHeadingsText({24, 25}), QRect(8, 24, 481, 345), {30, 70, 70, 70, 70, 70, 70},
                   AccountSheetHeaders(), parent) {
   setObjectName(QStringLiteral("Form4_1"));
   // Told apart from the main window, whose caption it bears, by what it shows.
@@ -67,20 +70,50 @@ AccountSheetWindow::AccountSheetWindow(QWidget* parent)
     // Each figure is reached by Tab after the sheet and heard with its caption, once.
     figures_[i]->setFocusPolicy(Qt::TabFocus);
   }
+  // The verdict under the figures, in words and colour; beside it the way to why.
+  verdict_ = AddLabel(this, "VerdictLabel", QString(), {8, 458});
+  verdict_->setFont(bold);
+  verdict_->setFocusPolicy(Qt::TabFocus);
+  findings_button_ = new QPushButton(QStringLiteral("Почему не сходится?"), this);
+  findings_button_->setObjectName(QStringLiteral("FindingsButton"));
+  findings_button_->setAutoDefault(false);
+  findings_button_->setGeometry(497 - 8 - 150, 452, 150, 25);
+  connect(findings_button_, &QPushButton::clicked, this, &AccountSheetWindow::findingsRequested);
+  PressFocusedButtonOnEnter(this);
   setTabOrder(Grid(), figures_[0]);
   setTabOrder(figures_[0], figures_[1]);
   setTabOrder(figures_[1], figures_[2]);
+  setTabOrder(figures_[2], verdict_);
+  setTabOrder(verdict_, findings_button_);
+  ShowVerdict();
   // The figures stand in one column, clear of the longest caption in our font.
   int column = 264;
   for (const QLabel* caption : captions_) column = std::max(column, caption->geometry().right() + 7);
   for (QLabel* figure : figures_) figure->move(column, figure->y());
 }
 
-void AccountSheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet, std::shared_ptr<const SheetCheck> check) {
+void AccountSheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet, std::shared_ptr<const SheetCheck> check,
+                                   std::shared_ptr<const Diagnosis> diagnosis) {
   SheetWindow::ShowSheet(std::move(sheet));
   check_ = check ? std::move(check) : std::make_shared<const SheetCheck>();
   const auto lines = CheckPanelLines(*check_);
   for (int i = 0; i < 3; ++i) SetFigure(figures_[i], captions_[i], QString::fromStdString(lines[i].second));
+  diagnosis_ = diagnosis ? std::move(diagnosis) : std::make_shared<const Diagnosis>();
+  const QString before = verdict_->text();
+  ShowVerdict();
+  if (isVisible() && verdict_->text() != before) emit verdictChanged(verdict_->text());
+}
+
+void AccountSheetWindow::ShowVerdict() {
+  verdict_->setText(QString::fromStdString(diagnosis_->VerdictLine()));
+  verdict_->adjustSize();
+  ColourText(verdict_, diagnosis_->Balanced() ? QColor(0, 128, 0) : QColor(192, 0, 0));
+  findings_button_->setEnabled(diagnosis_->Count() > 0);
+}
+
+void AccountSheetWindow::showEvent(QShowEvent* event) {
+  SheetWindow::showEvent(event);
+  if (!event->spontaneous()) AnnounceWhenActive(this, verdict_->text());
 }
 
 void AccountSheetWindow::closeEvent(QCloseEvent* event) {

@@ -20,7 +20,7 @@ class SheetModel final : public QAbstractTableModel {
   // A sheet of as many rows as the one shown is taken as a change of its
   // cells, so the view keeps its place and selection.
   void SetSheet(std::shared_ptr<const Sheet> sheet);
-  const Sheet& sheet() const { return *sheet_; }
+  const Sheet& Shown() const { return *sheet_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -88,7 +88,7 @@ SheetWindow::SheetWindow(const QSize& client, const QString& headings, const QRe
   grid_->setGeometry(grid);
   grid_->setModel(model_);
   // The CSV is what osv-report writes for the same sheet.
-  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->sheet()); },
+  new GridCommands(grid_, {[this] { return PrintedSheet(); }, [this] { return FormatCsv(model_->Shown()); },
                            [this] { return document_path_ ? document_path_() : QString(); }});
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -128,7 +128,7 @@ void SheetWindow::Open() { ShowInFront(this, placed_); }
 void SheetWindow::ShowSheet(std::shared_ptr<const Sheet> sheet) { model_->SetSheet(std::move(sheet)); }
 
 PrintTable SheetWindow::PrintedSheet() const {
-  return SheetPrintTable(model_->sheet(), ShownCheck(),
+  return SheetPrintTable(model_->Shown(), ShownCheck(),
                          PrintHeadingFor(document_path_ ? document_path_() : QString(), windowTitle()));
 }
 

@@ -92,7 +92,7 @@ Seen ShowAndLook(const QString& created, const QString& changed, const QString& 
     ButtonNamed(dialog, "ButtonOK")->click();
   });
   ShowAbout(created, changed, version);
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   return seen;
 }
 
@@ -184,7 +184,7 @@ TEST(AboutDialog, OnlyOkClosesIt) {
     QTest::keyClick(ok, Qt::Key_Return);
   });
   ShowAbout("", "", "");
-  ASSERT_TRUE(inside.acted());
+  ASSERT_TRUE(inside.Acted());
   for (const auto& [how, open] : open_after) EXPECT_TRUE(open) << how;
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -206,7 +206,7 @@ TEST(AboutDialog, EveryRowIsHeardWhenItOpens) {
     ButtonNamed(dialog, "ButtonOK")->click();
   });
   ShowAbout("03.08.2014", "13.12.2016", "1.6");
-  ASSERT_TRUE(inside.acted());
+  ASSERT_TRUE(inside.Acted());
   QString emails = WithPlainLineBreaks(QString::fromUtf8(AuthorEmails));
   emails.replace(QLatin1Char('\n'), QStringLiteral(", "));
   EXPECT_EQ(description, QStringLiteral("Версия: 1.6. Дата создания: 03.08.2014. Дата изменения: 13.12.2016. "
@@ -250,8 +250,8 @@ TEST_F(AboutMenuTest, AboutItemShowsTheProgramsDatesAndVersion) {
     seen = Look(dialog);
     ButtonNamed(dialog, "ButtonOK")->click();
   });
-  Menu(9)->trigger();
-  ASSERT_TRUE(inside.acted());
+  AboutAction()->trigger();
+  ASSERT_TRUE(inside.Acted());
   EXPECT_EQ(seen.created, "03.08.2014");
   EXPECT_EQ(seen.changed, "13.12.2016");
   EXPECT_EQ(seen.version, "1.6");

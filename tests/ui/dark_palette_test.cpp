@@ -2,6 +2,8 @@
 // The colours the program sets itself, on a light desktop and a dark one:
 // the blue check figures of the final sheet, the grey rules of the main
 // window, the maroon and blue of the About dialog (about_dialog_test).
+#include <algorithm>
+
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -10,6 +12,7 @@
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
 #include "toolkit/ui/readable_colour.h"
+#include "workbook/ui/row_marks.h"
 
 namespace osv::ui::test {
 namespace {
@@ -36,7 +39,7 @@ class Palettes : public RoadTest {
   std::vector<QLabel*> Figures() {
     return {account_sheet->CheckFigure(0), account_sheet->CheckFigure(1), account_sheet->CheckFigure(2)};
   }
-  std::vector<QLabel*> Rules() { return {Image(1), Image(2), Image(3)}; }
+  std::vector<QLabel*> Rules() { return {HorizontalRule(), TablesRule(), AccountsRule()}; }
   static QColor Text(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
   static QColor Background(const QLabel* label) { return label->palette().color(QPalette::Window); }
   static QColor Painted(const QLabel* rule) { return rule->pixmap().toImage().pixelColor(0, 0); }
@@ -46,7 +49,7 @@ class Palettes : public RoadTest {
 // the colours follow it both ways.
 TEST_F(Palettes, CheckFiguresAndRulesStayReadableWhenTheDesktopTurnsDarkAndBack) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -69,6 +72,31 @@ TEST_F(Palettes, CheckFiguresAndRulesStayReadableWhenTheDesktopTurnsDarkAndBack)
   QApplication::processEvents();
   for (QLabel* figure : Figures()) EXPECT_EQ(Text(figure), QColor(0, 0, 255));
   for (QLabel* rule : Rules()) EXPECT_EQ(Painted(rule), QColor(128, 128, 128));
+}
+
+// The verdict under the check and the marked rows of the main window read
+// on a dark desktop as on a light one: the verdict's text, a tinted row's
+// text, and the bar that tells a marked row from the others.
+TEST_F(Palettes, TheVerdictAndTheMarkedRowsReadOnEitherDesktop) {
+  OpenExample();
+  AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
+  Click(OpenAccountsButton());
+  Click(objects_window->SheetButton());
+  Click(object_sheet->AccountsButton());
+  Click(accounts_window->SheetButton());
+  for (const QPalette& palette : {saved_, DarkPalette(saved_)}) {
+    QApplication::setPalette(palette);
+    QApplication::processEvents();
+    const QLabel* verdict = account_sheet->VerdictLabel();
+    EXPECT_GE(ContrastRatio(Text(verdict), Background(verdict)), kReadableText) << Text(verdict).name().toStdString();
+    const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+    for (const MarkTone tone : {MarkTone::kError, MarkTone::kWarning, MarkTone::kNote}) {
+      const QColor tint = MarkTint(tone, palette);
+      EXPECT_NE(tint, base);
+      EXPECT_GE(ContrastRatio(text, tint), std::min(kReadableText, ContrastRatio(text, base)));
+      EXPECT_GE(ContrastRatio(MarkBar(tone, palette), base), kVisibleLine);
+    }
+  }
 }
 
 // A colour keeps its own value where it reads, and is moved the least it

@@ -60,7 +60,7 @@ class WhenModal {
     watchdog_.start(5000);
   }
 
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   void Poll() {

@@ -36,7 +36,7 @@ class GridCommandsTest : public MainWindowTest {
  protected:
   void SetUp() override {
     Start({kExample});
-    ASSERT_GT(doc().journal.DataRowCount(), 10);
+    ASSERT_GT(Doc().journal.DataRowCount(), 10);
   }
   static GridCommands& Commands(DocumentGrid* grid) {
     auto* commands = grid->findChild<GridCommands*>();
@@ -48,7 +48,7 @@ class GridCommandsTest : public MainWindowTest {
 };
 
 TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
-  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) {
+  for (DocumentGrid* grid : {Grid(Table::kBalance), Grid(Table::kRemainders), Grid(Table::kJournal)}) {
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
     std::unique_ptr<QMenu> menu(Commands(grid).BuildMenu(nullptr));
     QStringList texts;
@@ -60,12 +60,12 @@ TEST_F(GridCommandsTest, MenuOffersCopySaveAndPrintOnEveryTable) {
 }
 
 TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) {
-  ClickRow(Grid(3), 3);
-  Rows expected = {TableRows(doc().journal).front(), DataRows(doc().journal)[2]};
-  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), expected);
+  ClickRow(Grid(Table::kJournal), 3);
+  Rows expected = {TableRows(Doc().journal).front(), DataRows(Doc().journal)[2]};
+  EXPECT_EQ(Pasted(Commands(Grid(Table::kJournal)).CopyText()), expected);
 
-  Grid(3)->SetRow(0);
-  EXPECT_EQ(Pasted(Commands(Grid(3)).CopyText()), TableRows(doc().journal));
+  Grid(Table::kJournal)->SetRow(0);
+  EXPECT_EQ(Pasted(Commands(Grid(Table::kJournal)).CopyText()), TableRows(Doc().journal));
 }
 
 // A grid shows no more of a long text than its column holds; a copy must
@@ -73,20 +73,20 @@ TEST_F(GridCommandsTest, CopyGivesTheSelectedRowOrTheWholeTableUnderTheHeaders) 
 TEST_F(GridCommandsTest, CopyCarriesALongTextWholeThoughTheGridShowsItCut) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "оплата ";
-  doc().journal.SetCell(journal_col::kContent, 3, text);
-  ClickRow(Grid(3), 3);
-  const Rows copied = Pasted(Commands(Grid(3)).CopyText());
+  Doc().journal.SetCell(journal_col::kContent, 3, text);
+  ClickRow(Grid(Table::kJournal), 3);
+  const Rows copied = Pasted(Commands(Grid(Table::kJournal)).CopyText());
   ASSERT_EQ(copied.size(), 2u);
   EXPECT_EQ(copied[1][journal_col::kContent], text);
 }
 
 TEST_F(GridCommandsTest, CtrlCPutsTheRowWithItsHeadersOnTheClipboard) {
-  ClickRow(Grid(1), 2);
+  ClickRow(Grid(Table::kBalance), 2);
   QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
-  Grid(1)->setFocus();
+  Grid(Table::kBalance)->setFocus();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
-  QApplication::sendEvent(Grid(1), &press);
-  const Rows expected = {TableRows(doc().balance).front(), DataRows(doc().balance)[1]};
+  QApplication::sendEvent(Grid(Table::kBalance), &press);
+  const Rows expected = {TableRows(Doc().balance).front(), DataRows(Doc().balance)[1]};
   EXPECT_EQ(Pasted(QGuiApplication::clipboard()->text()), expected);
 }
 
@@ -94,19 +94,19 @@ TEST_F(GridCommandsTest, SavedCsvIsTheTableAsOsvReportQuotesItAndFailuresAreTold
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("журнал"));
   prompts.file_answers.push_back(path);
-  ASSERT_TRUE(Commands(Grid(3)).SaveCsv());
+  ASSERT_TRUE(Commands(Grid(Table::kJournal)).SaveCsv());
   QFile saved(path + QStringLiteral(".csv"));
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   // With the byte-order mark by which a spreadsheet reads it as UTF-8.
-  EXPECT_EQ(saved.readAll().toStdString(), "\xEF\xBB\xBF" + FormatCsv(TableRows(doc().journal)));
+  EXPECT_EQ(saved.readAll().toStdString(), "\xEF\xBB\xBF" + FormatCsv(TableRows(Doc().journal)));
   ASSERT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Save);
   // The dialog starts beside the document, on its name.
   EXPECT_EQ(prompts.log[0].suggested, QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-january.csv"));
 
   prompts.file_answers.push_back(QString());
-  EXPECT_FALSE(Commands(Grid(3)).SaveCsv());
+  EXPECT_FALSE(Commands(Grid(Table::kJournal)).SaveCsv());
 
-  EXPECT_FALSE(Commands(Grid(3)).SaveCsvTo(dir.filePath(QStringLiteral("нет/x.csv"))));
+  EXPECT_FALSE(Commands(Grid(Table::kJournal)).SaveCsvTo(dir.filePath(QStringLiteral("нет/x.csv"))));
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.Texts(Prompt::Info).front().startsWith(QStringLiteral("Не удалось сохранить файл")));
 }
@@ -118,7 +118,7 @@ TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
-  ASSERT_TRUE(Commands(Grid(3)).PrintTo(printer));
+  ASSERT_TRUE(Commands(Grid(Table::kJournal)).PrintTo(printer));
 
   const QString text_path = dir.filePath(QStringLiteral("журнал.txt"));
   const std::string command = "pdftotext -layout '" + pdf.toStdString() + "' '" + text_path.toStdString() + "'";
@@ -130,7 +130,7 @@ TEST_F(GridCommandsTest, PrintToPdfHoldsEveryCellAndThePageHeader) {
        {QStringLiteral("romashka-january.осв"), QStringLiteral("Журнал хозяйственных операций, табл. 3"),
         QStringLiteral("Страница 1 из")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
-  for (const auto& row : TableRows(doc().journal))
+  for (const auto& row : TableRows(Doc().journal))
     for (const std::string& cell : row) EXPECT_TRUE(text.contains(QString::fromStdString(cell))) << cell;
 }
 

@@ -35,14 +35,14 @@ QString Heard(QWidget* window) {
 
 struct NoticeCase {
   const char* name;
-  int edit;  // 4: the object of table 2; 8: the journal's operation
+  Control edit;
   const char* field;
   bool at_top;  // the field lies above the notice's place
 };
 
 class PasteNotice : public MainWindowTest, public ::testing::WithParamInterface<NoticeCase> {
  protected:
-  LeftOutNotice* Notice() { return Control<LeftOutNotice>(QStringLiteral("LeftOutNotice")); }
+  LeftOutNotice* Notice() { return Named<LeftOutNotice>(QStringLiteral("LeftOutNotice")); }
 };
 
 TEST_P(PasteNotice, StandsInAFreePlaceIsSpokenAndGoesWithTheNextEdit) {
@@ -59,18 +59,20 @@ TEST_P(PasteNotice, StandsInAFreePlaceIsSpokenAndGoesWithTheNextEdit) {
                            "Не вставлено: «é», «😀» — их нет в кодировке Windows-1251 файла документа.")
                            .arg(QString::fromUtf8(c.field));
   EXPECT_EQ(notice->text(), told);
-  EXPECT_EQ(Heard(&w()), told);
+  EXPECT_EQ(Heard(&Window()), told);
 
   // Whole, inside the window, over no control: every button, field and grid
   // under it stays the one a click reaches.
-  QWidget* client = w().centralWidget();
+  QWidget* client = Window().centralWidget();
   EXPECT_TRUE(client->rect().contains(notice->geometry()));
   EXPECT_LE(notice->heightForWidth(notice->width()), notice->height());
   for (QWidget* other : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (other == notice || !other->isVisible()) continue;
     EXPECT_FALSE(other->geometry().intersects(notice->geometry())) << other->objectName().toStdString();
   }
-  for (int n : {4, 5, 6, 7, 8, 9}) EXPECT_EQ(client->childAt(Button(n)->geometry().center()), Button(n)) << n;
+  for (const Table t : {Table::kRemainders, Table::kJournal})
+    for (QPushButton* button : {AddButton(t), ChangeButton(t), RemoveButton(t)})
+      EXPECT_EQ(client->childAt(button->geometry().center()), button) << button->objectName().toStdString();
   // At the edge of its place nearest the field it tells of.
   const QRect place = notice->geometry();
   if (c.at_top)
@@ -83,30 +85,31 @@ TEST_P(PasteNotice, StandsInAFreePlaceIsSpokenAndGoesWithTheNextEdit) {
   EXPECT_FALSE(notice->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, PasteNotice,
-                         ::testing::Values(NoticeCase{"Object", 4, "Наименование объекта", false},
-                                           NoticeCase{"Operation", 8, "Содержание хозяйственной операции", true}),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PasteNotice,
+    ::testing::Values(NoticeCase{"Object", Control::kRemaindersObjectEdit, "Наименование объекта", false},
+                      NoticeCase{"Operation", Control::kJournalContentEdit, "Содержание хозяйственной операции", true}),
+    test_support::CaseName());
 
 // A row shown in the fields ends the notice, also when its cell is the very
 // text the field held; a row of another table leaves it.
 TEST_F(MainWindowTest, TheNoticeGoesWhenARowIsShownInTheFields) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка/ИНН"), QString(), QStringLiteral("5"));
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  auto* notice = Control<LeftOutNotice>(QStringLiteral("LeftOutNotice"));
-  Edit(4)->clear();
-  Edit(4)->insert(QStringLiteral("ООО Ромашка|ИНН"));
+  auto* notice = Named<LeftOutNotice>(QStringLiteral("LeftOutNotice"));
+  RemaindersObjectEdit()->clear();
+  RemaindersObjectEdit()->insert(QStringLiteral("ООО Ромашка|ИНН"));
   ASSERT_TRUE(notice->isVisible());
-  ClickRow(Grid(1), 1);
+  ClickRow(Grid(Table::kBalance), 1);
   EXPECT_TRUE(notice->isVisible());
-  ClickRow(Grid(2), 1);
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("ООО Ромашка/ИНН"));
+  ClickRow(Grid(Table::kRemainders), 1);
+  EXPECT_EQ(RemaindersObjectEdit()->text(), QStringLiteral("ООО Ромашка/ИНН"));
   EXPECT_FALSE(notice->isVisible());
   // A paste that leaves the text as it was is still told, and still ends
   // with the next edit.
-  Edit(4)->insert(QStringLiteral("😀"));
+  RemaindersObjectEdit()->insert(QStringLiteral("😀"));
   ASSERT_TRUE(notice->isVisible());
-  QTest::keyClick(Edit(4), Qt::Key_Backspace);
+  QTest::keyClick(RemaindersObjectEdit(), Qt::Key_Backspace);
   EXPECT_FALSE(notice->isVisible());
 }
 
@@ -116,8 +119,8 @@ TEST_F(MainWindowTest, ALongPasteIsToldWholeInItsPlace) {
   QString pasted;
   for (char32_t c = 0x4E00; c < 0x4E00 + 40; ++c) pasted += QString::fromUcs4(&c, 1) + QStringLiteral("|");
   for (char16_t c = 1; c < 9; ++c) pasted += QChar(c);
-  Edit(8)->insert(pasted);
-  auto* notice = Control<LeftOutNotice>(QStringLiteral("LeftOutNotice"));
+  JournalContentEdit()->insert(pasted);
+  auto* notice = Named<LeftOutNotice>(QStringLiteral("LeftOutNotice"));
   ASSERT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->text().contains(QStringLiteral("«一», «丁», «丂», «七», «丄» и другие")))
       << notice->text().toStdString();
@@ -126,8 +129,8 @@ TEST_F(MainWindowTest, ALongPasteIsToldWholeInItsPlace) {
                                              "другие")))
       << notice->text().toStdString();
   EXPECT_LE(notice->heightForWidth(notice->width()), notice->height());
-  EXPECT_TRUE(w().centralWidget()->rect().contains(notice->geometry()));
-  EXPECT_LT(notice->geometry().bottom(), Label(7)->geometry().top());
+  EXPECT_TRUE(Window().centralWidget()->rect().contains(notice->geometry()));
+  EXPECT_LT(notice->geometry().bottom(), RemaindersFieldsLabel()->geometry().top());
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(ChooseFromList, ShortPromptIsLaidOutAsTheSmallestDialog) {
     dialog->close();
   });
   ChooseIndexFromList(QStringLiteral("Выбор объекта!"), QStringLiteral("Объект:"), kObjects);
-  EXPECT_TRUE(check.acted());
+  EXPECT_TRUE(check.Acted());
 }
 
 TEST(ChooseFromList, WidePromptWidensTheDialog) {
@@ -150,7 +150,7 @@ TEST(ChooseFromList, EscAndTheCloseBoxChooseNothing) {
     PressKey(dialog, Qt::Key_Escape);
   });
   EXPECT_EQ(ChooseIndexFromList(QString(), QString(), kObjects), -1);
-  EXPECT_TRUE(esc.acted());
+  EXPECT_TRUE(esc.Acted());
   WhenModal close([&](QWidget* dialog) {
     if (QComboBox* combo = ComboOf(dialog)) combo->setCurrentIndex(1);
     dialog->close();
@@ -184,7 +184,7 @@ TEST_P(TypedRowNumber, AndEnterChooseItsEntry) {
     key(dialog, Qt::Key_Return);
   });
   EXPECT_EQ(ChooseIndexFromList(QStringLiteral("Выбор объекта!"), QString(), rows), c.index);
-  EXPECT_TRUE(keys.acted());
+  EXPECT_TRUE(keys.Acted());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "one Enter closes the dialog";
 }
 

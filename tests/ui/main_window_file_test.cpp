@@ -84,7 +84,7 @@ class FileCommands : public MainWindowTest {
   }
   void Open(const QString& path) {
     prompts.file_answers = {path};
-    Menu(3)->trigger();
+    OpenAction()->trigger();
   }
 
   QTemporaryDir dir_;
@@ -92,33 +92,35 @@ class FileCommands : public MainWindowTest {
 
 TEST_F(FileCommands, OpenShowsTheTablesTheFirstRowsAndTheFileName) {
   Open(WriteLesson());
-  EXPECT_THAT(DataRows(doc().balance),
+  EXPECT_THAT(DataRows(Doc().balance),
               ElementsAre(ElementsAre("Дебет", "01", "Основные средства", "50000,00"),
                           ElementsAre("Кредит", "80", "Уставный капитал", "50000,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "1200,00")));
-  EXPECT_THAT(DataRows(doc().journal),
+  EXPECT_THAT(DataRows(Doc().journal),
               ElementsAre(ElementsAre("1", "Оплата поставщику", "1200,00", "1200,00", "60 1", "51")));
-  for (int table = 1; table <= 3; ++table) EXPECT_EQ(w().CurrentRow(table), 1) << table;
-  for (DocumentGrid* grid : {Grid(1), Grid(2), Grid(3)}) EXPECT_EQ(grid->Row(), 1);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(Edit(2)->text(), QStringLiteral("50000,00"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("поставщик А"));
-  EXPECT_EQ(Edit(6)->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата поставщику"));
-  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
+  for (const Table table : kTables) EXPECT_EQ(Window().CurrentRow(table), 1) << TableIndex(table);
+  for (DocumentGrid* grid : {Grid(Table::kBalance), Grid(Table::kRemainders), Grid(Table::kJournal)})
+    EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("01"));
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(BalanceSumEdit()->text(), QStringLiteral("50000,00"));
+  EXPECT_EQ(RemaindersObjectEdit()->text(), QStringLiteral("поставщик А"));
+  EXPECT_EQ(RemaindersCreditEdit()->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(JournalContentEdit()->text(), QStringLiteral("Оплата поставщику"));
+  EXPECT_EQ(JournalDebitEdit()->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
-  EXPECT_FALSE(w().Modified());
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_FALSE(Window().Modified());
   ASSERT_EQ(prompts.Count(Prompt::Open), 1);
   EXPECT_EQ(prompts.log.front().filter, QStringLiteral("Оборотно-сальдовая ведомость (*.осв);;Все файлы (*.*)"));
 }
 
 TEST_F(FileCommands, OpeningKeepsQtsModelRules) {
-  const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+  const ModelRulesWatch watch(
+      {Grid(Table::kBalance)->model(), Grid(Table::kRemainders)->model(), Grid(Table::kJournal)->model()});
   Open(WriteLesson());
   Open(WriteLesson(QStringLiteral("второй.осв")));
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
 }
 
 TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
@@ -131,8 +133,8 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
   WriteBytes(path, Cp1251Lines(lines));
   const std::string before = ReadBytes(path);
   Open(path);
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  Menu(4)->trigger();
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  SaveAction()->trigger();
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(prompts.Count(Prompt::Save), 0);
 }
@@ -140,11 +142,11 @@ TEST_F(FileCommands, OpeningReplacesTheDocumentAndSavingGivesTheSameFile) {
 TEST_F(FileCommands, ANameInAnotherLetterCaseOpensAndSavesThatFile) {
   const QString actual = WriteLesson(QStringLiteral("Урок.ОСВ"));
   Open(PathOf(QStringLiteral("урок.осв")));
-  ASSERT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(w().DocumentFileName(), actual);
+  ASSERT_EQ(Doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Window().DocumentFileName(), actual);
   EXPECT_EQ(Caption(), QStringLiteral("Урок.ОСВ - ") + kTitle);
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Урок.ОСВ")});
   EXPECT_NE(ReadBytes(actual).find("|50|"), std::string::npos);
 }
@@ -159,8 +161,8 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   EXPECT_EQ(prompts.log.back().text,
             QStringLiteral("Не удалось прочитать файл «/proc/self/mem»: ошибка ввода-вывода: диск не смог прочитать "
                            "или записать данные"));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 
   const QString locked = WriteLesson(QStringLiteral("занят.осв"));
   const int fd = ::open(locked.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
@@ -169,8 +171,8 @@ TEST_F(FileCommands, UnreadableFileIsNamedAndALockedOneOpens) {
   Open(locked);
   ::close(fd);
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
-  EXPECT_EQ(w().DocumentFileName(), locked);
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Window().DocumentFileName(), locked);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
 }
 
 // A pipe, a device or a socket given as a document is refused at once with
@@ -201,13 +203,13 @@ TEST_F(FileCommands, WhatIsNoFileIsRefusedAtOnceWithWhatItIs) {
         QStringLiteral("Не удалось прочитать файл «") + c.path + QStringLiteral("»: ") + QString::fromUtf8(c.what);
     Start({c.path});
     EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
-    EXPECT_TRUE(w().DocumentFileName().isEmpty());
+    EXPECT_TRUE(Window().DocumentFileName().isEmpty());
     prompts.log.clear();
     Open(WriteLesson());
     Open(c.path);
     EXPECT_EQ(prompts.Texts(Prompt::Info), QStringList{expected});
-    EXPECT_EQ(doc().balance.DataRowCount(), 3);
-    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
     prompts.log.clear();
   }
   ::close(listener);
@@ -251,8 +253,8 @@ TEST_F(FileCommands, InterruptedSaveIsOfferedForRestoringAtTheNextOpen) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
   EXPECT_EQ(ReadBytes(other_name), Cp1251Lines(kLesson));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), path);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), path);
   // Restored, it is asked about no more.
   prompts.log.clear();
   Open(path);
@@ -276,8 +278,8 @@ TEST_P(ForeignFile, IsRefusedWithTheMessageAndChangesNothing) {
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_TRUE(prompts.log.back().caption.isEmpty());
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Извините, этот файл не соответствует программе!"));
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 }
 
@@ -296,19 +298,19 @@ TEST_F(FileCommands, TheCaptionShowsTheNameAndAnUnsavedChange) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   // Undone back to where nothing is to be saved.
-  w().Undo();
+  Window().Undo();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
-  w().Redo();
+  Window().Redo();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
   prompts.file_answers = {PathOf(QStringLiteral("урок.осв"))};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв* - ") + kTitle);
   // Saved under the name it has, without a dialog.
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
 }
 
@@ -316,32 +318,32 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
   Open(QString());
-  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 1);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
 }
 
 TEST_F(FileCommands, SaveAsAppendsTheExtensionOnlyWhenMissing) {
   prompts.file_answers = {PathOf(QStringLiteral("урок"))};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   const QString saved = PathOf(QStringLiteral("урок.осв"));
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]"}));
-  EXPECT_EQ(w().DocumentFileName(), saved);
+  EXPECT_EQ(Window().DocumentFileName(), saved);
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
 
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   prompts.file_answers = {saved};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   EXPECT_EQ(ReadBytes(saved), Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
   EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".осв")));
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
 }
 
 TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing) {
   prompts.file_answers = {QString()};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
-  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_TRUE(Window().DocumentFileName().isEmpty());
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 
@@ -350,8 +352,8 @@ TEST_F(FileCommands, SaveOfAnUnnamedDocumentAsksForANameAndCancelChangesNothing)
 TEST_F(FileCommands, FileOnTheCommandLineOpensAtStart) {
   const QString path = WriteLesson();
   Start({path, QStringLiteral("ignored")});
-  EXPECT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(Edit(3)->text(), QStringLiteral("60"));
+  EXPECT_EQ(Doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(RemaindersAccountEdit()->text(), QStringLiteral("60"));
   EXPECT_EQ(Caption(), QStringLiteral("урок.осв - ") + kTitle);
   EXPECT_EQ(prompts.Count(Prompt::Open), 0);
 }
@@ -383,14 +385,14 @@ TEST_P(AbsentFile, IsToldSoAndChangesNothing) {
                                                          .arg(path, c.folder ? QStringLiteral("это папка, а не файл")
                                                                              : QStringLiteral("нет такого файла"))});
   if (c.on_command_line) {
-    EXPECT_EQ(doc().balance.DataRowCount(), 0);
+    EXPECT_EQ(Doc().balance.DataRowCount(), 0);
     EXPECT_EQ(Caption(), QStringLiteral("Без имени - ") + kTitle);
     prompts.file_answers = {QString()};
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Save), 1);
   } else {
-    EXPECT_EQ(doc().balance.DataRowCount(), 3);
-    EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+    EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+    EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
   }
 }
 
@@ -407,8 +409,8 @@ TEST_F(FileCommands, RelativeNameMeansTheStartDirectoryEvenAfterItChanges) {
   ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
   Start(arguments);
   QDir::setCurrent(before);
-  EXPECT_EQ(doc().balance.DataRowCount(), 3);
-  EXPECT_EQ(w().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
+  EXPECT_EQ(Doc().balance.DataRowCount(), 3);
+  EXPECT_EQ(Window().DocumentFileName(), PathOf(QStringLiteral("урок.осв")));
 }
 
 struct ArgumentsCase {
@@ -453,12 +455,12 @@ TEST_P(UnreadableCells, ShowThreeMessagesAndCountTheRest) {
   Open(path);
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages);
   EXPECT_EQ(prompts.Texts(Prompt::Info), *c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList{});
-  EXPECT_EQ(doc().balance.DataRowCount(), c.bad_lines + 1);
-  EXPECT_EQ(w().DocumentFileName(), path);
+  EXPECT_EQ(Doc().balance.DataRowCount(), c.bad_lines + 1);
+  EXPECT_EQ(Window().DocumentFileName(), path);
 
   for (int i = 0; i < 2; ++i) {
-    Edit(2)->setText(QStringLiteral("1e999"));
-    Button(2)->click();
+    BalanceSumEdit()->setText(QStringLiteral("1e999"));
+    ChangeButton(Table::kBalance)->click();
   }
   EXPECT_EQ(prompts.Count(Prompt::Error), c.messages + 2);
 }
@@ -506,16 +508,16 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   if (c.asks_for_a_file) prompts.file_answers = {save_path};
   switch (c.command) {
     case Command::Create:
-      Menu(2)->trigger();
+      CreateAction()->trigger();
       break;
     case Command::Open:
-      Menu(3)->trigger();
+      OpenAction()->trigger();
       break;
     case Command::Exit:
-      Menu(7)->trigger();
+      ExitAction()->trigger();
       break;
     case Command::CloseBox:
-      w().close();
+      Window().close();
       break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
@@ -526,8 +528,8 @@ TEST_P(UnsavedChanges, AreOfferedForSavingFirst) {
   EXPECT_EQ(asked.dialog_kind, kQuestion);
   EXPECT_EQ(prompts.Count(Prompt::Save) + prompts.Count(Prompt::Open), c.asks_for_a_file ? 1 : 0);
   EXPECT_TRUE(prompts.file_answers.empty());
-  EXPECT_EQ(doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
-  EXPECT_EQ(w().isVisible(), c.window_open);
+  EXPECT_EQ(Doc().balance.DataRowCount(), c.document_kept ? 1 : 0);
+  EXPECT_EQ(Window().isVisible(), c.window_open);
   if (!save_path.isEmpty()) {
     EXPECT_EQ(ReadBytes(save_path + QStringLiteral(".осв")),
               Cp1251Lines({"[Баланс]", "Дебет|50|1,00", "[Остатки]", "[Журнал]"}));
@@ -553,15 +555,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsavedChanges, ::testing::ValuesIn(UnsavedCases
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, NothingChangedAsksNothing) {
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   Open(WriteLesson());
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   Open(PathOf(QStringLiteral("урок.осв")));
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
-  Menu(4)->trigger();
-  Menu(7)->trigger();
+  SaveAction()->trigger();
+  ExitAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
-  EXPECT_FALSE(w().isVisible());
+  EXPECT_FALSE(Window().isVisible());
 }
 
 // ---- a save that fails ----
@@ -570,15 +572,15 @@ TEST_F(FileCommands, FailedSaveAsKeepsTheNameAndSaysWhy) {
   AddBalance(QStringLiteral("50"), 0, QStringLiteral("1"));
   const QString path = PathOf(QStringLiteral("нет папки/урок"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   // One sentence that names the file once, not the file's own reason behind a second heading.
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Не удалось сохранить файл «%1.осв»: %2")
                                          .arg(path, QString::fromStdString(SystemErrorText(ENOENT))));
-  EXPECT_TRUE(w().DocumentFileName().isEmpty());
+  EXPECT_TRUE(Window().DocumentFileName().isEmpty());
   EXPECT_EQ(Caption(), QStringLiteral("Без имени* - ") + kTitle);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 }
 
 TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
@@ -589,14 +591,14 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     errno = ENOSPC;
     return -1;
   });
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   SetWriteFunctionForTesting(previous);
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   const QString notice = prompts.log.back().text;
   EXPECT_EQ(notice, QStringLiteral("Не удалось сохранить файл «%1»: на диске нет места").arg(path));
   EXPECT_EQ(ReadBytes(path), Cp1251Lines(kLesson));
-  EXPECT_EQ(doc().balance.DataRowCount(), 4);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_EQ(Doc().balance.DataRowCount(), 4);
+  EXPECT_TRUE(Window().Modified());
 
   // A failed save offered by the question cancels the command.
   SetWriteFunctionForTesting([](int, const void*, std::size_t) -> ssize_t {
@@ -604,9 +606,9 @@ TEST_F(FileCommands, FailedSaveLeavesTheFileAndTheDocumentAsTheyWere) {
     return -1;
   });
   prompts.dialog_answers = {1};
-  Menu(2)->trigger();
+  CreateAction()->trigger();
   SetWriteFunctionForTesting(previous);
-  EXPECT_EQ(doc().balance.DataRowCount(), 4);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 4);
 }
 
 // ---- another program's change ----
@@ -626,24 +628,24 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedElsewhere) {
   const QString question = QStringLiteral("Файл «%1» изменен другой программой. Перезаписать его?").arg(path);
 
   prompts.dialog_answers = {2};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(prompts.log.back().text, question);
   EXPECT_EQ(prompts.log.back().choices, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QString()}));
   EXPECT_EQ(prompts.Count(Prompt::Info), 0) << "a declined overwrite is no failure to report";
   EXPECT_EQ(ReadBytes(path), theirs);
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 
   prompts.dialog_answers = {1};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
   EXPECT_NE(ReadBytes(path), theirs);
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
   // Its own save is no other program's change.
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
 }
 
 // Two windows on one file: the second save asks instead of dropping the
@@ -653,19 +655,20 @@ TEST_F(FileCommands, SecondWindowsSaveAsksBeforeDroppingTheFirstsWork) {
   const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.toStdString().c_str(), long_ago, 0), 0);
   Application other(QStringList{path});
-  MainWindow& window = other.mainWindow();
+  MainWindow& window = other.MainWindow();
   Open(path);
-  window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
-  window.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("7"));
-  window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  window.findChild<QAction*>(QStringLiteral("N4"))->trigger();
+  const MainWindowControls controls(&window);
+  controls.BalanceAccountEdit()->setText(QStringLiteral("50"));
+  controls.BalanceSumEdit()->setText(QStringLiteral("7"));
+  controls.AddButton(Table::kBalance)->click();
+  controls.SaveAction()->trigger();
   const std::string others = ReadBytes(path);
   ASSERT_NE(others, Cp1251Lines(kLesson));
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
 
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1"));
   prompts.dialog_answers = {2};
-  Menu(4)->trigger();
+  SaveAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 1);
   EXPECT_EQ(ReadBytes(path), others);
 }
@@ -705,24 +708,24 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
     c.meanwhile(path);
     prompts.log.clear();
     prompts.dialog_answers = {2};
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Texts(Prompt::Dialog), QStringList{c.question.arg(path)});
     EXPECT_EQ(prompts.Count(Prompt::Info), 0);
-    EXPECT_TRUE(w().Modified());
+    EXPECT_TRUE(Window().Modified());
     EXPECT_EQ(QFileInfo(path).isSymLink(), std::string(c.name) == "replaced by a link");
 
     prompts.dialog_answers = {1};
-    Menu(4)->trigger();
-    EXPECT_FALSE(w().Modified());
+    SaveAction()->trigger();
+    EXPECT_FALSE(Window().Modified());
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     EXPECT_NE(ReadBytes(path).find("50|1,00"), std::string::npos);
     EXPECT_EQ(ReadBytes(other), theirs);
     // Saved again, the new file is the document's.
     AddBalance(QStringLiteral("51"), 0, QStringLiteral("2"));
     prompts.log.clear();
-    Menu(4)->trigger();
+    SaveAction()->trigger();
     EXPECT_EQ(prompts.Count(Prompt::Dialog), 0);
-    EXPECT_FALSE(w().Modified());
+    EXPECT_FALSE(Window().Modified());
   }
 }
 
@@ -730,7 +733,7 @@ TEST_F(FileCommands, SaveTellsOfAFileDeletedRenamedOrReplacedByALink) {
 
 struct FreeTextCase {
   const char* name;
-  const char* edit;  // "Edit4" or "Edit8"
+  Control edit;
   const char* typed;
   const char* kept;
 };
@@ -739,20 +742,22 @@ class FreeText : public MainWindowTest, public ::testing::WithParamInterface<Fre
 
 TEST_P(FreeText, RefusesWhatTheFileCannotHoldAndSaysWhy) {
   const FreeTextCase& c = GetParam();
-  QLineEdit* edit = QString::fromUtf8(c.edit) == QStringLiteral("Edit4") ? Edit(4) : Edit(8);
+  QLineEdit* edit = Edit(c.edit);
   Type(edit, QString::fromUtf8(c.typed));
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
   ASSERT_NE(validator, nullptr);
-  EXPECT_EQ(validator->hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
+  EXPECT_EQ(validator->Hint().isEmpty(), QString::fromUtf8(c.typed) == QString::fromUtf8(c.kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FreeText,
-    ::testing::Values(FreeTextCase{"BarInObject", "Edit4", "ООО|Ромашка", "ООО/Ромашка"},
-                      FreeTextCase{"ChineseInOperation", "Edit8", "Оплата 中 счета", "Оплата  счета"},
-                      FreeTextCase{"RussianPunctuationKept", "Edit8", "Счет № 5 — «Ёлка» €", "Счет № 5 — «Ёлка» €"},
-                      FreeTextCase{"EmojiInObject", "Edit4", "Объект 😀", "Объект "}),
+    ::testing::Values(FreeTextCase{"BarInObject", Control::kRemaindersObjectEdit, "ООО|Ромашка", "ООО/Ромашка"},
+                      FreeTextCase{"ChineseInOperation", Control::kJournalContentEdit, "Оплата 中 счета",
+                                   "Оплата  счета"},
+                      FreeTextCase{"RussianPunctuationKept", Control::kJournalContentEdit, "Счет № 5 — «Ёлка» €",
+                                   "Счет № 5 — «Ёлка» €"},
+                      FreeTextCase{"EmojiInObject", Control::kRemaindersObjectEdit, "Объект 😀", "Объект "}),
     test_support::CaseName());
 
 TEST(FileTextProblem, NamesTheCharacter) {
@@ -765,7 +770,7 @@ TEST(FileTextProblem, NamesTheCharacter) {
 // Any other control character is left out with the rest kept.
 struct PasteCase {
   const char* name;
-  const char* edit;
+  Control edit;
   const char* pasted;
   const char* kept;
   bool refused;
@@ -775,7 +780,7 @@ class PastedText : public MainWindowTest, public ::testing::WithParamInterface<P
 
 TEST_P(PastedText, KeepsOneLineForTheFile) {
   const PasteCase& c = GetParam();
-  auto* edit = w().findChild<QLineEdit*>(QString::fromUtf8(c.edit));
+  QLineEdit* edit = Edit(c.edit);
   ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("было "));
   edit->insert(QString::fromUtf8(c.pasted));
@@ -783,35 +788,36 @@ TEST_P(PastedText, KeepsOneLineForTheFile) {
   const auto* validator = qobject_cast<const FileTextValidator*>(edit->validator());
   ASSERT_NE(validator, nullptr);
   if (c.refused) {
-    EXPECT_TRUE(validator->hint().contains(QStringLiteral("U+"))) << validator->hint().toStdString();
+    EXPECT_TRUE(validator->Hint().contains(QStringLiteral("U+"))) << validator->Hint().toStdString();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PastedText,
-                         ::testing::Values(PasteCase{"LineFeedAndTab", "Edit8", "Строка1\nСтрока2\tтаб",
-                                                     "было Строка1 Строка2 таб", false},
-                                           PasteCase{"CarriageReturnLineFeedIsOneBlank", "Edit4", "ООО\r\nРомашка",
-                                                     "было ООО Ромашка", false},
-                                           PasteCase{"LoneCarriageReturn", "Edit4", "a\rb", "было a b", false},
-                                           PasteCase{"TrailingLineBreak", "Edit8", "Оплата\n", "было Оплата ", false},
-                                           PasteCase{"Bell", "Edit8", "звонок\a", "было звонок", true},
-                                           PasteCase{"Delete", "Edit4", "a\x7F", "было a", true},
-                                           PasteCase{"C1CharacterOfTheCodePage", "Edit8", "a\u0098", "было a", true},
-                                           PasteCase{"EscapeBetweenLines", "Edit8", "a\n\x1B", "было a ", true}),
-                         [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedText,
+    ::testing::Values(PasteCase{"LineFeedAndTab", Control::kJournalContentEdit, "Строка1\nСтрока2\tтаб",
+                                "было Строка1 Строка2 таб", false},
+                      PasteCase{"CarriageReturnLineFeedIsOneBlank", Control::kRemaindersObjectEdit, "ООО\r\nРомашка",
+                                "было ООО Ромашка", false},
+                      PasteCase{"LoneCarriageReturn", Control::kRemaindersObjectEdit, "a\rb", "было a b", false},
+                      PasteCase{"TrailingLineBreak", Control::kJournalContentEdit, "Оплата\n", "было Оплата ", false},
+                      PasteCase{"Bell", Control::kJournalContentEdit, "звонок\a", "было звонок", true},
+                      PasteCase{"Delete", Control::kRemaindersObjectEdit, "a\x7F", "было a", true},
+                      PasteCase{"C1CharacterOfTheCodePage", Control::kJournalContentEdit, "a\u0098", "было a", true},
+                      PasteCase{"EscapeBetweenLines", Control::kJournalContentEdit, "a\n\x1B", "было a ", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
   QGuiApplication::clipboard()->setText(QStringLiteral("Строка1\nСтрока2\tтаб"));
-  Edit(7)->setText(QStringLiteral("1"));
-  Edit(9)->setText(QStringLiteral("5"));
-  Edit(10)->setText(QStringLiteral("50"));
-  Edit(11)->setText(QStringLiteral("51"));
-  Edit(8)->setFocus();
-  Edit(8)->paste();
-  Button(7)->click();
+  JournalNumberEdit()->setText(QStringLiteral("1"));
+  JournalAmountEdit()->setText(QStringLiteral("5"));
+  JournalDebitEdit()->setText(QStringLiteral("50"));
+  JournalCreditEdit()->setText(QStringLiteral("51"));
+  JournalContentEdit()->setFocus();
+  JournalContentEdit()->paste();
+  AddButton(Table::kJournal)->click();
   const QString path = PathOf(QStringLiteral("вставка"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   EXPECT_EQ(ReadBytes(path + QStringLiteral(".осв")),
             Cp1251Lines({"[Баланс]", "[Остатки]", "[Журнал]", "1|Строка1 Строка2 таб|5,00|50|51"}));
@@ -820,17 +826,17 @@ TEST_F(FileCommands, PastedLineBreakNeverReachesTheFile) {
 TEST_F(FileCommands, ACellThatWouldSplitItsLineIsNotSavedAndTheNoticeSaysWhy) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("5"), QStringLiteral("50"),
              QStringLiteral("51"));
-  doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
+  Doc().journal.SetCell(journal_col::kContent, 1, "Строка1\nСтрока2");  // a road that bypasses the field
   const QString path = PathOf(QStringLiteral("разрыв"));
   prompts.file_answers = {path};
-  Menu(5)->trigger();
+  SaveAsAction()->trigger();
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().text,
             QStringLiteral("Не удалось сохранить файл «%1.осв»: Ячейку «Содержание операции» строки 1 таблицы 3 "
                            "нельзя сохранить: в ней стоит перевод строки (U+000A).")
                 .arg(path));
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".осв")));
-  EXPECT_TRUE(w().Modified());
+  EXPECT_TRUE(Window().Modified());
 }
 
 // ---- deleting a row of table 2 keeps the journal on its objects ----
@@ -848,12 +854,12 @@ TEST_P(RemaindersRowDeletion, RepointsTheJournal) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "62|В|3|", "60|А||4", "[Журнал]",
                                 "1|а|1|60 1|51", "2|б|1|60 2|51", "3|в|1|62 3|51", "4|г|1|60 4|51", "5|д|1|51|50"}));
   Open(path);
-  ClickRow(Grid(2), GetParam().deleted);
+  ClickRow(Grid(Table::kRemainders), GetParam().deleted);
   prompts.dialog_answers = {1};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   std::vector<std::string> debits;
-  for (int r = 1; r <= doc().journal.DataRowCount(); ++r)
-    debits.emplace_back(doc().journal.Cell(journal_col::kDebit, r));
+  for (int r = 1; r <= Doc().journal.DataRowCount(); ++r)
+    debits.emplace_back(Doc().journal.Cell(journal_col::kDebit, r));
   EXPECT_EQ(debits, GetParam().debits_after);
 }
 
@@ -871,18 +877,169 @@ TEST_F(FileCommands, DeletingAnObjectTheJournalNamesSaysHowManyRowsNameIt) {
   WriteBytes(path, Cp1251Lines({"[Баланс]", "[Остатки]", "60|А||1", "60|Б||2", "60|В||3", "[Журнал]", "1|а|1|60 1|51",
                                 "2|б|1|51|60 1", "3|в|1|60 1|60 1", "4|г|1|60 2|51"}));
   Open(path);
-  ClickRow(Grid(2), 3);
+  ClickRow(Grid(Table::kRemainders), 3);
   prompts.dialog_answers = {2};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"В\"?"));
-  ClickRow(Grid(2), 1);
+  ClickRow(Grid(Table::kRemainders), 1);
   prompts.dialog_answers = {1};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   EXPECT_EQ(prompts.log.back().text, QStringLiteral("Вы действительно хотите удалить остаток \"А\"? На него ссылаются "
                                                     "операции журнала: 3."));
-  ASSERT_EQ(doc().remainders.DataRowCount(), 2);
-  QAction* undo = w().findChild<QAction*>(QStringLiteral("UndoAction"));
+  ASSERT_EQ(Doc().remainders.DataRowCount(), 2);
+  QAction* undo = UndoAction();
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки остатков (на нее ссылались операции журнала: 3)"));
+}
+
+// Every road that changes the edit history leaves "Отменить", "Повторить"
+// and the caption's mark as the history stands, each from a saved document
+// with a row in each table.
+class HistoryRoads;
+struct HistoryRoadCase {
+  const char* name;
+  void (*road)(HistoryRoads&);
+  const char* undo;  // the item's text after "Отменить "; empty: nothing to undo
+  const char* redo;
+  bool modified;
+};
+
+class HistoryRoads : public FileCommands, public ::testing::WithParamInterface<HistoryRoadCase> {
+ public:
+  using FileCommands::AddBalance, FileCommands::AddRemainder, FileCommands::AddJournal, FileCommands::Open,
+      FileCommands::PathOf, FileCommands::prompts, FileCommands::Window;
+
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
+    AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("50"));
+    AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("10"), QStringLiteral("51"),
+               QStringLiteral("50"));
+    prompts.file_answers = {PathOf(QStringLiteral("история.осв"))};
+    SaveAsAction()->trigger();
+  }
+};
+
+TEST_P(HistoryRoads, LeaveTheMenuAndTheCaptionAsTheHistoryStands) {
+  const HistoryRoadCase& c = GetParam();
+  c.road(*this);
+  QAction* undo = UndoAction();
+  QAction* redo = RedoAction();
+  const QString undo_text = QString::fromUtf8(c.undo), redo_text = QString::fromUtf8(c.redo);
+  EXPECT_EQ(undo->text(), undo_text.isEmpty() ? QStringLiteral("&Отменить") : QStringLiteral("&Отменить ") + undo_text);
+  EXPECT_EQ(undo->isEnabled(), !undo_text.isEmpty());
+  EXPECT_EQ(redo->text(),
+            redo_text.isEmpty() ? QStringLiteral("&Повторить") : QStringLiteral("&Повторить ") + redo_text);
+  EXPECT_EQ(redo->isEnabled(), !redo_text.isEmpty());
+  EXPECT_EQ(Window().isWindowModified(), c.modified);
+  EXPECT_EQ(Caption().contains(QLatin1Char('*')), c.modified) << Caption().toStdString();
+}
+
+// A row's own fields changed and the table's "Изменить" pressed.
+void ChangeFirstRow(HistoryRoads& road, Table table, Control edit, const char* text) {
+  ClickRow(road.Grid(table), 1);
+  road.Edit(edit)->setText(QString::fromUtf8(text));
+  road.ChangeButton(table)->click();
+}
+void DeleteFirstRow(HistoryRoads& road, Table table) {
+  ClickRow(road.Grid(table), 1);
+  road.prompts.dialog_answers = {1};
+  road.RemoveButton(table)->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryRoads,
+    ::testing::Values(
+        HistoryRoadCase{"Saved", [](HistoryRoads&) {}, "добавление строки журнала", "", false},
+        HistoryRoadCase{"AddBalance",
+                        [](HistoryRoads& road) { road.AddBalance(QStringLiteral("80"), 1, QStringLiteral("5")); },
+                        "добавление строки баланса", "", true},
+        HistoryRoadCase{
+            "ChangeBalance",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kBalance, Control::kBalanceSumEdit, "7"); },
+            "изменение строки баланса", "", true},
+        HistoryRoadCase{"DeleteBalance", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kBalance); },
+                        "удаление строки баланса", "", true},
+        HistoryRoadCase{"AddRemainder",
+                        [](HistoryRoads& road) {
+                          road.AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("5"), QString());
+                        },
+                        "добавление строки остатков", "", true},
+        HistoryRoadCase{
+            "ChangeRemainder",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kRemainders, Control::kRemaindersObjectEdit, "В"); },
+            "изменение строки остатков", "", true},
+        HistoryRoadCase{"DeleteRemainder", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kRemainders); },
+                        "удаление строки остатков", "", true},
+        HistoryRoadCase{"AddJournal",
+                        [](HistoryRoads& road) {
+                          road.AddJournal(QStringLiteral("2"), QStringLiteral("Возврат"), QStringLiteral("5"),
+                                          QStringLiteral("50"), QStringLiteral("51"));
+                        },
+                        "добавление строки журнала", "", true},
+        HistoryRoadCase{
+            "ChangeJournal",
+            [](HistoryRoads& road) { ChangeFirstRow(road, Table::kJournal, Control::kJournalContentEdit, "Возврат"); },
+            "изменение строки журнала", "", true},
+        HistoryRoadCase{"DeleteJournal", [](HistoryRoads& road) { DeleteFirstRow(road, Table::kJournal); },
+                        "удаление строки журнала", "", true},
+        HistoryRoadCase{"Undo",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, Table::kBalance);
+                          road.Window().Undo();
+                        },
+                        "добавление строки журнала", "удаление строки баланса", false},
+        HistoryRoadCase{"UndoPastTheSave", [](HistoryRoads& road) { road.Window().Undo(); },
+                        "добавление строки остатков", "добавление строки журнала", true},
+        HistoryRoadCase{"Redo",
+                        [](HistoryRoads& road) {
+                          road.Window().Undo();
+                          road.Window().Redo();
+                        },
+                        "добавление строки журнала", "", false},
+        HistoryRoadCase{"Save",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, Table::kJournal);
+                          road.SaveAction()->trigger();
+                        },
+                        "удаление строки журнала", "", false},
+        HistoryRoadCase{"Open",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, Table::kJournal);
+                          road.prompts.dialog_answers = {2};  // not saved
+                          road.Open(road.PathOf(QStringLiteral("история.осв")));
+                        },
+                        "", "", false},
+        HistoryRoadCase{"Create",
+                        [](HistoryRoads& road) {
+                          DeleteFirstRow(road, Table::kJournal);
+                          road.prompts.dialog_answers = {2};
+                          road.CreateAction()->trigger();
+                        },
+                        "", "", false}),
+    test_support::CaseName());
+
+// The menu and the mark follow the history itself, whoever edits: edits
+// made on the workbook behind the window's back are shown all the same.
+TEST_F(FileCommands, TheMenuFollowsEditsTheWindowDidNotMake) {
+  Workbook& workbook = App().Workbook();
+  QAction* undo = UndoAction();
+  QAction* redo = RedoAction();
+  EXPECT_FALSE(undo->isEnabled()) << "a new window's history is empty";
+  EXPECT_FALSE(redo->isEnabled());
+  workbook.AddJournalRow({"1", "Оплата", "10", "51", "50"});
+  EXPECT_EQ(undo->text(), QStringLiteral("&Отменить добавление строки журнала"));
+  EXPECT_TRUE(Window().isWindowModified());
+  workbook.Undo();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить добавление строки журнала"));
+  EXPECT_FALSE(Window().isWindowModified());
+  workbook.Redo();
+  workbook.MarkSaved();
+  EXPECT_FALSE(Window().isWindowModified());
+  workbook.Clear();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(redo->text(), QStringLiteral("&Повторить"));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/program_start.h"
+#include "tests/ui/main_window_controls.h"
 #include "tests/ui/qt_printing.h"
 #include "toolkit/hooks.h"
 #include "toolkit/locale.h"
@@ -209,7 +210,7 @@ inline Rows DataRows(const DocumentTable& table) {
 
 // A shown main window with a comma as decimal separator, the engine's
 // conversion errors going to the scripted prompts.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, public MainWindowControls {
  protected:
   MainWindowTest() : saved_separator_(SystemDecimalSeparator()) { SetSystemDecimalSeparator(","); }
   ~MainWindowTest() override {
@@ -224,60 +225,56 @@ class MainWindowTest : public ::testing::Test {
     app_.reset();
     app_ = std::make_unique<Application>(arguments);
     app_->Show();
+    SetWindow(&app_->MainWindow());
     QApplication::processEvents();
   }
 
-  Application& app() { return *app_; }
-  MainWindow& w() { return app_->mainWindow(); }
+  Application& App() { return *app_; }
+  MainWindow& Window() { return app_->MainWindow(); }
   // The tables, for a test that writes a cell no field could, as a file may hold it.
-  Document& doc() { return const_cast<Document&>(app_->workbook().document()); }
+  Document& Doc() { return const_cast<Document&>(app_->Workbook().Document()); }
 
-  // The window's controls, found by the names the reactions know them by.
+  // A child of the window by an object name no designer gave it.
   template <typename T>
-  T* Control(const QString& name) {
-    T* control = w().findChild<T*>(name);
-    if (!control) ADD_FAILURE() << "no control " << name.toStdString();
-    return control;
+  T* Named(const QString& name) {
+    T* child = Window().findChild<T*>(name);
+    if (!child) ADD_FAILURE() << "no control " << name.toStdString();
+    return child;
   }
-  QLineEdit* Edit(int n) { return Control<QLineEdit>(QStringLiteral("Edit%1").arg(n)); }
-  QPushButton* Button(int n) { return Control<QPushButton>(QStringLiteral("Button%1").arg(n)); }
-  DocumentGrid* Grid(int n) { return Control<DocumentGrid>(QStringLiteral("StringGrid%1").arg(n)); }
-  QLabel* Label(int n) { return Control<QLabel>(QStringLiteral("Label%1").arg(n)); }
-  QLabel* Image(int n) { return Control<QLabel>(QStringLiteral("Image%1").arg(n)); }
-  QAction* Menu(int n) { return Control<QAction>(QStringLiteral("N%1").arg(n)); }
   // The caption as the window manager shows it, with Qt's "[*]" made a "*" or nothing.
-  QString Caption() { return w().windowHandle() ? w().windowHandle()->title() : QString(); }
-  QMenu* MenuOf(int n) { return Control<QMenu>(QStringLiteral("N%1").arg(n)); }
-  QComboBox* ComboBox1() { return Control<QComboBox>(QStringLiteral("ComboBox1")); }
-  RadioGroup* RadioGroup1() { return Control<RadioGroup>(QStringLiteral("RadioGroup1")); }
+  QString Caption() { return Window().windowHandle() ? Window().windowHandle()->title() : QString(); }
 
   void AddBalance(const QString& account, int side, const QString& sum) {
-    Edit(1)->setText(account);
-    RadioGroup1()->SetItemIndex(side);
-    Edit(2)->setText(sum);
-    Button(1)->click();
+    BalanceAccountEdit()->setText(account);
+    BalanceSideChoice()->SetItemIndex(side);
+    BalanceSumEdit()->setText(sum);
+    AddButton(Table::kBalance)->click();
   }
   void AddRemainder(const QString& account, const QString& object, const QString& debit, const QString& credit) {
-    Edit(3)->setText(account);
-    Edit(4)->setText(object);
-    Edit(5)->setText(debit);
-    Edit(6)->setText(credit);
-    Button(4)->click();
+    RemaindersAccountEdit()->setText(account);
+    RemaindersObjectEdit()->setText(object);
+    RemaindersDebitEdit()->setText(debit);
+    RemaindersCreditEdit()->setText(credit);
+    AddButton(Table::kRemainders)->click();
   }
   // Accounts without objects in table 2, so that no choice is asked.
   void AddJournal(const QString& number, const QString& content, const QString& amount, const QString& debit,
                   const QString& credit) {
-    Edit(7)->setText(number);
-    Edit(8)->setText(content);
-    Edit(9)->setText(amount);
-    Edit(10)->setText(debit);
-    Edit(11)->setText(credit);
-    Button(7)->click();
+    JournalNumberEdit()->setText(number);
+    JournalContentEdit()->setText(content);
+    JournalAmountEdit()->setText(amount);
+    JournalDebitEdit()->setText(debit);
+    JournalCreditEdit()->setText(credit);
+    AddButton(Table::kJournal)->click();
   }
 
   ScriptedPrompts prompts;
 
  private:
+  void Missing(Control control) const override {
+    ADD_FAILURE() << "no control " << ObjectNameOf(control).toStdString();
+  }
+
   std::string saved_separator_;
   ScopedErrorDisplay errors_{ErrorsThroughPrompts()};
   std::unique_ptr<Application> app_;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <vector>
+
 #include "tests/ui/main_window_fixture.h"
 #include "toolkit/ui/grid_commands.h"
 
@@ -22,17 +24,17 @@ const QString kExample = QStringLiteral(OSV_SOURCE_DIR "/examples/romashka-janua
 constexpr int kDebit = 0;
 constexpr int kCredit = 1;
 
-QAction* Action(MainWindow& w, const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); }
-
 TEST_F(MainWindowTest, EnterAndKeypadEnterPressTheFocusedButton) {
-  QApplication::setActiveWindow(&w());
-  for (int n = 1; n <= 10; ++n) {
+  QApplication::setActiveWindow(&Window());
+  std::vector<QPushButton*> buttons;
+  for (const Table t : kTables) buttons.insert(buttons.end(), {AddButton(t), ChangeButton(t), RemoveButton(t)});
+  buttons.push_back(OpenAccountsButton());
+  for (QPushButton* button : buttons) {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
-      QPushButton* button = Button(n);
       QSignalSpy pressed(button, &QPushButton::clicked);
       button->setFocus();
       QTest::keyClick(button, modifiers ? Qt::Key_Enter : Qt::Key_Return, modifiers);
-      EXPECT_EQ(pressed.count(), 1) << "Button" << n;
+      EXPECT_EQ(pressed.count(), 1) << button->objectName().toStdString();
     }
   }
 }
@@ -43,73 +45,74 @@ TEST_F(MainWindowTest, UndoBringsBackADeletedRowAndTheDocumentClosesWithoutAQues
   AddJournal(QStringLiteral("2"), QStringLiteral("б"), QStringLiteral("200"), QStringLiteral("51"),
              QStringLiteral("50"));
   prompts.dialog_answers.push_back(2);  // the new document is not saved
-  w().CreateDocument();
+  Window().CreateDocument();
   AddJournal(QStringLiteral("1"), QStringLiteral("а"), QStringLiteral("100"), QStringLiteral("50"),
              QStringLiteral("51"));
-  ClickRow(Grid(3), 1);
+  ClickRow(Grid(Table::kJournal), 1);
   prompts.dialog_answers.push_back(1);
-  Button(9)->click();
-  ASSERT_EQ(doc().journal.DataRowCount(), 0);
-  QAction* undo = Action(w(), "UndoAction");
-  QAction* redo = Action(w(), "RedoAction");
+  RemoveButton(Table::kJournal)->click();
+  ASSERT_EQ(Doc().journal.DataRowCount(), 0);
+  QAction* undo = UndoAction();
+  QAction* redo = RedoAction();
   EXPECT_EQ(undo->text(), QStringLiteral("&Отменить удаление строки журнала"));
   undo->trigger();
-  ASSERT_EQ(doc().journal.DataRowCount(), 1);
-  EXPECT_EQ(Grid(3)->Row(), 1);
-  EXPECT_EQ(Edit(8)->text(), QStringLiteral("а"));
+  ASSERT_EQ(Doc().journal.DataRowCount(), 1);
+  EXPECT_EQ(Grid(Table::kJournal)->Row(), 1);
+  EXPECT_EQ(JournalContentEdit()->text(), QStringLiteral("а"));
   EXPECT_EQ(redo->text(), QStringLiteral("&Повторить удаление строки журнала"));
   undo->trigger();
-  EXPECT_EQ(doc().journal.DataRowCount(), 0);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 0);
   EXPECT_FALSE(undo->isEnabled());
-  EXPECT_FALSE(w().Modified());
+  EXPECT_FALSE(Window().Modified());
   // Back where the document was made: nothing to ask about (an unscripted
   // question would fail the test).
-  w().close();
-  EXPECT_FALSE(w().isVisible());
+  Window().close();
+  EXPECT_FALSE(Window().isVisible());
 }
 
 TEST_F(MainWindowTest, TheStandardKeysReachTheMenusItems) {
   struct Key {
-    const char* action;
+    Control action;
     QKeySequence keys;
   };
-  const Key keys[] = {{"N2", QKeySequence::New},
-                      {"N3", QKeySequence::Open},
-                      {"N4", QKeySequence::Save},
-                      {"N5", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-                      {"N7", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                      {"UndoAction", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                      {"RedoAction", QKeySequence(Qt::CTRL | Qt::Key_Y)}};
-  for (const Key& k : keys) EXPECT_TRUE(Action(w(), k.action)->shortcuts().contains(k.keys)) << k.action;
-  EXPECT_TRUE(Action(w(), "RedoAction")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+  const Key keys[] = {{Control::kCreateAction, QKeySequence::New},
+                      {Control::kOpenAction, QKeySequence::Open},
+                      {Control::kSaveAction, QKeySequence::Save},
+                      {Control::kSaveAsAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                      {Control::kExitAction, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                      {Control::kUndoAction, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                      {Control::kRedoAction, QKeySequence(Qt::CTRL | Qt::Key_Y)}};
+  for (const Key& k : keys)
+    EXPECT_TRUE(Find<QAction>(k.action)->shortcuts().contains(k.keys)) << ObjectNameOf(k.action).toStdString();
+  EXPECT_TRUE(RedoAction()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
 }
 
 TEST_F(MainWindowTest, F10OpensTheMenuBar) {
-  QApplication::setActiveWindow(&w());
-  Edit(1)->setFocus();
-  QTest::keyClick(Edit(1), Qt::Key_F10);
-  ASSERT_NE(w().menuBar()->activeAction(), nullptr);
-  EXPECT_EQ(w().menuBar()->activeAction()->text(), QStringLiteral("&Файл"));
+  QApplication::setActiveWindow(&Window());
+  BalanceAccountEdit()->setFocus();
+  QTest::keyClick(BalanceAccountEdit(), Qt::Key_F10);
+  ASSERT_NE(Window().menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(Window().menuBar()->activeAction()->text(), QStringLiteral("&Файл"));
 }
 
 // Leaving the name selector with Tab tells Qt's editing-finished pick: the
 // account and the side the fields show stay as they are.
 TEST_F(MainWindowTest, MovingTheFocusThroughTheNameSelectorChangesNoField) {
   AddBalance(QStringLiteral("01"), kCredit, QStringLiteral("5"));
-  ClickRow(Grid(1), 1);
-  ASSERT_EQ(Edit(1)->text(), QStringLiteral("01"));
-  ASSERT_EQ(RadioGroup1()->ItemIndex(), kCredit);
-  QApplication::setActiveWindow(&w());
-  ComboBox1()->setFocus();
+  ClickRow(Grid(Table::kBalance), 1);
+  ASSERT_EQ(BalanceAccountEdit()->text(), QStringLiteral("01"));
+  ASSERT_EQ(BalanceSideChoice()->ItemIndex(), kCredit);
+  QApplication::setActiveWindow(&Window());
+  BalanceNameChoice()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), ComboBox1()->lineEdit());
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("01"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+  EXPECT_NE(QApplication::focusWidget(), BalanceNameChoice()->lineEdit());
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("01"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kCredit);
   // A name the user picks still sets the account and its side.
-  ComboBox1()->setCurrentIndex(49);
-  emit ComboBox1()->activated(49);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  BalanceNameChoice()->setCurrentIndex(49);
+  emit BalanceNameChoice()->activated(49);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("50"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kDebit);
 }
 
 TEST_F(MainWindowTest, ADroppedDocumentOpensAfterTheQuestionAboutChanges) {
@@ -119,42 +122,42 @@ TEST_F(MainWindowTest, ADroppedDocumentOpensAfterTheQuestionAboutChanges) {
   // Qt takes a drop only where the drag entered.
   auto drop = [&] {
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w(), &enter);
+    QApplication::sendEvent(&Window(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w(), &dropped);
+    QApplication::sendEvent(&Window(), &dropped);
   };
   prompts.dialog_answers.push_back(3);  // "Отмена": the drop opens nothing
   drop();
-  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  EXPECT_EQ(Doc().balance.DataRowCount(), 1);
   prompts.dialog_answers.push_back(2);
   drop();
-  EXPECT_GT(doc().journal.DataRowCount(), 10);
-  EXPECT_EQ(w().DocumentFileName(), kExample);
+  EXPECT_GT(Doc().journal.DataRowCount(), 10);
+  EXPECT_EQ(Window().DocumentFileName(), kExample);
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 2);
 }
 
 TEST_F(MainWindowTest, CtrlAInAGridSelectsEveryRowAndCopyCarriesThemAll) {
   Start({kExample});
-  QApplication::setActiveWindow(&w());
-  DocumentGrid* grid = Grid(1);
+  QApplication::setActiveWindow(&Window());
+  DocumentGrid* grid = Grid(Table::kBalance);
   grid->setFocus();
   QTest::keySequence(grid, QKeySequence::SelectAll);
   auto* commands = grid->findChild<GridCommands*>();
   ASSERT_NE(commands, nullptr);
   const QStringList lines = commands->CopyText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  EXPECT_EQ(lines.size(), doc().balance.DataRowCount() + 1) << "the headers and every row";
+  EXPECT_EQ(lines.size(), Doc().balance.DataRowCount() + 1) << "the headers and every row";
   // A click selects one row again.
   ClickRow(grid, 2);
   EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
-  EXPECT_EQ(w().CurrentRow(1), 2);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 2);
 }
 
 TEST_F(MainWindowTest, ShiftF10OpensAGridsMenu) {
-  QApplication::setActiveWindow(&w());
-  QSignalSpy asked(Grid(3), &QWidget::customContextMenuRequested);
-  Grid(3)->setFocus();
-  QTest::keyClick(Grid(3), Qt::Key_F10, Qt::ShiftModifier);
+  QApplication::setActiveWindow(&Window());
+  QSignalSpy asked(Grid(Table::kJournal), &QWidget::customContextMenuRequested);
+  Grid(Table::kJournal)->setFocus();
+  QTest::keyClick(Grid(Table::kJournal), Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(asked.count(), 1);
   if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
 }
@@ -162,7 +165,7 @@ TEST_F(MainWindowTest, ShiftF10OpensAGridsMenu) {
 TEST_F(MainWindowTest, SaveAsStartsOnTheDocumentsOwnName) {
   Start({kExample});
   prompts.file_answers.push_back(QString());
-  w().SaveDocumentAs();
+  Window().SaveDocumentAs();
   ASSERT_EQ(prompts.Count(Prompt::Save), 1);
   EXPECT_EQ(prompts.log.back().suggested, kExample);
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's frame, fonts and grids: what a user sees before touching
 // anything.
-#include <map>
 
 #include <QAction>
 #include <QComboBox>
@@ -24,19 +23,19 @@ namespace {
 using test_support::PrintTo;
 
 TEST_F(MainWindowTest, ClientAreaIsFixedAndCannotBeMaximised) {
-  EXPECT_EQ(w().centralWidget()->size(), QSize(823, 542));
-  EXPECT_EQ(w().minimumSize(), w().maximumSize());
-  EXPECT_FALSE(w().windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(w().windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(Window().centralWidget()->size(), QSize(823, 542));
+  EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+  EXPECT_FALSE(Window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(Window().windowFlags() & Qt::WindowMinimizeButtonHint);
   // The client area starts below the menu.
-  EXPECT_EQ(w().centralWidget()->y(), w().menuBar()->height());
+  EXPECT_EQ(Window().centralWidget()->y(), Window().menuBar()->height());
 }
 
 // The menu as the keyboard reaches it: a mnemonic in every text, and the
 // standard keys beside the items they press.
 TEST_F(MainWindowTest, MenuHasTheCommandsWithTheirMnemonicsAndKeys) {
   QStringList seen, keys;
-  for (QAction* top : w().menuBar()->actions()) {
+  for (QAction* top : Window().menuBar()->actions()) {
     seen << top->text();
     for (QAction* item : top->menu()->actions()) {
       seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -47,54 +46,55 @@ TEST_F(MainWindowTest, MenuHasTheCommandsWithTheirMnemonicsAndKeys) {
       }
     }
   }
-  EXPECT_EQ(seen, (QStringList{"&Файл", "&Создать", "&Открыть...", "С&охранить", "Сохранить &как...", "-", "В&ыход",
-                               "&Правка", "&Отменить", "&Повторить", "&Справка", "&О программе..."}));
-  EXPECT_EQ(keys,
-            (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z", "Ctrl+Y Ctrl+Shift+Z", ""}));
+  EXPECT_EQ(seen, (QStringList{"&Файл", "&Создать", "&Открыть...", "С&охранить", "Сохранить &как...", "-",
+                               "Све&рить с ответом...", "Снять св&ерку", "-", "В&ыход", "&Правка", "&Отменить",
+                               "&Повторить", "Про&верка", "&Почему не сходится?", "&Справка", "&О программе..."}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "", "", "Ctrl+Q", "Ctrl+Z",
+                               "Ctrl+Y Ctrl+Shift+Z", "", ""}));
 }
 
 TEST_F(MainWindowTest, TabOrderRunsThroughTheControlsInTheirPlaces) {
-  const std::vector<QWidget*> expected = {Grid(1),
-                                          Grid(3),
-                                          Grid(2),
-                                          ComboBox1(),
-                                          Edit(1),
-                                          RadioGroup1()->Item(0),
-                                          RadioGroup1()->Item(1),
-                                          Edit(2),
-                                          Button(1),
-                                          Button(2),
-                                          Button(3),
-                                          Edit(3),
-                                          Edit(4),
-                                          Edit(5),
-                                          Edit(6),
-                                          Button(4),
-                                          Button(5),
-                                          Button(6),
-                                          Edit(7),
-                                          Edit(8),
-                                          Edit(9),
-                                          Edit(10),
-                                          Edit(11),
-                                          Button(7),
-                                          Button(8),
-                                          Button(9),
-                                          Button(10)};
+  const std::vector<QWidget*> expected = {Grid(Table::kBalance),
+                                          Grid(Table::kJournal),
+                                          Grid(Table::kRemainders),
+                                          BalanceNameChoice(),
+                                          BalanceAccountEdit(),
+                                          BalanceSideChoice()->Item(0),
+                                          BalanceSideChoice()->Item(1),
+                                          BalanceSumEdit(),
+                                          AddButton(Table::kBalance),
+                                          ChangeButton(Table::kBalance),
+                                          RemoveButton(Table::kBalance),
+                                          RemaindersAccountEdit(),
+                                          RemaindersObjectEdit(),
+                                          RemaindersDebitEdit(),
+                                          RemaindersCreditEdit(),
+                                          AddButton(Table::kRemainders),
+                                          ChangeButton(Table::kRemainders),
+                                          RemoveButton(Table::kRemainders),
+                                          JournalNumberEdit(),
+                                          JournalContentEdit(),
+                                          JournalAmountEdit(),
+                                          JournalDebitEdit(),
+                                          JournalCreditEdit(),
+                                          AddButton(Table::kJournal),
+                                          ChangeButton(Table::kJournal),
+                                          RemoveButton(Table::kJournal),
+                                          OpenAccountsButton()};
   std::vector<QWidget*> chain;
-  QWidget* at = Grid(1);
+  QWidget* at = Grid(Table::kBalance);
   do {
     // The selector's own text field belongs to the selector.
     if ((at->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(at->parentWidget())) chain.push_back(at);
     at = at->nextInFocusChain();
-  } while (at != Grid(1) && chain.size() < 2 * expected.size());
+  } while (at != Grid(Table::kBalance) && chain.size() < 2 * expected.size());
   chain.resize(std::min(chain.size(), expected.size()));
   EXPECT_EQ(chain, expected);
 }
 
 struct GridCase {
   const char* name;
-  int table;
+  Table table;
   std::vector<int> widths;
   QStringList headers;
 };
@@ -103,7 +103,7 @@ class GridLook : public MainWindowTest, public ::testing::WithParamInterface<Gri
 
 TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
   const GridCase& c = GetParam();
-  DocumentGrid* grid = c.table == 1 ? Grid(1) : c.table == 2 ? Grid(2) : Grid(3);
+  DocumentGrid* grid = Grid(c.table);
   QStringList headers;
   const int last = grid->model()->columnCount() - 1;
   int width = 0;
@@ -128,10 +128,12 @@ TEST_P(GridLook, HasTheHeaderRowAndColumnWidths) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridLook,
     ::testing::Values(
-        GridCase{"Balance", 1, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
-        GridCase{"Remainders", 2, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
+        GridCase{
+            "Balance", Table::kBalance, {55, 30, 150, 65}, {"Операция", "Счет", "Наименование статьи", "Сумма, руб."}},
+        GridCase{
+            "Remainders", Table::kRemainders, {30, 194, 40, 40}, {"Счет", "Наименование объектов", "Дебет", "Кредит"}},
         GridCase{"Journal",
-                 3,
+                 Table::kJournal,
                  {24, 200, 70, 70, 40, 40},
                  {"№", "Содержание операции", "частная, руб.", "общая, руб.", "дебет", "кредит"}}),
     test_support::CaseName());
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, TheUserWidensAColumnByItsEdgeAndTheLastTakesTheFreeWidth) {
   const std::string name(300, 'x');
   AddRemainder(QStringLiteral("60"), QString::fromStdString(name), QString(), QStringLiteral("18400"));
-  DocumentGrid* grid = Grid(2);
+  DocumentGrid* grid = Grid(Table::kRemainders);
   QHeaderView* columns = grid->horizontalHeader();
   const auto drag = [columns](int column, int by) {
     const QPoint edge(columns->sectionViewportPosition(column) + columns->sectionSize(column) - 1, 8);
@@ -187,74 +189,72 @@ int ColumnLeft(const DocumentGrid* grid, int column) {
 
 struct AlignmentCase {
   const char* name;
-  const char* label;
+  Control label;
   int part;
-  const char* field;  // the field below the part
+  Control field;  // the field below the part
 };
 
 class LabelAlignment : public MainWindowTest, public ::testing::WithParamInterface<AlignmentCase> {};
 
 TEST_P(LabelAlignment, PartStandsAboveItsField) {
   const AlignmentCase& c = GetParam();
-  std::map<std::string, QLabel*> labels = {{"Label4", Label(4)}, {"Label5", Label(5)}, {"Label7", Label(7)}};
-  std::map<std::string, QWidget*> fields = {{"Edit1", Edit(1)},   {"Edit2", Edit(2)},  {"Edit3", Edit(3)},
-                                            {"Edit4", Edit(4)},   {"Edit5", Edit(5)},  {"Edit6", Edit(6)},
-                                            {"Edit7", Edit(7)},   {"Edit8", Edit(8)},  {"Edit9", Edit(9)},
-                                            {"Edit10", Edit(10)}, {"Edit11", Edit(11)}};
-  EXPECT_NEAR(PartLeft(labels.at(c.label), c.part), fields.at(c.field)->x(), 5.0);
+  EXPECT_NEAR(PartLeft(Find<QLabel>(c.label), c.part), Edit(c.field)->x(), 5.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignment,
-                         ::testing::Values(AlignmentCase{"Label4Account", "Label4", 0, "Edit1"},
-                                           AlignmentCase{"Label4Sum", "Label4", 1, "Edit2"},
-                                           AlignmentCase{"Label5Number", "Label5", 0, "Edit7"},
-                                           AlignmentCase{"Label5Content", "Label5", 1, "Edit8"},
-                                           AlignmentCase{"Label5Amount", "Label5", 2, "Edit9"},
-                                           AlignmentCase{"Label5Debit", "Label5", 3, "Edit10"},
-                                           AlignmentCase{"Label5Credit", "Label5", 4, "Edit11"},
-                                           AlignmentCase{"Label7Account", "Label7", 0, "Edit3"},
-                                           AlignmentCase{"Label7Object", "Label7", 1, "Edit4"},
-                                           AlignmentCase{"Label7Debit", "Label7", 2, "Edit5"},
-                                           AlignmentCase{"Label7Credit", "Label7", 3, "Edit6"}),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelAlignment,
+    ::testing::Values(
+        AlignmentCase{"BalanceAccount", Control::kBalanceFieldsLabel, 0, Control::kBalanceAccountEdit},
+        AlignmentCase{"BalanceSum", Control::kBalanceFieldsLabel, 1, Control::kBalanceSumEdit},
+        AlignmentCase{"JournalNumber", Control::kJournalFieldsLabel, 0, Control::kJournalNumberEdit},
+        AlignmentCase{"JournalContent", Control::kJournalFieldsLabel, 1, Control::kJournalContentEdit},
+        AlignmentCase{"JournalAmount", Control::kJournalFieldsLabel, 2, Control::kJournalAmountEdit},
+        AlignmentCase{"JournalDebit", Control::kJournalFieldsLabel, 3, Control::kJournalDebitEdit},
+        AlignmentCase{"JournalCredit", Control::kJournalFieldsLabel, 4, Control::kJournalCreditEdit},
+        AlignmentCase{"RemaindersAccount", Control::kRemaindersFieldsLabel, 0, Control::kRemaindersAccountEdit},
+        AlignmentCase{"RemaindersObject", Control::kRemaindersFieldsLabel, 1, Control::kRemaindersObjectEdit},
+        AlignmentCase{"RemaindersDebit", Control::kRemaindersFieldsLabel, 2, Control::kRemaindersDebitEdit},
+        AlignmentCase{"RemaindersCredit", Control::kRemaindersFieldsLabel, 3, Control::kRemaindersCreditEdit}),
+    test_support::CaseName());
 
 TEST_F(MainWindowTest, TitleOfTablesOneAndThreeStandsAboveBoth) {
-  const QLabel* title = Label(1);
-  EXPECT_LT(PartRight(title, 1), Image(2)->x());                     // "табл. 1"
-  EXPECT_GT(PartLeft(title, 2), Image(2)->x() + Image(2)->width());  // "Журнал ..."
-  EXPECT_NEAR(PartLeft(title, 2), Grid(3)->x(), 3.0);
+  const QLabel* title = TitlesLabel();
+  EXPECT_LT(PartRight(title, 1), TablesRule()->x());                         // "табл. 1"
+  EXPECT_GT(PartLeft(title, 2), TablesRule()->x() + TablesRule()->width());  // "Журнал ..."
+  EXPECT_NEAR(PartLeft(title, 2), Grid(Table::kJournal)->x(), 3.0);
   EXPECT_LE(PartRight(title, 3), title->x() + title->width());  // "табл. 3", not clipped
-  EXPECT_GT(PartRight(title, 3), Grid(3)->x() + Grid(3)->width() - 12);
+  EXPECT_GT(PartRight(title, 3), Grid(Table::kJournal)->x() + Grid(Table::kJournal)->width() - 12);
 }
 
 TEST_F(MainWindowTest, AmountAndCorrespondenceHeadTheirColumns) {
-  const QLabel* heads = Label(2);
-  const DocumentGrid* journal = Grid(3);
+  const QLabel* heads = CorrespondenceLabel();
+  const DocumentGrid* journal = Grid(Table::kJournal);
   EXPECT_GE(PartLeft(heads, 0), ColumnLeft(journal, 2));
   EXPECT_LE(PartRight(heads, 0), ColumnLeft(journal, 4));
   EXPECT_NEAR(PartLeft(heads, 1), ColumnLeft(journal, 4), 5.0);
 }
 
 TEST_F(MainWindowTest, LabelsShowTheirWholeText) {
-  for (const QLabel* label : {Label(1), Label(2), Label(3), Label(4), Label(5), Label(7)}) {
+  for (const QLabel* label : {TitlesLabel(), CorrespondenceLabel(), NameLabel(), BalanceFieldsLabel(),
+                              JournalFieldsLabel(), RemaindersFieldsLabel()}) {
     const QFontMetricsF metrics(label->font());
     EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
     EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
     EXPECT_LE(label->x() + label->width(), 823) << label->text().toStdString();
   }
   // The remainders title takes two lines and ends above its table.
-  const QLabel* two_lines = Label(6);
+  const QLabel* two_lines = RemaindersTitle();
   const QRect wrapped = QFontMetrics(two_lines->font())
                             .boundingRect(QRect(0, 0, two_lines->width(), 1000), Qt::TextWordWrap, two_lines->text());
   EXPECT_EQ(wrapped.height(), 2 * QFontMetrics(two_lines->font()).lineSpacing());
-  EXPECT_LE(two_lines->y() + wrapped.height(), Grid(2)->y());
+  EXPECT_LE(two_lines->y() + wrapped.height(), Grid(Table::kRemainders)->y());
 }
 
 TEST_F(MainWindowTest, FontsAreElevenAndBoldThirteenPixels) {
-  EXPECT_EQ(Edit(1)->font().pixelSize(), 11);
-  EXPECT_EQ(Label(3)->font().pixelSize(), 11);
-  for (const QWidget* bold :
-       {static_cast<QWidget*>(Label(1)), static_cast<QWidget*>(Label(6)), static_cast<QWidget*>(Button(10))}) {
+  EXPECT_EQ(BalanceAccountEdit()->font().pixelSize(), 11);
+  EXPECT_EQ(NameLabel()->font().pixelSize(), 11);
+  for (const QWidget* bold : {static_cast<QWidget*>(TitlesLabel()), static_cast<QWidget*>(RemaindersTitle()),
+                              static_cast<QWidget*>(OpenAccountsButton())}) {
     EXPECT_EQ(bold->font().pixelSize(), 13);
     EXPECT_TRUE(bold->font().bold());
   }

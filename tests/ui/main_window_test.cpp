@@ -21,17 +21,18 @@ constexpr int kDebit = 0;
 constexpr int kCredit = 1;
 
 TEST_F(MainWindowTest, StartsEmptyWithDebitSelectedAndTheTitleAsCaption) {
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
-  EXPECT_EQ(doc().remainders.DataRowCount(), 0);
-  EXPECT_EQ(doc().journal.DataRowCount(), 0);
-  for (QLineEdit* edit :
-       {Edit(1), Edit(2), Edit(3), Edit(4), Edit(5), Edit(6), Edit(7), Edit(8), Edit(9), Edit(10), Edit(11)})
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
+  EXPECT_EQ(Doc().remainders.DataRowCount(), 0);
+  EXPECT_EQ(Doc().journal.DataRowCount(), 0);
+  for (QLineEdit* edit : {BalanceAccountEdit(), BalanceSumEdit(), RemaindersAccountEdit(), RemaindersObjectEdit(),
+                          RemaindersDebitEdit(), RemaindersCreditEdit(), JournalNumberEdit(), JournalContentEdit(),
+                          JournalAmountEdit(), JournalDebitEdit(), JournalCreditEdit()})
     EXPECT_TRUE(edit->text().isEmpty());
-  EXPECT_TRUE(ComboBox1()->currentText().isEmpty());
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  EXPECT_TRUE(BalanceNameChoice()->currentText().isEmpty());
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kDebit);
   EXPECT_EQ(Caption(), QStringLiteral("Без имени - Оборотно-сальдовая ведомость"));
-  EXPECT_EQ(ComboBox1()->count(), 99);
-  EXPECT_EQ(ComboBox1()->itemText(49), QString::fromStdString(ChartName(50)));
+  EXPECT_EQ(BalanceNameChoice()->count(), 99);
+  EXPECT_EQ(BalanceNameChoice()->itemText(49), QString::fromStdString(ChartName(50)));
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -49,12 +50,12 @@ class AccountEntry : public MainWindowTest, public ::testing::WithParamInterface
 
 TEST_P(AccountEntry, ShowsTheNameAndDefaultSide) {
   const EntryCase& c = GetParam();
-  ComboBox1()->setEditText(QStringLiteral("прежний текст"));
-  RadioGroup1()->SetItemIndex(c.side_before);
-  Edit(1)->setText(QString::fromUtf8(c.typed));
-  EXPECT_EQ(ComboBox1()->currentText(),
+  BalanceNameChoice()->setEditText(QStringLiteral("прежний текст"));
+  BalanceSideChoice()->SetItemIndex(c.side_before);
+  BalanceAccountEdit()->setText(QString::fromUtf8(c.typed));
+  EXPECT_EQ(BalanceNameChoice()->currentText(),
             c.name_after ? QString::fromUtf8(c.name_after) : QStringLiteral("прежний текст"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), c.side_after);
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -72,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 TEST_F(MainWindowTest, EachKeystrokeOfTheAccountUpdatesTheSelector) {
-  RadioGroup1()->SetItemIndex(kCredit);
-  Type(Edit(1), QStringLiteral("1"));
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
-  Type(Edit(1), QStringLiteral("0"));
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Материалы"));
+  BalanceSideChoice()->SetItemIndex(kCredit);
+  Type(BalanceAccountEdit(), QStringLiteral("1"));
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Основные средства"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kDebit);
+  Type(BalanceAccountEdit(), QStringLiteral("0"));
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Материалы"));
 }
 
 struct PickCase {
@@ -92,15 +93,15 @@ class NamePicking : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(NamePicking, SetsTheAccountAndDefaultSide) {
   const PickCase& c = GetParam();
-  Edit(1)->setText(QStringLiteral("77"));
-  RadioGroup1()->SetItemIndex(c.side_before);
-  const int item = ComboBox1()->findText(QString::fromUtf8(c.selector_text));
+  BalanceAccountEdit()->setText(QStringLiteral("77"));
+  BalanceSideChoice()->SetItemIndex(c.side_before);
+  const int item = BalanceNameChoice()->findText(QString::fromUtf8(c.selector_text));
   if (item >= 0)
-    ComboBox1()->setCurrentIndex(item);
+    BalanceNameChoice()->setCurrentIndex(item);
   else
-    ComboBox1()->setEditText(QString::fromUtf8(c.selector_text));
-  EXPECT_EQ(Edit(1)->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), c.side_after);
+    BalanceNameChoice()->setEditText(QString::fromUtf8(c.selector_text));
+  EXPECT_EQ(BalanceAccountEdit()->text(), c.account_after ? QString::fromUtf8(c.account_after) : QStringLiteral("77"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), c.side_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
@@ -112,19 +113,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, NamePicking,
                          test_support::CaseName());
 
 TEST_F(MainWindowTest, PickingTheNameAlreadyShownStillSetsTheAccount) {
-  Type(Edit(1), QStringLiteral("50"));
-  Edit(1)->setText(QStringLiteral("x"));
-  const int item = ComboBox1()->findText(QStringLiteral("Касса"));
-  ASSERT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
-  emit ComboBox1()->activated(item);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
+  Type(BalanceAccountEdit(), QStringLiteral("50"));
+  BalanceAccountEdit()->setText(QStringLiteral("x"));
+  const int item = BalanceNameChoice()->findText(QStringLiteral("Касса"));
+  ASSERT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Касса"));
+  emit BalanceNameChoice()->activated(item);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("50"));
 }
 
 // ---- account-number checks ----
 
 struct CheckCase {
   const char* name;
-  int table;  // whose "Добавить" is pressed
+  Table table;  // whose "Добавить" is pressed
   const char* account;
   const char* second_account;  // journal only: the credit account
   const char* message;
@@ -136,45 +137,48 @@ TEST_P(AccountCheck, RefusesWithTheMessageAndAddsNothing) {
   const CheckCase& c = GetParam();
   const QString account = QString::fromUtf8(c.account);
   switch (c.table) {
-    case 1:
-      Edit(1)->setText(account);
-      Button(1)->click();
+    case Table::kBalance:
+      BalanceAccountEdit()->setText(account);
+      AddButton(Table::kBalance)->click();
       break;
-    case 2:
-      Edit(3)->setText(account);
-      Button(4)->click();
+    case Table::kRemainders:
+      RemaindersAccountEdit()->setText(account);
+      AddButton(Table::kRemainders)->click();
       break;
-    case 3:
-      Edit(10)->setText(account);
-      Edit(11)->setText(QString::fromUtf8(c.second_account));
-      Button(7)->click();
+    case Table::kJournal:
+      JournalDebitEdit()->setText(account);
+      JournalCreditEdit()->setText(QString::fromUtf8(c.second_account));
+      AddButton(Table::kJournal)->click();
       break;
   }
   ASSERT_EQ(prompts.Count(Prompt::Info), 1);
   EXPECT_EQ(prompts.log.back().caption, QStringLiteral("Ошибка!"));
   EXPECT_EQ(prompts.log.back().text, QString::fromUtf8(c.message));
-  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+  EXPECT_EQ(Doc().balance.DataRowCount() + Doc().remainders.DataRowCount() + Doc().journal.DataRowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountCheck,
-    ::testing::Values(
-        CheckCase{"BalanceEmpty", 1, "", "", "Введите номер счета!"},
-        CheckCase{"BalanceZero", 1, "0", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{"BalanceLetters", 1, "abc", "", "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
-        CheckCase{"RemaindersHundred", 2, "100", "", "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
-        CheckCase{"RemaindersNegative", 2, "-5", "", "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
-        CheckCase{"JournalDebitEmpty", 3, "", "51", "Введите номер счета дебета!"},
-        CheckCase{"JournalDebitTooLarge", 3, "150", "51",
-                  "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
-        CheckCase{"JournalCreditEmpty", 3, "51", "", "Введите номер счета кредита!"},
-        CheckCase{"JournalCreditTooLarge", 3, "51", "150",
-                  "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
+    ::testing::Values(CheckCase{"BalanceEmpty", Table::kBalance, "", "", "Введите номер счета!"},
+                      CheckCase{"BalanceZero", Table::kBalance, "0", "",
+                                "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+                      CheckCase{"BalanceLetters", Table::kBalance, "abc", "",
+                                "Неверно введен номер счета 00! Введите в пределах от 01 до 99!"},
+                      CheckCase{"RemaindersHundred", Table::kRemainders, "100", "",
+                                "Неверно введен номер счета 100! Введите в пределах от 01 до 99!"},
+                      CheckCase{"RemaindersNegative", Table::kRemainders, "-5", "",
+                                "Неверно введен номер счета -5! Введите в пределах от 01 до 99!"},
+                      CheckCase{"JournalDebitEmpty", Table::kJournal, "", "51", "Введите номер счета дебета!"},
+                      CheckCase{"JournalDebitTooLarge", Table::kJournal, "150", "51",
+                                "Неверно введен номер счета 150! Введите дебет в пределах от 01 до 99!"},
+                      CheckCase{"JournalCreditEmpty", Table::kJournal, "51", "", "Введите номер счета кредита!"},
+                      CheckCase{"JournalCreditTooLarge", Table::kJournal, "51", "150",
+                                "Неверно введен номер счета 150! Введите кредит в пределах от 01 до 99!"}),
     test_support::CaseName());
 
 TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
   AddBalance(QStringLiteral("1a2"), kDebit, QString());
-  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Дебет", "12", ChartName(12), "")));
+  EXPECT_THAT(DataRows(Doc().balance), ElementsAre(ElementsAre("Дебет", "12", ChartName(12), "")));
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
 }
 
@@ -182,20 +186,20 @@ TEST_F(MainWindowTest, AccountTextKeepsOnlyItsDigits) {
 
 TEST_F(MainWindowTest, AddingABalanceRowWritesItAndMakesItCurrent) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("1 000"));
-  EXPECT_THAT(DataRows(doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
-  EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(Grid(1)->Row(), 1);
+  EXPECT_THAT(DataRows(Doc().balance), ElementsAre(ElementsAre("Кредит", "01", "Основные средства", "1000,00")));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
+  EXPECT_EQ(Grid(Table::kBalance)->Row(), 1);
 }
 
 TEST_F(MainWindowTest, ChangeBeforeAnyRowChangesNothing) {
-  Edit(1)->setText(QStringLiteral("50"));
-  Button(2)->click();
-  Edit(3)->setText(QStringLiteral("60"));
-  Button(5)->click();
-  Edit(10)->setText(QStringLiteral("50"));
-  Edit(11)->setText(QStringLiteral("51"));
-  Button(8)->click();
-  EXPECT_EQ(doc().balance.DataRowCount() + doc().remainders.DataRowCount() + doc().journal.DataRowCount(), 0);
+  BalanceAccountEdit()->setText(QStringLiteral("50"));
+  ChangeButton(Table::kBalance)->click();
+  RemaindersAccountEdit()->setText(QStringLiteral("60"));
+  ChangeButton(Table::kRemainders)->click();
+  JournalDebitEdit()->setText(QStringLiteral("50"));
+  JournalCreditEdit()->setText(QStringLiteral("51"));
+  ChangeButton(Table::kJournal)->click();
+  EXPECT_EQ(Doc().balance.DataRowCount() + Doc().remainders.DataRowCount() + Doc().journal.DataRowCount(), 0);
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -205,19 +209,19 @@ TEST_F(MainWindowTest, AddedRowIsHighlightedAndCurrent) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
   AddBalance(QStringLiteral("80"), kCredit, QStringLiteral("3"));
-  EXPECT_EQ(Grid(1)->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(1), 3);
-  EXPECT_EQ(Edit(2)->text(), QStringLiteral("3,00"));
-  Edit(2)->setText(QStringLiteral("30"));
-  Button(2)->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "1,00");
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 3), "30,00");
+  EXPECT_EQ(Grid(Table::kBalance)->Row(), 3);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 3);
+  EXPECT_EQ(BalanceSumEdit()->text(), QStringLiteral("3,00"));
+  BalanceSumEdit()->setText(QStringLiteral("30"));
+  ChangeButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "1,00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 3), "30,00");
 
-  ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("50"));
-  EXPECT_EQ(Edit(2)->text(), QStringLiteral("1,00"));
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Касса"));
+  ClickRow(Grid(Table::kBalance), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("50"));
+  EXPECT_EQ(BalanceSumEdit()->text(), QStringLiteral("1,00"));
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Касса"));
 }
 
 // Whatever key moves the current cell moves the highlight and the fields
@@ -237,23 +241,23 @@ TEST_P(GridKeys, MoveTheHighlightTheCurrentCellAndTheFieldsTogether) {
   const GridKeyCase& c = GetParam();
   constexpr int kRows = 30;  // more than a page of the grid
   for (int r = 1; r <= kRows; ++r) AddBalance(QString::number(r), r % 2 ? kDebit : kCredit, QString::number(r));
-  ClickRow(Grid(1), c.from);
-  QApplication::setActiveWindow(&w());
-  Grid(1)->setFocus();
-  QTest::keyClick(Grid(1), c.key, c.modifiers);
-  const int row = Grid(1)->Row();
+  ClickRow(Grid(Table::kBalance), c.from);
+  QApplication::setActiveWindow(&Window());
+  Grid(Table::kBalance)->setFocus();
+  QTest::keyClick(Grid(Table::kBalance), c.key, c.modifiers);
+  const int row = Grid(Table::kBalance)->Row();
   if (c.to > 0)
     EXPECT_EQ(row, c.to);
   else
     EXPECT_NE(row, c.from);
-  EXPECT_EQ(Grid(1)->currentIndex().row() + 1, row);
-  EXPECT_EQ(w().CurrentRow(1), row);
-  EXPECT_EQ(Edit(1)->text(), Q(doc().balance.Cell(balance_col::kAccount, row)));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), row % 2 ? kDebit : kCredit);
-  Edit(2)->setText(QStringLiteral("777"));
-  Button(2)->click();
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, row), "777,00");
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, c.from), QString::number(c.from).toStdString() + ",00");
+  EXPECT_EQ(Grid(Table::kBalance)->currentIndex().row() + 1, row);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), row);
+  EXPECT_EQ(BalanceAccountEdit()->text(), Q(Doc().balance.Cell(balance_col::kAccount, row)));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), row % 2 ? kDebit : kCredit);
+  BalanceSumEdit()->setText(QStringLiteral("777"));
+  ChangeButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, row), "777,00");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, c.from), QString::number(c.from).toStdString() + ",00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GridKeys,
@@ -273,111 +277,108 @@ INSTANTIATE_TEST_SUITE_P(Keys, GridKeys,
 TEST_F(MainWindowTest, SelectingARowShowsTheSideItHolds) {
   AddBalance(QStringLiteral("1"), kCredit, QStringLiteral("5"));
   AddBalance(QStringLiteral("60"), kDebit, QStringLiteral("7"));
-  Edit(1)->setText(QStringLiteral("99"));
-  ClickRow(Grid(1), 1);
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
-  EXPECT_EQ(ComboBox1()->currentText(), QStringLiteral("Основные средства"));
-  Edit(2)->setText(QStringLiteral("6"));
-  Button(2)->click();
-  EXPECT_EQ(DataRows(doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
-  ClickRow(Grid(1), 2);
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
+  BalanceAccountEdit()->setText(QStringLiteral("99"));
+  ClickRow(Grid(Table::kBalance), 1);
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kCredit);
+  EXPECT_EQ(BalanceNameChoice()->currentText(), QStringLiteral("Основные средства"));
+  BalanceSumEdit()->setText(QStringLiteral("6"));
+  ChangeButton(Table::kBalance)->click();
+  EXPECT_EQ(DataRows(Doc().balance)[0], (std::vector<std::string>{"Кредит", "01", "Основные средства", "6,00"}));
+  ClickRow(Grid(Table::kBalance), 2);
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kDebit);
   // Typing an account still selects its default side.
-  Edit(1)->setText(QStringLiteral("1"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kDebit);
-  Edit(1)->setText(QStringLiteral("60"));
-  EXPECT_EQ(RadioGroup1()->ItemIndex(), kCredit);
+  BalanceAccountEdit()->setText(QStringLiteral("1"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kDebit);
+  BalanceAccountEdit()->setText(QStringLiteral("60"));
+  EXPECT_EQ(BalanceSideChoice()->ItemIndex(), kCredit);
 }
 
 // The buttons act on the row the grid highlights, whatever the mouse did.
 struct GridClickCase {
   const char* name;
-  int grid;  // 1 to 3
+  Table table;
 };
 
 class GridClicks : public MainWindowTest, public ::testing::WithParamInterface<GridClickCase> {
  protected:
-  DocumentGrid* Grid() { return w().findChild<DocumentGrid*>(QStringLiteral("StringGrid%1").arg(GetParam().grid)); }
   void FillThreeRows() {
     for (const char* account : {"50", "51", "52"}) {
-      switch (GetParam().grid) {
-        case 1:
+      switch (GetParam().table) {
+        case Table::kBalance:
           AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
           break;
-        case 2:
+        case Table::kRemainders:
           AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QStringLiteral("1"), QString());
           break;
-        case 3:
+        case Table::kJournal:
           AddJournal(QStringLiteral("1"), QStringLiteral("Оплата"), QStringLiteral("1"), QString::fromUtf8(account),
                      QStringLiteral("80"));
       }
     }
   }
-  QString AccountField() {
-    const char* field[] = {"", "Edit1", "Edit3", "Edit10"};
-    return w().findChild<QLineEdit*>(QString::fromUtf8(field[GetParam().grid]))->text();
-  }
+  QString AccountField() { return Edit(ControlsOf(GetParam().table).account_edit)->text(); }
 };
 
 TEST_P(GridClicks, ClickBelowTheRowsChangesNothing) {
   FillThreeRows();
-  DocumentGrid* grid = Grid();
+  DocumentGrid* grid = Grid(GetParam().table);
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 2);
-  ASSERT_EQ(w().CurrentRow(GetParam().grid), 2);
+  ASSERT_EQ(Window().CurrentRow(GetParam().table), 2);
   const QModelIndex last = grid->model()->index(2, 1);
   ClickAt(grid, grid->visualRect(last).center() + QPoint(0, 40));
   EXPECT_EQ(grid->Row(), 2);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 2);
+  EXPECT_EQ(Window().CurrentRow(GetParam().table), 2);
   EXPECT_EQ(AccountField(), QStringLiteral("51"));
 }
 
 TEST_P(GridClicks, RightClickMakesTheRowCurrent) {
   FillThreeRows();
-  DocumentGrid* grid = Grid();
+  DocumentGrid* grid = Grid(GetParam().table);
   ASSERT_NE(grid, nullptr);
   ClickRow(grid, 1);
   ClickRow(grid, 3, 1, Qt::RightButton);
   EXPECT_EQ(grid->Row(), 3);
-  EXPECT_EQ(w().CurrentRow(GetParam().grid), 3);
+  EXPECT_EQ(Window().CurrentRow(GetParam().table), 3);
   EXPECT_EQ(AccountField(), QStringLiteral("52"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridClicks,
-                         ::testing::Values(GridClickCase{"Balance", 1}, GridClickCase{"Remainders", 2},
-                                           GridClickCase{"Journal", 3}),
+                         ::testing::Values(GridClickCase{"Balance", Table::kBalance},
+                                           GridClickCase{"Remainders", Table::kRemainders},
+                                           GridClickCase{"Journal", Table::kJournal}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(MainWindowTest, DeleteAfterAClickBelowTheRowsDeletesTheHighlightedRow) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  DocumentGrid* grid = w().findChild<DocumentGrid*>(QStringLiteral("StringGrid1"));
+  DocumentGrid* grid = Grid(Table::kBalance);
   ClickRow(grid, 2);
   ClickAt(grid, QPoint(10, grid->viewport()->height() - 5));
   prompts.dialog_answers = {1};
-  w().findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+  RemoveButton(Table::kBalance)->click();
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 1);
-  EXPECT_EQ(DataRows(doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
-  EXPECT_EQ(w().CurrentRow(1), 1);
-  EXPECT_EQ(w().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("50"));
+  EXPECT_EQ(DataRows(Doc().balance), (Rows{{"Дебет", "50", "Касса", "1,00"}}));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("50"));
 }
 
 TEST_F(MainWindowTest, ClickingTheHighlightedRowMakesItCurrentAgain) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
   AddBalance(QStringLiteral("51"), kDebit, QStringLiteral("2"));
-  ASSERT_EQ(Grid(1)->Row(), 2);
-  ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
-  ClickRow(Grid(1), 1);
-  EXPECT_EQ(w().CurrentRow(1), 1);
+  ASSERT_EQ(Grid(Table::kBalance)->Row(), 2);
+  ClickRow(Grid(Table::kBalance), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
+  ClickRow(Grid(Table::kBalance), 1);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 1);
 }
 
 TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   AddBalance(QStringLiteral("1"), kDebit, QString());
   prompts.dialog_answers = {2, 3};
-  Button(3)->click();
-  Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 1);
+  RemoveButton(Table::kBalance)->click();
+  RemoveButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.DataRowCount(), 1);
   ASSERT_EQ(prompts.Count(Prompt::Dialog), 2);
   const Prompt& asked = prompts.log.front();
   EXPECT_EQ(asked.text, QStringLiteral("Вы действительно хотите удалить счет 01 на сумму  руб.?"));
@@ -386,13 +387,13 @@ TEST_F(MainWindowTest, BalanceDeleteAsksAndOnlyYesDeletes) {
   EXPECT_EQ(asked.dialog_kind, kQuestion);
 
   prompts.dialog_answers = {1};
-  Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  RemoveButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
   // Nothing is current any more: the buttons do nothing and ask nothing.
-  Edit(1)->setText(QStringLiteral("50"));
-  Button(2)->click();
-  Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 0);
+  BalanceAccountEdit()->setText(QStringLiteral("50"));
+  ChangeButton(Table::kBalance)->click();
+  RemoveButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.DataRowCount(), 0);
   EXPECT_EQ(prompts.Count(Prompt::Dialog), 3);
 }
 
@@ -408,13 +409,13 @@ class BalanceDeletion : public MainWindowTest, public ::testing::WithParamInterf
 TEST_P(BalanceDeletion, SelectionKeepsItsPlaceOrMovesToTheNewLastRow) {
   const DeletionCase& c = GetParam();
   for (const char* account : {"50", "51", "52"}) AddBalance(QString::fromUtf8(account), kDebit, QStringLiteral("1"));
-  ClickRow(Grid(1), c.selected);
+  ClickRow(Grid(Table::kBalance), c.selected);
   prompts.dialog_answers = {1};
-  Button(3)->click();
-  EXPECT_EQ(doc().balance.DataRowCount(), 2);
-  EXPECT_EQ(Grid(1)->Row(), c.highlighted_after);
-  EXPECT_EQ(w().CurrentRow(1), c.highlighted_after);
-  EXPECT_EQ(Edit(1)->text(), QString::fromUtf8(c.shown_after));
+  RemoveButton(Table::kBalance)->click();
+  EXPECT_EQ(Doc().balance.DataRowCount(), 2);
+  EXPECT_EQ(Grid(Table::kBalance)->Row(), c.highlighted_after);
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), c.highlighted_after);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QString::fromUtf8(c.shown_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
@@ -425,12 +426,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceDeletion,
 
 TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1"));
-  EXPECT_EQ(Grid(2)->Row(), 1);
+  EXPECT_EQ(Grid(Table::kRemainders)->Row(), 1);
   prompts.dialog_answers = {1};
-  Button(6)->click();
-  EXPECT_EQ(Grid(2)->Row(), 0);
+  RemoveButton(Table::kRemainders)->click();
+  EXPECT_EQ(Grid(Table::kRemainders)->Row(), 0);
   AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("1"), QString());
-  EXPECT_EQ(Grid(2)->Row(), 1);
+  EXPECT_EQ(Grid(Table::kRemainders)->Row(), 1);
 }
 
 // ---- table 2 and the derived balance rows ----
@@ -438,14 +439,14 @@ TEST_F(MainWindowTest, FirstRowOfAnEmptyTableGetsTheSelection) {
 TEST_F(MainWindowTest, RemainderDerivesItsBalanceRowAndMakesItCurrent) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("10"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("объект А"), QString(), QStringLiteral("500"));
-  EXPECT_THAT(DataRows(doc().remainders), ElementsAre(ElementsAre("60", "объект А", "", "500,00")));
-  EXPECT_THAT(DataRows(doc().balance),
+  EXPECT_THAT(DataRows(Doc().remainders), ElementsAre(ElementsAre("60", "объект А", "", "500,00")));
+  EXPECT_THAT(DataRows(Doc().balance),
               ElementsAre(ElementsAre("Дебет", "50", "Касса", "10,00"),
                           ElementsAre("Кредит", "60", "Расчеты с поставщиками и подрядчиками", "500,00")));
-  EXPECT_EQ(w().CurrentRow(1), 2);
-  EXPECT_EQ(Grid(1)->Row(), 2);
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("60"));
-  EXPECT_EQ(Edit(2)->text(), QStringLiteral("500,00"));
+  EXPECT_EQ(Window().CurrentRow(Table::kBalance), 2);
+  EXPECT_EQ(Grid(Table::kBalance)->Row(), 2);
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("60"));
+  EXPECT_EQ(BalanceSumEdit()->text(), QStringLiteral("500,00"));
 }
 
 struct DerivationCase {
@@ -462,15 +463,15 @@ TEST_P(DerivedBalance, FollowsTableTwo) {
   const DerivationCase& c = GetParam();
   for (const auto& [account, credit] : c.rows)
     AddRemainder(QString::fromUtf8(account), QStringLiteral("объект"), QString(), QString::fromUtf8(credit));
-  ClickRow(Grid(2), 1);
+  ClickRow(Grid(Table::kRemainders), 1);
   if (c.action == DerivationCase::DeleteFirst) {
     prompts.dialog_answers = {1};
-    Button(6)->click();
+    RemoveButton(Table::kRemainders)->click();
   } else {
-    Edit(3)->setText(QStringLiteral("62"));
-    Button(5)->click();
+    RemaindersAccountEdit()->setText(QStringLiteral("62"));
+    ChangeButton(Table::kRemainders)->click();
   }
-  EXPECT_EQ(DataRows(doc().balance), c.balance_after);
+  EXPECT_EQ(DataRows(Doc().balance), c.balance_after);
 }
 
 const std::string k60 = "Расчеты с поставщиками и подрядчиками";
@@ -495,21 +496,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DerivedBalance,
 TEST_F(MainWindowTest, RemainderDeleteAsksWithTheObjectName) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("ООО Ромашка"), QString(), QStringLiteral("5"));
   prompts.dialog_answers = {2};
-  Button(6)->click();
+  RemoveButton(Table::kRemainders)->click();
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить остаток \"ООО Ромашка\"?")});
-  EXPECT_EQ(doc().remainders.DataRowCount(), 1);
+  EXPECT_EQ(Doc().remainders.DataRowCount(), 1);
 }
 
 TEST_F(MainWindowTest, SelectingARemainderShowsIt) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
   AddRemainder(QStringLiteral("7"), QStringLiteral("Б  с пробелами "), QStringLiteral("2,5"), QString());
-  ClickRow(Grid(2), 2);
-  EXPECT_EQ(w().CurrentRow(2), 2);
-  EXPECT_EQ(Edit(3)->text(), QStringLiteral("07"));
-  EXPECT_EQ(Edit(4)->text(), QStringLiteral("Б  с пробелами "));
-  EXPECT_EQ(Edit(5)->text(), QStringLiteral("2,50"));
-  EXPECT_EQ(Edit(6)->text(), QString());
+  ClickRow(Grid(Table::kRemainders), 2);
+  EXPECT_EQ(Window().CurrentRow(Table::kRemainders), 2);
+  EXPECT_EQ(RemaindersAccountEdit()->text(), QStringLiteral("07"));
+  EXPECT_EQ(RemaindersObjectEdit()->text(), QStringLiteral("Б  с пробелами "));
+  EXPECT_EQ(RemaindersDebitEdit()->text(), QStringLiteral("2,50"));
+  EXPECT_EQ(RemaindersCreditEdit()->text(), QString());
 }
 
 // ---- table 3 ----
@@ -548,8 +549,8 @@ TEST_P(ObjectChoice, StoresTheAccountAndTheChosenRow) {
   EXPECT_EQ(asked.caption, QStringLiteral("Выбор объекта!"));
   EXPECT_EQ(asked.text, QString::fromUtf8(c.prompt));
   EXPECT_EQ(asked.choices, c.entries);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), c.stored);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "51");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), c.stored);
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kCredit, 1), "51");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectChoice,
@@ -567,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectChoice,
 TEST_F(JournalTest, AccountWithoutObjectsAsksNothing) {
   AddJournal(QStringLiteral("1"), QStringLiteral("Снято в кассу"), QStringLiteral("10"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_THAT(DataRows(doc().journal), ElementsAre(ElementsAre("1", "Снято в кассу", "10,00", "10,00", "50", "51")));
+  EXPECT_THAT(DataRows(Doc().journal), ElementsAre(ElementsAre("1", "Снято в кассу", "10,00", "10,00", "50", "51")));
   EXPECT_TRUE(prompts.log.empty());
 }
 
@@ -575,15 +576,15 @@ TEST_F(JournalTest, BothSidesAreAskedForInTurn) {
   prompts.list_answers = {QStringLiteral("1 - А"), QStringLiteral("2 - В")};
   AddJournal(QStringLiteral("1"), QStringLiteral("Зачет"), QStringLiteral("10"), QStringLiteral("60"),
              QStringLiteral("62"));
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 1");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kCredit, 1), "62 2");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), "60 1");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kCredit, 1), "62 2");
 }
 
 TEST_F(MainWindowTest, EntryNumbersAreNormalised) {
   for (const char* typed : {"01", "", "a5"}) AddJournal(QString::fromUtf8(typed), QString(), QString(), "50", "51");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 1), "1");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 2), "0");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kNumber, 3), "5");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 1), "1");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 2), "0");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kNumber, 3), "5");
 }
 
 TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
@@ -592,47 +593,47 @@ TEST_F(MainWindowTest, TotalsFollowAdditionsAndDeletions) {
   AddJournal(QStringLiteral("1"), QStringLiteral("в"), QStringLiteral("30"), "50", "51");
   auto totals = [this] {
     std::vector<std::string> t;
-    for (int r = 1; r <= doc().journal.DataRowCount(); ++r) t.emplace_back(doc().journal.Cell(journal_col::kTotal, r));
+    for (int r = 1; r <= Doc().journal.DataRowCount(); ++r) t.emplace_back(Doc().journal.Cell(journal_col::kTotal, r));
     return t;
   };
   EXPECT_THAT(totals(), ElementsAre("130,00", "50,00", ""));
-  ClickRow(Grid(3), 1);
+  ClickRow(Grid(Table::kJournal), 1);
   prompts.dialog_answers = {1};
-  Button(9)->click();
+  RemoveButton(Table::kJournal)->click();
   EXPECT_THAT(totals(), ElementsAre("50,00", "30,00"));
   EXPECT_EQ(prompts.Texts(Prompt::Dialog),
             QStringList{QStringLiteral("Вы действительно хотите удалить операцию \"а\" на сумму 100,00 руб.?")});
   // The row that took the deleted one's place is shown.
-  EXPECT_EQ(Edit(8)->text(), QStringLiteral("б"));
+  EXPECT_EQ(JournalContentEdit()->text(), QStringLiteral("б"));
 }
 
 TEST_F(JournalTest, SelectedRowShowsAccountsWithoutObjectsAndChangeAsksAgain) {
   prompts.list_answers = {QStringLiteral("3 - Б")};
   AddJournal(QStringLiteral("4"), QStringLiteral("Оплата"), QStringLiteral("1200"), QStringLiteral("60"),
              QStringLiteral("51"));
-  ClickRow(Grid(3), 1);
-  EXPECT_EQ(Edit(7)->text(), QStringLiteral("4"));
-  EXPECT_EQ(Edit(8)->text(), QStringLiteral("Оплата"));
-  EXPECT_EQ(Edit(9)->text(), QStringLiteral("1200,00"));
-  EXPECT_EQ(Edit(10)->text(), QStringLiteral("60"));
-  EXPECT_EQ(Edit(11)->text(), QStringLiteral("51"));
+  ClickRow(Grid(Table::kJournal), 1);
+  EXPECT_EQ(JournalNumberEdit()->text(), QStringLiteral("4"));
+  EXPECT_EQ(JournalContentEdit()->text(), QStringLiteral("Оплата"));
+  EXPECT_EQ(JournalAmountEdit()->text(), QStringLiteral("1200,00"));
+  EXPECT_EQ(JournalDebitEdit()->text(), QStringLiteral("60"));
+  EXPECT_EQ(JournalCreditEdit()->text(), QStringLiteral("51"));
 
   // Asked again, the choice starts on the row's own object; called off, it
   // leaves the row as it was, object and all.
-  Edit(9)->setText(QStringLiteral("999"));
+  JournalAmountEdit()->setText(QStringLiteral("999"));
   prompts.list_answers = {QString()};
-  Button(8)->click();
+  ChangeButton(Table::kJournal)->click();
   ASSERT_EQ(prompts.Count(Prompt::List), 2);
   EXPECT_EQ(prompts.log.back().initial, 1);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kDebit, 1), "60 3");
-  EXPECT_EQ(doc().journal.Cell(journal_col::kAmount, 1), "1200,00");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kDebit, 1), "60 3");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kAmount, 1), "1200,00");
 }
 
 TEST_F(MainWindowTest, UnreadableAmountIsExplainedAndReadAsZero) {
   AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1e999"));
   ASSERT_EQ(prompts.Count(Prompt::Error), 1);
   EXPECT_TRUE(prompts.log.front().text.contains(QStringLiteral("is not a valid floating point value")));
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "");
 }
 
 // Two amounts of 1e308 under one entry overflow its total: the cell stays
@@ -644,27 +645,28 @@ TEST_F(MainWindowTest, TextLongerThanItsFieldIsWrittenBackWhole) {
   const std::string object(40000, 'o');
   const std::string content = std::string(50000, 'c') + "Ж";
   AddRemainder(QStringLiteral("60"), QString::fromStdString(object).left(10), QString(), QStringLiteral("1"));
-  doc().remainders.SetCell(remainders_col::kObject, 1, object);
+  Doc().remainders.SetCell(remainders_col::kObject, 1, object);
   AddJournal(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
-  doc().journal.SetCell(journal_col::kContent, 1, content);
+  Doc().journal.SetCell(journal_col::kContent, 1, content);
 
-  ClickRow(Grid(2), 1);
-  ASSERT_LT(Edit(4)->text().size(), static_cast<qsizetype>(object.size())) << "the field holds only the start";
-  Button(5)->click();
-  EXPECT_EQ(doc().remainders.Cell(remainders_col::kObject, 1), object);
+  ClickRow(Grid(Table::kRemainders), 1);
+  ASSERT_LT(RemaindersObjectEdit()->text().size(), static_cast<qsizetype>(object.size()))
+      << "the field holds only the start";
+  ChangeButton(Table::kRemainders)->click();
+  EXPECT_EQ(Doc().remainders.Cell(remainders_col::kObject, 1), object);
 
-  ClickRow(Grid(3), 1);
-  Button(8)->click();  // "Изменить"
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), content);
-  Button(7)->click();  // "Добавить" of the row shown
-  ASSERT_EQ(doc().journal.DataRowCount(), 2);
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 2), content);
+  ClickRow(Grid(Table::kJournal), 1);
+  ChangeButton(Table::kJournal)->click();  // "Изменить"
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 1), content);
+  AddButton(Table::kJournal)->click();  // "Добавить" of the row shown
+  ASSERT_EQ(Doc().journal.DataRowCount(), 2);
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 2), content);
 
-  ClickRow(Grid(3), 1);
-  Edit(8)->selectAll();
-  Edit(8)->insert(QStringLiteral("новый"));  // as typing does, which marks the field modified
-  Button(8)->click();
-  EXPECT_EQ(doc().journal.Cell(journal_col::kContent, 1), "новый") << "what the user typed wins";
+  ClickRow(Grid(Table::kJournal), 1);
+  JournalContentEdit()->selectAll();
+  JournalContentEdit()->insert(QStringLiteral("новый"));  // as typing does, which marks the field modified
+  ChangeButton(Table::kJournal)->click();
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kContent, 1), "новый") << "what the user typed wins";
 }
 
 TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
@@ -673,18 +675,18 @@ TEST_F(MainWindowTest, TotalTooLargeToShowStaysEmptyWithOneNotice) {
   EXPECT_EQ(prompts.Count(Prompt::Info), 0);
   AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("1e308"), QStringLiteral("50"),
              QStringLiteral("51"));
-  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 1), "");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kTotal, 1), "");
   EXPECT_EQ(prompts.Texts(Prompt::Info),
             QStringList{QStringLiteral("Сумма слишком велика, чтобы ее показать; ее ячейка оставлена пустой.")});
   AddJournal(QStringLiteral("2"), QStringLiteral("в"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("51"));
   EXPECT_EQ(prompts.Count(Prompt::Info), 2) << "the total of entry 1 is still too large";
-  EXPECT_EQ(doc().journal.Cell(journal_col::kTotal, 3), "5,00");
+  EXPECT_EQ(Doc().journal.Cell(journal_col::kTotal, 3), "5,00");
 }
 
 TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
   AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("1e308"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("1e308"));
-  EXPECT_EQ(doc().balance.Cell(balance_col::kSum, 1), "");
+  EXPECT_EQ(Doc().balance.Cell(balance_col::kSum, 1), "");
   EXPECT_EQ(prompts.Count(Prompt::Info), 1);
 }
 
@@ -692,7 +694,8 @@ TEST_F(MainWindowTest, RemaindersTooLargeToShowLeaveTheBalanceRowEmpty) {
 // a wrong row count in an insertion or a reset seen late corrupts a view.
 TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
   {
-    const ModelRulesWatch watch({Grid(1)->model(), Grid(2)->model(), Grid(3)->model()});
+    const ModelRulesWatch watch(
+        {Grid(Table::kBalance)->model(), Grid(Table::kRemainders)->model(), Grid(Table::kJournal)->model()});
     AddBalance(QStringLiteral("50"), kDebit, QStringLiteral("1"));
     AddRemainder(QStringLiteral("60"), QStringLiteral("А"), QString(), QStringLiteral("5"));
     AddRemainder(QStringLiteral("62"), QStringLiteral("Б"), QStringLiteral("7"), QString());
@@ -701,17 +704,17 @@ TEST_F(MainWindowTest, GridModelsKeepQtsModelRules) {
     AddJournal(QStringLiteral("1"), QStringLiteral("б"), QStringLiteral("2"), QStringLiteral("50"),
                QStringLiteral("51"));
     prompts.dialog_answers = {1, 1, 1};
-    ClickRow(Grid(3), 1);
-    Button(9)->click();
-    ClickRow(Grid(2), 1);
-    Button(6)->click();
-    ClickRow(Grid(1), 1);
-    Button(3)->click();
-    Edit(8)->setText(QStringLiteral("в"));
-    Button(8)->click();
+    ClickRow(Grid(Table::kJournal), 1);
+    RemoveButton(Table::kJournal)->click();
+    ClickRow(Grid(Table::kRemainders), 1);
+    RemoveButton(Table::kRemainders)->click();
+    ClickRow(Grid(Table::kBalance), 1);
+    RemoveButton(Table::kBalance)->click();
+    JournalContentEdit()->setText(QStringLiteral("в"));
+    ChangeButton(Table::kJournal)->click();
     prompts.dialog_answers = {2};
-    Menu(2)->trigger();  // "Создать" empties every table at once
-    EXPECT_EQ(doc().journal.DataRowCount(), 0);
+    CreateAction()->trigger();  // "Создать" empties every table at once
+    EXPECT_EQ(Doc().journal.DataRowCount(), 0);
   }
 }
 

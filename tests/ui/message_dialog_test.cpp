@@ -3,11 +3,13 @@
 // keys, layout, fonts and what a screen reader finds in them.
 #include "tests/case_name.h"
 #include "tests/ui/dialog_fixture.h"
+#include "tests/ui/main_window_controls.h"
 
 namespace osv::ui {
 namespace {
 
 using namespace dialog_test;
+using test::MainWindowControls;
 using test_support::PrintTo;
 
 // --- Message dialog --------------------------------------------------------
@@ -31,7 +33,7 @@ TEST_P(ShowDialogAnswers, CountsTheButtonsShown) {
   });
   const int result = ShowDialog(QStringLiteral("Вопрос"), QStringLiteral("Текст"), QString::fromUtf8(c.captions[0]),
                                 QString::fromUtf8(c.captions[1]), QString::fromUtf8(c.captions[2]), kQuestion);
-  EXPECT_TRUE(answer.acted());
+  EXPECT_TRUE(answer.Acted());
   EXPECT_EQ(shown, c.shown);
   EXPECT_EQ(result, c.result);
 }
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowDialog, CloseBoxAnswersThree) {
   WhenModal close([](QWidget* dialog) { dialog->close(); });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 3);
-  EXPECT_TRUE(close.acted());
+  EXPECT_TRUE(close.Acted());
 }
 
 TEST(ShowDialog, EscIsIgnoredAndEnterPressesTheFirstButton) {
@@ -86,7 +88,7 @@ TEST_P(EnterOnFocusedButton, AnswersThatButton) {
   const int result =
       ShowDialog(QString(), QStringLiteral("Документ изменен. Сохранить изменения?"), QString::fromUtf8(c.captions[0]),
                  QString::fromUtf8(c.captions[1]), QString::fromUtf8(c.captions[2]), kQuestion);
-  EXPECT_TRUE(keys.acted());
+  EXPECT_TRUE(keys.Acted());
   EXPECT_EQ(focused, QString::fromUtf8(c.focused));
   EXPECT_EQ(result, c.result);
 }
@@ -107,7 +109,7 @@ TEST(AskYesNo, TabThenEnterOnNoRefuses) {
     PressKey(dialog, Qt::Key_Return);
   });
   EXPECT_EQ(AskYesNo(QString(), QStringLiteral("Удалить?")), 2);
-  EXPECT_TRUE(keys.acted());
+  EXPECT_TRUE(keys.Acted());
 }
 
 // The main window's own questions, through the real dialogs: Tab onto "Нет"
@@ -117,29 +119,30 @@ TEST(MainWindowQuestions, TabThenEnterRefuses) {
   MainWindow form(workbook);
   form.show();
   QApplication::processEvents();
-  form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
-  form.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1"));
-  form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-  ASSERT_EQ(form.document().balance.DataRowCount(), 1);
+  const MainWindowControls controls(&form);
+  controls.BalanceAccountEdit()->setText(QStringLiteral("50"));
+  controls.BalanceSumEdit()->setText(QStringLiteral("1"));
+  controls.AddButton(Table::kBalance)->click();
+  ASSERT_EQ(form.Document().balance.DataRowCount(), 1);
   {
     WhenModal no([](QWidget* dialog) {
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Return);
     });
-    form.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
-    EXPECT_TRUE(no.acted());
+    controls.RemoveButton(Table::kBalance)->click();
+    EXPECT_TRUE(no.Acted());
   }
-  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_EQ(form.Document().balance.DataRowCount(), 1);
   {
     WhenModal cancel([](QWidget* dialog) {
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Tab);
       PressKey(dialog, Qt::Key_Return);
     });
-    form.findChild<QAction*>(QStringLiteral("N2"))->trigger();  // "Создать" asks about the changes
-    EXPECT_TRUE(cancel.acted());
+    controls.CreateAction()->trigger();  // "Создать" asks about the changes
+    EXPECT_TRUE(cancel.Acted());
   }
-  EXPECT_EQ(form.document().balance.DataRowCount(), 1);
+  EXPECT_EQ(form.Document().balance.DataRowCount(), 1);
   EXPECT_TRUE(form.Modified());
 }
 
@@ -184,7 +187,7 @@ TEST(ShowDialog, ShortQuestionIsLaidOutAsTheSmallestDialog) {
     dialog->close();
   });
   AskYesNo(QString(), QStringLiteral("Удалить?"));
-  EXPECT_TRUE(check.acted());
+  EXPECT_TRUE(check.Acted());
 }
 
 struct GeometrySeen {
@@ -322,7 +325,7 @@ BoxSeen ShowAndLook(const std::function<void()>& show) {
     box->buttons().value(0)->click();
   });
   show();
-  EXPECT_TRUE(look.acted());
+  EXPECT_TRUE(look.Acted());
   return seen;
 }
 
@@ -341,7 +344,7 @@ TEST_P(DialogFonts, AreTheMainWindowsFont) {
     dialog->close();
   });
   GetParam().show();
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   const QFontInfo expected(WindowFont());
   const QFontInfo actual(seen);
   EXPECT_EQ(actual.family(), expected.family());
@@ -433,7 +436,7 @@ TEST_P(DialogParts, AreNamedAndNoneIsHidden) {
     dialog->close();
   });
   GetParam().show();
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   QStringList names;
   for (const Listed& part : parts) {
     names << part.name;
@@ -493,7 +496,7 @@ TEST_P(MessageHeard, OnceAsTheDialogOpens) {
     dialog->close();
   });
   AskYesNo(QString(), QString::fromUtf8(GetParam().text));
-  ASSERT_TRUE(look.acted());
+  ASSERT_TRUE(look.Acted());
   EXPECT_EQ(described, QString::fromUtf8(GetParam().described));
 }
 

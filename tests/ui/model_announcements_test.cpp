@@ -10,14 +10,19 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "toolkit/text.h"
+#include "workbook/document.h"
 #include "workbook/tables.h"
 #include "workbook/ui/table_model.h"
+#include "workbook/workbook.h"
 
 namespace osv::ui::test {
 namespace {
@@ -77,80 +82,104 @@ class Mirror {
 
 struct ChangeCase {
   const char* name;
-  std::function<void(DocumentTable&)> change;
+  Table table;  // whose model is followed
+  std::function<void(Workbook&)> change;
 };
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class ModelAnnouncements : public ::testing::TestWithParam<ChangeCase> {};
 
-// Every road by which a table changes, each on the same small journal.
+// Every road by which the workbook changes a table, each on the same small
+// document: two suppliers and a customer in table 2, the journal naming them.
 TEST_P(ModelAnnouncements, AViewThatHeardOnlyTheSignalsShowsWhatTheModelHolds) {
-  DocumentTable table = MakeJournalTable();
-  for (int r = 1; r <= 5; ++r) {
-    table.AppendRow();
-    table.SetCell(journal_col::kNumber, r, std::to_string(r));
-    table.SetCell(journal_col::kAmount, r, std::to_string(r * 100) + ",00");
-    table.SetCell(journal_col::kDebit, r, "60 " + std::to_string(r));
-    table.SetCell(journal_col::kCredit, r, "51");
-  }
-  DocumentTableModel model(table);
+  Workbook workbook;
+  workbook.AddRemainderRow({"60", "А", "", "100,00"});
+  workbook.AddRemainderRow({"60", "Б", "", "50,00"});
+  workbook.AddRemainderRow({"62", "В", "70,00", ""});
+  workbook.AddJournalRow({"1", "Оплата", "10,00", "60 1", "51"});
+  workbook.AddJournalRow({"1", "Оплата", "20,00", "60 2", "51"});
+  workbook.AddJournalRow({"2", "Отгрузка", "30,00", "62 3", "90"});
+  workbook.AddJournalRow({"3", "Оплата", "40,00", "60 2", "51"});
+  DocumentTableModel model(workbook, GetParam().table);
   // Qt's own checks of the announcements (each begin before its end, the
   // counts they give); a slip stops the test at once.
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   Mirror mirror(model);
   QSignalSpy changed(&model, &DocumentTableModel::tableChanged);
   const auto before = mirror.Now();
-  GetParam().change(table);
-  ASSERT_NE(mirror.Now(), before) << "the case changes nothing it could show";
-  EXPECT_EQ(mirror.Heard(), mirror.Now());
+  GetParam().change(workbook);
+  ASSERT_FALSE(mirror.Now() == before) << "the case changes nothing it could show";
+  EXPECT_TRUE(mirror.Heard() == mirror.Now()) << "a change the signals did not tell";
   EXPECT_GE(changed.count(), 1);
 }
 
+// A document whose journal rows repeat, so that reading it shares their cells.
+void OpenRepeatedRows(Workbook& workbook) {
+  std::string bytes;
+  for (const char* line : {"[Баланс]", "[Остатки]", "60|А||1,00", "[Журнал]"}) bytes += std::string(line) + "\r\n";
+  for (int r = 0; r < 4; ++r) bytes += "1||5,00||60 1|51\r\n";
+  std::string encoded;
+  ASSERT_TRUE(EncodeCp1251(bytes, encoded));
+  const std::string path = ::testing::TempDir() + "osv-repeated-rows.осв";
+  std::ofstream(path, std::ios::binary) << encoded;
+  ASSERT_TRUE(workbook.Open(path, DocumentOpening{}));
+  std::remove(path.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    EveryChange, ModelAnnouncements,
+    EveryRoad, ModelAnnouncements,
     ::testing::Values(
-        ChangeCase{"SetCell", [](DocumentTable& table) { table.SetCell(journal_col::kAmount, 3, "7,00"); }},
-        ChangeCase{"SetCellText",
-                   [](DocumentTable& table) { table.SetCellText(journal_col::kContent, 5, std::string(40, 'z')); }},
-        ChangeCase{"Header", [](DocumentTable& table) { table.SetCell(journal_col::kDebit, 0, "Дт"); }},
-        ChangeCase{"AppendRows",
-                   [](DocumentTable& table) {
-                     const int first = table.AppendRows(2);
-                     table.SetCell(journal_col::kNumber, first + 1, "9");
+        // The entry's total on its first row changes too.
+        ChangeCase{"AddToAnEntry", Table::kJournal,
+                   [](Workbook& w) {
+                     w.AddJournalRow({"2", "НДС", "5,00", "90", "68"});
                    }},
-        ChangeCase{"DeleteFirstRow", [](DocumentTable& table) { table.DeleteRow(1); }},
-        ChangeCase{"DeleteLastRow", [](DocumentTable& table) { table.DeleteRow(5); }},
-        ChangeCase{"InsertRow",
-                   [](DocumentTable& table) {
-                     table.InsertRow(2, {"8", "", "1,00", "", "62", "51"});
+        ChangeCase{"Change", Table::kJournal,
+                   [](Workbook& w) {
+                     w.ChangeJournalRow(2, {"1", "Оплата", "25,00", "60 2", "50"});
                    }},
-        ChangeCase{"RestoreCells",
-                   [](DocumentTable& table) {
-                     table.RestoreCells(journal_col::kCredit, {{2, "50"}, {4, "52"}});
+        ChangeCase{"DeleteFirst", Table::kJournal, [](Workbook& w) { w.DeleteJournalRow(1); }},
+        ChangeCase{"DeleteLast", Table::kJournal, [](Workbook& w) { w.DeleteJournalRow(4); }},
+        ChangeCase{"UndoDelete", Table::kJournal,
+                   [](Workbook& w) {
+                     w.DeleteJournalRow(2);
+                     w.DeleteJournalRow(1);
+                     w.Undo();
                    }},
-        // References re-pointed: the rows changed lie apart, one span told.
-        ChangeCase{"RewriteColumns",
-                   [](DocumentTable& table) {
-                     table.RewriteColumns({journal_col::kDebit, journal_col::kCredit},
-                                          [](CellText& cell, int row, int) {
-                                            if (row != 2 && row != 4) return false;
-                                            cell = cell.str() + "0";
-                                            return true;
-                                          });
+        ChangeCase{"UndoChange", Table::kJournal,
+                   [](Workbook& w) {
+                     w.ChangeJournalRow(3, {"2", "Отгрузка", "35,00", "62 3", "91"});
+                     w.Undo();
+                     w.Redo();
+                     w.Undo();
+                     w.ChangeJournalRow(4, {"3", "Оплата", "45,00", "60 2", "51"});
                    }},
-        // A row read in twice that shares its cells with the row before it,
-        // then written: it gets cells of its own, and only it changes.
-        ChangeCase{"WriteToASharedRow",
-                   [](DocumentTable& table) {
-                     DocumentTable::RecentRows recent;
-                     for (int k = 0; k < 2; ++k) {
-                       const int r = table.AppendRow();
-                       for (int c = 0; c < table.ColumnCount(); ++c) table.SetCellText(c, r, "same");
-                       table.ShareIfRepeated(r, recent);
-                     }
-                     table.SetCell(journal_col::kAmount, table.DataRowCount(), "1,00");
+        // The journal's references follow their objects, rewritten in place.
+        ChangeCase{"ReferencesRepointed", Table::kJournal, [](Workbook& w) { w.DeleteRemainderRow(1); }},
+        ChangeCase{"ReferencesPutBack", Table::kJournal,
+                   [](Workbook& w) {
+                     w.DeleteRemainderRow(1);
+                     w.DeleteRemainderRow(1);
+                     w.Undo();
                    }},
-        ChangeCase{"Clear", [](DocumentTable& table) { table.Clear(); }}),
+        ChangeCase{"RemainderDeleted", Table::kRemainders, [](Workbook& w) { w.DeleteRemainderRow(2); }},
+        // Table 1's rows derived from table 2's.
+        ChangeCase{"BalanceDerived", Table::kBalance,
+                   [](Workbook& w) {
+                     w.AddRemainderRow({"71", "Г", "9,00", ""});
+                   }},
+        ChangeCase{"BalanceEdited", Table::kBalance,
+                   [](Workbook& w) {
+                     w.AddBalanceRow({false, "80", "1000,00"});
+                     w.ChangeBalanceRow(1, {false, "60", "1,00"});
+                   }},
+        // Rows read sharing their cells, then one of them written.
+        ChangeCase{"SharedRowWritten", Table::kJournal,
+                   [](Workbook& w) {
+                     OpenRepeatedRows(w);
+                     w.ChangeJournalRow(3, {"1", "", "6,00", "60 1", "51"});
+                   }},
+        ChangeCase{"Cleared", Table::kJournal, [](Workbook& w) { w.Clear(); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -75,7 +75,7 @@ std::string Sequence() {
   return keys;
 }
 
-bool IsPhotoWindow(QWidget* w) { return qobject_cast<TFotoAutor*>(w) != nullptr; }
+bool IsPhotoWindow(QWidget* w) { return qobject_cast<AuthorPhotoWindow*>(w) != nullptr; }
 bool IsAbout(QWidget* w) { return w->objectName() == QLatin1String("About"); }
 bool IsMyPhoto(QWidget* w) { return w->windowTitle() == QStringLiteral("Мое фото!"); }
 
@@ -203,38 +203,38 @@ TEST(PhotoStore, ThreePortraitsOfTheSameSizeWithoutTransparency) {
 }
 
 TEST(PhotoWindow, GeometryAndTexts) {
-  TFotoAutor window([](KeyCode) { return false; });
+  AuthorPhotoWindow window([](KeyCode) { return false; });
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8(AuthorName));
   EXPECT_EQ(window.size(), QSize(457, 300));
   EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window can be resized";
-  EXPECT_EQ(window.Image->geometry(), QRect(0, 0, 205, 256));
-  EXPECT_EQ(window.Image->toolTip(), QStringLiteral("Щелкните по картинке для смены фото"));
-  EXPECT_EQ(window.Memo->geometry(), QRect(207, 0, 250, 256));
-  EXPECT_TRUE(window.Memo->isReadOnly());
-  EXPECT_EQ(window.Memo->toPlainText(), WithPlainLineBreaks(QString::fromUtf8(AuthorBiography)));
-  EXPECT_EQ(window.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(window.Button->text(), QStringLiteral("Исчезни!"));
-  EXPECT_EQ(window.Button->geometry(), QRect(178, 265, 100, 25));
+  EXPECT_EQ(window.Photo()->geometry(), QRect(0, 0, 205, 256));
+  EXPECT_EQ(window.Photo()->toolTip(), QStringLiteral("Щелкните по картинке для смены фото"));
+  EXPECT_EQ(window.Biography()->geometry(), QRect(207, 0, 250, 256));
+  EXPECT_TRUE(window.Biography()->isReadOnly());
+  EXPECT_EQ(window.Biography()->toPlainText(), WithPlainLineBreaks(QString::fromUtf8(AuthorBiography)));
+  EXPECT_EQ(window.Biography()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(window.CloseButton()->text(), QStringLiteral("Исчезни!"));
+  EXPECT_EQ(window.CloseButton()->geometry(), QRect(178, 265, 100, 25));
   EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST(PhotoWindow, ClicksCycleThroughTheThreePhotos) {
-  TFotoAutor window([](KeyCode) { return false; });
-  EXPECT_TRUE(SamePicture(window.Image->pixmap(), StorePhoto(kFirstPhoto)));
+  AuthorPhotoWindow window([](KeyCode) { return false; });
+  EXPECT_TRUE(SamePicture(window.Photo()->pixmap(), StorePhoto(kFirstPhoto)));
   const auto click = [&window] {
     const QPointF at(100, 100);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window.Image->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, window.Photo()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(window.Image, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window.Image->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+    QApplication::sendEvent(window.Photo(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window.Photo()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(window.Image, &release);
+    QApplication::sendEvent(window.Photo(), &release);
   };
   for (int expected : {kSecondPhoto, kThirdPhoto, kFirstPhoto}) {
     click();
     EXPECT_EQ(window.PhotoNumber(), expected);
-    EXPECT_TRUE(SamePicture(window.Image->pixmap(), StorePhoto(expected))) << expected;
+    EXPECT_TRUE(SamePicture(window.Photo()->pixmap(), StorePhoto(expected))) << expected;
   }
 }
 
@@ -254,7 +254,7 @@ TEST_F(KeyboardTest, ShiftEscClosesThePhotoWindowAndEscAloneDoesNot) {
     closed_by_shift_esc = !guard || !guard->isVisible();
   });
   ShowAuthorPhotoWindow();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_FALSE(closed_by_esc);
   EXPECT_TRUE(closed_by_shift_esc);
 }
@@ -270,13 +270,13 @@ TEST(MyPhoto, FirstPhotoAloneSizedExactlyToIt) {
     window->close();
   });
   ShowAuthorPhoto();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
 }
 
 // A picture is no label: Orca reading a window as it opens passes over it
 // and says only the caption, unless the window says what it shows.
 TEST(PhotoWindows, SayTheyShowTheAuthorsPhoto) {
-  TFotoAutor window([](KeyCode) { return false; });
+  AuthorPhotoWindow window([](KeyCode) { return false; });
   QAccessibleInterface* photo_window = QAccessible::queryAccessibleInterface(&window);
   ASSERT_NE(photo_window, nullptr);
   EXPECT_EQ(photo_window->text(QAccessible::Description), QStringLiteral("Фото автора"));
@@ -311,7 +311,7 @@ TEST_F(KeyboardTest, SequenceTypedInAModalDialogOpensThePhotoWindowOverIt) {
     about->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
   });
   ShowAbout(QString(), QString(), QString());
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_EQ(opened_over, QStringLiteral("About"));
 }
 
@@ -348,7 +348,7 @@ TEST_F(KeyboardTest, NotWatchedWhileThePhotoWindowIsOpen) {
     });
     Type(Sequence());
     Pump(50ms);
-    EXPECT_TRUE(inside.acted());
+    EXPECT_TRUE(inside.Acted());
   }
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(watching_inside);

@@ -156,7 +156,7 @@ TEST_F(PreviewTest, ShowPrintPreviewIsModalAndReturnsWhenClosed) {
                            preview->close();
                          });
   ShowPrintPreview(nullptr, QStringLiteral("Журнал"), table.Maker());
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_TRUE(seen);
 }
 

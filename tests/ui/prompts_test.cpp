@@ -74,7 +74,7 @@ FileDialogSeen ShowAndCancel(const std::function<QString()>& show) {
     widget->close();
   });
   EXPECT_EQ(show(), QString());
-  EXPECT_TRUE(look.acted());
+  EXPECT_TRUE(look.Acted());
   return seen;
 }
 
@@ -162,7 +162,7 @@ TEST_F(DocumentFilter, OpenAndSaveListDocumentsInAnyLetterCaseThenEveryFile) {
     });
     const QString path = open ? CurrentPrompts().GetOpenFileName(nullptr, DocumentFileFilter())
                               : CurrentPrompts().GetSaveFileName(nullptr, DocumentFileFilter());
-    EXPECT_TRUE(look.acted());
+    EXPECT_TRUE(look.Acted());
     EXPECT_TRUE(path.isEmpty());
     EXPECT_EQ(shown, QStringLiteral("Оборотно-сальдовая ведомость (*.осв)"));
     EXPECT_EQ(documents, (QStringList{"ЗАДАЧА.ОСВ", "папка", "смесь.Осв", "урок.осв"}));

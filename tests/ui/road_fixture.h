@@ -27,15 +27,15 @@ class RoadTest : public MainWindowTest {
   }
   // The windows of the application as it stands (Start makes a new one).
   void TakeWindows() {
-    objects_window = &app().objectsWindow();
-    object_sheet = &app().objectSheetWindow();
-    accounts_window = &app().accountsWindow();
-    account_sheet = &app().accountSheetWindow();
+    objects_window = &App().ObjectsWindow();
+    object_sheet = &App().ObjectSheetWindow();
+    accounts_window = &App().AccountsWindow();
+    account_sheet = &App().AccountSheetWindow();
   }
 
   void OpenExample() {
     prompts.file_answers.push_back(ExamplePath());
-    w().OpenDocument();
+    Window().OpenDocument();
   }
 
   static void Click(QPushButton* button) {
@@ -82,7 +82,7 @@ class RoadTest : public MainWindowTest {
   }
 
   // The analysis the windows show.
-  const Analysis& Shown() { return *app().analysis().Current(); }
+  const Analysis& Shown() { return *App().Analysis().Current(); }
 
   ObjectAccountsWindow* objects_window = nullptr;
   ObjectSheetWindow* object_sheet = nullptr;

@@ -67,7 +67,7 @@ Rows Report(const std::string& arguments, const std::string& path = ExamplePath(
 
 TEST_F(RoadTest, TheSheetsOnScreenAreWhatTheReportPrints) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -86,7 +86,7 @@ class RoadFollowsTheDocument : public RoadTest {
  protected:
   std::string Saved() {
     const std::string path = dir_.filePath(QStringLiteral("now.осв")).toStdString();
-    const std::optional<StringList> lines = WriteDocument(doc());
+    const std::optional<StringList> lines = WriteDocument(Doc());
     EXPECT_TRUE(lines && SaveListToFile(*lines, path));
     return path;
   }
@@ -104,7 +104,7 @@ class RoadFollowsTheDocument : public RoadTest {
     EXPECT_EQ(Headers(*accounts_window), FirstColumn(accounts));
     EXPECT_EQ(accounts_window->CountLabel()->text(),
               QStringLiteral("Количество открытых счетов: %1").arg(accounts.size() - 2));
-    if (doc().remainders.DataRowCount() == 0) {
+    if (Doc().remainders.DataRowCount() == 0) {
       EXPECT_FALSE(objects_window->isVisible());
       EXPECT_FALSE(object_sheet->isVisible());
       return;
@@ -120,7 +120,7 @@ class RoadFollowsTheDocument : public RoadTest {
 
 TEST_F(RoadFollowsTheDocument, AfterAnotherDocumentCreateAndAnEditOfEachTable) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -134,7 +134,7 @@ TEST_F(RoadFollowsTheDocument, AfterAnotherDocumentCreateAndAnEditOfEachTable) {
   const QString other = dir_.filePath(QStringLiteral("other.осв"));
   ASSERT_TRUE(SaveListToFile(bench::GenerateDocumentLines(300, 7), other.toStdString()));
   prompts.file_answers.push_back(other);
-  w().OpenDocument();
+  Window().OpenDocument();
   EXPECT_EQ(objects_window->AccountChoice()->currentText(), QStringLiteral("62"));
   ExpectTheReport("another document");
 
@@ -142,17 +142,17 @@ TEST_F(RoadFollowsTheDocument, AfterAnotherDocumentCreateAndAnEditOfEachTable) {
   ExpectTheReport("a row added to table 1");
   AddRemainder(QStringLiteral("62"), QStringLiteral("Новый покупатель"), QStringLiteral("1500"), QString());
   ExpectTheReport("a row added to table 2");
-  prompts.list_answers.push_back(QStringLiteral("%1 - Новый покупатель").arg(doc().remainders.DataRowCount()));
+  prompts.list_answers.push_back(QStringLiteral("%1 - Новый покупатель").arg(Doc().remainders.DataRowCount()));
   AddJournal(QStringLiteral("900"), QStringLiteral("Оплата"), QStringLiteral("250"), QStringLiteral("51"),
              QStringLiteral("62"));
   ExpectTheReport("a row added to the journal");
-  ClickRow(Grid(2), 1);
+  ClickRow(Grid(Table::kRemainders), 1);
   prompts.dialog_answers.push_back(1);
-  Click(Button(6));
+  Click(RemoveButton(Table::kRemainders));
   ExpectTheReport("the first row of table 2 deleted");
 
   prompts.dialog_answers.push_back(2);  // the changes are not saved
-  w().CreateDocument();
+  Window().CreateDocument();
   ExpectTheReport("a new document");
 }
 

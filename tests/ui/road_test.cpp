@@ -26,7 +26,7 @@ using ::testing::Not;
 
 TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_TRUE(objects_window->isVisible());
   EXPECT_FALSE(accounts_window->isVisible());
   EXPECT_EQ(objects_window->AccountChoice()->currentText(), QStringLiteral("60"));
@@ -63,7 +63,7 @@ TEST_F(RoadTest, WithTable2TheRoadGoesThroughTheObjectsToTheFinalSheet) {
   for (QLabel* figure : {account_sheet->CheckFigure(0), account_sheet->CheckFigure(1), account_sheet->CheckFigure(2)})
     EXPECT_EQ(figure->palette().color(QPalette::WindowText), QColor(Qt::blue));
   // Every window of the road stays open beside the main window.
-  for (QWidget* window : {static_cast<QWidget*>(&w()), static_cast<QWidget*>(objects_window),
+  for (QWidget* window : {static_cast<QWidget*>(&Window()), static_cast<QWidget*>(objects_window),
                           static_cast<QWidget*>(object_sheet), static_cast<QWidget*>(accounts_window)})
     EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(prompts.log.size() == 1 && prompts.log[0].kind == Prompt::Open);
@@ -75,7 +75,7 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
              QStringLiteral("51"));
   AddJournal(QStringLiteral("2"), QStringLiteral("Зарплата"), QStringLiteral("150"), QStringLiteral("70"),
              QStringLiteral("50"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   EXPECT_FALSE(objects_window->isVisible());
   ASSERT_TRUE(accounts_window->isVisible());
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
@@ -89,7 +89,7 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
   EXPECT_TRUE(accounts_window->Diagrams().empty());
   AddJournal(QStringLiteral("3"), QStringLiteral("Материалы"), QStringLiteral("10"), QStringLiteral("10"),
              QStringLiteral("60"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 5"));
   EXPECT_THAT(Headers(*accounts_window), ElementsAre(QStringLiteral("51"), QStringLiteral("50"), QStringLiteral("70"),
                                                      QStringLiteral("10"), QStringLiteral("60")));
@@ -97,7 +97,7 @@ TEST_F(RoadTest, WithoutTable2OpenTheAccountsGoesStraightToAllAccounts) {
 
 TEST_F(RoadTest, OpenWindowsFollowEveryEditOfTheTables) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(accounts_window->SheetButton());
   EXPECT_EQ(GridRows(*account_sheet).size(), 3u);
   AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
@@ -110,13 +110,13 @@ TEST_F(RoadTest, OpenWindowsFollowEveryEditOfTheTables) {
 
   // Asked for again, a visible window only comes to the front: it shows the same.
   const Rows shown = GridRows(*account_sheet);
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(accounts_window->SheetButton());
   EXPECT_EQ(GridRows(*account_sheet), shown);
 
-  ClickRow(Grid(1), 1);
+  ClickRow(Grid(Table::kBalance), 1);
   prompts.dialog_answers.push_back(1);
-  Click(Button(3));
+  Click(RemoveButton(Table::kBalance));
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 1"));
   EXPECT_THAT(GridRows(*account_sheet)[1], ElementsAre("01", "500,00", "", "", "", "500,00", ""));
   EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 500,00"));
@@ -124,7 +124,7 @@ TEST_F(RoadTest, OpenWindowsFollowEveryEditOfTheTables) {
 
 TEST_F(RoadTest, TheSheetOfAccountsFollowsTheTablesAfterTheAccountWindowClosed) {
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(accounts_window->SheetButton());
   Close(accounts_window);
   EXPECT_TRUE(accounts_window->Diagrams().empty());
@@ -153,7 +153,7 @@ class ExpandedBalances : public RoadTest {
 };
 
 TEST_F(ExpandedBalances, WhileTheObjectsWindowIsOpenAndPlainAfterItClosed) {
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   EXPECT_EQ(Account60().Debit.Closing, 1000);
@@ -184,7 +184,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
   std::ofstream(path.toStdString(), std::ios::binary) << bytes;
   const auto open_and_add_the_founder = [&] {
     prompts.file_answers.push_back(path);
-    w().OpenDocument();
+    Window().OpenDocument();
     AddRemainder(QStringLiteral("80"), QStringLiteral("Учредитель"), QString(), QStringLiteral("5"));
   };
   const auto account80 = [&] {
@@ -194,7 +194,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
   };
 
   // A fresh start: the plain figures, the founder's 5 in table 1 and the journal's 5.
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(accounts_window->SheetButton());
   open_and_add_the_founder();
   ASSERT_FALSE(objects_window->isVisible());
@@ -205,7 +205,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
   Start({});
   TakeWindows();
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -215,7 +215,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
 
   // The objects window opened on this document corrects its accounts, and
   // closed, leaves them plain again.
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_TRUE(objects_window->isVisible());
   EXPECT_THAT(account80(), ElementsAre("80", "", "5,00", "", "5,00", "", "5,00"));
   Close(objects_window);
@@ -224,7 +224,7 @@ TEST_F(RoadTest, TheCorrectionByObjectsFollowsTheObjectsWindowOfThisDocument) {
 
 TEST_F(RoadTest, AnotherAccountChosenReplacesTheDiagrams) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_EQ(objects_window->Diagrams().size(), 3u);
   objects_window->AccountChoice()->setCurrentIndex(1);
   emit objects_window->AccountChoice()->activated(1);
@@ -254,7 +254,7 @@ class TypedAccount : public RoadTest, public ::testing::WithParamInterface<Typed
 
 TEST_P(TypedAccount, ChoosesOnlyAWholeEntry) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   objects_window->AccountChoice()->setEditText(QString::fromUtf8(GetParam().typed));
   EXPECT_EQ(objects_window->CountLabel()->text(),
             QStringLiteral("Количество открытых счетов: %1").arg(GetParam().count));
@@ -270,9 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedAccount,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
-  const int row = doc().remainders.AppendRow();
-  doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
-  Click(Button(10));
+  const int row = Doc().remainders.AppendRow();
+  Doc().remainders.SetCell(remainders_col::kObject, row, "без счета");
+  Click(OpenAccountsButton());
   ASSERT_TRUE(objects_window->isVisible());
   EXPECT_EQ(objects_window->AccountChoice()->count(), 0);
   EXPECT_EQ(objects_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 0"));
@@ -284,7 +284,7 @@ TEST_F(RoadTest, ATable2WithoutAccountsShowsNoObjects) {
 TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
   for (const char* account : {"01", "02", "10", "20", "26", "43", "50", "51", "60"})
     AddBalance(QString::fromLatin1(account), 0, QStringLiteral("100"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_EQ(accounts_window->Diagrams().size(), 9u);
   const int top = accounts_window->CountLabel()->geometry().bottom() + 1 + 8;
   std::vector<QPoint> places;
@@ -307,13 +307,13 @@ TEST_F(RoadTest, TheDiagramsStandInRowsAsSoonAsTheyAreBuilt) {
 TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
   for (int account = 1; account <= 40; ++account)
     AddBalance(QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0')), 0, QStringLiteral("100"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   QScrollBar* bar = accounts_window->ScrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
   accounts_window->close();
   QApplication::processEvents();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   EXPECT_EQ(bar->value(), 0);
 }
 
@@ -321,7 +321,7 @@ TEST_F(RoadTest, AWindowOpenedAgainShowsItsDiagramsFromTheTop) {
 // the task bar, Alt+Tab and a screen reader tell the five apart.
 TEST_F(RoadTest, EachWindowsCaptionSaysWhatItShows) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -376,7 +376,8 @@ TEST_F(RoadTest, ControlsCarryTheirNamesAndTheWindowsTheirCaptions) {
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(window->Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
   }
-  EXPECT_EQ(account_sheet->size(), QSize(497, 451));
+  // Taller than the original's 451 by the verdict's line.
+  EXPECT_EQ(account_sheet->size(), QSize(497, 485));
   EXPECT_EQ(object_sheet->size(), QSize(599, 409));
 }
 
@@ -414,7 +415,7 @@ class TallAccountWindow : public RoadTest {
     RoadTest::SetUp();
     for (int account = 1; account <= 40; ++account)
       AddBalance(QStringLiteral("%1").arg(account, 2, 10, QLatin1Char('0')), 0, QStringLiteral("100"));
-    Click(Button(10));
+    Click(OpenAccountsButton());
     bar = accounts_window->ScrollArea()->verticalScrollBar();
   }
   QScrollBar* bar = nullptr;
@@ -424,9 +425,9 @@ TEST_F(TallAccountWindow, AnEditThatKeepsTheAccountsKeepsTheViewWhereItWas) {
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum() / 2);
   const int at = bar->value();
-  ClickRow(Grid(1), 40);
-  Edit(2)->setText(QStringLiteral("250"));
-  Click(Button(2));
+  ClickRow(Grid(Table::kBalance), 40);
+  BalanceSumEdit()->setText(QStringLiteral("250"));
+  Click(ChangeButton(Table::kBalance));
   EXPECT_EQ(bar->value(), at);
   // Another account: the diagrams are other ones, read from the top.
   AddBalance(QStringLiteral("41"), 0, QStringLiteral("1"));
@@ -436,7 +437,7 @@ TEST_F(TallAccountWindow, AnEditThatKeepsTheAccountsKeepsTheViewWhereItWas) {
 TEST_F(TallAccountWindow, ASmallerDocumentLeavesNoRoomOfTheLargerOne) {
   ASSERT_GT(accounts_window->Contents()->height(), accounts_window->ScrollArea()->viewport()->height());
   prompts.dialog_answers.push_back(2);  // not saved
-  w().CreateDocument();
+  Window().CreateDocument();
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("100"));
   QApplication::processEvents();
   EXPECT_EQ(bar->maximum(), 0);
@@ -450,14 +451,14 @@ TEST_F(TallAccountWindow, ASmallerDocumentLeavesNoRoomOfTheLargerOne) {
 // A large document is composed on a worker after an edit; the windows show
 // its figures once it is done, and an edit on the way calls it off.
 TEST_F(RoadTest, OnTheWorkerTheWindowsShowTheLastEditsFigures) {
-  app().analysis().SetWorkerThreshold(0);
+  App().Analysis().SetWorkerThreshold(0);
   AddBalance(QStringLiteral("51"), 0, QStringLiteral("1000"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(accounts_window->SheetButton());
   AddBalance(QStringLiteral("01"), 0, QStringLiteral("500"));
   AddBalance(QStringLiteral("02"), 1, QStringLiteral("300"));
-  app().analysis().WaitForComposition();
-  EXPECT_FALSE(app().analysis().Composing());
+  App().Analysis().WaitForComposition();
+  EXPECT_FALSE(App().Analysis().Composing());
   EXPECT_EQ(accounts_window->CountLabel()->text(), QStringLiteral("Количество открытых счетов: 3"));
   EXPECT_EQ(account_sheet->CheckFigure(0)->text(), QStringLiteral("СБ     = 1800,00"));
   EXPECT_THAT(GridRows(*account_sheet)[3], ElementsAre("02", "", "300,00", "", "", "", "300,00"));

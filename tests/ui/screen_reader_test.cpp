@@ -66,7 +66,7 @@ TEST_F(ScreenReader, EachWindowIsAnnouncedAsAWindowWithItsCaption) {
 
 TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -79,14 +79,14 @@ TEST_F(ScreenReader, EscClosesEachWindowWhereverTheFocusIs) {
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
   }
-  EXPECT_TRUE(w().isVisible());
+  EXPECT_TRUE(Window().isVisible());
   // The objects window emptied its set on the way out, as the close box would.
   EXPECT_TRUE(Shown().Objects().ObjectAccounts.empty());
 }
 
 TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   ASSERT_TRUE(Activate(object_sheet));
   object_sheet->Grid()->setFocus();
@@ -103,7 +103,7 @@ TEST_F(ScreenReader, TabLeavesTheSheetForItsButton) {
 // the button, and round again; a screen reader reads each diagram it reaches.
 TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_TRUE(Activate(objects_window));
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
@@ -129,7 +129,7 @@ TEST_F(ScreenReader, TabWalksTheChoiceTheDiagramsAndTheButton) {
 
 TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   ASSERT_TRUE(Activate(accounts_window));
@@ -148,7 +148,7 @@ TEST_F(ScreenReader, TheViewFollowsTheFocusedDiagram) {
 // is heard as "OK": a T-account is read in words, side by side.
 TEST_F(ScreenReader, ATAccountIsHeardInWordsSideBySide) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_FALSE(objects_window->Diagrams().empty());
   QAccessibleInterface* object = Accessible(objects_window->Diagrams().front());
   ASSERT_NE(object, nullptr);
@@ -182,7 +182,7 @@ TEST_F(ScreenReader, TheAccountChoiceIsLabelledByTheTitle) {
 // Six columns read "Дебет" or "Кредит"; heard alone, a cell must say which pair it is in.
 TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -210,7 +210,7 @@ TEST_F(ScreenReader, ColumnHeadersAreHeardWithTheirGroup) {
 // closing balance under the turnovers: an empty cell says so.
 TEST_F(ScreenReader, AnEmptySheetCellIsHeardAsEmpty) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -239,7 +239,7 @@ TEST_F(ScreenReader, AnEmptySheetCellIsHeardAsEmpty) {
 // named only by its caption was never heard.
 TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   Click(accounts_window->SheetButton());
@@ -261,7 +261,7 @@ TEST_F(ScreenReader, CheckFiguresAreHeardWithTheirValues) {
 // The whole road by keyboard alone: Tab to each window's button, Enter to press it.
 TEST_F(ScreenReader, TheRoadCanBeWalkedWithTabAndEnter) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   ASSERT_TRUE(Activate(objects_window));
   // Back from the account choice, round to the button after the diagrams.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -287,7 +287,7 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   const QString long_name = QStringLiteral("Общество с ограниченной ответственностью \"Лесторг и партнеры\"");
   AddRemainder(QStringLiteral("60"), long_name, QString(), QStringLiteral("123456789012345678901234567890"));
   AddRemainder(QStringLiteral("60"), QStringLiteral("Б"), QString(), QStringLiteral("5"));
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   ASSERT_TRUE(Activate(object_sheet));
   QTableView* grid = object_sheet->Grid();
@@ -310,9 +310,9 @@ TEST_F(ScreenReader, ACellCutAtItsColumnShowsWholeUnderThePointer) {
   EXPECT_EQ(tip_at(0, 1), QString());
 
   // The main window's grids as well: table 2's sums stand in 40 pixels.
-  QTableView* remainders = w().findChild<QTableView*>(QStringLiteral("StringGrid2"));
+  QTableView* remainders = Grid(Table::kRemainders);
   ASSERT_NE(remainders, nullptr);
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   grid = remainders;
   EXPECT_THAT(tip_at(0, 3).toStdString(), ::testing::StartsWith("1234567890123456"));
   EXPECT_EQ(TipTime(), kHintDisplayMilliseconds);
@@ -345,7 +345,7 @@ TEST(AboutKeys, EnterPressesTheFocusedButton) {
                      QTest::keyClick(ok, Qt::Key_Return);
                    });
   ShowAbout(QStringLiteral("03.08.2014"), QStringLiteral("13.12.2016"), QStringLiteral("1.6"));
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
   EXPECT_TRUE(photo_opened);
   EXPECT_TRUE(about_open_after_photo);
 }
@@ -359,14 +359,14 @@ TEST(MyPhotoKeys, EscClosesThePhoto) {
                      EXPECT_FALSE(window->isVisible());
                    });
   ShowAuthorPhoto();
-  EXPECT_TRUE(inside.acted());
+  EXPECT_TRUE(inside.Acted());
 }
 
 // A control that only its caption names on screen is a blank to a screen
 // reader; the separators too are announced, so they must say what they are.
 TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
   QStringList unnamed;
-  for (QWidget* control : w().findChildren<QWidget*>()) {
+  for (QWidget* control : Window().findChildren<QWidget*>()) {
     if (!control->isVisible() || control->objectName().isEmpty()) continue;
     QAccessibleInterface* a = Accessible(control);
     if (a == nullptr) continue;
@@ -384,7 +384,7 @@ TEST_F(ScreenReader, EveryControlOfTheMainWindowHasASpokenName) {
 // sheet in the Tab order, each heard once with its caption.
 TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
   OpenExample();
-  Click(Button(10));
+  Click(OpenAccountsButton());
   Click(objects_window->SheetButton());
   Click(object_sheet->AccountsButton());
   ASSERT_TRUE(Activate(accounts_window));
@@ -396,13 +396,15 @@ TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
   ASSERT_TRUE(Activate(account_sheet));
   account_sheet->Grid()->setFocus();
   QStringList heard;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     heard << Accessible(QApplication::focusWidget())->text(QAccessible::Name);
   }
+  // The verdict last; its button waits for findings to show.
   EXPECT_EQ(heard, (QStringList{QStringLiteral("Общая сумма баланса (табл. 1): СБ     = 1300000,00"),
                                 QStringLiteral("Итоговая сумма сальдо начальное (табл. ОСВ): СБ/2 = 650000,00"),
                                 QStringLiteral("Общая сумма хозяйственных операций (табл. 3): 652000,00"),
+                                QStringLiteral("Ведомость сходится"),
                                 QStringLiteral("Оборотно-сальдовая ведомость по счетам")}));
   // A caption is said with its figure, not again on its own.
   for (int i = 0; i < 3; ++i) {
@@ -413,16 +415,16 @@ TEST_F(ScreenReader, TheCountIsHeardFirstAndEachCheckFigureWithItsCaption) {
 }
 
 TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
-  QAccessibleInterface* selector = Accessible(ComboBox1()->lineEdit());
+  QAccessibleInterface* selector = Accessible(BalanceNameChoice()->lineEdit());
   EXPECT_EQ(selector->text(QAccessible::Name), QStringLiteral("Наименование статьи"));
-  QAccessibleInterface* group = Accessible(RadioGroup1());
+  QAccessibleInterface* group = Accessible(BalanceSideChoice());
   EXPECT_EQ(group->role(), QAccessible::Grouping);
   EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Операция"));
-  EXPECT_EQ(Accessible(Label(4))->text(QAccessible::Name), QStringLiteral("Счет: Сумма, руб.:"));
+  EXPECT_EQ(Accessible(BalanceFieldsLabel())->text(QAccessible::Name), QStringLiteral("Счет: Сумма, руб.:"));
   EXPECT_EQ(Accessible(objects_window->AccountChoice()->lineEdit())->text(QAccessible::Name), QStringLiteral("Счет"));
   // An empty cell of a table is heard as empty.
   AddBalance(QStringLiteral("51"), 0, QString());
-  const QModelIndex sum = Grid(1)->model()->index(0, balance_col::kSum);
+  const QModelIndex sum = Grid(Table::kBalance)->model()->index(0, balance_col::kSum);
   EXPECT_EQ(sum.data(Qt::AccessibleTextRole).toString(), QStringLiteral("пусто"));
   EXPECT_EQ(sum.data(Qt::DisplayRole).toString(), QString());
 }
@@ -431,35 +433,35 @@ TEST_F(ScreenReader, TheMainWindowsFieldsAndGroupsAreNamedWithoutTheirPadding) {
 // "Добавить" alone was heard, by way of the table read as its row moved.
 TEST_F(ScreenReader, EachCommandOfTheRowsSaysWhatItDid) {
   OpenExample();
-  ASSERT_TRUE(Activate(&w()));
+  ASSERT_TRUE(Activate(&Window()));
   QString before;
   // The next thing said, once the commands' events are done.
   const auto heard = [&] {
-    if (!QTest::qWaitFor([&] { return LastAnnouncement(&w()) != before; }, 3000)) return std::string("(nothing)");
-    before = LastAnnouncement(&w());
+    if (!QTest::qWaitFor([&] { return LastAnnouncement(&Window()) != before; }, 3000)) return std::string("(nothing)");
+    before = LastAnnouncement(&Window());
     return before.toStdString();
   };
-  Button(7)->setFocus();
+  AddButton(Table::kJournal)->setFocus();
   AddJournal(QStringLiteral("24"), QStringLiteral("Сдано в банк"), QStringLiteral("100"), QStringLiteral("51"),
              QStringLiteral("50"));
   EXPECT_EQ(heard(), "Строка 24 журнала добавлена");
   // The keyboard stays on the button pressed, though the grid showed the row.
-  EXPECT_EQ(QApplication::focusWidget(), Button(7));
-  Edit(8)->setText(QStringLiteral("Сдана выручка в банк"));
-  Click(Button(8));
+  EXPECT_EQ(QApplication::focusWidget(), AddButton(Table::kJournal));
+  JournalContentEdit()->setText(QStringLiteral("Сдана выручка в банк"));
+  Click(ChangeButton(Table::kJournal));
   EXPECT_EQ(heard(), "Строка 24 журнала изменена");
-  Click(Button(8));
+  Click(ChangeButton(Table::kJournal));
   EXPECT_EQ(heard(), "Строка 24 журнала не изменилась");
   prompts.dialog_answers = {1};
-  Click(Button(9));
+  Click(RemoveButton(Table::kJournal));
   EXPECT_EQ(heard(), "Строка 24 журнала удалена");
-  w().Undo();
+  Window().Undo();
   EXPECT_EQ(heard(), "Отменено: удаление строки журнала");
-  w().Redo();
+  Window().Redo();
   EXPECT_EQ(heard(), "Повторено: удаление строки журнала");
-  ClickRow(Grid(1), 2);
-  Edit(2)->setText(QStringLiteral("50000,01"));
-  Click(Button(2));
+  ClickRow(Grid(Table::kBalance), 2);
+  BalanceSumEdit()->setText(QStringLiteral("50000,01"));
+  Click(ChangeButton(Table::kBalance));
   EXPECT_EQ(heard(), "Строка 2 баланса изменена");
   AddRemainder(QStringLiteral("62"), QStringLiteral("ООО \"Новый\""), QStringLiteral("100"), QString());
   EXPECT_EQ(heard(), "Строка 6 остатков добавлена");
@@ -476,11 +478,11 @@ class BalanceInputHeard : public ScreenReader, public ::testing::WithParamInterf
 // Typing an account fills its name and side where the eye sees them; the ear
 // hears them once the typing pauses, for the last key only.
 TEST_P(BalanceInputHeard, WhatTheAccountFilledIn) {
-  ASSERT_TRUE(Activate(&w()));
-  Edit(1)->setFocus();
-  Type(Edit(1), QString::fromUtf8(GetParam().typed));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
-  EXPECT_EQ(LastAnnouncement(&w()).toStdString(), GetParam().said);
+  ASSERT_TRUE(Activate(&Window()));
+  BalanceAccountEdit()->setFocus();
+  Type(BalanceAccountEdit(), QString::fromUtf8(GetParam().typed));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&Window()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&Window()).toStdString(), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
@@ -492,16 +494,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceInputHeard,
                          test_support::CaseName());
 
 TEST_F(ScreenReader, AChosenNameSaysTheAccountAndSideItFilledIn) {
-  ASSERT_TRUE(Activate(&w()));
-  ComboBox1()->setEditText(QStringLiteral("Уставный капитал"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&w()).isEmpty(); }, 3000));
-  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
-  EXPECT_EQ(Edit(1)->text(), QStringLiteral("80"));
+  ASSERT_TRUE(Activate(&Window()));
+  BalanceNameChoice()->setEditText(QStringLiteral("Уставный капитал"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastAnnouncement(&Window()).isEmpty(); }, 3000));
+  EXPECT_EQ(LastAnnouncement(&Window()), QStringLiteral("Счет 80, Кредит"));
+  EXPECT_EQ(BalanceAccountEdit()->text(), QStringLiteral("80"));
   // A row shown in the fields fills them too, and is no typing to answer.
   OpenExample();
-  ClickRow(Grid(1), 3);
+  ClickRow(Grid(Table::kBalance), 3);
   Pump(std::chrono::milliseconds(1000));
-  EXPECT_EQ(LastAnnouncement(&w()), QStringLiteral("Счет 80, Кредит"));
+  EXPECT_EQ(LastAnnouncement(&Window()), QStringLiteral("Счет 80, Кредит"));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class WhenModal {
     watchdog_.setSingleShot(true);
     watchdog_.start(10000);
   }
-  bool acted() const { return acted_; }
+  bool Acted() const { return acted_; }
 
  private:
   std::function<bool(QWidget*)> wanted_;

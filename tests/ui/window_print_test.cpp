@@ -41,7 +41,7 @@ class WindowPrintTest : public RoadTest {
   void SetUp() override {
     RoadTest::SetUp();
     OpenExample();
-    Click(Button(10));
+    Click(OpenAccountsButton());
     Click(objects_window->SheetButton());
     Click(object_sheet->AccountsButton());
     Click(accounts_window->SheetButton());

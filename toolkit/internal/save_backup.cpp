@@ -109,19 +109,19 @@ int WriteBackupAt(const std::string& path, int old_text, off_t size) {
   RemoveLeftoverTemporaries(path);
   FileDescriptor out(::open(folder_path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   std::string temp;
-  if (out.get() < 0) {
+  if (out.Descriptor() < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     temp = TemporaryName(path);
     out.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-    if (out.get() < 0) return errno;
+    if (out.Descriptor() < 0) return errno;
   }
-  int err = CopyText(old_text, out.get(), size, nullptr);
-  if (err == 0 && ::fsync(out.get()) != 0) err = errno;
+  int err = CopyText(old_text, out.Descriptor(), size, nullptr);
+  if (err == 0 && ::fsync(out.Descriptor()) != 0) err = errno;
   bool named = false;
   if (err == 0 && temp.empty()) {
     // Its name at once; where something has that name already, a name of
     // its own first and then the rename over it.
-    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    const std::string self = "/proc/self/fd/" + std::to_string(out.Descriptor());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       named = true;
     } else if (errno != EEXIST) {
@@ -171,7 +171,7 @@ bool KeepBackup(const std::string& target, const struct stat& old, Backup& backu
   // The old text, read through a name of its own, which must still be the file.
   FileDescriptor text(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat st {};
-  if (text.get() < 0 || ::fstat(text.get(), &st) != 0) {
+  if (text.Descriptor() < 0 || ::fstat(text.Descriptor(), &st) != 0) {
     reason = "прежний текст файла не удалось прочитать, чтобы сохранить его копию: " + SystemErrorText(errno);
     return false;
   }
@@ -183,11 +183,11 @@ bool KeepBackup(const std::string& target, const struct stat& old, Backup& backu
   // since opened (and chose to keep) or that another window is saving over.
   RemoveBackupsOf(target, st);
   // Beside the file when its folder takes one, else in the user's cache.
-  int err = WriteBackupAt(BesideName(target, st), text.get(), st.st_size);
+  int err = WriteBackupAt(BesideName(target, st), text.Descriptor(), st.st_size);
   std::string path = BesideName(target, st);
   if (err != 0) {
     const std::string cache = CacheName(MadeCacheFolder(), st);
-    if (!cache.empty() && (err = WriteBackupAt(cache, text.get(), st.st_size)) == 0) path = cache;
+    if (!cache.empty() && (err = WriteBackupAt(cache, text.Descriptor(), st.st_size)) == 0) path = cache;
   }
   if (err != 0) {
     reason = "прежний текст файла негде сохранить: " + SystemErrorText(err);
@@ -196,7 +196,7 @@ bool KeepBackup(const std::string& target, const struct stat& old, Backup& backu
   backup.path = std::move(path);
   backup.size = st.st_size;
   backup.file.Reset(::open(backup.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-  if (backup.file.get() < 0) {
+  if (backup.file.Descriptor() < 0) {
     reason = SystemErrorText(errno);
     ::unlink(backup.path.c_str());
     backup.path.clear();

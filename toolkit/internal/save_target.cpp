@@ -82,7 +82,7 @@ OpenResult OpenForSaving(const std::string& path, bool own_file_only, FileDescri
   for (int attempt = 0; attempt < file_io::kAttempts;) {
     const OpenResult opened = file_io::OpenRegular(path, flags, file, st, error);
     if (opened != OpenResult::kOpened) return opened;
-    switch (LockForSaving(file.get(), error)) {
+    switch (LockForSaving(file.Descriptor(), error)) {
       case LockResult::kLocked:
         break;
       case LockResult::kFailed:

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 namespace osv::ui {
@@ -47,7 +48,13 @@ void SendFocus(QWidget* control) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
   if (view && iface && iface->tableInterface() && view->currentIndex().isValid()) {
     const QModelIndex current = view->currentIndex();
-    if (QAccessibleInterface* cell = iface->tableInterface()->cellAt(current.row(), current.column()))
+    // A tree's cells are counted by the rows it shows, the rows of the groups above too.
+    int row = current.row();
+    if (const auto* tree = qobject_cast<const QTreeView*>(view)) {
+      row = 0;
+      for (QModelIndex above = tree->indexAbove(current); above.isValid(); above = tree->indexAbove(above)) ++row;
+    }
+    if (QAccessibleInterface* cell = iface->tableInterface()->cellAt(row, current.column()))
       focus.setChild(iface->indexOfChild(cell));
   }
   QAccessible::updateAccessibility(&focus);
@@ -90,6 +97,10 @@ class Speaker final : public QObject {
     Notice()->setProperty(kNoticeText, pending_.join(QLatin1Char(' ')));
     Schedule();
   }
+  void SayWhenActive(const QString& text) {
+    wait_active_ = true;
+    Say(text);
+  }
   void SayWhenTypingPauses(const QString& text) {
     typed_ = text;
     typing_.start();
@@ -105,7 +116,7 @@ class Speaker final : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     // The window's own focus goes back first; the place is told after it.
-    if (event->type() == QEvent::WindowActivate && focus_pending_) Schedule();
+    if (event->type() == QEvent::WindowActivate && (focus_pending_ || wait_active_)) Schedule();
     return false;
   }
 
@@ -118,7 +129,7 @@ class Speaker final : public QObject {
 
   void Flush() {
     scheduled_ = false;
-    if (focus_pending_) {
+    if (focus_pending_ || wait_active_) {
       // Told before the window is active again, the place would be lost with
       // the activation; what is to be said after it waits as well. The
       // window's activation or the end of the patience flushes again.
@@ -128,8 +139,11 @@ class Speaker final : public QObject {
       }
       patience_.stop();
       waited_ = false;
-      focus_pending_ = false;
-      FocusNow();
+      wait_active_ = false;
+      if (focus_pending_) {
+        focus_pending_ = false;
+        FocusNow();
+      }
     }
     if (pending_.isEmpty()) return;
     Show(pending_.join(QLatin1Char(' ')));
@@ -184,13 +198,17 @@ class Speaker final : public QObject {
   QString typed_, last_;
   QTimer typing_, patience_;
   QPointer<QWidget> focus_target_, last_control_;
-  bool focus_pending_ = false, scheduled_ = false, waited_ = false;
+  bool focus_pending_ = false, wait_active_ = false, scheduled_ = false, waited_ = false;
 };
 
 }  // namespace
 
 void Announce(QWidget* near, const QString& text) {
   if (Speaker* speaker = Speaker::Of(near)) speaker->Say(text);
+}
+
+void AnnounceWhenActive(QWidget* window, const QString& text) {
+  if (Speaker* speaker = Speaker::Of(window)) speaker->SayWhenActive(text);
 }
 
 void AnnounceWhenTypingPauses(QWidget* near, const QString& text) {

@@ -20,6 +20,12 @@ namespace osv::ui {
 // screen; what the eye is to read too the caller shows itself.
 void Announce(QWidget* near, const QString& text);
 
+// The same once `window` is active: a window just opened is heard with its
+// caption and its focus first (Announce would be said before them and talked
+// over), and one the user left meanwhile is waited for no longer than a
+// moment.
+void AnnounceWhenActive(QWidget* window, const QString& text);
+
 // The same once typing into the window has paused: what a field filled in
 // as the user typed is said for the last key, not for every one.
 void AnnounceWhenTypingPauses(QWidget* near, const QString& text);

@@ -35,67 +35,67 @@ int NextPhoto(int number) {
 }  // namespace
 
 void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && on_click) on_click();
   QLabel::mouseReleaseEvent(event);
 }
 
-TFotoAutor::TFotoAutor(KeyIsDown keys)
+AuthorPhotoWindow::AuthorPhotoWindow(KeyIsDown keys)
     : FixedDialog(QString::fromUtf8(AuthorName)),
       keys_(keys ? std::move(keys) : ApplicationKeys()),
       photo_(kFirstPhoto) {
   setObjectName(QStringLiteral("TFotoAutor"));
 
   const QPixmap first = StorePhoto(photo_);
-  Image = new ClickableImage(this);
-  Image->setObjectName(QStringLiteral("Image"));
-  Image->setAccessibleName(QStringLiteral("Фото автора"));
-  Image->setPixmap(first);
-  Image->setGeometry(0, 0, first.width(), first.height());
-  Image->setToolTip(QStringLiteral("Щелкните по картинке для смены фото"));
-  Image->onClick = [this] { ImageClick(); };
+  photo_image_ = new ClickableImage(this);
+  photo_image_->setObjectName(QStringLiteral("Image"));
+  photo_image_->setAccessibleName(QStringLiteral("Фото автора"));
+  photo_image_->setPixmap(first);
+  photo_image_->setGeometry(0, 0, first.width(), first.height());
+  photo_image_->setToolTip(QStringLiteral("Щелкните по картинке для смены фото"));
+  photo_image_->on_click = [this] { ShowNextPhoto(); };
   // A picture is no label: a screen reader reading the window as it opens
   // passes over it unless the window says what it shows.
-  setAccessibleDescription(Image->accessibleName());
+  setAccessibleDescription(photo_image_->accessibleName());
 
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setAccessibleName(QStringLiteral("Об авторе"));
-  Memo->setGeometry(first.width() + 2, 0, kMemoWidth, first.height());
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo->setFrameShape(QFrame::NoFrame);
-  Memo->setReadOnly(true);
-  Memo->setPlainText(WithPlainLineBreaks(QString::fromUtf8(AuthorBiography)));
+  biography_ = new QPlainTextEdit(this);
+  biography_->setObjectName(QStringLiteral("Memo"));
+  biography_->setAccessibleName(QStringLiteral("Об авторе"));
+  biography_->setGeometry(first.width() + 2, 0, kMemoWidth, first.height());
+  biography_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  biography_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  biography_->setFrameShape(QFrame::NoFrame);
+  biography_->setReadOnly(true);
+  biography_->setPlainText(WithPlainLineBreaks(QString::fromUtf8(AuthorBiography)));
 
   const int client_height = first.height() + 44;
-  const int client_width = Memo->x() + Memo->width();
-  Button = new QPushButton(QStringLiteral("Исчезни!"), this);
-  Button->setObjectName(QStringLiteral("Button"));
-  Button->setAutoDefault(false);
-  Button->setGeometry(client_width / 2 - kCloseButtonWidth / 2, client_height - kStandardButton.height - 10,
-                      kCloseButtonWidth, kStandardButton.height);
-  connect(Button, &QPushButton::clicked, this, &QDialog::accept);
+  const int client_width = biography_->x() + biography_->width();
+  close_button_ = new QPushButton(QStringLiteral("Исчезни!"), this);
+  close_button_->setObjectName(QStringLiteral("Button"));
+  close_button_->setAutoDefault(false);
+  close_button_->setGeometry(client_width / 2 - kCloseButtonWidth / 2, client_height - kStandardButton.height - 10,
+                             kCloseButtonWidth, kStandardButton.height);
+  connect(close_button_, &QPushButton::clicked, this, &QDialog::accept);
   PressFocusedButtonOnEnter(this);
 
-  CloseKeyTimer = new QTimer(this);
-  CloseKeyTimer->setInterval(kKeyTimerInterval);
-  connect(CloseKeyTimer, &QTimer::timeout, this, [this] { CloseKeyTick(); });
-  CloseKeyTimer->start();
+  close_key_timer_ = new QTimer(this);
+  close_key_timer_->setInterval(kKeyTimerInterval);
+  connect(close_key_timer_, &QTimer::timeout, this, [this] { CloseOnShiftEscape(); });
+  close_key_timer_->start();
 
   FixClientSize(client_width, client_height);
 }
 
-void TFotoAutor::ImageClick() {
+void AuthorPhotoWindow::ShowNextPhoto() {
   photo_ = NextPhoto(photo_);
-  Image->setPixmap(StorePhoto(photo_));
+  photo_image_->setPixmap(StorePhoto(photo_));
 }
 
-void TFotoAutor::CloseKeyTick() {
+void AuthorPhotoWindow::CloseOnShiftEscape() {
   if (keys_(kKeyShift) && keys_(kKeyEscape)) accept();
 }
 
 void ShowAuthorPhotoWindow() {
-  TFotoAutor window;
+  AuthorPhotoWindow window;
   window.exec();
 }
 

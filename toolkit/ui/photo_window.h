@@ -23,33 +23,35 @@ namespace osv::ui {
 class ClickableImage final : public QLabel {
  public:
   explicit ClickableImage(QWidget* parent) : QLabel(parent) {}
-  std::function<void()> onClick;
+  std::function<void()> on_click;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The photo window: a portrait beside the biography, cycling through the
-// three photos on clicks; closed by "Исчезни!", the close box or Shift+Esc
-// (Esc alone leaves it open).
-class TFotoAutor final : public FixedDialog {
+// The photo window (the original's TFotoAutor, its object name): a portrait
+// beside the biography, cycling through the three photos on clicks; closed
+// by "Исчезни!", the close box or Shift+Esc (Esc alone leaves it open).
+class AuthorPhotoWindow final : public FixedDialog {
   Q_OBJECT
 
  public:
   // Without a keyboard the application's key state is read.
-  explicit TFotoAutor(KeyIsDown keys = {});
+  explicit AuthorPhotoWindow(KeyIsDown keys = {});
 
   int PhotoNumber() const { return photo_; }
-  void ImageClick();
-
-  ClickableImage* Image;
-  QPlainTextEdit* Memo;
-  QPushButton* Button;
-  QTimer* CloseKeyTimer;
+  ClickableImage* Photo() const { return photo_image_; }
+  QPlainTextEdit* Biography() const { return biography_; }
+  QPushButton* CloseButton() const { return close_button_; }
 
  private:
-  void CloseKeyTick();
+  void ShowNextPhoto();
+  void CloseOnShiftEscape();
 
+  ClickableImage* photo_image_;
+  QPlainTextEdit* biography_;
+  QPushButton* close_button_;
+  QTimer* close_key_timer_;
   KeyIsDown keys_;
   int photo_;
 };

@@ -62,7 +62,7 @@ class PageView final : public QAbstractScrollArea {
   }
 
   std::size_t Count() const { return pages_ ? pages_->Count() : 0; }
-  std::size_t Held() const { return held_.size(); }
+  std::size_t PagesHeld() const { return held_.size(); }
 
   void SetFit(Fit fit) {
     fit_ = fit;
@@ -357,7 +357,7 @@ PrintPreview::~PrintPreview() {
 
 std::size_t PrintPreview::PageCount() const { return pages_ ? pages_->Count() : 0; }
 std::size_t PrintPreview::CurrentPage() const { return view_->CurrentPage(); }
-std::size_t PrintPreview::HeldPages() const { return view_->Held(); }
+std::size_t PrintPreview::HeldPages() const { return view_->PagesHeld(); }
 
 void PrintPreview::GoToPage(std::size_t index) {
   view_->GoToPage(index);

@@ -61,15 +61,36 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, double ratio) 
   return best;
 }
 
+QColor TintOn(const QColor& hue, const QColor& background, const QColor& text, double share) {
+  const auto mixed = [&](double s) {
+    return QColor::fromRgbF(static_cast<float>(background.redF() * (1 - s) + hue.redF() * s),
+                            static_cast<float>(background.greenF() * (1 - s) + hue.greenF() * s),
+                            static_cast<float>(background.blueF() * (1 - s) + hue.blueF() * s));
+  };
+  // The text read on the background to begin with keeps reading, or reads
+  // no worse than there.
+  const double needed = std::min(kReadableText, ContrastRatio(text, background));
+  for (; share > 0.01; share *= 0.8)
+    if (ContrastRatio(text, mixed(share)) >= needed) return mixed(share);
+  return background;
+}
+
 void ColourText(QLabel* label, const QColor& wanted) {
-  new PaletteFollower(label, [label, wanted] {
+  static constexpr const char* kWanted = "osvWantedColour";
+  const bool followed = label->property(kWanted).isValid();
+  label->setProperty(kWanted, wanted);
+  const auto apply = [label] {
     QPalette palette = label->palette();
-    const QColor colour = ReadableOn(wanted, palette.color(label->backgroundRole()));
+    const QColor colour = ReadableOn(label->property(kWanted).value<QColor>(), palette.color(label->backgroundRole()));
     if (palette.color(QPalette::WindowText) == colour && palette.isBrushSet(QPalette::Active, QPalette::WindowText))
       return;
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-  });
+  };
+  if (followed)
+    apply();
+  else
+    new PaletteFollower(label, apply);
 }
 
 void ColourRule(QLabel* rule, const QColor& wanted) {

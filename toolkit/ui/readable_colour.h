@@ -21,8 +21,12 @@ inline constexpr double kVisibleLine = 3.0;
 // `wanted`, or the nearest colour of its hue that has `ratio` to the background.
 QColor ReadableOn(const QColor& wanted, const QColor& background, double ratio = kReadableText);
 
+// `hue` mixed into `background` by `share` (0 to 1), or by less where text
+// in `text` would no longer read on it: a row's tint under its text.
+QColor TintOn(const QColor& hue, const QColor& background, const QColor& text, double share);
+
 // The label's text in `wanted`, readable on the label's background, now and
-// whenever the palette changes.
+// whenever the palette changes. Called again, it takes the new colour.
 void ColourText(QLabel* label, const QColor& wanted);
 
 // A separator line painted in `wanted`, seen on its window's background now

@@ -6,11 +6,68 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QScopedValueRollback>
 
 #include "toolkit/ui/clipped_cell_tips.h"
+#include "toolkit/ui/readable_colour.h"
 
 namespace osv::ui {
+
+namespace {
+
+QColor ToneHue(MarkTone tone) {
+  switch (tone) {
+    case MarkTone::kError:
+      return {200, 0, 0};
+    case MarkTone::kWarning:
+      return {190, 110, 0};
+    case MarkTone::kNote:
+      return {0, 90, 200};
+  }
+  return {200, 0, 0};
+}
+
+constexpr int kBarWidth = 3;
+
+// A marked row: tinted, with a bar at its start, so that it stands out by
+// more than its hue alone; what the mark says is the model's tooltip.
+class MarkedRowCells final : public ClippedCellTips {
+ public:
+  using ClippedCellTips::ClippedCellTips;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ClippedCellTips::paint(painter, option, index);
+    if (index.column() != 0) return;
+    if (const std::optional<MarkTone> tone = ToneOf(index))
+      painter->fillRect(QRect(option.rect.left(), option.rect.top(), kBarWidth, option.rect.height()),
+                        MarkBar(*tone, option.palette));
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    ClippedCellTips::initStyleOption(option, index);
+    if (const std::optional<MarkTone> tone = ToneOf(index)) option->backgroundBrush = MarkTint(*tone, option->palette);
+  }
+
+ private:
+  static std::optional<MarkTone> ToneOf(const QModelIndex& index) {
+    const QVariant tone = index.data(kMarkToneRole);
+    if (!tone.isValid()) return std::nullopt;
+    return static_cast<MarkTone>(tone.toInt());
+  }
+};
+
+}  // namespace
+
+QColor MarkTint(MarkTone tone, const QPalette& palette) {
+  return TintOn(ToneHue(tone), palette.color(QPalette::Base), palette.color(QPalette::Text), 0.22);
+}
+
+QColor MarkBar(MarkTone tone, const QPalette& palette) {
+  return ReadableOn(ToneHue(tone), palette.color(QPalette::Base), kVisibleLine);
+}
 
 const std::vector<int>& BalanceColumnWidths() {
   static const std::vector<int> w = {55, 30, 150, 65};
@@ -34,7 +91,7 @@ DocumentGrid::DocumentGrid(QWidget* parent) : QTableView(parent) {
   setWordWrap(false);
   // A cell too narrow for its text cuts it off, as a grid of cells does.
   setTextElideMode(Qt::ElideNone);
-  setItemDelegate(new ClippedCellTips(this));
+  setItemDelegate(new MarkedRowCells(this));
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);
   verticalHeader()->hide();
@@ -45,8 +102,8 @@ DocumentGrid::DocumentGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void DocumentGrid::SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height) {
-  model_ = new DocumentTableModel(table, this);
+void DocumentGrid::SetTable(Workbook& workbook, Table table, const std::vector<int>& column_widths, int row_height) {
+  model_ = new DocumentTableModel(workbook, table, this);
   model_->SetColumnWidths(column_widths);
   setModel(model_);
 

@@ -25,7 +25,7 @@ class DocumentGrid final : public QTableView {
  public:
   explicit DocumentGrid(QWidget* parent = nullptr);
 
-  void SetTable(DocumentTable& table, const std::vector<int>& column_widths, int row_height);
+  void SetTable(Workbook& workbook, Table table, const std::vector<int>& column_widths, int row_height);
   DocumentTableModel* Model() const { return model_; }
 
   // The highlighted table row: 1..N, or 0 when only the header row is there.

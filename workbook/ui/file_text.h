@@ -35,7 +35,7 @@ class FileTextValidator final : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
   // What an input last changed or left out, and why; empty while none has.
-  const QString& hint() const { return hint_; }
+  const QString& Hint() const { return hint_; }
 
  signals:
   // `kept`: the field's text the input leaves.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "toolkit/text.h"
 
 namespace osv::ui {
@@ -22,12 +24,12 @@ QString DisplayText(std::string_view cell, int width) {
   return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
 }
 
-DocumentTableModel::DocumentTableModel(DocumentTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
-  table_.SetListener(this);
+DocumentTableModel::DocumentTableModel(Workbook& workbook, Table table, QObject* parent)
+    : QAbstractTableModel(parent), workbook_(workbook), which_(table), table_(workbook.TableOf(table)) {
+  workbook_.AddListener(which_, this);
 }
 
-DocumentTableModel::~DocumentTableModel() { table_.SetListener(nullptr); }
+DocumentTableModel::~DocumentTableModel() { workbook_.RemoveListener(which_, this); }
 
 int DocumentTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.DataRowCount();
@@ -37,23 +39,79 @@ int DocumentTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.ColumnCount();
 }
 
+void DocumentTableModel::SetMarks(MarkSlot slot, std::shared_ptr<const RowMarkSource> marks) {
+  std::shared_ptr<const RowMarkSource>& held = marks_[static_cast<std::size_t>(slot)];
+  // The same marks again, from a newer composition that took them over:
+  // held anew, nothing to repaint.
+  if (held == marks || (held && marks && held->Subject() == marks->Subject())) {
+    held = std::move(marks);
+    return;
+  }
+  // The rows marked before and after: one span, which a view repaints
+  // whole at the cost of one.
+  int first = rowCount(), last = 0;
+  for (const RowMarkSource* source : {held.get(), marks.get()}) {
+    if (!source || source->Rows().empty()) continue;
+    first = std::min(first, source->Rows().front());
+    last = std::max(last, source->Rows().back());
+  }
+  held = std::move(marks);
+  // Rows beyond the table are marks of tables a composition on its way has
+  // not caught up with yet.
+  first = std::max(first, 1);
+  last = std::min(last, rowCount());
+  if (first <= last && columnCount() > 0)
+    emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1),
+                     {kMarkToneRole, Qt::ToolTipRole, Qt::AccessibleTextRole});
+}
+
+QVariant DocumentTableModel::ToneAt(int row) const {
+  std::optional<MarkTone> strongest;
+  for (const auto& source : marks_) {
+    if (!source) continue;
+    const std::optional<MarkTone> tone = source->ToneAt(row);
+    if (tone && (!strongest || *tone < *strongest)) strongest = tone;
+  }
+  return strongest ? QVariant(static_cast<int>(*strongest)) : QVariant();
+}
+
+QStringList DocumentTableModel::MarkTexts(int row) const {
+  QStringList texts;
+  for (const auto& source : marks_)
+    if (source && source->ToneAt(row))
+      for (const RowMark& mark : source->At(row)) texts << mark.text;
+  return texts;
+}
+
 QVariant DocumentTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::EditRole) {
-    // The whole text, for a copy: the grid shows only what its column holds.
-    const std::string_view cell = table_.Cell(index.column(), index.row() + 1);
-    return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
-  }
-  if (role == Qt::AccessibleTextRole) {
-    // An empty cell is heard as empty, so moving along a row keeps the columns apart.
-    const std::string_view cell = table_.Cell(index.column(), index.row() + 1);
-    if (cell.empty()) return QStringLiteral("пусто");
-  } else if (role != Qt::DisplayRole) {
-    return {};
-  }
+  const int row = index.row() + 1;
+  const std::string_view cell = table_.Cell(index.column(), row);
   const auto column = static_cast<std::size_t>(index.column());
-  return DisplayText(table_.Cell(index.column(), index.row() + 1),
-                     column < widths_.size() ? widths_[column] : kDefaultWidth);
+  const auto shown = [&] { return DisplayText(cell, column < widths_.size() ? widths_[column] : kDefaultWidth); };
+  switch (role) {
+    case Qt::DisplayRole:
+      return shown();
+    case Qt::EditRole:
+      // The whole text, for a copy: the grid shows only what its column holds.
+      return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+    case Qt::AccessibleTextRole: {
+      // An empty cell is heard as empty, so moving along a row keeps the columns apart.
+      QString text = cell.empty() ? QStringLiteral("пусто") : shown();
+      // A screen reader reads a row cell by cell: its marks come after its last cell.
+      if (index.column() == columnCount() - 1)
+        for (const QString& mark : MarkTexts(row)) text += QStringLiteral(". ") + mark;
+      return text;
+    }
+    case kMarkToneRole:
+      return ToneAt(row);
+    case Qt::ToolTipRole: {
+      const QStringList marks = MarkTexts(row);
+      return marks.isEmpty() ? QVariant() : QVariant(marks.join(QLatin1Char('\n')));
+    }
+    default:
+      return {};
+  }
 }
 
 QVariant DocumentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -71,13 +129,15 @@ Qt::ItemFlags DocumentTableModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+// Not heard at all rather than heard and passed over: a file of a million
+// rows writes five million cells.
 DocumentTableModel::BulkChange::BulkChange(DocumentTableModel& model) : model_(model) {
   model_.beginResetModel();
-  model_.table_.SetListener(nullptr);
+  model_.workbook_.RemoveListener(model_.which_, &model_);
 }
 
 DocumentTableModel::BulkChange::~BulkChange() {
-  model_.table_.SetListener(&model_);
+  model_.workbook_.AddListener(model_.which_, &model_);
   model_.endResetModel();
 }
 

@@ -4,12 +4,17 @@
 // notices, so a change costs the view no more than the rows it touches.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include "workbook/tables.h"
+#include "workbook/ui/row_marks.h"
+#include "workbook/workbook.h"
 
 namespace osv::ui {
 
@@ -25,16 +30,21 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   Q_OBJECT
 
  public:
-  // Model row i is table row i + 1; the table's row 0 is the header.
-  explicit DocumentTableModel(DocumentTable& table, QObject* parent = nullptr);
+  // Model row i is table row i + 1; the table's row 0 is the header. The
+  // model listens to the table while it lives.
+  DocumentTableModel(Workbook& workbook, Table table, QObject* parent = nullptr);
   ~DocumentTableModel() override;
 
-  DocumentTable& table() { return table_; }
   // The widths of the grid's columns, in pixels, which bound what is shown.
   void SetColumnWidths(std::vector<int> widths) { widths_ = std::move(widths); }
   void SetColumnWidth(int column, int width) {
     if (column >= 0 && column < static_cast<int>(widths_.size())) widths_[static_cast<std::size_t>(column)] = width;
   }
+
+  // The marks of one source, none to take them away. The rows whose marks
+  // change are told as changed data.
+  void SetMarks(MarkSlot slot, std::shared_ptr<const RowMarkSource> marks);
+  const RowMarkSource* Marks(MarkSlot slot) const { return marks_[static_cast<std::size_t>(slot)].get(); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -71,8 +81,15 @@ class DocumentTableModel final : public QAbstractTableModel, private TableListen
   void RowAboutToBeInserted(int row) override;
   void RowInserted() override;
 
-  DocumentTable& table_;
+  QVariant ToneAt(int row) const;
+  // The texts of a row's marks from every source, in the order of the slots.
+  QStringList MarkTexts(int row) const;
+
+  Workbook& workbook_;
+  const Table which_;
+  const DocumentTable& table_;
   std::vector<int> widths_;
+  std::array<std::shared_ptr<const RowMarkSource>, kMarkSlotCount> marks_;
 };
 
 }  // namespace osv::ui
