@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "accounts/internal/opening_reading.h"
@@ -174,21 +175,28 @@ void MakeAccounts(const Document& d, JournalRead& j, const OpeningRequest& q, Ac
   }
 }
 
-// The figures cut into slices of consecutive rows, each a list of pieces of
-// parts; enough slices to keep every thread busy, none too small to pay.
-template <class Rows, class EachPiece>
-void ReadAlone(const Plan& plan, bool total, JournalRead& read, EachPiece each_piece) {
+// One thread reads every row: the cells, or figures too few to share.
+void ReadAlone(const JournalSource& source, const Plan& plan, bool total, const OtherReferences* other,
+               JournalRead& read) {
   read.owners.push_back(std::make_unique<Sides>(plan));
   read.firsts.resize(1);
   DirectSink sink{*read.owners.front(), total};
-  RowReader<Rows, DirectSink> reader(plan, sink, read.firsts.front());
-  each_piece([&](const Rows& rows, int first, int last, std::int64_t base) {
-    reader.Read(rows, first, last, base, [&read](std::int64_t n) { return read.places.Add(n); });
+  RowReader<CellRows, DirectSink> cells(plan, sink, read.firsts.front());
+  RowReader<FigureRows, DirectSink> figures(plan, sink, read.firsts.front());
+  auto place = [&read](std::int64_t n) { return read.places.Add(n); };
+  source.ForPieces([&](const auto& piece, int from, int to, int base) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(piece)>, DocumentTable>)
+      cells.Read(CellRows(piece), from, to, base, place);
+    else
+      figures.Read(FigureRows(piece, base + 1, *other), from, to, base, place);
+    return true;
   });
   read.owners.front()->Finish();
   read.journal_total = sink.journal_total;
-  for (std::string& message : reader.object_messages) read.object_messages.push_back(std::move(message));
-  for (std::string& message : reader.account_messages) read.account_messages.push_back(std::move(message));
+  for (auto* reader_messages : {&cells.object_messages, &figures.object_messages})
+    for (std::string& message : *reader_messages) read.object_messages.push_back(std::move(message));
+  for (auto* reader_messages : {&cells.account_messages, &figures.account_messages})
+    for (std::string& message : *reader_messages) read.account_messages.push_back(std::move(message));
 }
 
 // Reads the journal with `read(plan, journal)`, then makes both sets.
@@ -216,36 +224,31 @@ void Open(const Document& d, const OpeningRequest& q, bool runs, ReadJournal rea
 
 }  // namespace
 
-void OpenAccountsAndObjects(const Document& d, const OpeningRequest& q, OpenedSets& opened) {
-  // The cells are read on this thread, whose messages they are.
-  Open(
-      d, q, false,
-      [&d](const Plan& plan, JournalRead& journal) {
-        if (!plan.objects && !plan.accounts) return;
-        ReadAlone<CellRows>(plan, false, journal,
-                            [&d](auto read) { read(CellRows(d.journal), 1, d.journal.DataRowCount(), 0); });
-      },
-      opened);
-}
-
-void OpenAccountsAndObjects(const Document& d, const JournalFigures& figures, const OpeningRequest& q,
+void OpenAccountsAndObjects(const Document& d, const JournalSource& source, const OpeningRequest& q,
                             OpenedSets& opened) {
+  const JournalFigures* figures = source.Figures();
+  // The cells are read on this thread, whose messages they are.
+  if (!figures) {
+    Open(
+        d, q, false,
+        [&source](const Plan& plan, JournalRead& journal) {
+          if (plan.objects || plan.accounts) ReadAlone(source, plan, false, nullptr, journal);
+        },
+        opened);
+    return;
+  }
   Open(
-      d, q, figures.NumbersNeverFall(),
-      [&figures, &q](const Plan& plan, JournalRead& journal) {
+      d, q, figures->NumbersNeverFall(),
+      [&source, figures, &q](const Plan& plan, JournalRead& journal) {
         if (!plan.objects && !plan.accounts && !q.journal_total) return;
         // The references in other forms speak; they are read once, here,
         // and the figures' rows never.
-        OtherReferences other = ReadOtherReferences(figures, plan.objects, plan.accounts);
+        OtherReferences other = ReadOtherReferences(*figures, plan.objects, plan.accounts);
         const unsigned threads =
-            figures.Rows() < static_cast<int>(SliceSize(1 << 14, 8)) ? 1 : std::clamp(q.threads, 1u, 64u);
-        if (threads <= 1 || !ReadShared(figures, other, plan, threads, q.journal_total, journal)) {
+            figures->Rows() < static_cast<int>(SliceSize(1 << 14, 8)) ? 1 : std::clamp(q.threads, 1u, 64u);
+        if (threads <= 1 || !ReadShared(*figures, other, plan, threads, q.journal_total, journal)) {
           journal = JournalRead();
-          ReadAlone<FigureRows>(plan, q.journal_total, journal, [&](auto read) {
-            for (std::size_t p = 0; p < figures.Parts().size(); ++p)
-              read(FigureRows(figures.Parts()[p], figures.FirstRowOf(p), other), 1, figures.Parts()[p].Rows(),
-                   figures.FirstRowOf(p) - 1);
-          });
+          ReadAlone(source, plan, q.journal_total, &other, journal);
         }
         journal.object_messages = std::move(other.object_messages);
         journal.account_messages = std::move(other.account_messages);
@@ -259,18 +262,7 @@ void OpenAccounts(const Document& d, const ObjectSet& objects, AccountSet& accou
   request.corrected_by = &objects;
   request.cancel = cancel;
   OpenedSets opened;
-  OpenAccountsAndObjects(d, request, opened);
-  accounts = std::move(opened.accounts);
-}
-
-void OpenAccounts(const Document& d, const JournalFigures& journal, const ObjectSet& objects, AccountSet& accounts,
-                  const Cancellation* cancel) {
-  OpeningRequest request;
-  request.accounts = true;
-  request.corrected_by = &objects;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, journal, request, opened);
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
   accounts = std::move(opened.accounts);
 }
 
@@ -279,18 +271,7 @@ std::vector<std::string> OpenObjectAccounts(const Document& d, ObjectSet& object
   request.objects = true;
   request.cancel = cancel;
   OpenedSets opened;
-  OpenAccountsAndObjects(d, request, opened);
-  objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
-  return std::move(opened.choices);
-}
-
-std::vector<std::string> OpenObjectAccounts(const Document& d, const JournalFigures& journal, ObjectSet& objects,
-                                            const Cancellation* cancel) {
-  OpeningRequest request;
-  request.objects = true;
-  request.cancel = cancel;
-  OpenedSets opened;
-  OpenAccountsAndObjects(d, journal, request, opened);
+  OpenAccountsAndObjects(d, JournalSource(d.journal), request, opened);
   objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
   return std::move(opened.choices);
 }

@@ -11,7 +11,7 @@
 
 #include "accounts/postings.h"
 #include "toolkit/cancellation.h"
-#include "workbook/journal_figures.h"
+#include "workbook/journal_source.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -44,19 +44,13 @@ struct OpenedSets {
 // `cancel`, when given, may stop the work part way (Cancelled is thrown).
 void OpenAccounts(const Document& document, const ObjectSet& objects, AccountSet& accounts,
                   const Cancellation* cancel = nullptr);
-// The same from the journal's figures instead of its cells.
-void OpenAccounts(const Document& document, const JournalFigures& journal, const ObjectSet& objects,
-                  AccountSet& accounts, const Cancellation* cancel = nullptr);
 
 // Rebuilds the object set; returns the account choice list.
 std::vector<std::string> OpenObjectAccounts(const Document& document, ObjectSet& objects,
                                             const Cancellation* cancel = nullptr);
-std::vector<std::string> OpenObjectAccounts(const Document& document, const JournalFigures& journal, ObjectSet& objects,
-                                            const Cancellation* cancel = nullptr);
 
-void OpenAccountsAndObjects(const Document& document, const OpeningRequest& request, OpenedSets& opened);
-// The same with the journal's figures in place of its cells.
-void OpenAccountsAndObjects(const Document& document, const JournalFigures& journal, const OpeningRequest& request,
+// The journal is read from `journal`: the document's cells, or its figures.
+void OpenAccountsAndObjects(const Document& document, const JournalSource& journal, const OpeningRequest& request,
                             OpenedSets& opened);
 
 }  // namespace osv

@@ -30,8 +30,6 @@ OtherReferences ReadOtherReferences(const JournalFigures& journal, bool objects,
   return o;
 }
 
-// Rows of one part of the figures, counted from 1 within it.
-
 namespace {
 
 // ---- The journal's figures on several threads --------------------------------
@@ -100,7 +98,6 @@ unsigned DealSides(const JournalFigures& figures, const FigureRows& first_part, 
   return static_cast<unsigned>(std::min_element(load.begin(), load.end()) - load.begin());
 }
 
-// Account numbers to their index; the accounts 0 to 99 without hashing.
 struct Piece {
   const JournalFigures::Part* part;
   int first_row;  // the part's first row in the journal
@@ -287,5 +284,4 @@ bool ReadShared(const JournalFigures& figures, const OtherReferences& other, con
   return true;
 }
 
-// One thread reads every row: the cells, or figures too few to share.
 }  // namespace osv::opening

@@ -34,6 +34,8 @@ cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$mode" in
   test)
     packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev llvm-14 locales clang-format git)
+    # clang-tidy over the tree (scripts/tidy.sh).
+    packages+=(clang-tidy)
     # The JSON report is checked against its schema, the workbooks read back.
     packages+=(python3-jsonschema python3-openpyxl)
     # A screen reader in the file dialogs (tests/accessibility_stress.py).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets everything up and runs every test: the normal build, a Release build,
-# a build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fuzzing run.
+# Sets everything up and runs every test: the normal build and clang-tidy's
+# checks, a Release build, a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the engine and osv-report under
+# ThreadSanitizer, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # OSV_JOBS limits the parallel jobs of the builds and the tests (default: one per core).
@@ -29,6 +30,9 @@ export LOCPATH=$PWD/build/locale
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== clang-tidy over the tree"
+bash scripts/tidy.sh build
+
 echo "== Release build, every warning an error"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSV_TESTS=ON -DOSV_BENCH=OFF \
   -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
@@ -52,6 +56,29 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Reports name functions and lines only with a symbolizer at hand.
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== engine tests and osv-report under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSV_TSAN=ON -DOSV_BENCH=OFF \
+  -DOSV_TESTS=ON -DOSV_WARNINGS_AS_ERRORS=ON >/dev/null
+ninja -C build-tsan -j "$jobs" osv_tests osv-report
+# Debian's Qt is not built with ThreadSanitizer (osv-report-pdf, which the
+# tests run, loads it): its own locking is left out of the reports.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L engine
+# A million journal rows read, opened and written on osv-report's threads:
+# under the sanitizer, and byte for byte what the normal build writes.
+tsan_dir=$(mktemp -d)
+trap 'rm -rf "$tsan_dir"' EXIT
+python3 bench/gen_document.py 1000000 "$tsan_dir/1m.осв"
+for options in "" "--format json" "--check --format json" "--jobs 3 --format csv"; do
+  # shellcheck disable=SC2086 # the options are words
+  build-tsan/osv-report $options "$tsan_dir/1m.осв" >"$tsan_dir/tsan.out"
+  # shellcheck disable=SC2086
+  build/osv-report $options "$tsan_dir/1m.осв" >"$tsan_dir/plain.out"
+  cmp "$tsan_dir/tsan.out" "$tsan_dir/plain.out"
+  echo "osv-report $options: $(wc -c <"$tsan_dir/tsan.out") bytes, as the normal build writes them"
+done
+rm -rf "$tsan_dir"
 
 fuzz_seconds=${OSV_FUZZ_SECONDS:-60}
 # Two thirds of the time on inputs of up to 4 KiB, which the fuzz build's

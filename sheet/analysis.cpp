@@ -327,10 +327,7 @@ class AnalysisComposer {
     // those are complete.
     static const ObjectSet plain;
     q.corrected_by = by ? (by == objects ? &opened.objects : &by->objects) : &plain;
-    if (figures_)
-      OpenAccountsAndObjects(d_, *figures_, q, opened);
-    else
-      OpenAccountsAndObjects(d_, q, opened);
+    OpenAccountsAndObjects(d_, JournalSource(d_, figures_), q, opened);
     if (objects) {
       objects->choices = std::move(opened.choices);
       objects->objects.ObjectAccounts = std::move(opened.objects.ObjectAccounts);
@@ -351,8 +348,7 @@ class AnalysisComposer {
     part->balance = balance;
     part->journal = journal;
     part->check = journal_total ? ComposeSheetCheck(d_, *journal_total)
-                  : figures_    ? ComposeSheetCheck(d_, *figures_)
-                                : ComposeSheetCheck(d_, cancel_);
+                                : ComposeSheetCheck(d_, JournalSource(d_, figures_), cancel_);
     return part;
   }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +17,7 @@
 #include "toolkit/slice_size.h"
 #include "toolkit/text.h"
 #include "workbook/chart.h"
+#include "workbook/journal_source.h"
 
 namespace osv::diagnosis {
 namespace {
@@ -456,20 +458,18 @@ std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) 
 // Calls read(rows, first, last, base) for the rows first..last of the
 // journal: its cells, or the parts of its figures that hold them.
 template <class Read>
-bool ForRows(const Document& d, const JournalFigures* figures, const Silence& silence, int first, int last, Read read) {
-  if (!figures) return first > last || read(CellRows(d.journal, silence), first, last, 0);
-  for (std::size_t p = 0; p < figures->Parts().size(); ++p) {
-    const JournalFigures::Part& part = figures->Parts()[p];
-    const int base = figures->FirstRowOf(p) - 1;
-    const int from = std::max(first, base + 1), to = std::min(last, base + part.Rows());
-    if (from <= to && !read(FigureRows(part), from - base, to - base, base)) return false;
-  }
-  return true;
+bool ForRows(const JournalSource& journal, const Silence& silence, int first, int last, Read read) {
+  return journal.ForPieces(first, last, [&](const auto& piece, int from, int to, int base) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(piece)>, DocumentTable>)
+      return read(CellRows(piece, silence), from, to, base);
+    else
+      return read(FigureRows(piece), from, to, base);
+  });
 }
 
 // The balances of these accounts and objects followed through the journal
 // from their openings, each slice from where the slices before it left them.
-void FindCrossings(const Document& document, const JournalFigures* figures, const std::vector<std::int64_t>& accounts,
+void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>& accounts,
                    const std::vector<std::int32_t>& objects, const Cancellation* cancel, const std::atomic<bool>* stop,
                    JournalScan& scan) {
   // Which followed balance each account and object is, -1 for none.
@@ -512,7 +512,7 @@ void FindCrossings(const Document& document, const JournalFigures* figures, cons
   RunEach(count, [&](std::size_t s) {
     const Silence silence(separator);
     RowRead read;
-    ForRows(document, figures, silence, scan.slices[s].first, scan.slices[s].last,
+    ForRows(journal, silence, scan.slices[s].first, scan.slices[s].last,
             [&](const auto& rows, int first, int last, int base) {
               for (int r = first; r <= last; ++r) {
                 if (((base + r) & 4095) == 0) {
@@ -552,8 +552,8 @@ void FindCrossings(const Document& document, const JournalFigures* figures, cons
 // a side they should not, or a supplier's or customer's on the side of an
 // advance; an account corrected by its objects may close otherwise in the
 // sheet, and then goes without the row it went over at.
-void FollowWrongSides(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                      const std::atomic<bool>* stop, JournalScan& scan) {
+void FollowWrongSides(const JournalSource& journal, const Cancellation* cancel, const std::atomic<bool>* stop,
+                      JournalScan& scan) {
   std::unordered_map<std::int64_t, double> nets(scan.account_opening.begin(), scan.account_opening.end());
   std::vector<double> object_nets(scan.objects.size());
   for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] = scan.objects[o].opening;
@@ -578,7 +578,7 @@ void FollowWrongSides(const Document& document, const JournalFigures* figures, c
     if ((scan.objects[o].name.account == 60 && sign > 0) || (scan.objects[o].name.account == 62 && sign < 0))
       objects.push_back(static_cast<std::int32_t>(o));
   }
-  if (!accounts.empty() || !objects.empty()) FindCrossings(document, figures, accounts, objects, cancel, stop, scan);
+  if (!accounts.empty() || !objects.empty()) FindCrossings(journal, accounts, objects, cancel, stop, scan);
 }
 
 }  // namespace
@@ -600,22 +600,22 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
   scan.table2_names.assign(static_cast<std::size_t>(t2.RowCount()), {});
   for (int r = 1; r <= t2.DataRowCount(); ++r)
     scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
-  std::vector<JournalScan::Slice> bounds =
-      SlicesOf(figures ? figures->Rows() : document.journal.DataRowCount(), slices_asked, threads);
+  const JournalSource journal(document, figures);
+  std::vector<JournalScan::Slice> bounds = SlicesOf(journal.Rows(), slices_asked, threads);
   std::vector<SliceScan> slices(bounds.size());
   std::atomic<bool> stopped{false};
   RunEach(bounds.size(), [&](std::size_t s) {
     const Silence silence(separator);
     SliceScanner scanner(scan, cancel, stop, bounds[s]);
     const bool whole =
-        ForRows(document, figures, silence, bounds[s].first, bounds[s].last,
+        ForRows(journal, silence, bounds[s].first, bounds[s].last,
                 [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });
     if (!whole) stopped = true;
     slices[s] = scanner.HandOverScan();
   });
   if (stopped) return {};
   Join(slices, scan);
-  FollowWrongSides(document, figures, cancel, stop, scan);
+  FollowWrongSides(journal, cancel, stop, scan);
   {
     const Silence silence(separator);
     scan.object_notes = ObjectSideNotes(scan);

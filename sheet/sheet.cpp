@@ -87,24 +87,8 @@ SheetCheck CheckOf(const Document& d, JournalTotal journal_total) {
 
 }  // namespace
 
-SheetCheck ComposeSheetCheck(const Document& d, const Cancellation* cancel) {
-  return CheckOf(d, [&d, cancel] {
-    double j = 0;
-    for (int r = 1; r <= d.journal.DataRowCount(); ++r) {
-      CheckCancelledEvery(cancel, r);
-      j += TextToFloat(d.journal.Cell(journal_col::kAmount, r));
-    }
-    return j;
-  });
-}
-
-SheetCheck ComposeSheetCheck(const Document& d, const JournalFigures& journal) {
-  return CheckOf(d, [&journal] {
-    double j = 0;
-    for (const JournalFigures::Part& part : journal.Parts())
-      for (int r = 1; r <= part.Rows(); ++r) j += part.Amount(r);
-    return j;
-  });
+SheetCheck ComposeSheetCheck(const Document& d, const JournalSource& journal, const Cancellation* cancel) {
+  return CheckOf(d, [&journal, cancel] { return journal.Total(cancel); });
 }
 
 SheetCheck ComposeSheetCheck(const Document& d, double journal_total) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accounts/postings.h"
-#include "workbook/journal_figures.h"
+#include "workbook/journal_source.h"
 #include "workbook/tables.h"
 
 namespace osv {
@@ -38,10 +38,13 @@ struct SheetCheck {
   double balance_sum = 0;        // СБ
   double operations_sum = 0;
 };
-// `cancel`, when given, may stop the work part way (Cancelled is thrown).
-SheetCheck ComposeSheetCheck(const Document& document, const Cancellation* cancel = nullptr);
-// The same with the journal's amounts taken from its figures.
-SheetCheck ComposeSheetCheck(const Document& document, const JournalFigures& journal);
+// The journal's amounts summed from its cells or its figures; `cancel`, when
+// given, may stop the work part way (Cancelled is thrown).
+SheetCheck ComposeSheetCheck(const Document& document, const JournalSource& journal,
+                             const Cancellation* cancel = nullptr);
+inline SheetCheck ComposeSheetCheck(const Document& document, const Cancellation* cancel = nullptr) {
+  return ComposeSheetCheck(document, JournalSource(document.journal), cancel);
+}
 // The same with the journal's total summed already, in the order of its rows.
 SheetCheck ComposeSheetCheck(const Document& document, double journal_total);
 

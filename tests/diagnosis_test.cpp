@@ -63,7 +63,10 @@ JournalFigures FiguresOf(const DocumentTable& journal, int part_rows = 1 << 30) 
   for (int r = 1; r <= journal.DataRowCount(); ++r) {
     part.Append(journal.Cell(journal_col::kNumber, r), journal.Cell(journal_col::kAmount, r),
                 journal.Cell(journal_col::kDebit, r), journal.Cell(journal_col::kCredit, r));
-    if (part.Rows() == part_rows) figures.Join(std::move(part));
+    if (part.Rows() == part_rows) {
+      figures.Join(std::move(part));
+      part = JournalFigures();
+    }
   }
   figures.Join(std::move(part));
   return figures;

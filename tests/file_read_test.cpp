@@ -321,10 +321,11 @@ TEST_F(FilesLoad, FailedReadGivesTheSystemsReasonAndNoPiece) {
   for (const auto& [failure, reason] : cases) {
     SCOPED_TRACE(failure);
     int reads = 0;
+    const int code = failure;  // clang before 16 captures no structured binding
     const ReadFunction previous =
         SetReadFunctionForTesting([&](int fd, void* buffer, std::size_t size, off_t offset) -> ssize_t {
           if (++reads < 2) return ::pread(fd, buffer, size, offset);
-          errno = failure;
+          errno = code;
           return -1;
         });
     StringList list = {"stale"};

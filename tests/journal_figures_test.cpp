@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "accounts/opening.h"
-#include "engine_fixture.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
+#include "tests/document_file_fixture.h"
 #include "tests/exact_figures.h"
 #include "toolkit/text.h"
 #include "workbook/document.h"
@@ -25,23 +25,8 @@
 namespace osv {
 namespace {
 
-class ReportReading : public testing::EngineTest {
+class ReportReading : public testing::DocumentFileTest {
  protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() / ("osv-figures-" + std::to_string(::getpid()) + ".осв");
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
-
-  void Write(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-      std::string encoded;
-      ASSERT_TRUE(EncodeCp1251(line, encoded)) << line;
-      bytes += encoded + "\r\n";
-    }
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-
   // Every figure of the report bit for bit, its JSON, and the messages on
   // the way, from reading to the last figure.
   struct Outcome {
@@ -82,7 +67,6 @@ class ReportReading : public testing::EngineTest {
     });
   }
 
-  std::filesystem::path path_;
   Document cells_;
   ReportDocument figures_;
 };
@@ -376,7 +360,8 @@ TEST_F(ReportReading, SetsCalledOffOnSeveralThreadsLeaveNoThreadWaiting) {
     request.threads = threads;
     request.cancel = &cancel;
     OpenedSets opened;
-    EXPECT_THROW(OpenAccountsAndObjects(figures_.document, figures_.journal, request, opened), Cancelled);
+    EXPECT_THROW(OpenAccountsAndObjects(figures_.document, JournalSource(figures_.journal), request, opened),
+                 Cancelled);
   }
 }
 

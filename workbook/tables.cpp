@@ -107,6 +107,37 @@ void DocumentTable::RunSlices(unsigned slices, const std::function<void(unsigned
     if (error) std::rethrow_exception(error);
 }
 
+void DocumentTable::RecordRewritten(std::initializer_list<int> columns, std::vector<std::vector<Pending>>& before) {
+  std::vector<std::vector<std::pair<int, CellText>>> replaced(columns.size());
+  for (std::vector<Pending>& list : before)
+    for (Pending& p : list) replaced[p.column].emplace_back(p.row, std::move(p.text));
+  std::size_t j = 0;
+  for (const int c : columns) {
+    if (!replaced[j].empty()) recorder_->CellsReplaced(c, std::move(replaced[j]));
+    ++j;
+  }
+}
+
+void DocumentTable::TellRewritten(std::initializer_list<int> columns, const std::vector<std::pair<int, int>>& spans,
+                                  unsigned slices) {
+  const std::size_t width = columns.size();
+  std::size_t k = 0;
+  for (const int c : columns) {
+    int first = 0, last = 0;
+    for (unsigned slice = 0; slice < slices; ++slice) {
+      const std::pair<int, int>& span = spans[width * slice + k];
+      if (span.first == 0) continue;
+      if (first == 0) first = span.first;
+      last = span.second;
+    }
+    if (first != 0) {
+      ++column_versions_[static_cast<std::size_t>(c)];
+      for (TableListener* const listener : listeners_) listener->CellsChanged(c, first, last);
+    }
+    ++k;
+  }
+}
+
 void DocumentTable::MakeRoom(std::size_t count) {
   if (block_rows_left_ >= count) return;
   // Blocks grow with the table, so a large one is a few blocks.

@@ -62,6 +62,54 @@ class TableRecorder {
 // Each row's cells lie together in blocks that never move; the table keeps
 // only a list of where its rows are, so deleting or appending a row moves a
 // pointer per later row instead of every later cell.
+//
+// What holds between any two calls (and what a change must keep holding):
+//
+// Rows. rows_[r] points at the ColumnCount() cells of row r inside one of
+// blocks_; a block's cells are made as its rows are first taken (its
+// deleter destroys the `made` first ones). A deleted row's cells are
+// emptied and kept in free_rows_ for the next row made, so no pointer of
+// rows_ is ever in free_rows_, and no cell outside a row is non-empty.
+//
+// Shared rows. Rows read one after another with the same texts may point at
+// the same cells (ShareIfRepeated): such a pointer carries the tag bit, and
+// sharers_ counts, for each shared block of cells, the rows pointing at it
+// (one or more; a count of one is left when the other rows were deleted).
+// An untagged pointer is the only one at its cells. Readers (Cell, the
+// slices of RewriteColumns and CountRows) see through the tag; every write
+// goes through OwnCells, which first gives the row cells of its own, so no
+// write ever shows through another row.
+//
+// Text store. A text over 12 bytes written by SetCellText (reading a file)
+// lies in texts_, pieces of a megabyte that are never written again, and
+// the cell borrows it; the text stored last is shared by the next equal one.
+// The store lives as long as the table's rows: it goes only with Clear, an
+// assignment or the table itself. A copied cell owns its bytes (copying a
+// table copies every text out of the store), a moved one still borrows: a
+// cell moved out to the recorder (the edit history) must not outlive the
+// store, which holds since the history is dropped whenever the document is
+// cleared or replaced.
+//
+// Threads. Any number of threads may read a table at once while none
+// writes it: the live analysis composes on a worker from the tables
+// themselves, and every change first calls that worker off. Inside one
+// call, RewriteColumns and CountRows cut a long table into slices of rows on
+// threads of their own; a slice reads and writes only its own rows' cells
+// (a shared row's cell on a copy), never the row list, sharers_, the store
+// or the counters. Everything else happens on the calling thread once all
+// slices have ended: shared rows get cells of their own and their new
+// texts, the recorder hears of the replaced texts column by column in row
+// order, each column changed is counted once and every listener told once of
+// its span, and the conversion messages of the slices are told in row
+// order. `rewrite` and `counted` must be safe to call at once on different
+// rows. A slice's exception reaches the caller after every slice has
+// ended; the cells the slices had changed by then stay as they are,
+// unrecorded and untold.
+//
+// Counters. RowsVersion grows with every change of the row list,
+// ColumnVersion(c) with every change of a cell of column c (once per
+// RewriteColumns or RestoreCells of it): equal counters mean equal cells,
+// which is how the analysis takes over what it composed before.
 class DocumentTable {
  public:
   explicit DocumentTable(std::vector<std::string> headers);
@@ -98,11 +146,6 @@ class DocumentTable {
     std::vector<std::pair<int, int>> spans(width * slices, {0, 0});
     // A row shared with others is rewritten on a copy of its cell, and
     // written (which gives it cells of its own) once the slices are done.
-    struct Pending {
-      int row;
-      std::size_t column;
-      CellText text;
-    };
     std::vector<std::vector<Pending>> pending(slices);
     // The texts replaced, for the recorder: copied before the rewrite, kept when it changed them.
     const bool recording = recorder_ != nullptr;
@@ -147,31 +190,8 @@ class DocumentTable {
     RunSlices(slices, pass);
     for (std::vector<Pending>& list : pending)
       for (Pending& p : list) OwnCells(p.row)[columns.begin()[p.column]] = std::move(p.text);
-    if (recording) {
-      std::vector<std::vector<std::pair<int, CellText>>> replaced(width);
-      for (std::vector<Pending>& list : before)
-        for (Pending& p : list) replaced[p.column].emplace_back(p.row, std::move(p.text));
-      std::size_t j = 0;
-      for (const int c : columns) {
-        if (!replaced[j].empty()) recorder_->CellsReplaced(c, std::move(replaced[j]));
-        ++j;
-      }
-    }
-    std::size_t k = 0;
-    for (const int c : columns) {
-      int first = 0, last = 0;
-      for (unsigned slice = 0; slice < slices; ++slice) {
-        const std::pair<int, int>& span = spans[width * slice + k];
-        if (span.first == 0) continue;
-        if (first == 0) first = span.first;
-        last = span.second;
-      }
-      if (first != 0) {
-        ++column_versions_[static_cast<std::size_t>(c)];
-        for (TableListener* const listener : listeners_) listener->CellsChanged(c, first, last);
-      }
-      ++k;
-    }
+    if (recording) RecordRewritten(columns, before);
+    TellRewritten(columns, spans, slices);
   }
 
   // How many data rows `counted(row)` is true for. A long table is read in
@@ -247,6 +267,18 @@ class DocumentTable {
       return rewrite(cell);
   }
   static constexpr std::size_t kMaxRewriteColumns = 8;
+  // A cell RewriteColumns changed: its row, its place among the columns
+  // rewritten, and a text (the new one or the one replaced).
+  struct Pending {
+    int row;
+    std::size_t column;
+    CellText text;
+  };
+  // The recorder hears of the texts replaced, column by column in row order.
+  void RecordRewritten(std::initializer_list<int> columns, std::vector<std::vector<Pending>>& before);
+  // Each column changed is counted and its span of rows told, once.
+  void TellRewritten(std::initializer_list<int> columns, const std::vector<std::pair<int, int>>& spans,
+                     unsigned slices);
   // How many slices RewriteColumns cuts a table of `rows` into: one for
   // all but long tables, at most one per core.
   static unsigned RewriteSlices(int rows);

@@ -156,6 +156,11 @@ struct Table2 {
 Table2 ReadTable2(const DocumentTable& remainders);
 
 // ---- The rows of the journal, from its cells or its figures ---------------
+//
+// Each reads one piece JournalSource hands out, for RowReader below, the one
+// body over both: a cell is parsed where its row is read, a figure was
+// parsed once with the file. What they read of a row must agree bit for bit
+// and message for message (tests/journal_roads_test.cpp holds them to it).
 
 // What the opening reads of a journal row.
 struct RowFigures {
