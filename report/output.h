@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/terminal_text.h"
+#include "toolkit/text/terminal_text.h"
 
 namespace osv::report {
 
