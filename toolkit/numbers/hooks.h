@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine never calls a window. What it has to tell the user goes through
-// the number context in use (toolkit/number_context.h): the window program
+// the number context in use (toolkit/numbers/number_context.h): the window program
 // shows it in dialogs, osv-report writes it to standard error, tests record.
 #pragma once
 

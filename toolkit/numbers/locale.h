@@ -8,7 +8,7 @@
 namespace osv {
 
 // One character (UTF-8): the separator of the number context in use on this
-// thread (toolkit/number_context.h), which is read from LC_ALL, LC_NUMERIC or
+// thread (toolkit/numbers/number_context.h), which is read from LC_ALL, LC_NUMERIC or
 // LANG unless a caller chose another; "." when none names a locale. The
 // process's C locale is never touched.
 const std::string& SystemDecimalSeparator();

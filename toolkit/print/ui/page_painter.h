@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Painting laid-out pages (toolkit/print_layout.h) on a printer, a PDF file
+// Painting laid-out pages (toolkit/print/print_layout.h) on a printer, a PDF file
 // or a preview, with the printing font measured on that device.
 #pragma once
 
