@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -138,6 +141,26 @@ inline QComboBox* ComboOf(QWidget* dialog) {
   auto* combo = dialog->findChild<QComboBox*>();
   if (!combo) ADD_FAILURE() << "no combo box";
   return combo;
+}
+
+// A path typed whole into a file dialog's name once the dialog has the
+// keyboard, with Enter pressed while the list of completions under it is
+// still open, as a student typing the name meets it: that list holds the
+// keyboard, so Enter goes to it. The keys come a moment apart, as typed,
+// while the folders are read.
+inline void TypeTheNameWithItsCompletionsOpen(QWidget* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+  for (const QChar letter : path) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+    QApplication::sendEvent(name, &press);
+    QTest::qWait(10);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name->completer() && name->completer()->popup()->isVisible(); }, 10000))
+      << "no completion for " << path.toStdString();
+  PressKey(QApplication::activePopupWidget(), Qt::Key_Return);
 }
 
 }  // namespace osv::ui::dialog_test

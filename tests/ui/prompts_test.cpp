@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The prompts the windows ask through, and the open and save dialogs.
 #include "tests/ui/dialog_fixture.h"
+#include "tests/ui/window_manager.h"
 
 namespace osv::ui {
 namespace {
@@ -212,6 +213,34 @@ TEST_F(DocumentFilter, TheDetailViewsCellsStandAsSoonAsItsRowsAreMadeAnew) {
     }
     names.sort();
     EXPECT_EQ(names, listed);
+  }
+}
+
+// The dialogs closed by Enter in the name while its list of completions is
+// still open leave the window below active, as the window manager made it
+// as they went: that list went only with the dialog, and Qt passed over the
+// activation while it was open, so the window stayed inactive for Qt (no
+// tooltips, a screen reader silent) until another dialog came and went.
+TEST_F(DocumentFilter, ClosedWithTheCompletionsOpenTheyLeaveTheWindowBelowActive) {
+  const test::WindowManager window_manager;
+  QWidget window;
+  auto* button = new QPushButton(QStringLiteral("Открыть счета"), &window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "save");
+    button->setFocus();
+    // The name saved as only begins the document's.
+    const QString typed = dir_.filePath(open ? QStringLiteral("урок.осв") : QStringLiteral("уро"));
+    WhenModal type([&](QWidget* dialog) { TypeTheNameWithItsCompletionsOpen(dialog, typed); });
+    const QString path = open ? GetOpenFileNameMatching(&window, DocumentFileFilter())
+                              : GetSaveFileNameMatching(&window, DocumentFileFilter());
+    EXPECT_TRUE(type.Acted());
+    EXPECT_EQ(path, open ? typed : typed + QStringLiteral(".осв"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), button);
   }
 }
 

@@ -4,17 +4,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QFile>
 #include <QHelpEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
 #include "tests/case_name.h"
+#include "tests/ui/dialog_fixture.h"
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
+#include "tests/ui/window_manager.h"
 #include "toolkit/dialogs/ui/about_dialog.h"
 #include "toolkit/dialogs/ui/announcement.h"
 #include "toolkit/dialogs/ui/photo_window.h"
@@ -504,6 +512,72 @@ TEST_F(ScreenReader, AChosenNameSaysTheAccountAndSideItFilledIn) {
   ClickRow(Grid(Table::kBalance), 3);
   Pump(std::chrono::milliseconds(1000));
   EXPECT_EQ(LastAnnouncement(&Window()), QStringLiteral("Счет 80, Кредит"));
+}
+
+// Every dialog of the road, one after another, answered as a student does,
+// with the window manager giving the keyboard back as each goes: after
+// each, Qt has the main window active again (its tooltips show, a screen
+// reader hears Tab) with the keyboard on the control it left. A file dialog
+// closed by Enter in the name left its list of completions open behind it,
+// and Qt then passed over the main window's activation for good.
+TEST_F(ScreenReader, AfterEveryDialogOfTheRoadTheMainWindowIsActiveWithTheKeyboardBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString document = dir.filePath(QStringLiteral("урок.осв")), key = dir.filePath(QStringLiteral("ответ.осв"));
+  ASSERT_TRUE(QFile::copy(ExamplePath(), document));
+  ASSERT_TRUE(QFile::copy(ExamplePath(), key));
+  // The name saved as only begins another document's, so that completions are offered for it.
+  ASSERT_TRUE(QFile::copy(ExamplePath(), dir.filePath(QStringLiteral("копия-старая.осв"))));
+  const WindowManager window_manager;
+  const struct RealDialogs {
+    Prompts* scripted = SetPrompts(nullptr);
+    ~RealDialogs() { SetPrompts(scripted); }
+  } real_dialogs;
+  ASSERT_TRUE(Activate(&Window()));
+
+  struct Step {
+    const char* name;
+    std::function<void()> command;
+    std::vector<std::function<void(QWidget*)>> answers;  // the dialogs it opens, in order
+  };
+  const auto typed = [](const QString& path) {
+    return [path](QWidget* dialog) { dialog_test::TypeTheNameWithItsCompletionsOpen(dialog, path); };
+  };
+  const auto pressed = [](const char* caption) {
+    return [caption](QWidget* dialog) { dialog_test::Click(dialog, QString::fromUtf8(caption)); };
+  };
+  const Step road[] = {
+      {"open", [&] { OpenAction()->trigger(); }, {typed(document)}},
+      {"the question before a deletion", [&] { RemoveButton(Table::kJournal)->click(); }, {pressed("Да")}},
+      {"the question about the changes, then open",
+       [&] { OpenAction()->trigger(); },
+       {pressed("Нет"), typed(document)}},
+      {"save as", [&] { SaveAsAction()->trigger(); }, {typed(dir.filePath(QStringLiteral("копия")))}},
+      {"the check against a key", [&] { CheckKeyAction()->trigger(); }, {typed(key)}},
+      {"about", [&] { AboutAction()->trigger(); }, {pressed("OK")}},
+  };
+  QWidget* const control = OpenAccountsButton();
+  for (const Step& step : road) {
+    SCOPED_TRACE(step.name);
+    control->setFocus();
+    std::vector<std::unique_ptr<WhenModal>> dialogs;
+    std::size_t next = 0;
+    for (const auto& answer : step.answers)
+      dialogs.push_back(std::make_unique<WhenModal>([&next, i = dialogs.size()](QWidget*) { return next == i; },
+                                                    [&, answer](QWidget* dialog) {
+                                                      ++next;
+                                                      answer(dialog);
+                                                    }));
+    step.command();
+    for (const auto& dialog : dialogs) EXPECT_TRUE(dialog->Acted());
+    // At once, before the program says anything of its own.
+    EXPECT_EQ(QApplication::activeWindow(), &Window());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, 3000))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    EXPECT_TRUE(Window().isActiveWindow());
+  }
+  EXPECT_EQ(Window().DocumentFileName(), dir.filePath(QStringLiteral("копия.осв")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -64,6 +65,26 @@ class FilterProxy final : public QSortFilterProxyModel {
   const std::vector<QRegularExpression>* patterns_ = nullptr;
 };
 
+// Return in the file name closes the dialog with the list of completions
+// under it still open; that list went only with the dialog, after the
+// window below had been given the keyboard, and Qt passes over an
+// activation while a popup is open: the window stayed inactive for Qt (no
+// tooltips, a screen reader silent, Tab unheard) though it had the keyboard.
+// The list closes first.
+class FileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void done(int result) override {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->hide();
+      if (QApplication::activePopupWidget() == popup) break;
+    }
+    QFileDialog::done(result);
+  }
+};
+
 QString Run(QFileDialog& dialog, const QString& filter) {
   SetMatchingFilters(dialog, filter);
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -112,7 +133,7 @@ void SetMatchingFilters(QFileDialog& dialog, const QString& filter) {
 }
 
 QString GetOpenFileNameMatching(QWidget* parent, const QString& filter) {
-  QFileDialog dialog(parent);
+  FileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return Run(dialog, filter);
@@ -125,7 +146,7 @@ QString FirstFilterSuffix(const QString& filter) {
 }
 
 QString GetSaveFileNameMatching(QWidget* parent, const QString& filter, const QString& suggested) {
-  QFileDialog dialog(parent);
+  FileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // Qt then asks its own question about a file the name, extension added, would replace.
