@@ -13,13 +13,13 @@
 
 #include "app/application.h"
 #include "app/program_start.h"
-#include "toolkit/command_line.h"
-#include "toolkit/hooks.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/terminal_text.h"
-#include "toolkit/ui/qt_own_files.h"
-#include "toolkit/ui/toolkit_start.h"
-#include "toolkit/ui/translation.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/startup/command_line.h"
+#include "toolkit/startup/ui/qt_own_files.h"
+#include "toolkit/startup/ui/toolkit_start.h"
+#include "toolkit/startup/ui/translation.h"
+#include "toolkit/text/terminal_text.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "report/output.h"
 #include "report/variants.h"
 #include "sheet/class_run.h"
-#include "toolkit/command_line.h"
-#include "toolkit/files.h"
-#include "toolkit/locale.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/table_text.h"
-#include "toolkit/terminal_text.h"
+#include "toolkit/files/files.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/startup/command_line.h"
+#include "toolkit/text/table_text.h"
+#include "toolkit/text/terminal_text.h"
 #ifdef OSV_REPORT_PDF
 #include "sheet/ui/print/sheet_pdf.h"
 #endif

@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "accounts/internal/opening_reading.h"
-#include "toolkit/hooks.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
-#include "toolkit/slice_size.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/work/slice_size.h"
 
 namespace osv {
 namespace opening {

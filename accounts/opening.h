@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "accounts/postings.h"
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_source.h"
 #include "workbook/tables.h"
 

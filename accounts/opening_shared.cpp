@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "accounts/internal/opening_reading.h"
-#include "toolkit/slice_size.h"
+#include "toolkit/work/slice_size.h"
 
 namespace osv::opening {
 

@@ -3,7 +3,7 @@
 
 #include <unordered_map>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 

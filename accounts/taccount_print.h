@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "accounts/postings.h"
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 
 namespace osv {
 

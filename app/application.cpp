@@ -10,8 +10,8 @@
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/findings_window.h"
 #include "sheet/ui/object_sheet_window.h"
-#include "toolkit/hooks.h"
-#include "toolkit/ui/announcement.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/numbers/hooks.h"
 
 namespace osv::ui {
 

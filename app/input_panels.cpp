@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "toolkit/ui/qt_text.h"
+#include "toolkit/text/ui/qt_text.h"
 #include "workbook/tables.h"
 #include "workbook/ui/file_text.h"
 #include "workbook/ui/radio_group.h"

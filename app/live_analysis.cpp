@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "toolkit/number_context.h"
+#include "toolkit/numbers/number_context.h"
 
 namespace osv::ui {
 

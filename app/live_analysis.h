@@ -12,7 +12,7 @@
 #include <QObject>
 
 #include "sheet/analysis.h"
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/tables.h"
 
 namespace osv::ui {

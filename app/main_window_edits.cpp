@@ -10,11 +10,11 @@
 #include <QScopedValueRollback>
 
 #include "app/main_window.h"
-#include "toolkit/numbers.h"
-#include "toolkit/text.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/prompts.h"
-#include "toolkit/ui/qt_text.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/dialogs/ui/prompts.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/text/text.h"
+#include "toolkit/text/ui/qt_text.h"
 #include "workbook/chart.h"
 #include "workbook/references.h"
 #include "workbook/ui/document_grid.h"

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "sheet/file_names.h"
-#include "toolkit/command_line.h"
-#include "toolkit/settings.h"
-#include "toolkit/ui/prompts.h"
+#include "toolkit/dialogs/ui/prompts.h"
+#include "toolkit/startup/command_line.h"
+#include "toolkit/startup/settings.h"
 
 namespace osv::ui {
 

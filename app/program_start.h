@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/hooks.h"
+#include "toolkit/numbers/hooks.h"
 
 class QApplication;
 

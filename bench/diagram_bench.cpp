@@ -6,7 +6,7 @@
 #include <string>
 
 #include "accounts/diagram.h"
-#include "toolkit/locale.h"
+#include "toolkit/numbers/locale.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "sheet/diagnosis_scan.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
-#include "toolkit/files.h"
-#include "toolkit/hooks.h"
-#include "toolkit/locale.h"
+#include "toolkit/files/files.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/locale.h"
 #include "workbook/document.h"
 #include "workbook/tables.h"
 

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 
 namespace osv::bench {
 

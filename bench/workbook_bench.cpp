@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/generated_document.h"
-#include "toolkit/locale.h"
+#include "toolkit/numbers/locale.h"
 #include "workbook/workbook.h"
 
 namespace osv {

@@ -5,7 +5,7 @@
 #         -DOSV_AUTHOR_EMAILS="ivanova@school.example\nbuh@school.example"
 # In OSV_AUTHOR_EMAILS and OSV_AUTHOR_BIOGRAPHY the two characters \n start a
 # new line. The values are written into one generated header,
-# generated/toolkit/author_settings.h in the build folder.
+# generated/toolkit/startup/author_settings.h in the build folder.
 
 set(OSV_AUTHOR_NAME "Разработчики программы osv"
   CACHE STRING "Name shown as the sign-off of messages and as the photo window's caption")
@@ -45,5 +45,5 @@ endforeach()
 string(TOUPPER "${OSV_PHOTO_KEY_SEQUENCE}" OSV_PHOTO_KEY_SEQUENCE_LITERAL)
 
 set(OSV_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/toolkit/author_settings.h.in"
-               "${OSV_GENERATED_DIR}/toolkit/author_settings.h" @ONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/toolkit/startup/author_settings.h.in"
+               "${OSV_GENERATED_DIR}/toolkit/startup/author_settings.h" @ONLY)

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/ui/qt_own_files.h"
+#include "toolkit/startup/ui/qt_own_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -12,9 +12,9 @@
 #include <set>
 
 #include "sheet/file_names.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
-#include "toolkit/system_errors.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/document.h"
 
 namespace osv::report {

@@ -5,9 +5,9 @@
 
 #include "report/gradebook.h"
 #include "sheet/class_lines.h"
-#include "toolkit/hooks.h"
-#include "toolkit/settings.h"
-#include "toolkit/table_text.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/startup/settings.h"
+#include "toolkit/text/table_text.h"
 
 namespace osv::report {
 namespace {

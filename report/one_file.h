@@ -10,7 +10,7 @@
 #include "report/output.h"
 #include "sheet/class_run.h"
 #include "sheet/report.h"
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 
 namespace osv::report {
 

@@ -12,9 +12,9 @@
 #include "sheet/class_keys.h"
 #include "sheet/file_names.h"
 #include "sheet/variants.h"
-#include "toolkit/command_line.h"
-#include "toolkit/parallel.h"
-#include "toolkit/text.h"
+#include "toolkit/startup/command_line.h"
+#include "toolkit/text/text.h"
+#include "toolkit/work/parallel.h"
 
 namespace osv::report {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "sheet/file_names.h"
-#include "toolkit/system_errors.h"
+#include "toolkit/files/system_errors.h"
 
 namespace osv::report {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/terminal_text.h"
+#include "toolkit/text/terminal_text.h"
 
 namespace osv::report {
 
@@ -23,7 +23,7 @@ class Output {
   ~Output();
 
   // What follows is text for the user to read, written in the character set
-  // of the user's locale (toolkit/terminal_text.h), with the documents' texts
+  // of the user's locale (toolkit/text/terminal_text.h), with the documents' texts
   // that could steer a terminal escaped (ShownText); a report in a format of
   // its own (JSON, CSV, PDF) stays as it is made.
   void ForReading();

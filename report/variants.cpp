@@ -9,10 +9,10 @@
 #include "sheet/class_lines.h"
 #include "sheet/class_run.h"
 #include "sheet/variants.h"
-#include "toolkit/file_save.h"
-#include "toolkit/hooks.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/table_text.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/text/table_text.h"
 #include "workbook/document.h"
 
 namespace osv::report {

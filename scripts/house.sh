@@ -30,6 +30,13 @@
 # folder's engine half may include its own folder and the engine halves of
 # the folders below; its ui/ half (app/ is all windows) its own engine half
 # and any folder below. No engine file includes Qt.
+#
+# toolkit/ is a folder per concern, each with its engine half, its ui/ half
+# and its internal/ parts, and they too stand one above another: the engine
+# halves text/, files/, startup/, numbers/, work/, print/, dialogs/, then the
+# ui halves text/ui/, dialogs/ui/, startup/ui/, print/ui/, grids/ui/. An
+# arrow between two of them points down that order; a new folder of
+# toolkit/ takes its place in toolkit_order below.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -77,8 +84,8 @@ function rank_of(top) {
   if (top in rank) return rank[top]
   return 6
 }
-# The folder an arrow starts or ends at: the top folder, toolkit/ with its
-# subfolders (internal/ is part of its parent), and a ui/ half apart.
+# The folder an arrow starts or ends at: the top folder, each folder of
+# toolkit/ (internal/ is part of its parent), and a ui/ half apart.
 function node_of(path,    top, rest, second) {
   top = top_of(path)
   if (top == "(top)") return top
@@ -106,6 +113,11 @@ function count(s, ch,    n, i) {
   n = 0
   while ((i = index(s, ch)) > 0) { n++; s = substr(s, i + 1) }
   return n
+}
+# Why an arrow between two folders of toolkit/ is against the house, or "".
+function toolkit_why(from, to) {
+  if (!(from in toolkit_order) || !(to in toolkit_order)) return "UNPLACED (not in toolkit_order)"
+  return toolkit_order[to] > toolkit_order[from] ? "UP" : ""
 }
 function order_of(top) { return (top in order) ? order[top] : 20 }
 function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
@@ -196,6 +208,11 @@ function end_of_file() {
 BEGIN {
   rank["toolkit"] = 0; rank["workbook"] = 1; rank["accounts"] = 2; rank["sheet"] = 3
   rank["app"] = 4; rank["report"] = 4; rank["(top)"] = 5
+  # Files straight in toolkit/ and toolkit/ui/ (as it stood before its
+  # folders) come below the folders of their half.
+  n = split(". text files startup numbers work print dialogs ui text/ui dialogs/ui startup/ui print/ui grids/ui",
+            concern, " ")
+  for (i = 1; i <= n; i++) toolkit_order[concern[i] == "." ? "toolkit" : "toolkit/" concern[i]] = i
   listing = 1
 }
 listing {
@@ -232,6 +249,7 @@ FNR == 1 {
           if (to_rank > from_rank) why = "UP"
           else if (to_rank == from_rank && top_of(FILENAME) != top_of(target)) why = "ACROSS"
           else if (from_rank < 5 && !is_ui(FILENAME) && is_ui(target)) why = "UP (engine to ui)"
+          else if (from_rank == 0 && to_rank == 0) why = toolkit_why(from, to)
         }
         if (why != "") {
           flagged[arrow] = why

@@ -4,8 +4,8 @@
 person) in three poses and colourings, 205 x 256 pixels, 24-bit RGB PNG.
 
 Only the standard library is needed. The pictures are kept in the sources
-(toolkit/ui/images/); run this again only to change them:
-    python3 scripts/make_portraits.py toolkit/ui/images
+(toolkit/dialogs/ui/images/); run this again only to change them:
+    python3 scripts/make_portraits.py toolkit/dialogs/ui/images
 """
 import math
 import struct

@@ -12,7 +12,7 @@
 
 #include "accounts/opening.h"
 #include "sheet/diagnosis_scan.h"
-#include "toolkit/hooks.h"
+#include "toolkit/numbers/hooks.h"
 
 namespace osv {
 

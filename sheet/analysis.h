@@ -14,7 +14,7 @@
 #include "sheet/diagnosis.h"
 #include "sheet/key_rows.h"
 #include "sheet/sheet.h"
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/class_run.h"
-#include "toolkit/table_text.h"
+#include "toolkit/text/table_text.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -9,11 +9,11 @@
 
 #include "sheet/class_lines.h"
 #include "sheet/file_names.h"
-#include "toolkit/hooks.h"
-#include "toolkit/locale.h"
-#include "toolkit/numbers.h"
-#include "toolkit/parallel.h"
-#include "toolkit/text.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/text/text.h"
+#include "toolkit/work/parallel.h"
 #include "workbook/document.h"
 
 namespace osv {

@@ -16,7 +16,7 @@
 #include "sheet/compare.h"
 #include "sheet/report.h"
 #include "sheet/sheet.h"
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 #include "workbook/document.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"

@@ -6,7 +6,7 @@
 
 #include "sheet/diagnosis_scan.h"
 #include "sheet/report.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/chart.h"
 
 namespace osv {

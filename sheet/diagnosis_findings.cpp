@@ -9,8 +9,8 @@
 
 #include "sheet/diagnosis_scan.h"
 #include "sheet/report.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/chart.h"
 
 namespace osv::diagnosis {

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
-#include "toolkit/slice_size.h"
-#include "toolkit/text.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/text/text.h"
+#include "toolkit/work/slice_size.h"
 #include "workbook/chart.h"
 #include "workbook/journal_source.h"
 

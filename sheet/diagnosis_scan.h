@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "sheet/diagnosis.h"
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

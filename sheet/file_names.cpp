@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "toolkit/terminal_text.h"
+#include "toolkit/text/terminal_text.h"
 
 namespace osv {
 namespace {

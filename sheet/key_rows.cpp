@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "sheet/key_rows.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 namespace {

@@ -12,11 +12,11 @@
 #include "sheet/analysis.h"
 #include "sheet/diagnosis.h"
 #include "sheet/file_names.h"
-#include "toolkit/locale.h"
-#include "toolkit/numbers.h"
-#include "toolkit/parallel.h"
-#include "toolkit/slice_size.h"
-#include "toolkit/text.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/text/text.h"
+#include "toolkit/work/parallel.h"
+#include "toolkit/work/slice_size.h"
 
 namespace osv {
 namespace {

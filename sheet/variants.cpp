@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "sheet/class_keys.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/document.h"
 
 namespace osv {

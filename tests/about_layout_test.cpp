@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/about_layout.h"
+#include "toolkit/dialogs/about_layout.h"
 
 namespace osv {
 namespace {

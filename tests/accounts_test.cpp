@@ -11,7 +11,7 @@
 #include "accounts/opening.h"
 #include "accounts/postings.h"
 #include "engine_fixture.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/tables.h"
 
 namespace osv {

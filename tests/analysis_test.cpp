@@ -17,7 +17,7 @@
 #include "sheet/report.h"
 #include "tests/engine_fixture.h"
 #include "tests/exact_figures.h"
-#include "toolkit/table_text.h"
+#include "toolkit/text/table_text.h"
 #include "workbook/document.h"
 #include "workbook/references.h"
 

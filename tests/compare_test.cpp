@@ -15,8 +15,8 @@
 #include "sheet/class_lines.h"
 #include "sheet/class_run.h"
 #include "sheet/compare.h"
-#include "toolkit/hooks.h"
-#include "toolkit/parallel.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/work/parallel.h"
 
 namespace osv {
 

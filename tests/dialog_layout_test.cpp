@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/dialog_layout.h"
+#include "toolkit/dialogs/dialog_layout.h"
 #include "tests/case_name.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace osv::testing {
 

@@ -17,8 +17,8 @@
 
 #include "engine_fixture.h"
 #include "tests/case_name.h"
-#include "toolkit/files.h"
-#include "toolkit/text.h"
+#include "toolkit/files/files.h"
+#include "toolkit/text/text.h"
 #include "workbook/document.h"
 #include "workbook/tables.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/hooks.h"
-#include "toolkit/locale.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/locale.h"
 #include "workbook/tables.h"
 
 namespace osv::testing {

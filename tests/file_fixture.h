@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 
 namespace osv::file_test {
 

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "toolkit/file_read.h"
-#include "toolkit/file_save.h"
-#include "toolkit/internal/file_io.h"
-#include "toolkit/text.h"
+#include "toolkit/files/file_read.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/files/internal/file_io.h"
+#include "toolkit/text/text.h"
 
 #include "tests/file_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <ostream>
 
 #include "tests/unprivileged.h"
-#include "toolkit/file_read.h"
-#include "toolkit/file_save.h"
-#include "toolkit/system_errors.h"
+#include "toolkit/files/file_read.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/files/system_errors.h"
 
 #include "tests/file_fixture.h"
 

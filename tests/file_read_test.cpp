@@ -14,8 +14,8 @@
 #include <fstream>
 #include <functional>
 
-#include "toolkit/file_read.h"
-#include "toolkit/system_errors.h"
+#include "toolkit/files/file_read.h"
+#include "toolkit/files/system_errors.h"
 
 #include "tests/file_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "toolkit/file_save.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/text.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/text/text.h"
 
 #include "tests/file_fixture.h"
 

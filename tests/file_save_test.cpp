@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/file_read.h"
-#include "toolkit/file_save.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/text.h"
+#include "toolkit/files/file_read.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/text/text.h"
 
 #include "tests/file_fixture.h"
 

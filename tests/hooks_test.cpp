@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "tests/engine_fixture.h"
-#include "toolkit/hooks.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
-#include "toolkit/parallel.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/work/parallel.h"
 #include "workbook/tables.h"
 
 #include <limits>

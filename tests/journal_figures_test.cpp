@@ -18,7 +18,7 @@
 #include "sheet/report.h"
 #include "tests/document_file_fixture.h"
 #include "tests/exact_figures.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 #include "workbook/document.h"
 #include "workbook/journal_figures.h"
 

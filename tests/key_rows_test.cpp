@@ -10,7 +10,7 @@
 
 #include "engine_fixture.h"
 #include "sheet/key_rows.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/document.h"
 
 namespace osv {

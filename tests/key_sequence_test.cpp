@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/case_name.h"
-#include "toolkit/key_sequence.h"
-#include "toolkit/settings.h"
+#include "toolkit/startup/key_sequence.h"
+#include "toolkit/startup/settings.h"
 
 namespace osv {
 namespace {

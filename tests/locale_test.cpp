@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/locale.h"
+#include "toolkit/numbers/locale.h"
 
 namespace osv {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "toolkit/numbers.h"
-#include "toolkit/settings.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/startup/settings.h"
 
 namespace osv {
 namespace {

@@ -3,7 +3,7 @@
 // program's own.
 #pragma once
 
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 
 namespace osv::test_support {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include "toolkit/parallel.h"
+#include "toolkit/work/parallel.h"
 
 namespace osv {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "toolkit/paths.h"
+#include "toolkit/files/paths.h"
 
 #include "tests/file_fixture.h"
 

@@ -9,8 +9,8 @@
 
 #include "sheet/sheet_print.h"
 #include "tests/page_setup.h"
-#include "toolkit/print_layout.h"
-#include "toolkit/text.h"
+#include "toolkit/print/print_layout.h"
+#include "toolkit/text/text.h"
 
 namespace osv {
 namespace {

@@ -3,7 +3,7 @@
 // them there, an installed one leaves the system's folders alone.
 #include <gtest/gtest.h>
 
-#include "toolkit/startup.h"
+#include "toolkit/startup/startup.h"
 
 namespace osv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tests/case_name.h"
 #include "tests/engine_fixture.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/references.h"
 
 namespace osv::testing {

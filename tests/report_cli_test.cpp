@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/report_exec.h"
-#include "toolkit/terminal_text.h"
-#include "toolkit/text.h"
+#include "toolkit/text/terminal_text.h"
+#include "toolkit/text/text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/files.h"
-#include "toolkit/internal/scan.h"
+#include "toolkit/files/files.h"
+#include "toolkit/text/internal/scan.h"
 
 namespace osv {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "tests/unprivileged.h"
-#include "toolkit/files.h"
-#include "toolkit/settings.h"
-#include "toolkit/startup.h"
+#include "toolkit/files/files.h"
+#include "toolkit/startup/settings.h"
+#include "toolkit/startup/startup.h"
 
 namespace osv {
 namespace {

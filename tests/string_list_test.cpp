@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "toolkit/string_list.h"
+#include "toolkit/text/string_list.h"
 
 #include "tests/file_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "toolkit/system_errors.h"
+#include "toolkit/files/system_errors.h"
 
 namespace osv {
 namespace {

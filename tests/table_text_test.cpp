@@ -3,7 +3,7 @@
 // per line, whatever the cells hold.
 #include <gtest/gtest.h>
 
-#include "toolkit/table_text.h"
+#include "toolkit/text/table_text.h"
 
 namespace osv {
 namespace {

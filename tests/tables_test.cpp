@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "toolkit/locale.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/chart.h"
 #include "workbook/tables.h"
 

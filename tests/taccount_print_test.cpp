@@ -13,7 +13,7 @@
 #include "accounts/taccount_print.h"
 #include "tests/engine_fixture.h"
 #include "tests/page_setup.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace osv {
 namespace {

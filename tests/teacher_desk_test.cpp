@@ -13,9 +13,9 @@
 
 #include "tests/report_exec.h"
 #include "tests/terminal_run.h"
-#include "toolkit/file_save.h"
-#include "toolkit/locale.h"
-#include "toolkit/table_text.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/text/table_text.h"
 #include "workbook/document.h"
 
 namespace osv {

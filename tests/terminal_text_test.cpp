@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal_text.h"
+#include "toolkit/text/terminal_text.h"
 
 namespace osv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace osv {
 namespace {

@@ -17,9 +17,9 @@
 #include "sheet/variants.h"
 #include "tests/engine_fixture.h"
 #include "tests/file_fixture.h"
-#include "toolkit/file_save.h"
-#include "toolkit/locale.h"
-#include "toolkit/numbers.h"
+#include "toolkit/files/file_save.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/document.h"
 
 namespace osv {

@@ -4,7 +4,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 namespace {

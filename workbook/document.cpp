@@ -9,12 +9,12 @@
 #include <optional>
 #include <utility>
 
-#include "toolkit/hooks.h"
-#include "toolkit/internal/scan.h"
-#include "toolkit/numbers.h"
-#include "toolkit/parallel.h"
-#include "toolkit/slice_size.h"
-#include "toolkit/text.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/text/internal/scan.h"
+#include "toolkit/text/text.h"
+#include "toolkit/work/parallel.h"
+#include "toolkit/work/slice_size.h"
 #include "workbook/chart.h"
 
 namespace osv {

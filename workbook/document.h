@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

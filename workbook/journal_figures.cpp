@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 namespace {

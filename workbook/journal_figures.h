@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/slice_size.h"
+#include "toolkit/work/slice_size.h"
 
 namespace osv {
 

@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "toolkit/cancellation.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

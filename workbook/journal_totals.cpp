@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 
 namespace osv {
 

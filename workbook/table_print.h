@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 #include "workbook/tables.h"
 
 namespace osv {

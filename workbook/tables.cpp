@@ -15,12 +15,12 @@
 #include <thread>
 #include <unordered_map>
 
-#include "toolkit/locale.h"
-#include "toolkit/memory.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
-#include "toolkit/parallel.h"
-#include "toolkit/slice_size.h"
+#include "toolkit/numbers/locale.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/work/memory.h"
+#include "toolkit/work/parallel.h"
+#include "toolkit/work/slice_size.h"
 #include "workbook/chart.h"
 
 namespace osv {

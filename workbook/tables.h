@@ -388,7 +388,7 @@ std::string FormatSumFull(double value);
 inline constexpr std::size_t kMoneyTextRoom = 340;
 char* WriteMoneyText(char* out, double value, std::string_view separator);
 // How many sums FormatSum and FormatSumFull met that were not finite, in the
-// number context in use (toolkit/number_context.h); a caller compares it
+// number context in use (toolkit/numbers/number_context.h); a caller compares it
 // before and after its work to tell the user.
 std::size_t UnwritableSumCount();
 std::string NormalizeSum(std::string_view text);

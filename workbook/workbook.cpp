@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/numbers.h"
 #include "workbook/chart.h"
 #include "workbook/references.h"
 

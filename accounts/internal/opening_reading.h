@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "accounts/postings.h"
-#include "toolkit/cancellation.h"
-#include "toolkit/number_context.h"
-#include "toolkit/numbers.h"
+#include "toolkit/numbers/number_context.h"
+#include "toolkit/numbers/numbers.h"
+#include "toolkit/work/cancellation.h"
 #include "workbook/journal_figures.h"
 #include "workbook/tables.h"
 

@@ -2,7 +2,7 @@
 #include "accounts/ui/accounts_window.h"
 
 #include "accounts/diagram.h"
-#include "toolkit/settings.h"
+#include "toolkit/startup/settings.h"
 
 namespace osv::ui {
 

@@ -9,11 +9,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "toolkit/ui/accessible_window.h"
-#include "toolkit/ui/grid_commands.h"
-#include "toolkit/ui/print/page_painter.h"
-#include "toolkit/ui/print_preview.h"
-#include "toolkit/ui/window_place.h"
+#include "toolkit/dialogs/ui/accessible_window.h"
+#include "toolkit/dialogs/ui/window_place.h"
+#include "toolkit/grids/ui/grid_commands.h"
+#include "toolkit/print/ui/page_painter.h"
+#include "toolkit/print/ui/print_preview.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

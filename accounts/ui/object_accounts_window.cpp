@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 
 #include "accounts/diagram.h"
-#include "toolkit/settings.h"
+#include "toolkit/startup/settings.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

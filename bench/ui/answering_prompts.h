@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "toolkit/ui/prompts.h"
+#include "toolkit/dialogs/ui/prompts.h"
 
 namespace osv::bench {
 

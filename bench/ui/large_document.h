@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "bench/generated_document.h"
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 
 namespace osv::bench {
 

@@ -12,9 +12,9 @@
 #include "bench/ui/answering_prompts.h"
 #include "bench/ui/large_document.h"
 #include "tests/ui/main_window_controls.h"
-#include "toolkit/hooks.h"
-#include "toolkit/ui/prompts.h"
-#include "toolkit/ui/qt_own_files.h"
+#include "toolkit/dialogs/ui/prompts.h"
+#include "toolkit/numbers/hooks.h"
+#include "toolkit/startup/ui/qt_own_files.h"
 #include "workbook/ui/document_grid.h"
 
 namespace osv::ui {

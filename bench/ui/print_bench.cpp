@@ -25,9 +25,9 @@
 #include "sheet/sheet.h"
 #include "sheet/ui/print/sheet_pdf.h"
 #include "tests/ui/main_window_controls.h"
-#include "toolkit/ui/grid_commands.h"
-#include "toolkit/ui/print/page_painter.h"
-#include "toolkit/ui/prompts.h"
+#include "toolkit/dialogs/ui/prompts.h"
+#include "toolkit/grids/ui/grid_commands.h"
+#include "toolkit/print/ui/page_painter.h"
 #include "workbook/document.h"
 #include "workbook/table_print.h"
 

@@ -26,7 +26,7 @@
 #include "sheet/ui/account_sheet_window.h"
 #include "sheet/ui/object_sheet_window.h"
 #include "tests/ui/main_window_controls.h"
-#include "toolkit/ui/prompts.h"
+#include "toolkit/dialogs/ui/prompts.h"
 
 namespace osv::ui {
 namespace {

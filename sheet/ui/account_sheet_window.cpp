@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "toolkit/settings.h"
-#include "toolkit/ui/accessible_window.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/readable_colour.h"
+#include "toolkit/dialogs/ui/accessible_window.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/dialogs/ui/readable_colour.h"
+#include "toolkit/startup/settings.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

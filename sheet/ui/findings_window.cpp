@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "sheet/ui/row_mark_sources.h"
-#include "toolkit/settings.h"
-#include "toolkit/ui/accessible_window.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/readable_colour.h"
-#include "toolkit/ui/window_place.h"
+#include "toolkit/dialogs/ui/accessible_window.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/dialogs/ui/readable_colour.h"
+#include "toolkit/dialogs/ui/window_place.h"
+#include "toolkit/startup/settings.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

@@ -3,8 +3,8 @@
 
 #include <QCloseEvent>
 
-#include "toolkit/settings.h"
-#include "toolkit/ui/accessible_window.h"
+#include "toolkit/dialogs/ui/accessible_window.h"
+#include "toolkit/startup/settings.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

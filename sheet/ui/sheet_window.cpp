@@ -12,11 +12,11 @@
 #include "sheet/layout.h"
 #include "sheet/report.h"
 #include "sheet/sheet_print.h"
-#include "toolkit/table_text.h"
-#include "toolkit/ui/accessible_window.h"
-#include "toolkit/ui/clipped_cell_tips.h"
-#include "toolkit/ui/grid_commands.h"
-#include "toolkit/ui/window_place.h"
+#include "toolkit/dialogs/ui/accessible_window.h"
+#include "toolkit/dialogs/ui/window_place.h"
+#include "toolkit/grids/ui/clipped_cell_tips.h"
+#include "toolkit/grids/ui/grid_commands.h"
+#include "toolkit/text/table_text.h"
 #include "workbook/ui/window_layout.h"
 
 namespace osv::ui {

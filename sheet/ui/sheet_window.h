@@ -13,7 +13,7 @@
 
 #include "sheet/sheet.h"
 #include "sheet/ui/sheet_model.h"
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 
 namespace osv::ui {
 

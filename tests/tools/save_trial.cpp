@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/files.h"
+#include "toolkit/files/files.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "tests/ui/main_window_fixture.h"
 #include "tests/ui/when_modal.h"
-#include "toolkit/about_layout.h"
-#include "toolkit/settings.h"
-#include "toolkit/ui/about_dialog.h"
-#include "toolkit/ui/dialog_window.h"
-#include "toolkit/ui/dialogs.h"
+#include "toolkit/dialogs/about_layout.h"
+#include "toolkit/dialogs/ui/about_dialog.h"
+#include "toolkit/dialogs/ui/dialog_window.h"
+#include "toolkit/dialogs/ui/dialogs.h"
+#include "toolkit/startup/settings.h"
 
 namespace osv::ui {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/when_modal.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/dialogs.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/dialogs/ui/dialogs.h"
 
 namespace osv::ui::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
-#include "toolkit/ui/readable_colour.h"
+#include "toolkit/dialogs/ui/readable_colour.h"
 #include "workbook/ui/row_marks.h"
 
 namespace osv::ui::test {

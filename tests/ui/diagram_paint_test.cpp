@@ -10,7 +10,7 @@
 
 #include "accounts/ui/t_account_diagram.h"
 #include "tests/account_side.h"
-#include "toolkit/locale.h"
+#include "toolkit/numbers/locale.h"
 
 namespace osv::ui {
 namespace {

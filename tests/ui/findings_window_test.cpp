@@ -13,8 +13,8 @@
 #include "sheet/ui/findings_window.h"
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/qt_text.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/text/ui/qt_text.h"
 #include "workbook/document.h"
 #include "workbook/ui/row_marks.h"
 

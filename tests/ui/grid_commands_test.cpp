@@ -12,8 +12,8 @@
 
 #include "sheet/report.h"
 #include "tests/ui/main_window_fixture.h"
-#include "toolkit/table_text.h"
-#include "toolkit/ui/grid_commands.h"
+#include "toolkit/grids/ui/grid_commands.h"
+#include "toolkit/text/table_text.h"
 #include "workbook/table_print.h"
 
 namespace osv::ui::test {

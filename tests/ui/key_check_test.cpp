@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "tests/ui/road_fixture.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/qt_text.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/text/ui/qt_text.h"
 #include "workbook/document.h"
 #include "workbook/ui/row_marks.h"
 

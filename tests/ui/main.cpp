@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "toolkit/ui/qt_own_files.h"
+#include "toolkit/startup/ui/qt_own_files.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // Qt is not built with the sanitizer, so a read of freed memory inside it

@@ -31,10 +31,10 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
-#include "toolkit/files.h"
-#include "toolkit/system_errors.h"
-#include "toolkit/text.h"
-#include "toolkit/ui/announcement.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/files/files.h"
+#include "toolkit/files/system_errors.h"
+#include "toolkit/text/text.h"
 #include "workbook/document.h"
 #include "workbook/ui/file_text.h"
 

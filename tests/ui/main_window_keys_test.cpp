@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/ui/main_window_fixture.h"
-#include "toolkit/ui/grid_commands.h"
+#include "toolkit/grids/ui/grid_commands.h"
 
 namespace osv::ui::test {
 namespace {

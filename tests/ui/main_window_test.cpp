@@ -7,7 +7,7 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/main_window_fixture.h"
-#include "toolkit/ui/qt_text.h"
+#include "toolkit/text/ui/qt_text.h"
 #include "workbook/chart.h"
 
 namespace osv::ui::test {

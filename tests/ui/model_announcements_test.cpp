@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 #include "workbook/document.h"
 #include "workbook/tables.h"
 #include "workbook/ui/table_model.h"

@@ -19,13 +19,13 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/when_modal.h"
-#include "toolkit/settings.h"
-#include "toolkit/ui/about_dialog.h"
-#include "toolkit/ui/dialogs.h"
-#include "toolkit/ui/image_store.h"
-#include "toolkit/ui/keyboard_state.h"
-#include "toolkit/ui/photo_window.h"
-#include "toolkit/ui/toolkit_start.h"
+#include "toolkit/dialogs/ui/about_dialog.h"
+#include "toolkit/dialogs/ui/dialogs.h"
+#include "toolkit/dialogs/ui/image_store.h"
+#include "toolkit/dialogs/ui/keyboard_state.h"
+#include "toolkit/dialogs/ui/photo_window.h"
+#include "toolkit/startup/settings.h"
+#include "toolkit/startup/ui/toolkit_start.h"
 
 namespace osv::ui {
 namespace {

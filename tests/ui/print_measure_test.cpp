@@ -7,7 +7,7 @@
 #include <QFontMetricsF>
 #include <QPdfWriter>
 
-#include "toolkit/ui/print/page_painter.h"
+#include "toolkit/print/ui/page_painter.h"
 
 namespace osv::ui::test {
 namespace {

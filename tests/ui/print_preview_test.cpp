@@ -20,7 +20,7 @@
 #include <string>
 
 #include "tests/ui/when_modal.h"
-#include "toolkit/ui/print_preview.h"
+#include "toolkit/print/ui/print_preview.h"
 
 namespace osv::ui {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "tests/case_name.h"
 #include "tests/ui/road_fixture.h"
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace osv::ui::test {
 namespace {

@@ -23,11 +23,11 @@
 #include "tests/ui/road_fixture.h"
 #include "tests/ui/when_modal.h"
 #include "tests/ui/window_manager.h"
-#include "toolkit/ui/about_dialog.h"
-#include "toolkit/ui/announcement.h"
-#include "toolkit/ui/grid_commands.h"
-#include "toolkit/ui/photo_window.h"
-#include "toolkit/ui/toolkit_start.h"
+#include "toolkit/dialogs/ui/about_dialog.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/dialogs/ui/photo_window.h"
+#include "toolkit/grids/ui/grid_commands.h"
+#include "toolkit/startup/ui/toolkit_start.h"
 
 namespace osv::ui::test {
 namespace {

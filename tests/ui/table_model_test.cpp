@@ -9,7 +9,7 @@
 
 #include <QSignalSpy>
 
-#include "toolkit/ui/clipped_cell_tips.h"
+#include "toolkit/grids/ui/clipped_cell_tips.h"
 #include "workbook/tables.h"
 #include "workbook/ui/document_grid.h"
 #include "workbook/ui/row_marks.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "toolkit/ui/window_place.h"
+#include "toolkit/dialogs/ui/window_place.h"
 
 namespace osv::ui {
 namespace {

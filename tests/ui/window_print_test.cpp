@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/ui/road_fixture.h"
-#include "toolkit/ui/grid_commands.h"
+#include "toolkit/grids/ui/grid_commands.h"
 
 namespace osv::ui::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <QPalette>
 #include <QScopedValueRollback>
 
-#include "toolkit/ui/clipped_cell_tips.h"
-#include "toolkit/ui/readable_colour.h"
+#include "toolkit/dialogs/ui/readable_colour.h"
+#include "toolkit/grids/ui/clipped_cell_tips.h"
 
 namespace osv::ui {
 

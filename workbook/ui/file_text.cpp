@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include "toolkit/text.h"
-#include "toolkit/ui/announcement.h"
+#include "toolkit/dialogs/ui/announcement.h"
+#include "toolkit/text/text.h"
 
 namespace osv::ui {
 

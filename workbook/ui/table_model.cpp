@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "toolkit/text.h"
+#include "toolkit/text/text.h"
 
 namespace osv::ui {
 

@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
-#include "toolkit/ui/dialog_window.h"
+#include "toolkit/dialogs/ui/dialog_window.h"
 
 namespace osv::ui {
 

@@ -4,7 +4,7 @@
 #include <QPagedPaintDevice>
 
 #include "sheet/sheet_print.h"
-#include "toolkit/ui/print/page_painter.h"
+#include "toolkit/print/ui/page_painter.h"
 
 namespace osv::ui {
 

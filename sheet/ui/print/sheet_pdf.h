@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sheet/sheet.h"
-#include "toolkit/print_layout.h"
+#include "toolkit/print/print_layout.h"
 
 namespace osv::ui {
 
