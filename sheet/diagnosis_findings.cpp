@@ -26,7 +26,7 @@ double Cents(double v) { return std::round(v * 100); }
 bool SameSum(double a, double b) { return Cents(a) == Cents(b); }
 
 // "5", "5 и 9", "5, 9 и 12", "5, 9, ... 30 и еще 7".
-std::string RowNumbers(const std::vector<int>& rows) {
+std::string RowNumbers(std::span<const int> rows) {
   std::string text;
   const std::size_t named = std::min(rows.size(), kNamedRows);
   for (std::size_t i = 0; i < named; ++i) {
@@ -50,12 +50,12 @@ const char* TableGenitive(Table table) {
 }
 
 // "В строке 5 журнала", "В строках 5 и 9 журнала".
-std::string InRows(const std::vector<int>& rows, Table table) {
+std::string InRows(std::span<const int> rows, Table table) {
   return (rows.size() == 1 ? "В строке " : "В строках ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
 // "строка 5 таблицы 2", "строки 5 и 9 таблицы 2".
-std::string NamedRows(const std::vector<int>& rows, Table table) {
+std::string NamedRows(std::span<const int> rows, Table table) {
   return (rows.size() == 1 ? "строка " : "строки ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
@@ -638,9 +638,9 @@ std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {
     const int row = crossing == scan.object_crossings.end() ? 0
                     : k == 0                                ? crossing->second.to_debit
                                                             : crossing->second.to_credit;
-    std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + object.name.name + "» (счет " +
-                       AccountNumber(n) + ", " + NamedRows(object.rows, Table::kRemainders) + ") закончил период с " +
-                       SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
+    std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + std::string(object.name.name) +
+                       "» (счет " + AccountNumber(n) + ", " + NamedRows(object.rows, Table::kRemainders) +
+                       ") закончил период с " + SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
                        (supplier ? "выданный поставщику." : "полученный от покупателя.");
     text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
                     : std::string(" Аванс был уже в начале периода.");

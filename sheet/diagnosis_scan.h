@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,13 +62,17 @@ struct Running {
   double net = 0;
   int to_debit = 0, to_credit = 0;
   // Without branches: a balance near zero goes either way at random, and a
-  // mispredicted branch a row cost more than the rest of the row.
+  // mispredicted branch a row cost more than the rest of the row. The rows
+  // are taken by masks, since a compiler may turn a choice back into a
+  // branch, which then waits for the balance to come from memory.
   void Add(double delta, int row) {
     const int before = Sign(net);
     net += delta;
     const int after = Sign(net);
-    to_debit = after > before && after > 0 ? row : to_debit;
-    to_credit = after < before && after < 0 ? row : to_credit;
+    const int up = static_cast<int>(after > before) & static_cast<int>(after > 0);
+    const int down = static_cast<int>(after < before) & static_cast<int>(after < 0);
+    to_debit += (row - to_debit) & -up;
+    to_credit += (row - to_credit) & -down;
   }
   // Below half a kopeck is none.
   static int Sign(double v) { return static_cast<int>(v > 0.005) - static_cast<int>(v < -0.005); }
@@ -95,35 +100,22 @@ struct ObjectKey {
   std::int64_t account;
   std::string_view name;
 };
-struct ObjectName {
-  std::int64_t account;
-  std::string name;
-};
-struct ObjectKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(const ObjectKey& k) const noexcept {
-    return std::hash<std::string_view>()(k.name) ^ static_cast<std::size_t>(k.account) * 0x9E3779B97F4A7C15ULL;
-  }
-  std::size_t operator()(const ObjectName& k) const noexcept { return (*this)(ObjectKey{k.account, k.name}); }
-};
-struct ObjectKeyEqual {
-  using is_transparent = void;
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const noexcept {
-    return a.account == b.account && std::string_view(a.name) == std::string_view(b.name);
-  }
-};
-template <class Key, class T>
-using ObjectMap = std::unordered_map<Key, T, ObjectKeyHash, ObjectKeyEqual>;
 
+// Move only: its objects' names and rows are views into its own storage.
 struct JournalScan {
+  JournalScan() = default;
+  JournalScan(JournalScan&&) = default;
+  JournalScan& operator=(JournalScan&&) = default;
+  JournalScan(const JournalScan&) = delete;
+  JournalScan& operator=(const JournalScan&) = delete;
+
   std::vector<RowGroup> groups;  // in the order first met
   EntryOrder order;
 
   // What tables 1 and 2 hold, by row of table 2 (from 1): its account and
   // its object when the account is a supplier's or customer's (-1 for
   // none), side by side since every reference reads both; its debit and
-  // credit remainders; its object's name.
+  // credit remainders; the objects of 60 and of 62 named as the row's is.
   struct Table2Row {
     std::int64_t account = 0;
     std::int32_t object = -1;
@@ -131,19 +123,21 @@ struct JournalScan {
   int table2_rows = 0;
   std::vector<Table2Row> table2;
   std::vector<std::pair<double, double>> table2_sums;
-  std::vector<std::string> table2_names;
+  std::vector<std::array<std::int32_t, 2>> table2_named;
   std::array<bool, 100> has_objects{};  // the accounts 0..99 that table 2 names
   std::unordered_set<std::int64_t> other_objects;
   // The objects of the supplier and customer accounts: their rows of table 2
-  // and their openings (debit less credit).
+  // and their openings (debit less credit). Their names and rows are kept
+  // together, a few allocations for any number of objects.
   struct Object {
-    ObjectName name;
-    std::vector<int> rows;
+    ObjectKey name;             // viewed in object_names
+    std::span<const int> rows;  // viewed in object_rows
     double opening;
     double net = 0;  // at the end of the journal
   };
   std::vector<Object> objects;
-  ObjectMap<ObjectName, std::int32_t> object_of;
+  std::vector<char> object_names;
+  std::vector<int> object_rows;
   // Each account's opening in table 1, debit less credit.
   std::unordered_map<std::int64_t, double> account_opening;
 
@@ -181,9 +175,8 @@ struct JournalScan {
     if (r <= 0 || r > table2_rows) return -1;
     const auto row = static_cast<std::size_t>(r);
     if (table2[row].account == n) return table2[row].object;
-    return IsSettlementWithObjects(n) ? ObjectByName(n, row) : -1;
+    return IsSettlementWithObjects(n) ? table2_named[row][n == 60 ? 0 : 1] : -1;
   }
-  std::int32_t ObjectByName(std::int64_t n, std::size_t row) const;
 };
 
 // Reads the journal from its cells, or from `figures` when given, in slices
