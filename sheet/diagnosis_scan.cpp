@@ -291,7 +291,7 @@ class SliceScanner {
                JournalScan::Slice bounds, bool numbers)
       : t_(tables), cancel_(cancel), stop_(stop), numbers_(numbers) {
     out_.moves = std::move(bounds);
-    out_.moves.objects.assign(t_.objects.size() + 1, 0);
+    out_.moves.objects.assign(t_.objects.size() + JournalScan::Slice::kNoObject, 0);
     if (numbers_) out_.numbers.reserve(static_cast<std::size_t>(out_.moves.last - out_.moves.first + 1));
   }
 
@@ -350,7 +350,7 @@ class SliceScanner {
       const std::uint8_t account = plain_account_[n];
       plain = plain & ((account & kTitled) != 0) & (r >= 0) & (r <= rows2) & (own | !inside) &
               ((r > 0) | ((account & kWithObjects) == 0));
-      object[k] = own & (referred.object >= 0) ? static_cast<std::size_t>(referred.object) + 1 : 0;
+      object[k] = ObjectPlace(own & (referred.object >= 0), referred.object, row, k);
     }
     if (!plain) return false;
     if (numbers_) {
@@ -360,12 +360,18 @@ class SliceScanner {
     for (int k = 0; k < 2; ++k) {
       const double delta = k == 0 ? f.amount : -f.amount;
       out_.moves.accounts[f.account[k]] += delta;
-      double* const moved = object[k] != 0
-                                ? &out_.moves.objects[object[k]]
-                                : &no_object_[static_cast<std::size_t>(row * 2 + k) & (no_object_.size() - 1)];
-      *moved += delta;
+      out_.moves.objects[object[k]] += delta;
     }
     return true;
+  }
+  // Where a side adds to the objects' moves: its object's place, or one of
+  // those of no object, chosen by masks, since a compiler may make a
+  // branch of a choice, and references with and without an object come in
+  // any order.
+  static std::size_t ObjectPlace(bool named, std::int32_t object, int row, int k) {
+    const std::size_t mask = std::size_t{0} - static_cast<std::size_t>(named);
+    const std::size_t none = static_cast<std::size_t>(row * 2 + k) % JournalScan::Slice::kNoObject;
+    return ((static_cast<std::size_t>(object) + JournalScan::Slice::kNoObject) & mask) | (none & ~mask);
   }
   void Side(const ReferenceRead& ref, int k, int row, double amount);
   void AccountMistake(const ReferenceRead& ref, int k, int row, double amount);
@@ -385,9 +391,6 @@ class SliceScanner {
       flags[n] = static_cast<std::uint8_t>((untitled_[n] ? 0 : kTitled) | (t_.has_objects[n] ? kWithObjects : 0));
     return flags;
   }();
-  // Where the sides of no object add their amounts, in turn: adding each to
-  // one place made every row wait for the one before it.
-  std::array<double, 16> no_object_{};
   RowRead read_;  // the row being read
   SliceScan out_;
   std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of_;
@@ -420,9 +423,7 @@ void SliceScanner::Side(const ReferenceRead& ref, int k, int row, double amount)
     out_.moves.accounts[static_cast<std::size_t>(n)] += delta;
   else
     out_.moves.other_accounts[n] += delta;
-  double* const moved = object >= 0 ? &out_.moves.objects[static_cast<std::size_t>(object + 1)]
-                                    : &no_object_[static_cast<std::size_t>(row * 2 + k) & (no_object_.size() - 1)];
-  *moved += delta;
+  out_.moves.objects[ObjectPlace(object >= 0, object, row, k)] += delta;
 }
 
 void SliceScanner::AccountMistake(const ReferenceRead& ref, int k, int row, double amount) {
@@ -613,7 +614,7 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const auto o = static_cast<std::size_t>(objects[i]);
       by_object[s][i].net =
-          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].objects[o + 1];
+          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].MovedObject(o);
     }
   }
   const std::string separator = Numbers().Separator();
@@ -694,7 +695,7 @@ void FollowWrongSides(const JournalSource& journal, const Cancellation* cancel, 
     for (std::size_t n = 0; n < slice.accounts.size(); ++n)
       if (slice.accounts[n] != 0) nets[static_cast<std::int64_t>(n)] += slice.accounts[n];
     for (const auto& [n, moved] : slice.other_accounts) nets[n] += moved;
-    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.objects[o + 1];
+    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.MovedObject(o);
   }
   std::vector<std::int64_t> accounts;
   for (const auto& [n, net] : nets) {

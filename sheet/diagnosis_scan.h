@@ -142,13 +142,17 @@ struct JournalScan {
   std::unordered_map<std::int64_t, double> account_opening;
 
   // The slices the journal was read in, each with how much it moved the
-  // balance of each account and object (debit less credit; objects by
-  // index + 1, 0 for the sides of no object).
+  // balance of each account and object (debit less credit).
   struct Slice {
+    // The objects' places follow those the sides of no object add to in
+    // turn: adding each to one place made every row wait for the one
+    // before it.
+    static constexpr std::size_t kNoObject = 16;
     int first = 1, last = 0;  // journal rows
     std::array<double, 100> accounts{};
     std::unordered_map<std::int64_t, double> other_accounts;
-    std::vector<double> objects;
+    std::vector<double> objects;  // kNoObject places, then by index
+    double MovedObject(std::size_t o) const { return objects[o + kNoObject]; }
     double Moved(std::int64_t n) const {
       if (n >= 0 && n < 100) return accounts[static_cast<std::size_t>(n)];
       const auto it = other_accounts.find(n);
