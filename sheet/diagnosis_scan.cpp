@@ -593,12 +593,8 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
           object_at[static_cast<std::size_t>(scan.ObjectOf(which == 0 ? 60 : 62, static_cast<std::int64_t>(r)) + 1)];
   }
   // The same by a plain reference's account of two digits.
-  std::array<std::int32_t, 256> plain_account_at;
   std::array<const std::int32_t*, 256> plain_object_at;
-  for (std::size_t n = 0; n < 256; ++n) {
-    plain_account_at[n] = n < 100 ? account_at[n] : -1;
-    plain_object_at[n] = object_at_row[n == 60 ? 0 : n == 62 ? 1 : 2].data();
-  }
+  for (std::size_t n = 0; n < 256; ++n) plain_object_at[n] = object_at_row[n == 60 ? 0 : n == 62 ? 1 : 2].data();
   // Each slice starts from the openings and what the slices before it moved.
   const std::size_t count = scan.slices.size();
   std::vector<std::vector<Running>> by_account(count), by_object(count);
@@ -625,6 +621,12 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
     // of every slice lay on one cache line, which each row then took away
     // from the other threads.
     std::vector<Running> account_runs(by_account[s]), object_runs(by_object[s]);
+    // The accounts 0 to 99 by number, followed or not: every side adds to
+    // its account's place, since a choice between following and not was a
+    // branch that went either way.
+    std::array<Running, 256> by_number{};
+    for (std::size_t n = 0; n < 100; ++n)
+      if (account_at[n] >= 0) by_number[n] = account_runs[static_cast<std::size_t>(account_at[n])];
     ForRows(
         journal, silence, scan.slices[s].first, scan.slices[s].last,
         [&](const auto& rows, int first, int last, int base) {
@@ -642,8 +644,7 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
                 for (int k = 0; k < 2; ++k) {
                   const std::uint8_t n = figures.account[k];
                   const double delta = k == 0 ? figures.amount : -figures.amount;
-                  const std::int32_t account = plain_account_at[n];
-                  if (account >= 0) account_runs[static_cast<std::size_t>(account)].Add(delta, base + r);
+                  by_number[n].Add(delta, base + r);
                   const std::int32_t object = plain_object_at[n][std::min(
                       static_cast<std::size_t>(static_cast<std::uint32_t>(figures.object_row[k])), table2_places - 1)];
                   if (object >= 0) object_runs[static_cast<std::size_t>(object)].Add(delta, base + r);
@@ -655,7 +656,9 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
             for (int k = 0; k < 2; ++k) {
               const ReferenceRead& ref = read.side[k];
               const double delta = k == 0 ? read.amount.value : -read.amount.value;
-              if (const std::int32_t at = followed(ref.account); at >= 0)
+              if (ref.account >= 0 && ref.account < 100)
+                by_number[static_cast<std::size_t>(ref.account)].Add(delta, base + r);
+              else if (const std::int32_t at = followed(ref.account); at >= 0)
                 account_runs[static_cast<std::size_t>(at)].Add(delta, base + r);
               if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
               const std::int32_t at =
@@ -665,6 +668,8 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
           }
           return true;
         });
+    for (std::size_t n = 0; n < 100; ++n)
+      if (account_at[n] >= 0) account_runs[static_cast<std::size_t>(account_at[n])] = by_number[n];
     by_account[s] = std::move(account_runs);
     by_object[s] = std::move(object_runs);
   });

@@ -66,16 +66,17 @@ struct Running {
   // are taken by masks, since a compiler may turn a choice back into a
   // branch, which then waits for the balance to come from memory.
   void Add(double delta, int row) {
-    const int before = Sign(net);
+    // Over to a side: on it now, not before (Sign's comparisons, apart).
+    const bool was_debit = net > kNone, was_credit = net < -kNone;
     net += delta;
-    const int after = Sign(net);
-    const int up = static_cast<int>(after > before) & static_cast<int>(after > 0);
-    const int down = static_cast<int>(after < before) & static_cast<int>(after < 0);
+    const int up = static_cast<int>((net > kNone) & !was_debit);
+    const int down = static_cast<int>((net < -kNone) & !was_credit);
     to_debit += (row - to_debit) & -up;
     to_credit += (row - to_credit) & -down;
   }
   // Below half a kopeck is none.
-  static int Sign(double v) { return static_cast<int>(v > 0.005) - static_cast<int>(v < -0.005); }
+  static constexpr double kNone = 0.005;
+  static int Sign(double v) { return static_cast<int>(v > kNone) - static_cast<int>(v < -kNone); }
 };
 
 struct EntryOrder {
