@@ -85,7 +85,7 @@ class ScanRun {
     thread_.join();
   }
 
-  std::shared_ptr<const diagnosis::JournalScan> Result() {
+  std::shared_ptr<diagnosis::JournalScan> Result() {
     if (!thread_.joinable()) return Scan();
     thread_.join();
     if (error_) std::rethrow_exception(error_);
@@ -93,9 +93,8 @@ class ScanRun {
   }
 
  private:
-  std::shared_ptr<const diagnosis::JournalScan> Scan() const {
-    return std::make_shared<const diagnosis::JournalScan>(
-        diagnosis::ScanJournal(d_, figures_, cancel_, &stop_, 0, threads_));
+  std::shared_ptr<diagnosis::JournalScan> Scan() const {
+    return std::make_shared<diagnosis::JournalScan>(diagnosis::ScanJournal(d_, figures_, cancel_, &stop_, 0, threads_));
   }
 
   const Document& d_;
@@ -104,7 +103,7 @@ class ScanRun {
   const unsigned threads_;  // that the sets are opened on
   std::atomic<bool> stop_{false};
   std::thread thread_;
-  std::shared_ptr<const diagnosis::JournalScan> result_;
+  std::shared_ptr<diagnosis::JournalScan> result_;
   std::exception_ptr error_;
 };
 
@@ -242,7 +241,7 @@ class AnalysisComposer {
       a.accounts_ = accounts;
     }
     if (accounts_wanted) a.check_ = Check(journal_total);
-    if (request.diagnosis) a.diagnosis_ = Diagnosed(a, scan_had ? scan_had : scan->Result());
+    if (request.diagnosis) a.diagnosis_ = scan_had ? Diagnosed(a, scan_had) : Diagnosed(a, scan->Result());
   }
 
   std::shared_ptr<const diagnosis::JournalScan> PreviousScan() const {
@@ -251,6 +250,18 @@ class AnalysisComposer {
         part->journal == JournalStamp(d_))
       return part->scan;
     return nullptr;
+  }
+
+  // A scan of its own a report's composition keeps no longer, since no later
+  // one takes parts over: the findings take its notes instead of copies.
+  std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,
+                                                           std::shared_ptr<diagnosis::JournalScan> fresh) const {
+    if (!figures_) return Diagnosed(a, std::shared_ptr<const diagnosis::JournalScan>(std::move(fresh)));
+    auto part = std::make_shared<Analysis::DiagnosisPart>();
+    part->accounts = a.accounts_;
+    part->check = a.check_;
+    part->diagnosis = diagnosis::Diagnose(d_, *fresh, a.Accounts(), a.AccountSheet(), a.Check(), &fresh->object_notes);
+    return part;
   }
 
   std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,

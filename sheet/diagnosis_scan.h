@@ -195,9 +195,10 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
                         const std::atomic<bool>* stop = nullptr, int slices = 0, unsigned threads = 1);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
-// of accounts.
+// of accounts. `notes`, when given, are the scan's object notes handed over
+// instead of copied, by a caller that keeps the scan no longer.
 Diagnosis Diagnose(const Document& document, const JournalScan& scan, const AccountSet& accounts,
-                   const Sheet& account_sheet, const SheetCheck& check);
+                   const Sheet& account_sheet, const SheetCheck& check, std::vector<Finding>* notes = nullptr);
 
 // The notes of the suppliers and customers whose balances stand on the side
 // of an advance at the end of the journal, as the scan followed them.
