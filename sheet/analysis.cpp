@@ -59,8 +59,8 @@ constexpr int kScanBesideFrom = 16384;
 // It ends when its result is taken, or is stopped when the opening fails.
 class ScanRun {
  public:
-  ScanRun(const Document& d, const JournalFigures* figures, const Cancellation* cancel, unsigned threads)
-      : d_(d), figures_(figures), cancel_(cancel), threads_(threads) {
+  ScanRun(const Document& d, const JournalFigures* figures, const Cancellation* cancel)
+      : d_(d), figures_(figures), cancel_(cancel) {
     const int rows = figures ? figures->Rows() : d.journal.DataRowCount();
     if (rows < kScanBesideFrom) return;
     try {
@@ -94,13 +94,12 @@ class ScanRun {
 
  private:
   std::shared_ptr<diagnosis::JournalScan> Scan() const {
-    return std::make_shared<diagnosis::JournalScan>(diagnosis::ScanJournal(d_, figures_, cancel_, &stop_, 0, threads_));
+    return std::make_shared<diagnosis::JournalScan>(diagnosis::ScanJournal(d_, figures_, cancel_, &stop_));
   }
 
   const Document& d_;
   const JournalFigures* figures_;
   const Cancellation* cancel_;
-  const unsigned threads_;  // that the sets are opened on
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::shared_ptr<diagnosis::JournalScan> result_;
@@ -231,7 +230,7 @@ class AnalysisComposer {
     }
     const std::shared_ptr<const diagnosis::JournalScan> scan_had = request.diagnosis ? PreviousScan() : nullptr;
     std::optional<ScanRun> scan;
-    if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_, threads_);
+    if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_);
     std::optional<double> journal_total;
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
     if (objects) a.objects_ = objects;

@@ -535,9 +535,9 @@ void RunEach(std::size_t count, Work work) {
 constexpr int kRowsPerSlice = static_cast<int>(SliceSize(16384, 8));
 constexpr int kMostSlices = 4;
 
-std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {
-  const int most = std::max(kMostSlices, static_cast<int>(std::min(threads, 64u)));
-  const int count = asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, most);
+std::vector<JournalScan::Slice> SlicesOf(int rows, int asked) {
+  const int count =
+      asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
   std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
   for (int s = 0; s < count; ++s) {
     slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
@@ -723,7 +723,7 @@ void FollowWrongSides(const JournalSource& journal, const Cancellation* cancel, 
 }  // namespace
 
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop, int slices_asked, unsigned threads) {
+                        const std::atomic<bool>* stop, int slices_asked) {
   const std::string separator = Numbers().Separator();
   JournalScan scan;
   {
@@ -731,7 +731,7 @@ JournalScan ScanJournal(const Document& document, const JournalFigures* figures,
     ReadTables(document, scan);
   }
   const JournalSource journal(document, figures);
-  std::vector<JournalScan::Slice> bounds = SlicesOf(journal.Rows(), slices_asked, threads);
+  std::vector<JournalScan::Slice> bounds = SlicesOf(journal.Rows(), slices_asked);
   std::vector<SliceScan> slices(bounds.size());
   std::atomic<bool> stopped{false};
   RunEach(bounds.size(), [&](std::size_t s) {

@@ -189,10 +189,11 @@ struct JournalScan {
 // close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
 // (the scan ends early, its result unused) may end it part way.
 // `slices` chooses how many (0: by the journal's length, a slice of every
-// 16 384 rows, at most 4 or `threads`, those the sets are opened on beside
-// it); whatever they are, the scan is the same.
+// 16 384 rows, at most 4, whatever the threads the sets are opened on beside
+// it: more only took the cores those wanted); whatever they are, the scan is
+// the same.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop = nullptr, int slices = 0, unsigned threads = 1);
+                        const std::atomic<bool>* stop = nullptr, int slices = 0);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
 // of accounts. `notes`, when given, are the scan's object notes handed over
