@@ -59,8 +59,8 @@ constexpr int kScanBesideFrom = 16384;
 // It ends when its result is taken, or is stopped when the opening fails.
 class ScanRun {
  public:
-  ScanRun(const Document& d, const JournalFigures* figures, const Cancellation* cancel, unsigned threads)
-      : d_(d), figures_(figures), cancel_(cancel), threads_(threads) {
+  ScanRun(const Document& d, const JournalFigures* figures, const Cancellation* cancel)
+      : d_(d), figures_(figures), cancel_(cancel) {
     const int rows = figures ? figures->Rows() : d.journal.DataRowCount();
     if (rows < kScanBesideFrom) return;
     try {
@@ -85,7 +85,7 @@ class ScanRun {
     thread_.join();
   }
 
-  std::shared_ptr<const diagnosis::JournalScan> Result() {
+  std::shared_ptr<diagnosis::JournalScan> Result() {
     if (!thread_.joinable()) return Scan();
     thread_.join();
     if (error_) std::rethrow_exception(error_);
@@ -93,18 +93,16 @@ class ScanRun {
   }
 
  private:
-  std::shared_ptr<const diagnosis::JournalScan> Scan() const {
-    return std::make_shared<const diagnosis::JournalScan>(
-        diagnosis::ScanJournal(d_, figures_, cancel_, &stop_, 0, threads_));
+  std::shared_ptr<diagnosis::JournalScan> Scan() const {
+    return std::make_shared<diagnosis::JournalScan>(diagnosis::ScanJournal(d_, figures_, cancel_, &stop_));
   }
 
   const Document& d_;
   const JournalFigures* figures_;
   const Cancellation* cancel_;
-  const unsigned threads_;  // that the sets are opened on
   std::atomic<bool> stop_{false};
   std::thread thread_;
-  std::shared_ptr<const diagnosis::JournalScan> result_;
+  std::shared_ptr<diagnosis::JournalScan> result_;
   std::exception_ptr error_;
 };
 
@@ -232,7 +230,7 @@ class AnalysisComposer {
     }
     const std::shared_ptr<const diagnosis::JournalScan> scan_had = request.diagnosis ? PreviousScan() : nullptr;
     std::optional<ScanRun> scan;
-    if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_, threads_);
+    if (request.diagnosis && !scan_had) scan.emplace(d_, figures_, cancel_);
     std::optional<double> journal_total;
     if (objects || accounts) journal_total = Open(objects.get(), accounts.get(), by.get(), request);
     if (objects) a.objects_ = objects;
@@ -242,7 +240,7 @@ class AnalysisComposer {
       a.accounts_ = accounts;
     }
     if (accounts_wanted) a.check_ = Check(journal_total);
-    if (request.diagnosis) a.diagnosis_ = Diagnosed(a, scan_had ? scan_had : scan->Result());
+    if (request.diagnosis) a.diagnosis_ = scan_had ? Diagnosed(a, scan_had) : Diagnosed(a, scan->Result());
   }
 
   std::shared_ptr<const diagnosis::JournalScan> PreviousScan() const {
@@ -251,6 +249,18 @@ class AnalysisComposer {
         part->journal == JournalStamp(d_))
       return part->scan;
     return nullptr;
+  }
+
+  // A scan of its own a report's composition keeps no longer, since no later
+  // one takes parts over: the findings take its notes instead of copies.
+  std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,
+                                                           std::shared_ptr<diagnosis::JournalScan> fresh) const {
+    if (!figures_) return Diagnosed(a, std::shared_ptr<const diagnosis::JournalScan>(std::move(fresh)));
+    auto part = std::make_shared<Analysis::DiagnosisPart>();
+    part->accounts = a.accounts_;
+    part->check = a.check_;
+    part->diagnosis = diagnosis::Diagnose(d_, *fresh, a.Accounts(), a.AccountSheet(), a.Check(), &fresh->object_notes);
+    return part;
   }
 
   std::shared_ptr<const Analysis::DiagnosisPart> Diagnosed(const Analysis& a,

@@ -3,8 +3,10 @@
 // and the scan of the journal.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include "sheet/diagnosis_scan.h"
@@ -26,7 +28,7 @@ double Cents(double v) { return std::round(v * 100); }
 bool SameSum(double a, double b) { return Cents(a) == Cents(b); }
 
 // "5", "5 и 9", "5, 9 и 12", "5, 9, ... 30 и еще 7".
-std::string RowNumbers(const std::vector<int>& rows) {
+std::string RowNumbers(std::span<const int> rows) {
   std::string text;
   const std::size_t named = std::min(rows.size(), kNamedRows);
   for (std::size_t i = 0; i < named; ++i) {
@@ -50,12 +52,12 @@ const char* TableGenitive(Table table) {
 }
 
 // "В строке 5 журнала", "В строках 5 и 9 журнала".
-std::string InRows(const std::vector<int>& rows, Table table) {
+std::string InRows(std::span<const int> rows, Table table) {
   return (rows.size() == 1 ? "В строке " : "В строках ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
 // "строка 5 таблицы 2", "строки 5 и 9 таблицы 2".
-std::string NamedRows(const std::vector<int>& rows, Table table) {
+std::string NamedRows(std::span<const int> rows, Table table) {
   return (rows.size() == 1 ? "строка " : "строки ") + RowNumbers(rows) + " " + TableGenitive(table);
 }
 
@@ -79,7 +81,8 @@ bool Shown(double v) { return v > 0 && !FormatSum(v).empty(); }
 
 class Findings {
  public:
-  Findings(const Document& d, const JournalScan& scan) : d_(d), scan_(scan) {
+  Findings(const Document& d, const JournalScan& scan, std::vector<Finding>* notes)
+      : d_(d), scan_(scan), notes_(notes) {
     for (int r = 1; r <= scan.table2_rows; ++r)
       table2_accounts_[scan.table2[static_cast<std::size_t>(r)].account].push_back(r);
   }
@@ -122,6 +125,7 @@ class Findings {
 
   const Document& d_;
   const JournalScan& scan_;
+  std::vector<Finding>* notes_;                               // the scan's object notes to take, when given
   std::map<std::int64_t, std::vector<int>> table2_accounts_;  // the rows of table 2 by account
   std::vector<Finding> findings_;
 };
@@ -494,7 +498,9 @@ void Findings::Negatives() {
   for (int r = 1; r <= t2.DataRowCount(); ++r)
     for (int k = 0; k < 2; ++k) {
       const int column = k == 0 ? remainders_col::kDebit : remainders_col::kCredit;
-      const double sum = TextToFloat(t2.Cell(column, r));
+      // As the scan read it already.
+      const auto& sums = scan_.table2_sums[static_cast<std::size_t>(r)];
+      const double sum = k == 0 ? sums.first : sums.second;
       if (Cents(sum) >= 0) continue;
       Finding& f = Add(FindingKind::kUnexpectedSide, Severity::kLikelyMistake,
                        "В строке " + std::to_string(r) + " таблицы 2 остаток по " + (k == 0 ? "дебету" : "кредиту") +
@@ -554,7 +560,10 @@ void Findings::Balances(const AccountSet& accounts) {
   std::vector<Running> balances;
   for (const Closing& c : closings) balances.push_back(crossing(c));
   Closings(closings, balances);
-  for (const Finding& note : scan_.object_notes) findings_.push_back(note);
+  if (notes_)
+    findings_.insert(findings_.end(), std::make_move_iterator(notes_->begin()), std::make_move_iterator(notes_->end()));
+  else
+    findings_.insert(findings_.end(), scan_.object_notes.begin(), scan_.object_notes.end());
   balances.clear();
   for (const Closing& c : sides) balances.push_back(crossing(c));
   AccountAdvances(sides, balances);
@@ -597,11 +606,11 @@ void Findings::AccountAdvances(const std::vector<Closing>& sides, const std::vec
 }  // namespace
 
 Diagnosis Diagnose(const Document& document, const JournalScan& scan, const AccountSet& accounts,
-                   const Sheet& account_sheet, const SheetCheck& check) {
+                   const Sheet& account_sheet, const SheetCheck& check, std::vector<Finding>* notes) {
   // The analysis tells what its cells met; the diagnosis reads them again silently.
   NumberContext silent(Numbers().Separator(), [](const std::string&) {});
   const UseNumbers use(silent);
-  Findings findings(document, scan);
+  Findings findings(document, scan, notes);
   findings.Check(account_sheet, check);
   findings.BalanceTotals();
   findings.BalanceAccounts();
@@ -638,9 +647,9 @@ std::vector<Finding> ObjectSideNotes(const JournalScan& scan) {
     const int row = crossing == scan.object_crossings.end() ? 0
                     : k == 0                                ? crossing->second.to_debit
                                                             : crossing->second.to_credit;
-    std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + object.name.name + "» (счет " +
-                       AccountNumber(n) + ", " + NamedRows(object.rows, Table::kRemainders) + ") закончил период с " +
-                       SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
+    std::string text = std::string(supplier ? "Поставщик" : "Покупатель") + " «" + std::string(object.name.name) +
+                       "» (счет " + AccountNumber(n) + ", " + NamedRows(object.rows, Table::kRemainders) +
+                       ") закончил период с " + SideAdjective(k) + " сальдо " + FindingSum(closing) + ": это аванс, " +
                        (supplier ? "выданный поставщику." : "полученный от покупателя.");
     text += row > 0 ? " Если аванса не было, проверьте сумму в строке " + std::to_string(row) + " журнала."
                     : std::string(" Аванс был уже в начале периода.");

@@ -173,6 +173,7 @@ class FigureRows {
  public:
   explicit FigureRows(const JournalFigures::Part& part) : p_(part) {}
   int Rows() const { return p_.Rows(); }
+  const JournalFigures::Part::Row& Figures(int r) const { return p_.RowAt(r); }
   void Load(int r, RowRead& read) const {
     const JournalFigures::Part::Row& row = p_.RowAt(r);
     // Field by field: clearing the whole row for each of a million rows cost
@@ -212,6 +213,11 @@ void ReadTables(const Document& d, JournalScan& scan) {
   scan.table2_rows = t2.DataRowCount();
   scan.table2.assign(rows, {});
   scan.table2_sums.assign(rows, {0, 0});
+  // The objects by the names of table 2's cells while it is read, and the
+  // objects of 60 and of 62 by name alone.
+  std::unordered_map<std::string_view, std::array<std::int32_t, 2>> by_name;
+  std::vector<std::pair<std::int32_t, int>> object_rows;  // each object's rows
+  std::size_t name_bytes = 0;
   for (int r = 1; r <= t2.DataRowCount(); ++r) {
     const auto at = static_cast<std::size_t>(r);
     const std::int64_t n = TextToInt(t2.Cell(remainders_col::kAccount, r));
@@ -223,14 +229,41 @@ void ReadTables(const Document& d, JournalScan& scan) {
     else
       scan.other_objects.insert(n);
     if (!IsSettlementWithObjects(n)) continue;
-    ObjectName key{n, std::string(t2.Cell(remainders_col::kObject, r))};
-    const auto [it, made] = scan.object_of.try_emplace(key, static_cast<std::int32_t>(scan.objects.size()));
-    if (made) scan.objects.push_back({std::move(key), {}, 0});
-    JournalScan::Object& object = scan.objects[static_cast<std::size_t>(it->second)];
-    object.rows.push_back(r);
-    object.opening += scan.table2_sums[at].first - scan.table2_sums[at].second;
-    scan.table2[at].object = it->second;
+    const std::string_view name = t2.Cell(remainders_col::kObject, r);
+    std::int32_t& object =
+        by_name.try_emplace(name, std::array<std::int32_t, 2>{-1, -1}).first->second[n == 60 ? 0 : 1];
+    if (object < 0) {
+      object = static_cast<std::int32_t>(scan.objects.size());
+      scan.objects.push_back({{n, name}, {}, 0});
+      name_bytes += name.size();
+    }
+    scan.objects[static_cast<std::size_t>(object)].opening += scan.table2_sums[at].first - scan.table2_sums[at].second;
+    scan.table2[at].object = object;
+    object_rows.emplace_back(object, r);
   }
+  scan.object_names.resize(name_bytes);
+  std::size_t name_at = 0;
+  for (JournalScan::Object& object : scan.objects) {
+    std::copy(object.name.name.begin(), object.name.name.end(),
+              scan.object_names.begin() + static_cast<std::ptrdiff_t>(name_at));
+    object.name.name = {scan.object_names.data() + name_at, object.name.name.size()};
+    name_at += object.name.name.size();
+  }
+  // Each object's rows side by side, in the order of table 2.
+  std::stable_sort(object_rows.begin(), object_rows.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  scan.object_rows.reserve(object_rows.size());
+  for (const auto& [object, row] : object_rows) scan.object_rows.push_back(row);
+  for (std::size_t i = 0, first = 0; i < object_rows.size(); ++i)
+    if (i + 1 == object_rows.size() || object_rows[i + 1].first != object_rows[i].first) {
+      scan.objects[static_cast<std::size_t>(object_rows[i].first)].rows = {scan.object_rows.data() + first,
+                                                                           i + 1 - first};
+      first = i + 1;
+    }
+  scan.table2_named.assign(rows, {-1, -1});
+  for (int r = 1; r <= t2.DataRowCount(); ++r)
+    if (const auto it = by_name.find(t2.Cell(remainders_col::kObject, r)); it != by_name.end())
+      scan.table2_named[static_cast<std::size_t>(r)] = it->second;
   const DocumentTable& t1 = d.balance;
   for (int r = 1; r <= t1.DataRowCount(); ++r) {
     const std::string_view side = t1.Cell(balance_col::kSide, r);
@@ -252,12 +285,14 @@ struct SliceScan {
 // Reads the rows of one slice of the journal.
 class SliceScanner {
  public:
+  // `numbers`: whether the entry numbers are kept for their order, which a
+  // journal whose numbers never fall does without.
   SliceScanner(const JournalScan& tables, const Cancellation* cancel, const std::atomic<bool>* stop,
-               JournalScan::Slice bounds)
-      : t_(tables), cancel_(cancel), stop_(stop) {
+               JournalScan::Slice bounds, bool numbers)
+      : t_(tables), cancel_(cancel), stop_(stop), numbers_(numbers) {
     out_.moves = std::move(bounds);
-    out_.moves.objects.assign(t_.objects.size() + 1, 0);
-    out_.numbers.reserve(static_cast<std::size_t>(out_.moves.last - out_.moves.first + 1));
+    out_.moves.objects.assign(t_.objects.size() + JournalScan::Slice::kNoObject, 0);
+    if (numbers_) out_.numbers.reserve(static_cast<std::size_t>(out_.moves.last - out_.moves.first + 1));
   }
 
   // Rows first..last of `rows`, which are rows base+first.. of the journal.
@@ -269,6 +304,8 @@ class SliceScanner {
         if (cancel_) cancel_->ThrowIfRequested();
         if (stop_ && stop_->load(std::memory_order_relaxed)) return false;
       }
+      if constexpr (std::is_same_v<Rows, FigureRows>)
+        if (PlainRow(rows.Figures(r), row)) continue;
       rows.Load(r, read_);
       Row(row);
     }
@@ -278,9 +315,11 @@ class SliceScanner {
 
  private:
   void Row(int row) {
-    const std::int32_t number = read_.number;
-    out_.fell = out_.fell || (!out_.numbers.empty() && number < out_.numbers.back());
-    out_.numbers.push_back(number);
+    if (numbers_) {
+      const std::int32_t number = read_.number;
+      out_.fell = out_.fell || (!out_.numbers.empty() && number < out_.numbers.back());
+      out_.numbers.push_back(number);
+    }
     const AmountRead& amount = read_.amount;
     if (amount.state == AmountRead::kEmpty) Add(RowSort::kAmountEmpty, 0, -1, row, 0);
     if (amount.state == AmountRead::kNotNumber) Add(RowSort::kAmountNotNumber, 0, -1, row, amount.value, amount.text);
@@ -292,6 +331,48 @@ class SliceScanner {
         std::max<std::int64_t>(refs[0].object_row, 0) == std::max<std::int64_t>(refs[1].object_row, 0))
       Add(RowSort::kSameAccount, refs[0].account, -1, row, amount.value);
   }
+  // A row of figures with nothing to tell, as Row would read it, in one
+  // pass without branches; false, and nothing done, for any other.
+  bool PlainRow(const JournalFigures::Part::Row& f, int row) {
+    constexpr std::int32_t other = JournalFigures::Part::kOtherForm;
+    const std::int32_t rows2 = t_.table2_rows;
+    bool plain = (f.object_row[0] != other) & (f.object_row[1] != other) & (f.amount > 0) &
+                 ((f.account[0] != f.account[1]) | (f.object_row[0] != f.object_row[1]));
+    std::size_t object[2];
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t n = f.account[k];
+      const std::int32_t r = f.object_row[k];
+      const bool inside = (r > 0) & (r <= rows2);
+      // By a mask: references with and without a row come in any order.
+      const JournalScan::Table2Row& referred =
+          t_.table2[static_cast<std::size_t>(r) & (std::size_t{0} - static_cast<std::size_t>(inside))];
+      const bool own = inside & (referred.account == n);
+      const std::uint8_t account = plain_account_[n];
+      plain = plain & ((account & kTitled) != 0) & (r >= 0) & (r <= rows2) & (own | !inside) &
+              ((r > 0) | ((account & kWithObjects) == 0));
+      object[k] = ObjectPlace(own & (referred.object >= 0), referred.object, row, k);
+    }
+    if (!plain) return false;
+    if (numbers_) {
+      out_.fell = out_.fell || (!out_.numbers.empty() && f.number < out_.numbers.back());
+      out_.numbers.push_back(f.number);
+    }
+    for (int k = 0; k < 2; ++k) {
+      const double delta = k == 0 ? f.amount : -f.amount;
+      out_.moves.accounts[f.account[k]] += delta;
+      out_.moves.objects[object[k]] += delta;
+    }
+    return true;
+  }
+  // Where a side adds to the objects' moves: its object's place, or one of
+  // those of no object, chosen by masks, since a compiler may make a
+  // branch of a choice, and references with and without an object come in
+  // any order.
+  static std::size_t ObjectPlace(bool named, std::int32_t object, int row, int k) {
+    const std::size_t mask = std::size_t{0} - static_cast<std::size_t>(named);
+    const std::size_t none = static_cast<std::size_t>(row * 2 + k) % JournalScan::Slice::kNoObject;
+    return ((static_cast<std::size_t>(object) + JournalScan::Slice::kNoObject) & mask) | (none & ~mask);
+  }
   void Side(const ReferenceRead& ref, int k, int row, double amount);
   void AccountMistake(const ReferenceRead& ref, int k, int row, double amount);
   RowGroup& Add(RowSort sort, std::int64_t account, int side, int row, double amount, std::string_view text = {});
@@ -299,7 +380,17 @@ class SliceScanner {
   const JournalScan& t_;
   const Cancellation* cancel_;
   const std::atomic<bool>* stop_;
+  const bool numbers_;
   const std::array<bool, 100> untitled_ = UntitledNumbers();
+  // What a plain reference's account of two digits is: one the chart
+  // titles, one with objects in table 2.
+  static constexpr std::uint8_t kTitled = 1, kWithObjects = 2;
+  const std::array<std::uint8_t, 256> plain_account_ = [this] {
+    std::array<std::uint8_t, 256> flags{};
+    for (std::size_t n = 1; n < 100; ++n)
+      flags[n] = static_cast<std::uint8_t>((untitled_[n] ? 0 : kTitled) | (t_.has_objects[n] ? kWithObjects : 0));
+    return flags;
+  }();
   RowRead read_;  // the row being read
   SliceScan out_;
   std::map<std::tuple<RowSort, std::int64_t, int>, std::size_t> group_of_;
@@ -332,7 +423,7 @@ void SliceScanner::Side(const ReferenceRead& ref, int k, int row, double amount)
     out_.moves.accounts[static_cast<std::size_t>(n)] += delta;
   else
     out_.moves.other_accounts[n] += delta;
-  out_.moves.objects[static_cast<std::size_t>(object + 1)] += delta;
+  out_.moves.objects[ObjectPlace(object >= 0, object, row, k)] += delta;
 }
 
 void SliceScanner::AccountMistake(const ReferenceRead& ref, int k, int row, double amount) {
@@ -444,9 +535,9 @@ void RunEach(std::size_t count, Work work) {
 constexpr int kRowsPerSlice = static_cast<int>(SliceSize(16384, 8));
 constexpr int kMostSlices = 4;
 
-std::vector<JournalScan::Slice> SlicesOf(int rows, int asked, unsigned threads) {
-  const int most = std::max(kMostSlices, static_cast<int>(std::min(threads, 64u)));
-  const int count = asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, most);
+std::vector<JournalScan::Slice> SlicesOf(int rows, int asked) {
+  const int count =
+      asked > 0 ? std::clamp(asked, 1, std::max(rows, 1)) : std::clamp(rows / kRowsPerSlice, 1, kMostSlices);
   std::vector<JournalScan::Slice> slices(static_cast<std::size_t>(count));
   for (int s = 0; s < count; ++s) {
     slices[static_cast<std::size_t>(s)].first = 1 + static_cast<int>(static_cast<long long>(rows) * s / count);
@@ -490,6 +581,20 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
   std::vector<std::int32_t> object_at(scan.objects.size() + 1, -1);
   for (std::size_t i = 0; i < objects.size(); ++i)
     object_at[static_cast<std::size_t>(objects[i] + 1)] = static_cast<std::int32_t>(i);
+  // Which followed object a reference of 60 or 62 to each row of table 2
+  // names, the last place for any row beyond it: a figure's plain reference
+  // is then followed without a search.
+  const auto table2_places = static_cast<std::size_t>(scan.table2_rows) + 2;
+  std::array<std::vector<std::int32_t>, 3> object_at_row;  // of 60, of 62, of any other account
+  for (std::size_t which = 0; which < object_at_row.size(); ++which) {
+    object_at_row[which].assign(table2_places, -1);
+    for (std::size_t r = 0; which < 2 && r < table2_places; ++r)
+      object_at_row[which][r] =
+          object_at[static_cast<std::size_t>(scan.ObjectOf(which == 0 ? 60 : 62, static_cast<std::int64_t>(r)) + 1)];
+  }
+  // The same by a plain reference's account of two digits.
+  std::array<const std::int32_t*, 256> plain_object_at;
+  for (std::size_t n = 0; n < 256; ++n) plain_object_at[n] = object_at_row[n == 60 ? 0 : n == 62 ? 1 : 2].data();
   // Each slice starts from the openings and what the slices before it moved.
   const std::size_t count = scan.slices.size();
   std::vector<std::vector<Running>> by_account(count), by_object(count);
@@ -505,34 +610,68 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const auto o = static_cast<std::size_t>(objects[i]);
       by_object[s][i].net =
-          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].objects[o + 1];
+          s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].MovedObject(o);
     }
   }
   const std::string separator = Numbers().Separator();
   RunEach(count, [&](std::size_t s) {
     const Silence silence(separator);
     RowRead read;
-    ForRows(journal, silence, scan.slices[s].first, scan.slices[s].last,
-            [&](const auto& rows, int first, int last, int base) {
-              for (int r = first; r <= last; ++r) {
-                if (((base + r) & 4095) == 0) {
-                  if (cancel) cancel->ThrowIfRequested();
-                  if (stop && stop->load(std::memory_order_relaxed)) return false;
-                }
-                rows.Load(r, read);
+    // Followed in copies this thread made: the balances of a few accounts
+    // of every slice lay on one cache line, which each row then took away
+    // from the other threads.
+    std::vector<Running> account_runs(by_account[s]), object_runs(by_object[s]);
+    // The accounts 0 to 99 by number, followed or not: every side adds to
+    // its account's place, since a choice between following and not was a
+    // branch that went either way.
+    std::array<Running, 256> by_number{};
+    for (std::size_t n = 0; n < 100; ++n)
+      if (account_at[n] >= 0) by_number[n] = account_runs[static_cast<std::size_t>(account_at[n])];
+    ForRows(
+        journal, silence, scan.slices[s].first, scan.slices[s].last,
+        [&](const auto& rows, int first, int last, int base) {
+          for (int r = first; r <= last; ++r) {
+            if (((base + r) & 4095) == 0) {
+              if (cancel) cancel->ThrowIfRequested();
+              if (stop && stop->load(std::memory_order_relaxed)) return false;
+            }
+            if constexpr (std::is_same_v<std::decay_t<decltype(rows)>, FigureRows>) {
+              // Nearly every figure is in the plain form: an account of
+              // two digits, a row of table 2 or none.
+              const JournalFigures::Part::Row& figures = rows.Figures(r);
+              if (figures.object_row[0] != JournalFigures::Part::kOtherForm &&
+                  figures.object_row[1] != JournalFigures::Part::kOtherForm) {
                 for (int k = 0; k < 2; ++k) {
-                  const ReferenceRead& ref = read.side[k];
-                  const double delta = k == 0 ? read.amount.value : -read.amount.value;
-                  if (const std::int32_t at = followed(ref.account); at >= 0)
-                    by_account[s][static_cast<std::size_t>(at)].Add(delta, base + r);
-                  if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
-                  const std::int32_t at =
-                      object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
-                  if (at >= 0) by_object[s][static_cast<std::size_t>(at)].Add(delta, base + r);
+                  const std::uint8_t n = figures.account[k];
+                  const double delta = k == 0 ? figures.amount : -figures.amount;
+                  by_number[n].Add(delta, base + r);
+                  const std::int32_t object = plain_object_at[n][std::min(
+                      static_cast<std::size_t>(static_cast<std::uint32_t>(figures.object_row[k])), table2_places - 1)];
+                  if (object >= 0) object_runs[static_cast<std::size_t>(object)].Add(delta, base + r);
                 }
+                continue;
               }
-              return true;
-            });
+            }
+            rows.Load(r, read);
+            for (int k = 0; k < 2; ++k) {
+              const ReferenceRead& ref = read.side[k];
+              const double delta = k == 0 ? read.amount.value : -read.amount.value;
+              if (ref.account >= 0 && ref.account < 100)
+                by_number[static_cast<std::size_t>(ref.account)].Add(delta, base + r);
+              else if (const std::int32_t at = followed(ref.account); at >= 0)
+                account_runs[static_cast<std::size_t>(at)].Add(delta, base + r);
+              if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
+              const std::int32_t at =
+                  object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
+              if (at >= 0) object_runs[static_cast<std::size_t>(at)].Add(delta, base + r);
+            }
+          }
+          return true;
+        });
+    for (std::size_t n = 0; n < 100; ++n)
+      if (account_at[n] >= 0) account_runs[static_cast<std::size_t>(account_at[n])] = by_number[n];
+    by_account[s] = std::move(account_runs);
+    by_object[s] = std::move(object_runs);
   });
   // The last slice where a balance went over holds its last crossing.
   auto last = [count](const std::vector<std::vector<Running>>& by, std::size_t i) {
@@ -561,7 +700,7 @@ void FollowWrongSides(const JournalSource& journal, const Cancellation* cancel, 
     for (std::size_t n = 0; n < slice.accounts.size(); ++n)
       if (slice.accounts[n] != 0) nets[static_cast<std::int64_t>(n)] += slice.accounts[n];
     for (const auto& [n, moved] : slice.other_accounts) nets[n] += moved;
-    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.objects[o + 1];
+    for (std::size_t o = 0; o < scan.objects.size(); ++o) object_nets[o] += slice.MovedObject(o);
   }
   std::vector<std::int64_t> accounts;
   for (const auto& [n, net] : nets) {
@@ -583,30 +722,21 @@ void FollowWrongSides(const JournalSource& journal, const Cancellation* cancel, 
 
 }  // namespace
 
-std::int32_t JournalScan::ObjectByName(std::int64_t n, std::size_t row) const {
-  const auto it = object_of.find(ObjectKey{n, table2_names[row]});
-  return it == object_of.end() ? -1 : it->second;
-}
-
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop, int slices_asked, unsigned threads) {
+                        const std::atomic<bool>* stop, int slices_asked) {
   const std::string separator = Numbers().Separator();
   JournalScan scan;
   {
     const Silence silence(separator);
     ReadTables(document, scan);
   }
-  const DocumentTable& t2 = document.remainders;
-  scan.table2_names.assign(static_cast<std::size_t>(t2.RowCount()), {});
-  for (int r = 1; r <= t2.DataRowCount(); ++r)
-    scan.table2_names[static_cast<std::size_t>(r)] = t2.Cell(remainders_col::kObject, r).str();
   const JournalSource journal(document, figures);
-  std::vector<JournalScan::Slice> bounds = SlicesOf(journal.Rows(), slices_asked, threads);
+  std::vector<JournalScan::Slice> bounds = SlicesOf(journal.Rows(), slices_asked);
   std::vector<SliceScan> slices(bounds.size());
   std::atomic<bool> stopped{false};
   RunEach(bounds.size(), [&](std::size_t s) {
     const Silence silence(separator);
-    SliceScanner scanner(scan, cancel, stop, bounds[s]);
+    SliceScanner scanner(scan, cancel, stop, bounds[s], !figures || !figures->NumbersNeverFall());
     const bool whole =
         ForRows(journal, silence, bounds[s].first, bounds[s].last,
                 [&](const auto& rows, int first, int last, int base) { return scanner.Read(rows, first, last, base); });

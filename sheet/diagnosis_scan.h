@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,16 +62,21 @@ struct Running {
   double net = 0;
   int to_debit = 0, to_credit = 0;
   // Without branches: a balance near zero goes either way at random, and a
-  // mispredicted branch a row cost more than the rest of the row.
+  // mispredicted branch a row cost more than the rest of the row. The rows
+  // are taken by masks, since a compiler may turn a choice back into a
+  // branch, which then waits for the balance to come from memory.
   void Add(double delta, int row) {
-    const int before = Sign(net);
+    // Over to a side: on it now, not before (Sign's comparisons, apart).
+    const bool was_debit = net > kNone, was_credit = net < -kNone;
     net += delta;
-    const int after = Sign(net);
-    to_debit = after > before && after > 0 ? row : to_debit;
-    to_credit = after < before && after < 0 ? row : to_credit;
+    const int up = static_cast<int>((net > kNone) & !was_debit);
+    const int down = static_cast<int>((net < -kNone) & !was_credit);
+    to_debit += (row - to_debit) & -up;
+    to_credit += (row - to_credit) & -down;
   }
   // Below half a kopeck is none.
-  static int Sign(double v) { return static_cast<int>(v > 0.005) - static_cast<int>(v < -0.005); }
+  static constexpr double kNone = 0.005;
+  static int Sign(double v) { return static_cast<int>(v > kNone) - static_cast<int>(v < -kNone); }
 };
 
 struct EntryOrder {
@@ -95,35 +101,22 @@ struct ObjectKey {
   std::int64_t account;
   std::string_view name;
 };
-struct ObjectName {
-  std::int64_t account;
-  std::string name;
-};
-struct ObjectKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(const ObjectKey& k) const noexcept {
-    return std::hash<std::string_view>()(k.name) ^ static_cast<std::size_t>(k.account) * 0x9E3779B97F4A7C15ULL;
-  }
-  std::size_t operator()(const ObjectName& k) const noexcept { return (*this)(ObjectKey{k.account, k.name}); }
-};
-struct ObjectKeyEqual {
-  using is_transparent = void;
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const noexcept {
-    return a.account == b.account && std::string_view(a.name) == std::string_view(b.name);
-  }
-};
-template <class Key, class T>
-using ObjectMap = std::unordered_map<Key, T, ObjectKeyHash, ObjectKeyEqual>;
 
+// Move only: its objects' names and rows are views into its own storage.
 struct JournalScan {
+  JournalScan() = default;
+  JournalScan(JournalScan&&) = default;
+  JournalScan& operator=(JournalScan&&) = default;
+  JournalScan(const JournalScan&) = delete;
+  JournalScan& operator=(const JournalScan&) = delete;
+
   std::vector<RowGroup> groups;  // in the order first met
   EntryOrder order;
 
   // What tables 1 and 2 hold, by row of table 2 (from 1): its account and
   // its object when the account is a supplier's or customer's (-1 for
   // none), side by side since every reference reads both; its debit and
-  // credit remainders; its object's name.
+  // credit remainders; the objects of 60 and of 62 named as the row's is.
   struct Table2Row {
     std::int64_t account = 0;
     std::int32_t object = -1;
@@ -131,30 +124,36 @@ struct JournalScan {
   int table2_rows = 0;
   std::vector<Table2Row> table2;
   std::vector<std::pair<double, double>> table2_sums;
-  std::vector<std::string> table2_names;
+  std::vector<std::array<std::int32_t, 2>> table2_named;
   std::array<bool, 100> has_objects{};  // the accounts 0..99 that table 2 names
   std::unordered_set<std::int64_t> other_objects;
   // The objects of the supplier and customer accounts: their rows of table 2
-  // and their openings (debit less credit).
+  // and their openings (debit less credit). Their names and rows are kept
+  // together, a few allocations for any number of objects.
   struct Object {
-    ObjectName name;
-    std::vector<int> rows;
+    ObjectKey name;             // viewed in object_names
+    std::span<const int> rows;  // viewed in object_rows
     double opening;
     double net = 0;  // at the end of the journal
   };
   std::vector<Object> objects;
-  ObjectMap<ObjectName, std::int32_t> object_of;
+  std::vector<char> object_names;
+  std::vector<int> object_rows;
   // Each account's opening in table 1, debit less credit.
   std::unordered_map<std::int64_t, double> account_opening;
 
   // The slices the journal was read in, each with how much it moved the
-  // balance of each account and object (debit less credit; objects by
-  // index + 1, 0 for the sides of no object).
+  // balance of each account and object (debit less credit).
   struct Slice {
+    // The objects' places follow those the sides of no object add to in
+    // turn: adding each to one place made every row wait for the one
+    // before it.
+    static constexpr std::size_t kNoObject = 16;
     int first = 1, last = 0;  // journal rows
     std::array<double, 100> accounts{};
     std::unordered_map<std::int64_t, double> other_accounts;
-    std::vector<double> objects;
+    std::vector<double> objects;  // kNoObject places, then by index
+    double MovedObject(std::size_t o) const { return objects[o + kNoObject]; }
     double Moved(std::int64_t n) const {
       if (n >= 0 && n < 100) return accounts[static_cast<std::size_t>(n)];
       const auto it = other_accounts.find(n);
@@ -181,9 +180,8 @@ struct JournalScan {
     if (r <= 0 || r > table2_rows) return -1;
     const auto row = static_cast<std::size_t>(r);
     if (table2[row].account == n) return table2[row].object;
-    return IsSettlementWithObjects(n) ? ObjectByName(n, row) : -1;
+    return IsSettlementWithObjects(n) ? table2_named[row][n == 60 ? 0 : 1] : -1;
   }
-  std::int32_t ObjectByName(std::int64_t n, std::size_t row) const;
 };
 
 // Reads the journal from its cells, or from `figures` when given, in slices
@@ -191,15 +189,17 @@ struct JournalScan {
 // close on a side they should not. `cancel` (Cancelled is thrown) and `stop`
 // (the scan ends early, its result unused) may end it part way.
 // `slices` chooses how many (0: by the journal's length, a slice of every
-// 16 384 rows, at most 4 or `threads`, those the sets are opened on beside
-// it); whatever they are, the scan is the same.
+// 16 384 rows, at most 4, whatever the threads the sets are opened on beside
+// it: more only took the cores those wanted); whatever they are, the scan is
+// the same.
 JournalScan ScanJournal(const Document& document, const JournalFigures* figures, const Cancellation* cancel,
-                        const std::atomic<bool>* stop = nullptr, int slices = 0, unsigned threads = 1);
+                        const std::atomic<bool>* stop = nullptr, int slices = 0);
 
 // The findings of the sets composed and the scan, the verdict from the sheet
-// of accounts.
+// of accounts. `notes`, when given, are the scan's object notes handed over
+// instead of copied, by a caller that keeps the scan no longer.
 Diagnosis Diagnose(const Document& document, const JournalScan& scan, const AccountSet& accounts,
-                   const Sheet& account_sheet, const SheetCheck& check);
+                   const Sheet& account_sheet, const SheetCheck& check, std::vector<Finding>* notes = nullptr);
 
 // The notes of the suppliers and customers whose balances stand on the side
 // of an advance at the end of the journal, as the scan followed them.
