@@ -558,47 +558,59 @@ bool ForRows(const JournalSource& journal, const Silence& silence, int first, in
   });
 }
 
-// The balances of these accounts and objects followed through the journal
-// from their openings, each slice from where the slices before it left them.
-void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>& accounts,
-                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, const std::atomic<bool>* stop,
-                   JournalScan& scan) {
-  // Which followed balance each account and object is, -1 for none.
-  std::array<std::int32_t, 100> account_at;
-  account_at.fill(-1);
-  std::unordered_map<std::int64_t, std::int32_t> other_account_at;
-  for (std::size_t i = 0; i < accounts.size(); ++i) {
-    if (accounts[i] >= 0 && accounts[i] < 100)
-      account_at[static_cast<std::size_t>(accounts[i])] = static_cast<std::int32_t>(i);
-    else
-      other_account_at.emplace(accounts[i], static_cast<std::int32_t>(i));
+// Which followed balance each account and object is, -1 for none, found
+// for a side without a search. Built in place: plain_object_at points into
+// object_at_row.
+class FollowedPlaces {
+ public:
+  FollowedPlaces(const std::vector<std::int64_t>& accounts, const std::vector<std::int32_t>& objects,
+                 const JournalScan& scan)
+      : object_at(scan.objects.size() + 1, -1), table2_places(static_cast<std::size_t>(scan.table2_rows) + 2) {
+    account_at.fill(-1);
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+      if (accounts[i] >= 0 && accounts[i] < 100)
+        account_at[static_cast<std::size_t>(accounts[i])] = static_cast<std::int32_t>(i);
+      else
+        other_account_at_.emplace(accounts[i], static_cast<std::int32_t>(i));
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      object_at[static_cast<std::size_t>(objects[i] + 1)] = static_cast<std::int32_t>(i);
+    // Which followed object a reference of 60 or 62 to each row of table 2
+    // names, the last place for any row beyond it: a figure's plain
+    // reference is then followed without a search.
+    for (std::size_t which = 0; which < object_at_row_.size(); ++which) {
+      object_at_row_[which].assign(table2_places, -1);
+      for (std::size_t r = 0; which < 2 && r < table2_places; ++r)
+        object_at_row_[which][r] =
+            object_at[static_cast<std::size_t>(scan.ObjectOf(which == 0 ? 60 : 62, static_cast<std::int64_t>(r)) + 1)];
+    }
+    // The same by a plain reference's account of two digits.
+    for (std::size_t n = 0; n < 256; ++n) plain_object_at[n] = object_at_row_[n == 60 ? 0 : n == 62 ? 1 : 2].data();
   }
-  auto followed = [&](std::int64_t n) -> std::int32_t {
+  FollowedPlaces(const FollowedPlaces&) = delete;
+  FollowedPlaces& operator=(const FollowedPlaces&) = delete;
+
+  std::int32_t Account(std::int64_t n) const {
     if (n >= 0 && n < 100) return account_at[static_cast<std::size_t>(n)];
-    const auto it = other_account_at.find(n);
-    return it == other_account_at.end() ? -1 : it->second;
-  };
-  std::vector<std::int32_t> object_at(scan.objects.size() + 1, -1);
-  for (std::size_t i = 0; i < objects.size(); ++i)
-    object_at[static_cast<std::size_t>(objects[i] + 1)] = static_cast<std::int32_t>(i);
-  // Which followed object a reference of 60 or 62 to each row of table 2
-  // names, the last place for any row beyond it: a figure's plain reference
-  // is then followed without a search.
-  const auto table2_places = static_cast<std::size_t>(scan.table2_rows) + 2;
-  std::array<std::vector<std::int32_t>, 3> object_at_row;  // of 60, of 62, of any other account
-  for (std::size_t which = 0; which < object_at_row.size(); ++which) {
-    object_at_row[which].assign(table2_places, -1);
-    for (std::size_t r = 0; which < 2 && r < table2_places; ++r)
-      object_at_row[which][r] =
-          object_at[static_cast<std::size_t>(scan.ObjectOf(which == 0 ? 60 : 62, static_cast<std::int64_t>(r)) + 1)];
+    const auto it = other_account_at_.find(n);
+    return it == other_account_at_.end() ? -1 : it->second;
   }
-  // The same by a plain reference's account of two digits.
+
+  std::array<std::int32_t, 100> account_at;
+  std::vector<std::int32_t> object_at;  // by the scan's object + 1
+  const std::size_t table2_places;
   std::array<const std::int32_t*, 256> plain_object_at;
-  for (std::size_t n = 0; n < 256; ++n) plain_object_at[n] = object_at_row[n == 60 ? 0 : n == 62 ? 1 : 2].data();
-  // Each slice starts from the openings and what the slices before it moved.
-  const std::size_t count = scan.slices.size();
-  std::vector<std::vector<Running>> by_account(count), by_object(count);
-  for (std::size_t s = 0; s < count; ++s) {
+
+ private:
+  std::unordered_map<std::int64_t, std::int32_t> other_account_at_;
+  std::array<std::vector<std::int32_t>, 3> object_at_row_;  // of 60, of 62, of any other account
+};
+
+// Each slice starts from the openings and what the slices before it moved.
+void StartEachSlice(const std::vector<std::int64_t>& accounts, const std::vector<std::int32_t>& objects,
+                    const JournalScan& scan, std::vector<std::vector<Running>>& by_account,
+                    std::vector<std::vector<Running>>& by_object) {
+  for (std::size_t s = 0; s < scan.slices.size(); ++s) {
     by_account[s].resize(accounts.size());
     by_object[s].resize(objects.size());
     for (std::size_t i = 0; i < accounts.size(); ++i) {
@@ -613,78 +625,116 @@ void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>
           s == 0 ? scan.objects[o].opening : by_object[s - 1][i].net + scan.slices[s - 1].MovedObject(o);
     }
   }
-  const std::string separator = Numbers().Separator();
-  RunEach(count, [&](std::size_t s) {
+}
+
+// One slice's rows followed from where its balances start.
+struct SliceFollowing {
+  const JournalSource& journal;
+  const FollowedPlaces& places;
+  const std::vector<std::int32_t>& objects;
+  const JournalScan& scan;
+  const Cancellation* cancel;
+  const std::atomic<bool>* stop;
+  const std::string& separator;
+
+  void operator()(const JournalScan::Slice& slice, std::vector<Running>& account_runs,
+                  std::vector<Running>& object_runs) const {
     const Silence silence(separator);
     RowRead read;
-    // Followed in copies this thread made: the balances of a few accounts
-    // of every slice lay on one cache line, which each row then took away
-    // from the other threads.
-    std::vector<Running> account_runs(by_account[s]), object_runs(by_object[s]);
     // The accounts 0 to 99 by number, followed or not: every side adds to
     // its account's place, since a choice between following and not was a
     // branch that went either way.
     std::array<Running, 256> by_number{};
     for (std::size_t n = 0; n < 100; ++n)
-      if (account_at[n] >= 0) by_number[n] = account_runs[static_cast<std::size_t>(account_at[n])];
-    ForRows(
-        journal, silence, scan.slices[s].first, scan.slices[s].last,
-        [&](const auto& rows, int first, int last, int base) {
-          for (int r = first; r <= last; ++r) {
-            if (((base + r) & 4095) == 0) {
-              if (cancel) cancel->ThrowIfRequested();
-              if (stop && stop->load(std::memory_order_relaxed)) return false;
-            }
-            if constexpr (std::is_same_v<std::decay_t<decltype(rows)>, FigureRows>) {
-              // Nearly every figure is in the plain form: an account of
-              // two digits, a row of table 2 or none.
-              const JournalFigures::Part::Row& figures = rows.Figures(r);
-              if (figures.object_row[0] != JournalFigures::Part::kOtherForm &&
-                  figures.object_row[1] != JournalFigures::Part::kOtherForm) {
-                for (int k = 0; k < 2; ++k) {
-                  const std::uint8_t n = figures.account[k];
-                  const double delta = k == 0 ? figures.amount : -figures.amount;
-                  by_number[n].Add(delta, base + r);
-                  const std::int32_t object = plain_object_at[n][std::min(
-                      static_cast<std::size_t>(static_cast<std::uint32_t>(figures.object_row[k])), table2_places - 1)];
-                  if (object >= 0) object_runs[static_cast<std::size_t>(object)].Add(delta, base + r);
-                }
-                continue;
-              }
-            }
-            rows.Load(r, read);
-            for (int k = 0; k < 2; ++k) {
-              const ReferenceRead& ref = read.side[k];
-              const double delta = k == 0 ? read.amount.value : -read.amount.value;
-              if (ref.account >= 0 && ref.account < 100)
-                by_number[static_cast<std::size_t>(ref.account)].Add(delta, base + r);
-              else if (const std::int32_t at = followed(ref.account); at >= 0)
-                account_runs[static_cast<std::size_t>(at)].Add(delta, base + r);
-              if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
-              const std::int32_t at =
-                  object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
-              if (at >= 0) object_runs[static_cast<std::size_t>(at)].Add(delta, base + r);
-            }
-          }
-          return true;
-        });
+      if (places.account_at[n] >= 0) by_number[n] = account_runs[static_cast<std::size_t>(places.account_at[n])];
+    ForRows(journal, silence, slice.first, slice.last, [&](const auto& rows, int first, int last, int base) {
+      for (int r = first; r <= last; ++r) {
+        if (((base + r) & 4095) == 0) {
+          if (cancel) cancel->ThrowIfRequested();
+          if (stop && stop->load(std::memory_order_relaxed)) return false;
+        }
+        if constexpr (std::is_same_v<std::decay_t<decltype(rows)>, FigureRows>) {
+          if (Plain(rows.Figures(r), base + r, by_number, object_runs)) continue;
+        }
+        rows.Load(r, read);
+        Other(read, base + r, by_number, account_runs, object_runs);
+      }
+      return true;
+    });
     for (std::size_t n = 0; n < 100; ++n)
-      if (account_at[n] >= 0) account_runs[static_cast<std::size_t>(account_at[n])] = by_number[n];
+      if (places.account_at[n] >= 0) account_runs[static_cast<std::size_t>(places.account_at[n])] = by_number[n];
+  }
+
+  // Nearly every figure is in the plain form: an account of two digits, a
+  // row of table 2 or none. False for any other.
+  bool Plain(const JournalFigures::Part::Row& figures, int row, std::array<Running, 256>& by_number,
+             std::vector<Running>& object_runs) const {
+    if (figures.object_row[0] == JournalFigures::Part::kOtherForm ||
+        figures.object_row[1] == JournalFigures::Part::kOtherForm)
+      return false;
+    for (int k = 0; k < 2; ++k) {
+      const std::uint8_t n = figures.account[k];
+      const double delta = k == 0 ? figures.amount : -figures.amount;
+      by_number[n].Add(delta, row);
+      const std::int32_t object = places.plain_object_at[n][std::min(
+          static_cast<std::size_t>(static_cast<std::uint32_t>(figures.object_row[k])), places.table2_places - 1)];
+      if (object >= 0) object_runs[static_cast<std::size_t>(object)].Add(delta, row);
+    }
+    return true;
+  }
+
+  void Other(const RowRead& read, int row, std::array<Running, 256>& by_number, std::vector<Running>& account_runs,
+             std::vector<Running>& object_runs) const {
+    for (int k = 0; k < 2; ++k) {
+      const ReferenceRead& ref = read.side[k];
+      const double delta = k == 0 ? read.amount.value : -read.amount.value;
+      if (ref.account >= 0 && ref.account < 100)
+        by_number[static_cast<std::size_t>(ref.account)].Add(delta, row);
+      else if (const std::int32_t at = places.Account(ref.account); at >= 0)
+        account_runs[static_cast<std::size_t>(at)].Add(delta, row);
+      if (objects.empty() || !IsSettlementWithObjects(ref.account)) continue;
+      const std::int32_t at =
+          places.object_at[static_cast<std::size_t>(scan.ObjectOf(ref.account, ref.object_row) + 1)];
+      if (at >= 0) object_runs[static_cast<std::size_t>(at)].Add(delta, row);
+    }
+  }
+};
+
+// The last slice where a balance went over holds its last crossing.
+Running LastCrossing(const std::vector<std::vector<Running>>& by, std::size_t i) {
+  Running crossing;
+  for (const std::vector<Running>& slice : by) {
+    crossing.net = slice[i].net;
+    if (slice[i].to_debit) crossing.to_debit = slice[i].to_debit;
+    if (slice[i].to_credit) crossing.to_credit = slice[i].to_credit;
+  }
+  return crossing;
+}
+
+// The balances of these accounts and objects followed through the journal
+// from their openings, each slice from where the slices before it left them.
+void FindCrossings(const JournalSource& journal, const std::vector<std::int64_t>& accounts,
+                   const std::vector<std::int32_t>& objects, const Cancellation* cancel, const std::atomic<bool>* stop,
+                   JournalScan& scan) {
+  const FollowedPlaces places(accounts, objects, scan);
+  const std::size_t count = scan.slices.size();
+  std::vector<std::vector<Running>> by_account(count), by_object(count);
+  StartEachSlice(accounts, objects, scan, by_account, by_object);
+  const std::string separator = Numbers().Separator();
+  const SliceFollowing follow{journal, places, objects, scan, cancel, stop, separator};
+  RunEach(count, [&](std::size_t s) {
+    // Followed in copies this thread made: the balances of a few accounts
+    // of every slice lay on one cache line, which each row then took away
+    // from the other threads.
+    std::vector<Running> account_runs(by_account[s]), object_runs(by_object[s]);
+    follow(scan.slices[s], account_runs, object_runs);
     by_account[s] = std::move(account_runs);
     by_object[s] = std::move(object_runs);
   });
-  // The last slice where a balance went over holds its last crossing.
-  auto last = [count](const std::vector<std::vector<Running>>& by, std::size_t i) {
-    Running crossing;
-    for (std::size_t s = 0; s < count; ++s) {
-      crossing.net = by[s][i].net;
-      if (by[s][i].to_debit) crossing.to_debit = by[s][i].to_debit;
-      if (by[s][i].to_credit) crossing.to_credit = by[s][i].to_credit;
-    }
-    return crossing;
-  };
-  for (std::size_t i = 0; i < accounts.size(); ++i) scan.account_crossings.emplace(accounts[i], last(by_account, i));
-  for (std::size_t i = 0; i < objects.size(); ++i) scan.object_crossings.emplace(objects[i], last(by_object, i));
+  for (std::size_t i = 0; i < accounts.size(); ++i)
+    scan.account_crossings.emplace(accounts[i], LastCrossing(by_account, i));
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    scan.object_crossings.emplace(objects[i], LastCrossing(by_object, i));
 }
 
 // The accounts and objects whose balances, by the scan's own sums, close on
